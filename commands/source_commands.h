@@ -1,0 +1,24 @@
+#pragma once
+
+#include "commands/user_interface.h"
+#include "model/source_table.h"
+#include "model/start_address_box.h"
+
+namespace morvane {
+
+// What the choose and remove commands act on; the window owns all of it.
+struct TCommandContext {
+  TSourceTable& table;
+  TStartAddressBox& startAddress;
+  TOpenDialogState& openDialog;
+  TUserInterface& ui;
+};
+
+// The choose command on the current row: the MBR source on row 1, the boot
+// source on row 2, FDD images inserted before an FDD row or appended at the
+// closing row.
+void TabFNDblClick(TCommandContext& context, int currentRow);
+// The remove command on the current row (an FDD row only).
+void TabFNDelClick(TCommandContext& context, int currentRow);
+
+}  // namespace morvane

@@ -1,0 +1,41 @@
+#pragma once
+
+// The boot area generated around an operating-system file, 40960 bytes:
+//   offset 0     32 bytes     boot record (below)
+//   offset 32    96 bytes     0x00
+//   offset 128   S bytes      the OS file, unchanged
+//   offset 128+S 40832 - S    0xE5
+// Boot record: bytes 0 to 30 are BootRecordTemplate with bytes 1 and 3 set to
+// the start-address high byte, byte 4 to the file's size in KiB rounded up
+// (low 8 bits) and byte 21 to 0x87; byte 31 is the sum of bytes 0 to 30 plus
+// 0x66, modulo 256.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvane {
+
+class ByteReader;
+class OutputFile;
+
+inline constexpr std::int64_t kOsBootAreaHeader = 128;
+// The largest OS file whose boot area still fits its 40960 bytes.
+inline constexpr std::int64_t kMaxOsFileSize = 40832;
+
+// The start-address high byte from the start-address text. A text of fewer
+// than five characters gives 0; otherwise its first two characters are read
+// as two hexadecimal digits ("0100h" gives 0x01, "C300h" 0xC3). Any other
+// text is not a start address and gives nothing.
+std::optional<std::uint8_t> ParseStartAddress(std::string_view text);
+
+std::array<std::uint8_t, 32> MakeBootRecord(std::uint8_t startHighByte, std::int64_t osFileSize);
+
+// Writes the boot area for an OS file of `size` bytes, read from its first
+// byte. The start-address text must be one that ParseStartAddress accepts.
+void WriteOsBootArea(OutputFile& image, ByteReader& osFile, std::int64_t size,
+                     const std::string& startAddressText);
+
+}  // namespace morvane

@@ -1,0 +1,26 @@
+#pragma once
+
+// The list file beside an image, every line ending with CR LF:
+//   line 1   the image's file name without its directory
+//   line 2   empty
+//   then     one line per row from the MBR row to the last FDD row: the tag
+//            right-aligned to six characters, two spaces, the directory (only
+//            when full names are asked for) and the file name.
+
+#include <string>
+
+namespace morvane {
+
+class TSourceTable;
+
+// The image's full name with the extension ".txt".
+std::string FddListName(const std::string& imageName, const TSourceTable& table);
+// True when the list's name is the image's own (an image saved as .txt in any
+// letter case): the list must then not be written over the image.
+bool FddListWouldReplaceImage(const std::string& imageName, const TSourceTable& table);
+// The tag as the list lays it out: eight characters for the table's tags.
+std::string PadListTag(const std::string& tag);
+
+void WriteFddList(const std::string& imageName, const TSourceTable& table, bool namesOnly);
+
+}  // namespace morvane

@@ -1,0 +1,54 @@
+#pragma once
+
+// The hard-disk image, 41984 + N * 803840 bytes for N FDD images:
+//   offset 0                        1024 bytes    MBR area: bytes 0..1023 of the MBR source
+//   offset 1024                     40960 bytes   boot area: bytes 0..40959 of a floppy boot
+//                                                 source, or the OS boot area (boot_record.h)
+//   offset 41984 + (k-1) * 803840   803840 bytes  slot k: the k-th FDD image from its byte
+//                                                 40960 on, at most 803840 bytes, then 0xE5
+// An FDD image's first 40960 bytes are its system area (8 reserved tracks of
+// 40 records of 128 bytes); a slot holds 157 such tracks.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "image/progress_sink.h"
+
+namespace morvane {
+
+class TSourceTable;
+
+inline constexpr std::int64_t kMbrAreaSize = 1024;
+inline constexpr std::int64_t kBootAreaSize = 40960;
+inline constexpr std::int64_t kSystemAreaSize = 40960;
+inline constexpr std::int64_t kSlotSize = 803840;
+inline constexpr std::int64_t kFirstSlotOffset = kMbrAreaSize + kBootAreaSize;
+inline constexpr std::byte kFillByte{0xE5};
+
+inline constexpr char kStatusWriting[] = "Запись файла...";
+inline constexpr char kStatusWritten[] = "Файл записан.";
+
+std::int64_t HddImageSize(int fddCount);
+
+// True when the boot source is a floppy image: the extension of its file
+// name (without directory) is ".FDD" in any letter case. Every other boot
+// source is an operating-system file.
+bool IsFddBootSource(const std::string& fileName);
+
+// A save that the program refuses for a reason of its own (not a file
+// failure); its text is shown as a notice.
+class SaveRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the image of the table under outputName and clears Modified. The
+// image goes to a temporary file first and replaces outputName only when it
+// is complete: on failure (IoFailure, or SaveRefused when the OS file grew
+// past its limit) nothing of it remains and an earlier file of that name,
+// which may be one of the sources, is left exactly as it was.
+void WriteHddImage(TSourceTable& table, const std::string& outputName,
+                   const std::string& startAddressText, ProgressSink& sink);
+
+}  // namespace morvane

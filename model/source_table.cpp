@@ -1,0 +1,143 @@
+#include "model/source_table.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace morvane {
+
+std::string FddTag(int row) {
+  int number = row - 2;
+  return IntToStr(number) + "/" + IntToHex(static_cast<unsigned>(number), 2);
+}
+
+std::string FddStatusText(int fddCount) { return "HDD = " + IntToStr(fddCount) + " FDD"; }
+
+TSourceTable::TSourceTable(const TNameRules& nameRules) : nameRules_(nameRules) { InitTable(); }
+
+void TSourceTable::InitTable() {
+  rows_ = {{"", kHeaderText, ""}, {kMbrTag, "", ""}, {kBootTag, "", ""}, {kClosingTag, "", ""}};
+  mbrReady_ = bootReady_ = fddReady_ = modified_ = false;
+  fddCountText_.clear();
+  if (observer_ != nullptr) {
+    observer_->RowsChanged();
+    observer_->FlagsChanged();
+    observer_->FddCountTextChanged();
+  }
+}
+
+void TSourceTable::ClearTable() {
+  TSourceRow header = rows_[kHeaderRow];
+  InitTable();
+  rows_[kHeaderRow] = std::move(header);
+}
+
+void TSourceTable::SetMbrSource(const std::string& fullName) {
+  SetSource(kMbrRow, fullName);
+  mbrReady_ = true;
+  modified_ = true;
+  if (observer_ != nullptr) observer_->FlagsChanged();
+}
+
+void TSourceTable::SetBootSource(const std::string& fullName) {
+  SetSource(kBootRow, fullName);
+  bootReady_ = true;
+  modified_ = true;
+  if (observer_ != nullptr) observer_->FlagsChanged();
+}
+
+void TSourceTable::OpenFddRows(int at, int count) {
+  const int before = RowCount();
+  CheckRow(at, kFirstFddRow, before - 1);
+  if (count < 1 || FddCount() + count > kMaxFddCount) throw std::out_of_range("FDD row count");
+  rows_.resize(static_cast<std::size_t>(before + count));
+  rows_.back() = {kClosingTag, "", ""};
+  // The rows from `at` move down, the last first, so none is overwritten
+  // before it has moved. The open places keep their former texts until the
+  // choice fills or refuses them.
+  for (int row = before - 2; row >= at; --row) {
+    TSourceRow& target = rows_[static_cast<std::size_t>(row + count)];
+    const TSourceRow& source = rows_[static_cast<std::size_t>(row)];
+    target = {FddTag(row + count), source.FileName, source.Directory};
+  }
+  NotifyRows();
+}
+
+void TSourceTable::SetFddRow(int row, const std::string& fullName) {
+  CheckRow(row, kFirstFddRow, RowCount() - 2);
+  rows_[static_cast<std::size_t>(row)].Tag = FddTag(row);
+  SetSource(row, fullName);
+}
+
+void TSourceTable::MarkRefused(int row) {
+  CheckRow(row, kFirstFddRow, RowCount() - 2);
+  rows_[static_cast<std::size_t>(row)].Tag = kRefusedTag;
+  NotifyRows();
+}
+
+void TSourceTable::RemoveRefused() {
+  auto first = std::find_if(rows_.begin(), rows_.end(),
+                            [](const TSourceRow& row) { return row.Tag == kRefusedTag; });
+  if (first == rows_.end()) return;
+  const int from = static_cast<int>(first - rows_.begin());
+  rows_.erase(std::remove_if(first, rows_.end(),
+                             [](const TSourceRow& row) { return row.Tag == kRefusedTag; }),
+              rows_.end());
+  RetagFrom(from);
+  NotifyRows();
+}
+
+void TSourceTable::DeleteFddRow(int row) {
+  CheckRow(row, kFirstFddRow, RowCount() - 2);
+  rows_.erase(rows_.begin() + row);
+  RetagFrom(row);
+  NotifyRows();
+}
+
+const TSourceRow& TSourceTable::Row(int row) const {
+  CheckRow(row, kHeaderRow, RowCount() - 1);
+  return rows_[static_cast<std::size_t>(row)];
+}
+
+void TSourceTable::SetFddReady(bool value) { SetFlag(fddReady_, value); }
+
+void TSourceTable::SetModified(bool value) { SetFlag(modified_, value); }
+
+void TSourceTable::ShowFddStatus() { SetCountText(FddStatusText(FddCount())); }
+
+void TSourceTable::SetSource(int row, const std::string& fullName) {
+  TSourceRow& target = rows_[static_cast<std::size_t>(row)];
+  target.FileName = ExtractFileName(fullName, nameRules_);
+  target.Directory = ExtractFileDir(fullName, nameRules_);
+  NotifyRows();
+}
+
+// Gives every FDD row from `row` on the tag of its place; the last row stays
+// the closing row.
+void TSourceTable::RetagFrom(int row) {
+  for (int r = std::max(row, kFirstFddRow); r < ClosingRow(); ++r) {
+    rows_[static_cast<std::size_t>(r)].Tag = FddTag(r);
+  }
+  rows_.back() = {kClosingTag, "", ""};
+}
+
+void TSourceTable::CheckRow(int row, int first, int last) const {
+  if (row < first || row > last) throw std::out_of_range("source table row " + IntToStr(row));
+}
+
+void TSourceTable::SetFlag(bool& flag, bool value) {
+  if (flag == value) return;
+  flag = value;
+  if (observer_ != nullptr) observer_->FlagsChanged();
+}
+
+void TSourceTable::SetCountText(const std::string& text) {
+  if (fddCountText_ == text) return;
+  fddCountText_ = text;
+  if (observer_ != nullptr) observer_->FddCountTextChanged();
+}
+
+void TSourceTable::NotifyRows() {
+  if (observer_ != nullptr) observer_->RowsChanged();
+}
+
+}  // namespace morvane

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_names.h"
+
+namespace morvane {
+
+// Row layout of the source table:
+//   row 0            header row ("Файл источник" in the file-name column)
+//   row 1            MBR row, tag "MBR"
+//   row 2            boot row, tag "Boot"
+//   rows 3 .. N + 2  the N FDD images in image order, tags FddTag(row)
+//   row N + 3        closing row, tag "+FDD", always empty
+// so RowCount() is N + 4 with 0 <= N <= 255.
+inline constexpr int kHeaderRow = 0;
+inline constexpr int kMbrRow = 1;
+inline constexpr int kBootRow = 2;
+inline constexpr int kFirstFddRow = 3;
+inline constexpr int kMaxFddCount = 255;
+
+inline constexpr char kHeaderText[] = "Файл источник";
+inline constexpr char kMbrTag[] = "MBR";
+inline constexpr char kBootTag[] = "Boot";
+inline constexpr char kClosingTag[] = "+FDD";
+// Marks a row opened for a file the user refused, while the choice runs.
+inline constexpr char kRefusedTag[] = "del";
+
+// The tag of FDD row r: r - 2 in decimal, "/", the same number in upper-case
+// hexadecimal with at least two digits (row 3 gives 1/01, row 257 255/FF).
+std::string FddTag(int row);
+// "HDD = " followed by the number of FDD images and " FDD".
+std::string FddStatusText(int fddCount);
+
+struct TSourceRow {
+  std::string Tag;
+  std::string FileName;
+  std::string Directory;  // ends with the path separator, or is empty
+
+  // Directory followed directly by FileName.
+  std::string FullName() const { return Directory + FileName; }
+  bool operator==(const TSourceRow&) const = default;
+};
+
+// Told after every change, so that a view can follow the table. The table
+// calls at most once per operation and kind of change.
+class TSourceTableObserver {
+ public:
+  virtual ~TSourceTableObserver() = default;
+  virtual void RowsChanged() = 0;
+  virtual void FlagsChanged() = 0;
+  virtual void FddCountTextChanged() = 0;
+};
+
+// The sources chosen for the image, the three step flags and the changes
+// flag. Operations whose preconditions are broken throw std::out_of_range.
+class TSourceTable {
+ public:
+  explicit TSourceTable(const TNameRules& nameRules = NativeNameRules());
+
+  void SetObserver(TSourceTableObserver* observer) { observer_ = observer; }
+
+  // The start state: four rows, all flags false, empty count text.
+  void InitTable();
+  // The New command's part: the start state again, the header row untouched.
+  void ClearTable();
+
+  void SetMbrSource(const std::string& fullName);
+  void SetBootSource(const std::string& fullName);
+
+  // Opens count empty places just before row `at` (an FDD row or the closing
+  // row); the rows from `at` on move down and take the tags of their places.
+  void OpenFddRows(int at, int count);
+  void SetFddRow(int row, const std::string& fullName);
+  void MarkRefused(int row);
+  // Removes every row tagged "del" in one step; the rest close up.
+  void RemoveRefused();
+  void DeleteFddRow(int row);
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int FddCount() const { return RowCount() - 4; }
+  int ClosingRow() const { return RowCount() - 1; }
+  const TSourceRow& Row(int row) const;
+  bool IsFddRow(int row) const { return row >= kFirstFddRow && row < ClosingRow(); }
+
+  bool MbrReady() const { return mbrReady_; }
+  bool BootReady() const { return bootReady_; }
+  bool FddReady() const { return fddReady_; }
+  bool Modified() const { return modified_; }
+  bool AllStepsReady() const { return mbrReady_ && bootReady_ && fddReady_; }
+  void SetFddReady(bool value);
+  void SetModified(bool value);
+
+  // The text of the FDD count panel: empty at start and after ClearTable.
+  const std::string& FddCountText() const { return fddCountText_; }
+  // Sets the panel to FddStatusText for the present count.
+  void ShowFddStatus();
+
+  const TNameRules& NameRules() const { return nameRules_; }
+
+ private:
+  void SetSource(int row, const std::string& fullName);
+  void RetagFrom(int row);
+  void CheckRow(int row, int first, int last) const;
+  void SetFlag(bool& flag, bool value);
+  void SetCountText(const std::string& text);
+  void NotifyRows();
+
+  const TNameRules& nameRules_;
+  std::vector<TSourceRow> rows_;
+  bool mbrReady_ = false;
+  bool bootReady_ = false;
+  bool fddReady_ = false;
+  bool modified_ = false;
+  std::string fddCountText_;
+  TSourceTableObserver* observer_ = nullptr;
+};
+
+}  // namespace morvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace morvane {
+
+// The state of the start-address box: an editable list with the items
+// "0000h" and "0100h". The window mirrors it; the boot check presets it and
+// the image writer reads its text.
+struct TStartAddressBox {
+  static constexpr std::array<const char*, 2> kItems{"0000h", "0100h"};
+  static constexpr int kNoItem = -1;
+
+  std::string text = "0100h";
+  bool enabled = false;
+  int itemIndex = 1;
+
+  // Selecting an item makes its text the box's text.
+  void SelectItem(int index) {
+    itemIndex = index;
+    text = kItems[static_cast<std::size_t>(index)];
+  }
+  // Text typed by the user; it selects the item it equals, if any.
+  void SetTypedText(const std::string& typed) {
+    text = typed;
+    itemIndex = typed == kItems[0] ? 0 : typed == kItems[1] ? 1 : kNoItem;
+  }
+  bool operator==(const TStartAddressBox&) const = default;
+};
+
+}  // namespace morvane

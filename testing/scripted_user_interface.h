@@ -1,0 +1,74 @@
+#pragma once
+
+// A user interface for tests: it replays scripted answers and records every
+// question, notice and dialog in order, as text lines:
+//   "ask <caption>: <text>"   "notify <text>"   "open <filter>"
+// Running out of scripted answers fails loudly instead of guessing.
+
+#include <deque>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "commands/user_interface.h"
+#include "platform/byte_file.h"
+
+namespace morvane::testing {
+
+class ScriptedUserInterface : public TUserInterface {
+ public:
+  // One scripted run of the open dialog: the picked files, or a cancel.
+  struct DialogAnswer {
+    bool accept = true;
+    std::vector<std::string> files;
+  };
+
+  void AnswerQuestion(bool yes) { answers_.push_back(yes); }
+  void PickFiles(std::vector<std::string> files) { dialogs_.push_back({true, std::move(files)}); }
+  void CancelDialog() { dialogs_.push_back({false, {}}); }
+  // Runs once, right after the next open dialog has returned its files (to
+  // make a picked file vanish before it is checked, say).
+  void AfterNextDialog(std::function<void()> action) { hooks_.push_back(std::move(action)); }
+
+  bool Ask(const std::string& caption, const std::string& text) override {
+    log_.push_back("ask " + caption + ": " + text);
+    if (answers_.empty()) throw std::logic_error("unscripted question: " + text);
+    bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+  }
+
+  void Notify(const std::string& text) override { log_.push_back("notify " + text); }
+
+  bool RunOpenDialog(TOpenDialogState& dialog) override {
+    log_.push_back("open " + dialog.filter);
+    seenDialogs_.push_back(dialog);
+    if (dialogs_.empty()) throw std::logic_error("unscripted open dialog");
+    DialogAnswer answer = dialogs_.front();
+    dialogs_.pop_front();
+    if (!answer.accept) return false;
+    dialog.files = answer.files;
+    dialog.fileName = answer.files.empty() ? std::string() : answer.files.front();
+    for (auto& hook : hooks_) hook();
+    hooks_.clear();
+    return true;
+  }
+
+  bool FileExists(const std::string& fullName) override { return morvane::FileExists(fullName); }
+
+  const std::vector<std::string>& Log() const { return log_; }
+  // The dialog's state as each run found it, for checking options and filters.
+  const std::vector<TOpenDialogState>& SeenDialogs() const { return seenDialogs_; }
+  bool AllAnswersUsed() const { return answers_.empty() && dialogs_.empty(); }
+
+ private:
+  std::deque<bool> answers_;
+  std::deque<DialogAnswer> dialogs_;
+  std::vector<std::function<void()>> hooks_;
+  std::vector<std::string> log_;
+  std::vector<TOpenDialogState> seenDialogs_;
+};
+
+}  // namespace morvane::testing
