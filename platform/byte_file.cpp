@@ -238,9 +238,9 @@ void OutputFile::Write(std::span<const std::byte> block) {
 
 void OutputFile::Fill(std::byte value, std::int64_t count) {
   if (count <= 0) return;
-  std::vector<std::byte> block(
-      static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBlockSize))),
-      value);
+  // A small block, reused for each part: fills are short next to the copies.
+  constexpr std::int64_t kFillBlockSize = 64 * 1024;
+  std::vector<std::byte> block(static_cast<std::size_t>(std::min(count, kFillBlockSize)), value);
   while (count > 0) {
     auto part = std::min<std::int64_t>(count, static_cast<std::int64_t>(block.size()));
     Write(std::span(block).first(static_cast<std::size_t>(part)));

@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/user_interface.h"
@@ -31,6 +32,9 @@ class ScriptedUserInterface : public TUserInterface {
   // Runs once, right after the next open dialog has returned its files (to
   // make a picked file vanish before it is checked, say).
   void AfterNextDialog(std::function<void()> action) { hooks_.push_back(std::move(action)); }
+  // Runs once, right after the next existence test (to make a file vanish
+  // between that test and its check, say).
+  void AfterNextFileExists(std::function<void()> action) { existsHooks_.push_back(std::move(action)); }
 
   bool Ask(const std::string& caption, const std::string& text) override {
     log_.push_back("ask " + caption + ": " + text);
@@ -51,12 +55,15 @@ class ScriptedUserInterface : public TUserInterface {
     if (!answer.accept) return false;
     dialog.files = answer.files;
     dialog.fileName = answer.files.empty() ? std::string() : answer.files.front();
-    for (auto& hook : hooks_) hook();
-    hooks_.clear();
+    RunOnce(hooks_);
     return true;
   }
 
-  bool FileExists(const std::string& fullName) override { return morvane::FileExists(fullName); }
+  bool FileExists(const std::string& fullName) override {
+    const bool exists = morvane::FileExists(fullName);
+    RunOnce(existsHooks_);
+    return exists;
+  }
 
   const std::vector<std::string>& Log() const { return log_; }
   // The dialog's state as each run found it, for checking options and filters.
@@ -64,9 +71,16 @@ class ScriptedUserInterface : public TUserInterface {
   bool AllAnswersUsed() const { return answers_.empty() && dialogs_.empty(); }
 
  private:
+  static void RunOnce(std::vector<std::function<void()>>& hooks) {
+    std::vector<std::function<void()>> due;
+    due.swap(hooks);
+    for (auto& hook : due) hook();
+  }
+
   std::deque<bool> answers_;
   std::deque<DialogAnswer> dialogs_;
   std::vector<std::function<void()>> hooks_;
+  std::vector<std::function<void()>> existsHooks_;
   std::vector<std::string> log_;
   std::vector<TOpenDialogState> seenDialogs_;
 };

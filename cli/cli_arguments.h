@@ -1,0 +1,50 @@
+#pragma once
+
+// The command line of morvane-cli:
+//   morvane-cli build -o OUT --mbr FILE --boot FILE [--start-address TEXT]
+//                     [--no-list] [--full-names] [--yes] [FDD...]
+//   morvane-cli inspect IMAGE
+//   morvane-cli --help | --version
+// Options and FDD images may be mixed; "--" ends the options, so that an FDD
+// image whose name begins with a dash can follow it.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvane::cli {
+
+struct TBuildOptions {
+  std::string output;
+  std::string mbr;
+  std::string boot;
+  std::optional<std::string> startAddress;
+  bool writeList = true;
+  bool fullNames = false;
+  bool yes = false;
+  std::vector<std::string> fddImages;  // in image order
+
+  bool operator==(const TBuildOptions&) const = default;
+};
+
+struct TInspectOptions {
+  std::string image;
+
+  bool operator==(const TInspectOptions&) const = default;
+};
+
+enum class TCliAction { kHelp, kVersion, kBuild, kInspect };
+
+struct TCliRequest {
+  TCliAction action = TCliAction::kHelp;
+  TBuildOptions build;      // for kBuild
+  TInspectOptions inspect;  // for kInspect
+
+  bool operator==(const TCliRequest&) const = default;
+};
+
+// The arguments after the program's name. Throws UsageError for a command
+// line that does not say what to do.
+TCliRequest ParseArguments(const std::vector<std::string>& arguments);
+
+}  // namespace morvane::cli

@@ -1,0 +1,178 @@
+#include "commands/source_commands.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/source_checks.h"
+
+namespace morvane {
+namespace {
+
+// Captions and texts shown to the user.
+constexpr char kWarningCaption[] = "Внимание!";
+constexpr char kMbrDoubtQuestion[] = "Возможно файл НЕ содержит MBR для HDD. Применить?";
+constexpr char kBootDoubtQuestion[] = "Возможно файл НЕ содержит Boot для HDD. Применить?";
+constexpr char kBootRecordQuestion[] = "НЕ корректные данные MBR FDD! Применить?";
+constexpr char kBootTooShortNotice[] = "Размер файла менее 9FFFh!";
+constexpr char kBootTooLargeNotice[] = "Размер файла более 32Кб!";
+constexpr char kFddSizeQuestion[] = "Размер файла НЕ соответствует FDD. Применить?";
+// Yes to this question cancels the choice.
+constexpr char kManyFddQuestion[] = "МикроДос НЕ поддержит более 40 Дискет. Отменить?";
+constexpr char kTooManyFddNotice[] = "В HDD не поместить больше 255 FDD!";
+constexpr char kCannotRemoveNotice[] = "Выбранный элемент таблицы не удалить.";
+constexpr char kRemoveCaption[] = "Удаление";
+// Follows the row's file name directly; it starts with two blanks.
+constexpr char kRemoveQuestionTail[] = "  Удалить из HDD ?";
+
+// Filters of the open dialog, by the row the command acts on.
+constexpr char kMbrFilter[] = "All Files (*.*)|*.*";
+constexpr char kBootFilter[] = "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*";
+constexpr char kFddFilter[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
+
+constexpr TOpenDialogOptions kSingleFileOptions{.hideReadOnly = true, .allowMultiSelect = false,
+                                                .enableSizing = true};
+constexpr TOpenDialogOptions kManyFilesOptions{.hideReadOnly = true, .allowMultiSelect = true,
+                                               .enableSizing = true};
+
+// MicroDOS handles at most this many floppies; more are possible only after
+// the user has agreed.
+constexpr int kMicroDosFddLimit = 40;
+
+// Sets the dialog up and runs it. True when the user picked a file that
+// exists; a cancel or a name without a file ends the command silently.
+bool PickExistingFile(TCommandContext& context, const TOpenDialogOptions& options, const char* filter) {
+  TOpenDialogState& dialog = context.openDialog;
+  dialog.options = options;
+  dialog.filter = filter;
+  if (!context.ui.RunOpenDialog(dialog)) return false;
+  return context.ui.FileExists(dialog.fileName);
+}
+
+void ChooseMbrSource(TCommandContext& context) {
+  if (!PickExistingFile(context, kSingleFileOptions, kMbrFilter)) return;
+  const std::string fullName = context.openDialog.fileName;
+  const bool accepted = Test_MBR(fullName) == 1 || context.ui.Ask(kWarningCaption, kMbrDoubtQuestion);
+  if (accepted) context.table.SetMbrSource(fullName);
+  context.openDialog.fileName.clear();
+}
+
+void ChooseBootSource(TCommandContext& context) {
+  if (!PickExistingFile(context, kSingleFileOptions, kBootFilter)) return;
+  const std::string fullName = context.openDialog.fileName;
+  bool accepted = false;
+  switch (Test_Boot(fullName, context.startAddress)) {
+    case kBootAccepted:
+      accepted = true;
+      break;
+    case kBootOddSize:
+      accepted = context.ui.Ask(kWarningCaption, kBootDoubtQuestion);
+      break;
+    case kBootRecordDiffers:
+      accepted = context.ui.Ask(kWarningCaption, kBootRecordQuestion);
+      break;
+    case kBootTooShort:
+      context.ui.Notify(kBootTooShortNotice);
+      break;
+    case kBootTooLarge:
+      context.ui.Notify(kBootTooLargeNotice);
+      break;
+  }
+  // A refused or declined candidate leaves the boot row as it was; the
+  // start-address box keeps what the check set.
+  if (accepted) context.table.SetBootSource(fullName);
+  context.openDialog.fileName.clear();
+}
+
+// Fills the open rows at..at + files.size() - 1, one per picked file. When a
+// check fails, the rows not yet filled are refused as well and every refused
+// row goes before the failure is passed on, so that no row with an empty
+// name or a "del" tag is left for the image or the list file.
+void FillFddRows(TCommandContext& context, int at, const std::vector<std::string>& files) {
+  TSourceTable& table = context.table;
+  std::size_t next = 0;
+  bool anyRefused = false;
+  try {
+    for (; next < files.size(); ++next) {
+      const int row = at + static_cast<int>(next);
+      if (Test_FDD(files[next]) == 1 || context.ui.Ask(kWarningCaption, kFddSizeQuestion)) {
+        table.SetFddRow(row, files[next]);
+      } else {
+        table.MarkRefused(row);
+        anyRefused = true;
+      }
+    }
+  } catch (...) {
+    // Whatever ends the choice early (the I/O failure of a vanished file, as
+    // a rule) must not leave the table with open rows.
+    for (; next < files.size(); ++next) table.MarkRefused(at + static_cast<int>(next));
+    table.RemoveRefused();
+    table.ShowFddStatus();
+    table.SetModified(true);
+    throw;
+  }
+  if (anyRefused) table.RemoveRefused();
+}
+
+void ChooseFddImages(TCommandContext& context, int currentRow) {
+  if (!PickExistingFile(context, kManyFilesOptions, kFddFilter)) return;
+  TSourceTable& table = context.table;
+  TOpenDialogState& dialog = context.openDialog;
+  // The first picked file exists: from here on the FDD step counts as done,
+  // whatever the limits and the checks decide.
+  table.SetFddReady(true);
+
+  const std::vector<std::string> files =
+      dialog.files.empty() ? std::vector<std::string>{dialog.fileName} : dialog.files;
+  const int total = table.FddCount() + static_cast<int>(files.size());
+  if (total > kMicroDosFddLimit && context.ui.Ask(kWarningCaption, kManyFddQuestion)) {
+    dialog.fileName.clear();
+    return;
+  }
+  if (total > kMaxFddCount) {
+    context.ui.Notify(kTooManyFddNotice);
+    dialog.fileName.clear();
+    return;
+  }
+
+  // An FDD row always has a file name and the closing row never has: before
+  // an FDD row the new images are inserted, at the closing row appended.
+  const int at = table.Row(currentRow).FileName.empty() ? table.ClosingRow() : currentRow;
+  table.OpenFddRows(at, static_cast<int>(files.size()));
+  FillFddRows(context, at, files);
+  table.ShowFddStatus();
+  table.SetModified(true);
+  dialog.fileName.clear();
+}
+
+bool IsTableRow(const TSourceTable& table, int row) { return row > kHeaderRow && row < table.RowCount(); }
+
+}  // namespace
+
+void TabFNDblClick(TCommandContext& context, int currentRow) {
+  if (!IsTableRow(context.table, currentRow)) return;
+  if (currentRow == kMbrRow) {
+    ChooseMbrSource(context);
+  } else if (currentRow == kBootRow) {
+    ChooseBootSource(context);
+  } else {
+    ChooseFddImages(context, currentRow);
+  }
+}
+
+void TabFNDelClick(TCommandContext& context, int currentRow) {
+  TSourceTable& table = context.table;
+  if (!IsTableRow(table, currentRow)) return;
+  if (!table.IsFddRow(currentRow)) {
+    context.ui.Notify(kCannotRemoveNotice);
+    return;
+  }
+  const std::string question = table.Row(currentRow).FileName + kRemoveQuestionTail;
+  if (!context.ui.Ask(kRemoveCaption, question)) return;
+  table.DeleteFddRow(currentRow);
+  table.ShowFddStatus();
+  if (table.FddCount() == 0) table.SetFddReady(false);
+  table.SetModified(true);
+}
+
+}  // namespace morvane

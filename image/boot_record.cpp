@@ -1,0 +1,69 @@
+#include "image/boot_record.h"
+
+#include <algorithm>
+#include <numeric>
+#include <span>
+#include <vector>
+
+#include "image/image_writer.h"
+#include "image/save_command.h"
+#include "model/boot_record_template.h"
+#include "platform/byte_file.h"
+
+namespace morvane {
+namespace {
+
+std::optional<std::uint8_t> HexDigit(char c) {
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
+  return std::nullopt;
+}
+
+constexpr std::uint8_t kDsmLowByte = 0x87;
+constexpr std::uint8_t kChecksumBase = 0x66;
+
+}  // namespace
+
+std::optional<std::uint8_t> ParseStartAddress(std::string_view text) {
+  if (text.size() < 5) return std::uint8_t{0};
+  std::optional<std::uint8_t> high = HexDigit(text[0]);
+  std::optional<std::uint8_t> low = HexDigit(text[1]);
+  if (!high || !low) return std::nullopt;
+  return static_cast<std::uint8_t>(*high * 16 + *low);
+}
+
+std::array<std::uint8_t, 32> MakeBootRecord(std::uint8_t startHighByte, std::int64_t osFileSize) {
+  std::array<std::uint8_t, 32> record{};
+  std::copy(BootRecordTemplate.begin(), BootRecordTemplate.end(), record.begin());
+  record[1] = startHighByte;
+  record[3] = startHighByte;
+  // Only the low 8 bits of the size in KiB fit; the save refuses files large
+  // enough to need more.
+  record[4] = static_cast<std::uint8_t>((osFileSize + 1023) / 1024);
+  record[21] = kDsmLowByte;
+  record[31] = static_cast<std::uint8_t>(
+      std::accumulate(record.begin(), record.begin() + 31, unsigned{kChecksumBase}));
+  return record;
+}
+
+void WriteOsBootArea(OutputFile& image, ByteReader& osFile, std::int64_t size,
+                     const std::string& startAddressText) {
+  std::optional<std::uint8_t> startHighByte = ParseStartAddress(startAddressText);
+  if (!startHighByte) throw SaveRefused(NoticeStartAddressInvalid(startAddressText));
+  std::array<std::uint8_t, 32> record = MakeBootRecord(*startHighByte, size);
+  image.Write(std::as_bytes(std::span(record)));
+  image.Fill(std::byte{0x00}, kOsBootAreaHeader - static_cast<std::int64_t>(record.size()));
+
+  std::vector<std::byte> block(
+      static_cast<std::size_t>(std::min<std::int64_t>(size, static_cast<std::int64_t>(kCopyBlockSize))));
+  for (std::int64_t left = size; left > 0;) {
+    auto part = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
+    osFile.ReadExact(std::span(block).first(part));
+    image.Write(std::span(block).first(part));
+    left -= static_cast<std::int64_t>(part);
+  }
+  image.Fill(kFillByte, kMaxOsFileSize - size);
+}
+
+}  // namespace morvane

@@ -1,0 +1,43 @@
+#include "image/fdd_list.h"
+
+#include <vector>
+
+#include "model/source_table.h"
+#include "platform/file_names.h"
+#include "platform/text_file.h"
+
+namespace morvane {
+
+std::string FddListName(const std::string& imageName, const TSourceTable& table) {
+  return ChangeFileExt(imageName, ".txt", table.NameRules());
+}
+
+bool FddListWouldReplaceImage(const std::string& imageName, const TSourceTable& table) {
+  return UpperCase(FddListName(imageName, table)) == UpperCase(imageName);
+}
+
+std::string PadListTag(const std::string& tag) {
+  switch (tag.size()) {
+    case 6:
+      return tag + "  ";
+    case 5:
+      return " " + tag + "  ";
+    case 4:
+      return "  " + tag + "  ";
+    case 3:
+      return "   " + tag + "  ";
+    default:
+      return tag;
+  }
+}
+
+void WriteFddList(const std::string& imageName, const TSourceTable& table, bool namesOnly) {
+  std::vector<std::string> lines{ExtractFileName(imageName, table.NameRules()), ""};
+  for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
+    const TSourceRow& source = table.Row(row);
+    lines.push_back(PadListTag(source.Tag) + (namesOnly ? "" : source.Directory) + source.FileName);
+  }
+  WriteTextFile(FddListName(imageName, table), lines);
+}
+
+}  // namespace morvane

@@ -1,0 +1,103 @@
+#include "image/image_writer.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "image/boot_record.h"
+#include "image/save_command.h"
+#include "model/source_table.h"
+#include "platform/byte_file.h"
+#include "platform/file_names.h"
+
+namespace morvane {
+namespace {
+
+// Copies count bytes from the source's present position to the output.
+void CopyBytes(ByteReader& source, OutputFile& output, std::int64_t count,
+               std::vector<std::byte>& block) {
+  while (count > 0) {
+    auto part = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(block.size())));
+    source.ReadExact(std::span(block).first(part));
+    output.Write(std::span(block).first(part));
+    count -= static_cast<std::int64_t>(part);
+  }
+}
+
+void WriteMbrArea(const TSourceTable& table, OutputFile& output, std::vector<std::byte>& block) {
+  // The MBR source's size is not looked at: one under 1024 bytes fails here
+  // with a read past its end.
+  ByteReader mbr(table.Row(kMbrRow).FullName());
+  CopyBytes(mbr, output, kMbrAreaSize, block);
+  mbr.Close();
+}
+
+void WriteBootArea(const TSourceTable& table, OutputFile& output,
+                   const std::string& startAddressText, std::vector<std::byte>& block) {
+  const TSourceRow& bootRow = table.Row(kBootRow);
+  ByteReader boot(bootRow.FullName());
+  std::int64_t size = boot.Size();
+  if (IsFddBootSource(bootRow.FileName)) {
+    CopyBytes(boot, output, kBootAreaSize, block);
+  } else {
+    // A longer OS file would push every slot away from its fixed place. The
+    // save refuses it before it starts; this catches a file that grew since.
+    if (size > kMaxOsFileSize) throw SaveRefused(NoticeOsFileTooLarge(bootRow.FileName));
+    WriteOsBootArea(output, boot, size, startAddressText);
+  }
+  boot.Close();
+}
+
+// Slot: the image from its byte 40960 on, at most a slot's worth, then 0xE5.
+void WriteFddSlot(const TSourceRow& row, OutputFile& output, std::vector<std::byte>& block) {
+  ByteReader fdd(row.FullName());
+  std::int64_t size = fdd.Size();
+  // An image under 40960 bytes fails here with a read past its end.
+  fdd.Skip(kSystemAreaSize);
+  std::int64_t data = std::min(size - kSystemAreaSize, kSlotSize);
+  CopyBytes(fdd, output, data, block);
+  fdd.Close();
+  output.Fill(kFillByte, kSlotSize - data);
+}
+
+}  // namespace
+
+std::int64_t HddImageSize(int fddCount) { return kFirstSlotOffset + fddCount * kSlotSize; }
+
+bool IsFddBootSource(const std::string& fileName) {
+  std::size_t dot = fileName.find_last_of('.');
+  return dot != std::string::npos && UpperCase(fileName.substr(dot)) == ".FDD";
+}
+
+void WriteHddImage(TSourceTable& table, const std::string& outputName,
+                   const std::string& startAddressText, ProgressSink& sink) {
+  sink.ShowStatus(kStatusWriting);
+  sink.Yield();
+
+  // Nothing under outputName changes until Commit: the sources stay intact
+  // even when the output names one of them.
+  OutputFile output(outputName);
+  std::vector<std::byte> block(kCopyBlockSize);
+
+  WriteMbrArea(table, output, block);
+  sink.SetPosition(1);
+  sink.Yield();
+
+  WriteBootArea(table, output, startAddressText, block);
+  sink.SetPosition(2);
+  sink.Yield();
+
+  const int fddCount = table.FddCount();
+  for (int k = 0; k < fddCount; ++k) {
+    WriteFddSlot(table.Row(kFirstFddRow + k), output, block);
+    sink.Advance();
+    sink.Yield();
+  }
+
+  output.Commit();
+  sink.ShowStatus(kStatusWritten);
+  sink.SetPosition(0);
+  table.SetModified(false);
+}
+
+}  // namespace morvane

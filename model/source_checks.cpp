@@ -1,0 +1,91 @@
+#include "model/source_checks.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "model/boot_record_template.h"
+#include "platform/byte_file.h"
+#include "platform/file_names.h"
+
+namespace morvane {
+namespace {
+
+// Upper-cased extensions of the boot candidates the check knows.
+constexpr char kFloppyExtension[] = ".FDD";
+constexpr char kRomExtension[] = ".ROM";
+constexpr char kComExtension[] = ".COM";
+// The middle character is the digit zero: these start at address 0000h.
+constexpr char kZeroRomExtension[] = ".R0M";
+constexpr char kZeroComExtension[] = ".C0M";
+
+constexpr int kItemAddress0000 = 0;
+constexpr int kItemAddress0100 = 1;
+
+// The box text of a floppy: the high byte of its start address as two
+// hexadecimal digits, the low byte always zero.
+constexpr char kLowByteSuffix[] = "00h";
+
+bool IsStandardFddSize(std::int64_t size) {
+  return std::find(std::begin(kStandardFddSizes), std::end(kStandardFddSizes), size) !=
+         std::end(kStandardFddSizes);
+}
+
+// Opens the file, takes its size and closes it again.
+std::int64_t SizeOfFile(const std::string& fullName) {
+  ByteReader file(fullName);
+  const std::int64_t size = file.Size();
+  file.Close();
+  return size;
+}
+
+}  // namespace
+
+int Test_MBR(const std::string& fullName) { return SizeOfFile(fullName) >= kMinMbrSourceSize ? 1 : 0; }
+
+int Test_FDD(const std::string& fullName) { return IsStandardFddSize(SizeOfFile(fullName)) ? 1 : 0; }
+
+int Test_Boot(const std::string& fullName, TStartAddressBox& startAddress) {
+  const std::string extension = UpperCase(ExtractFileExt(fullName));
+  // The file is opened whatever the extension, so a candidate that cannot be
+  // opened fails the same way for every kind of boot source.
+  ByteReader file(fullName);
+  const std::int64_t size = file.Size();
+
+  int result = kBootAccepted;
+  // The box is changed only once every read and the close have succeeded,
+  // so that a failing candidate leaves it as it was.
+  std::optional<TStartAddressBox> newBox;
+
+  if (extension == kFloppyExtension) {
+    if (!IsStandardFddSize(size)) result = kBootOddSize;
+    // Too short wins over an unusual size: nothing is read from such a file.
+    if (size < kMinFloppyBootSize) result = kBootTooShort;
+    if (result != kBootTooShort) {
+      // Bytes 0 to 30 only: byte 31 is the record's checksum and is not compared.
+      std::array<std::uint8_t, BootRecordTemplate.size()> record{};
+      file.ReadExact(std::as_writable_bytes(std::span(record)));
+      const std::uint8_t startAddressHigh = record[1];
+      if (!MatchesBootRecordTemplate(record)) result = kBootRecordDiffers;
+      newBox = startAddress;
+      newBox->SetTypedText(IntToHex(startAddressHigh, 2) + kLowByteSuffix);
+      newBox->enabled = false;
+    }
+  } else if (extension == kRomExtension || extension == kComExtension ||
+             extension == kZeroRomExtension || extension == kZeroComExtension) {
+    if (size > kMaxOsRomSize) result = kBootTooLarge;
+    const bool startsAtZero = extension == kZeroRomExtension || extension == kZeroComExtension;
+    newBox = startAddress;
+    newBox->enabled = true;
+    newBox->SelectItem(startsAtZero ? kItemAddress0000 : kItemAddress0100);
+  }
+  // Any other extension, or none: accepted whatever its size, box untouched.
+
+  file.Close();
+  if (newBox) startAddress = *newBox;
+  return result;
+}
+
+}  // namespace morvane

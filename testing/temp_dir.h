@@ -1,0 +1,82 @@
+#pragma once
+
+// A fresh temporary directory for one test, removed with everything in it
+// when the test ends, and helpers to make and read the test's own fixtures.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace morvane::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device random;
+    auto base = std::filesystem::temp_directory_path();
+    do {
+      path_ = base / ("morvane-test-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  // The full name of a file in the directory, with the platform's separator.
+  std::string Name(const std::string& fileName) const { return (path_ / fileName).string(); }
+  // The directory's full name, ending with the separator.
+  std::string DirectoryName() const { return (path_ / "").string(); }
+
+  // Names of everything in the directory, sorted.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Bytes whose value depends on their offset and on a seed, so that a byte
+// taken from the wrong place or the wrong file shows.
+inline std::vector<std::uint8_t> PatternBytes(std::int64_t size, unsigned seed) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251 + seed * 31) & 0xFF);
+  }
+  return bytes;
+}
+
+inline void WriteBytes(const std::string& fullName, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream file(fullName, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::string& fullName) {
+  std::ifstream file(fullName, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A file of the given size whose content does not matter (sparse where the
+// file system allows), for checks that look at the size alone.
+inline void MakeSizedFile(const std::string& fullName, std::int64_t size) {
+  std::ofstream(fullName, std::ios::binary | std::ios::trunc).close();
+  std::filesystem::resize_file(fullName, static_cast<std::uintmax_t>(size));
+}
+
+}  // namespace morvane::testing
