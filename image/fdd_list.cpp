@@ -1,7 +1,5 @@
 #include "image/fdd_list.h"
 
-#include <vector>
-
 #include "model/source_table.h"
 #include "platform/file_names.h"
 #include "platform/text_file.h"
@@ -31,13 +29,18 @@ std::string PadListTag(const std::string& tag) {
   }
 }
 
-void WriteFddList(const std::string& imageName, const TSourceTable& table, bool namesOnly) {
+std::vector<std::string> FddListLines(const std::string& imageName, const TSourceTable& table,
+                                      bool namesOnly) {
   std::vector<std::string> lines{ExtractFileName(imageName, table.NameRules()), ""};
   for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
     const TSourceRow& source = table.Row(row);
     lines.push_back(PadListTag(source.Tag) + (namesOnly ? "" : source.Directory) + source.FileName);
   }
-  WriteTextFile(FddListName(imageName, table), lines);
+  return lines;
+}
+
+void WriteFddList(const std::string& imageName, const TSourceTable& table, bool namesOnly) {
+  WriteTextFile(FddListName(imageName, table), FddListLines(imageName, table, namesOnly));
 }
 
 }  // namespace morvane

@@ -8,6 +8,7 @@
 //            when full names are asked for) and the file name.
 
 #include <string>
+#include <vector>
 
 namespace morvane {
 
@@ -20,6 +21,10 @@ std::string FddListName(const std::string& imageName, const TSourceTable& table)
 bool FddListWouldReplaceImage(const std::string& imageName, const TSourceTable& table);
 // The tag as the list lays it out: eight characters for the table's tags.
 std::string PadListTag(const std::string& tag);
+
+// The list's lines, without their line ends.
+std::vector<std::string> FddListLines(const std::string& imageName, const TSourceTable& table,
+                                      bool namesOnly);
 
 void WriteFddList(const std::string& imageName, const TSourceTable& table, bool namesOnly);
 

@@ -1,0 +1,85 @@
+#include "image/fdd_list.h"
+
+#include <gtest/gtest.h>
+
+#include "model/source_table.h"
+#include "testing/temp_dir.h"
+
+namespace morvane {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The MBR, boot and two FDD sources of the worked example under `root`,
+// with `s` as the separator.
+TSourceTable WorkedExample(const TNameRules& rules, const std::string& root, const std::string& s) {
+  TSourceTable table(rules);
+  table.SetMbrSource(root + "cards" + s + "cf64.img");
+  table.SetBootSource(root + "os" + s + "boot.fdd");
+  table.OpenFddRows(table.ClosingRow(), 2);
+  table.SetFddRow(3, root + "disks" + s + "disk1.fdd");
+  table.SetFddRow(4, root + "disks" + s + "disk2.fdd");
+  return table;
+}
+
+TEST(FddListTest, WorkedExampleWithWindowsNames) {
+  TSourceTable table = WorkedExample(kWindowsNameRules, R"(D:\)", R"(\)");
+  const std::string image = R"(D:\cards\work.hdd)";
+  EXPECT_EQ(FddListName(image, table), R"(D:\cards\work.txt)");
+  EXPECT_EQ(FddListLines(image, table, true),
+            (Lines{"work.hdd", "", "   MBR  cf64.img", "  Boot  boot.fdd", "  1/01  disk1.fdd",
+                   "  2/02  disk2.fdd"}));
+  EXPECT_EQ(FddListLines(image, table, false),
+            (Lines{"work.hdd", "", R"(   MBR  D:\cards\cf64.img)", R"(  Boot  D:\os\boot.fdd)",
+                   R"(  1/01  D:\disks\disk1.fdd)", R"(  2/02  D:\disks\disk2.fdd)"}));
+}
+
+TEST(FddListTest, WorkedExampleWrittenWithPosixNames) {
+  for (bool namesOnly : {true, false}) {
+    testing::TempDir dir;
+    const std::string root = dir.DirectoryName();
+    TSourceTable table = WorkedExample(kPosixNameRules, root, "/");
+    WriteFddList(dir.Name("work.hdd"), table, namesOnly);
+
+    auto directoryOf = [&](const std::string& name) { return namesOnly ? "" : root + name + "/"; };
+    const std::string expected = "work.hdd\r\n\r\n   MBR  " + directoryOf("cards") + "cf64.img\r\n  Boot  " +
+                                 directoryOf("os") + "boot.fdd\r\n  1/01  " + directoryOf("disks") +
+                                 "disk1.fdd\r\n  2/02  " + directoryOf("disks") + "disk2.fdd\r\n";
+    EXPECT_EQ(testing::ReadBytes(dir.Name("work.txt")),
+              std::vector<std::uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(dir.Listing(), Lines{"work.txt"});
+  }
+}
+
+TEST(FddListTest, TagsArePaddedToEightCharacters) {
+  const struct {
+    const char* tag;
+    const char* padded;
+  } cases[] = {{"MBR", "   MBR  "},   {"Boot", "  Boot  "},   {"9/09", "  9/09  "},
+               {"10/0A", " 10/0A  "}, {"100/64", "100/64  "}, {"255/FF", "255/FF  "},
+               {"del", "   del  "},   {"1234567", "1234567"},  {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(PadListTag(c.tag), c.padded) << c.tag;
+}
+
+TEST(FddListTest, TextAfterTheTagStartsAtTheNinthCharacter) {
+  TSourceTable table(kPosixNameRules);
+  EXPECT_EQ(FddListLines("/x/work.hdd", table, false), (Lines{"work.hdd", "", "   MBR  ", "  Boot  "}));
+  table.OpenFddRows(table.ClosingRow(), 100);
+  for (int r = 3; r < table.ClosingRow(); ++r) table.SetFddRow(r, "/fdd/d.fdd");
+  for (const std::string& line : FddListLines("/x/work.hdd", table, true)) {
+    if (line.size() > 8) EXPECT_EQ(line.substr(8), "d.fdd") << line;
+  }
+}
+
+TEST(FddListTest, ListNameThatIsTheImagesOwn) {
+  TSourceTable table(kPosixNameRules);
+  const struct {
+    const char* image;
+    bool clash;
+  } cases[] = {{"/x/work.hdd", false}, {"/x/work.txt", true}, {"/x/work.TXT", true},
+               {"/x/work.Txt", true},  {"/x/work", false},    {"/x/txt", false}};
+  for (const auto& c : cases) EXPECT_EQ(FddListWouldReplaceImage(c.image, table), c.clash) << c.image;
+}
+
+}  // namespace
+}  // namespace morvane

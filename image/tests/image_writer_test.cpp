@@ -1,0 +1,207 @@
+#include "image/image_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "image/boot_record.h"
+#include "image/save_command.h"
+#include "image_fixture.h"
+#include "platform/io_failure.h"
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace morvane {
+namespace {
+
+using testing::ImageFixture;
+using testing::PatternBytes;
+using testing::ReadBytes;
+using testing::RecordingSink;
+using testing::Slice;
+
+using Events = std::vector<std::string>;
+
+Events ExpectedProgress(int fddCount) {
+  Events events{"max " + std::to_string(fddCount + 2),
+                "pos 0",
+                "status Запись файла...",
+                "yield",
+                "pos 1",
+                "yield",
+                "pos 2",
+                "yield"};
+  for (int k = 0; k < fddCount; ++k) {
+    events.push_back("advance");
+    events.push_back("yield");
+  }
+  events.insert(events.end(), {"status Файл записан.", "pos 0"});
+  return events;
+}
+
+TEST(ImageWriterTest, SizeAndProgressByFddCount) {
+  const struct {
+    int fddCount;
+    std::int64_t size;
+  } cases[] = {{0, 41984}, {3, 2453504}, {255, 205021184}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fddCount);
+    ImageFixture f;
+    // One image may stand in several rows.
+    const std::string fdd = f.Source("disk.fdd", 819200, 5);
+    f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 819200, 2),
+           std::vector<std::string>(static_cast<std::size_t>(c.fddCount), fdd));
+    RecordingSink sink;
+    ASSERT_EQ(PrepareSave(f.table, "0100h", sink), std::nullopt);
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
+    EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")), static_cast<std::uintmax_t>(c.size));
+    EXPECT_EQ(HddImageSize(c.fddCount), c.size);
+    EXPECT_EQ(sink.events, ExpectedProgress(c.fddCount));
+    EXPECT_FALSE(f.table.Modified());
+  }
+}
+
+TEST(ImageWriterTest, AreasComeFromTheirSources) {
+  ImageFixture f;
+  const std::string mbr = f.Source("cf64.img", 5000, 1);
+  const std::string boot = f.Source("BOOT.fdd", 819200, 2);
+  const std::string first = f.Source("a.fdd", 819200, 3);
+  const std::string second = f.Source("b.fdd", 839680, 4);
+  f.Fill(mbr, boot, {second, first, second});
+  RecordingSink sink;
+  // The start-address text is not read for a floppy boot source.
+  WriteHddImage(f.table, f.dir.Name("out.hdd"), "not an address", sink);
+
+  const std::vector<std::uint8_t> image = ReadBytes(f.dir.Name("out.hdd"));
+  ASSERT_EQ(image.size(), 41984u + 3 * 803840u);
+  EXPECT_EQ(Slice(image, 0, 1024), Slice(PatternBytes(5000, 1), 0, 1024));
+  EXPECT_EQ(Slice(image, 1024, 40960), Slice(PatternBytes(819200, 2), 0, 40960));
+  EXPECT_EQ(Slice(image, 41984, 798720), Slice(PatternBytes(839680, 4), 40960, 798720));
+  EXPECT_EQ(Slice(image, 41984 + 803840, 778240), Slice(PatternBytes(819200, 3), 40960, 778240));
+  EXPECT_EQ(Slice(image, 41984 + 2 * 803840, 798720), Slice(PatternBytes(839680, 4), 40960, 798720));
+}
+
+TEST(ImageWriterTest, SlotHoldsTheImageAfterItsSystemAreaThenFill) {
+  const struct {
+    std::int64_t fddSize;
+    std::int64_t copied;  // bytes taken from offset 40960 on; the rest of the slot is 0xE5
+  } cases[] = {{819200, 778240}, {839680, 798720}, {849920, 803840}, {40960, 0}, {41000, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fddSize);
+    ImageFixture f;
+    f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2),
+           {f.Source("disk.fdd", c.fddSize, 3)});
+    RecordingSink sink;
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
+    const std::vector<std::uint8_t> slot = Slice(ReadBytes(f.dir.Name("out.hdd")), 41984, 803840);
+    EXPECT_EQ(Slice(slot, 0, c.copied), Slice(PatternBytes(c.fddSize, 3), 40960, c.copied));
+    EXPECT_TRUE(std::all_of(slot.begin() + c.copied, slot.end(), [](auto b) { return b == 0xE5; }));
+  }
+}
+
+TEST(ImageWriterTest, EveryOtherBootSourceIsAnOsFile) {
+  for (const char* name : {"os.bin", "os", "os.ROM", "boot.fdd.c0m"}) {
+    SCOPED_TRACE(name);
+    ImageFixture f;
+    f.Fill(f.Source("cf.img", 1024, 1), f.Source(name, 8192, 2), {});
+    RecordingSink sink;
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
+    const std::vector<std::uint8_t> image = ReadBytes(f.dir.Name("out.hdd"));
+    const std::array<std::uint8_t, 32> record = MakeBootRecord(1, 8192);
+    EXPECT_EQ(Slice(image, 1024, 32), std::vector<std::uint8_t>(record.begin(), record.end()));
+    EXPECT_EQ(Slice(image, 1152, 8192), PatternBytes(8192, 2));
+    EXPECT_EQ(image.size(), 41984u);
+  }
+}
+
+TEST(ImageWriterTest, OutputMayNameASource) {
+  ImageFixture f;
+  const std::string old = f.Source("old.hdd", 41984, 7);
+  f.Fill(old, f.Source("boot.fdd", 40960, 2), {old, old});
+  RecordingSink sink;
+  WriteHddImage(f.table, old, "0100h", sink);
+  const std::vector<std::uint8_t> image = ReadBytes(old);
+  ASSERT_EQ(image.size(), 41984u + 2 * 803840u);
+  EXPECT_EQ(Slice(image, 0, 1024), Slice(PatternBytes(41984, 7), 0, 1024));
+  EXPECT_EQ(Slice(image, 41984, 1024), Slice(PatternBytes(41984, 7), 40960, 1024));
+  EXPECT_EQ(f.dir.Listing(), (std::vector<std::string>{"boot.fdd", "old.hdd"}));
+}
+
+TEST(ImageWriterTest, ShorterImageReplacesALongerFileWhole) {
+  ImageFixture f;
+  f.Source("out.hdd", 3000000, 9);
+  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
+  RecordingSink sink;
+  WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
+  EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")), 41984u);
+}
+
+// A failed write leaves no trace: the earlier output is intact, no other file
+// appears, Modified and the status keep their values.
+void ExpectFailureLeavesNoTrace(ImageFixture& f, int code) {
+  f.Source("out.hdd", 777, 9);
+  const std::vector<std::string> listing = f.dir.Listing();
+  RecordingSink sink;
+  try {
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
+    FAIL() << "no failure";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.Code(), code);
+  }
+  EXPECT_EQ(ReadBytes(f.dir.Name("out.hdd")), PatternBytes(777, 9));
+  EXPECT_EQ(f.dir.Listing(), listing);
+  EXPECT_TRUE(f.table.Modified());
+  EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "status Файл записан."), 0);
+}
+
+TEST(ImageWriterTest, SourceFailuresLeaveNoTrace) {
+  const struct {
+    const char* what;
+    std::int64_t mbrSize, fddSize;
+    bool removeFdd;
+    int code;
+  } cases[] = {
+      {"MBR source under 1024 bytes", 1023, 819200, false, kErrReadBeyondEnd},
+      {"FDD image under 40960 bytes", 1024, 40959, false, kErrReadBeyondEnd},
+      {"FDD image gone", 1024, 819200, true, kErrFileNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageFixture f;
+    const std::string fdd = f.Source("disk.fdd", c.fddSize, 3);
+    f.Fill(f.Source("cf.img", c.mbrSize, 1), f.Source("boot.fdd", 40960, 2),
+           {f.Source("first.fdd", 819200, 4), fdd});
+    if (c.removeFdd) std::filesystem::remove(fdd);
+    ExpectFailureLeavesNoTrace(f, c.code);
+  }
+}
+
+TEST(ImageWriterTest, OsFileThatGrewPastItsLimitIsRefused) {
+  ImageFixture f;
+  f.Fill(f.Source("cf.img", 1024, 1), f.Source("os.rom", 8192, 2), {});
+  RecordingSink sink;
+  ASSERT_EQ(PrepareSave(f.table, "0100h", sink), std::nullopt);
+  f.Source("os.rom", 40833, 2);
+  EXPECT_THROW(WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink), SaveRefused);
+  EXPECT_EQ(f.dir.Listing(), (std::vector<std::string>{"cf.img", "os.rom"}));
+}
+
+#ifndef _WIN32
+TEST(ImageWriterTest, WriteFailureLeavesNoTrace) {
+  ImageFixture f;
+  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {f.Source("a.fdd", 819200, 3)});
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  ::getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit limited = previous;
+  limited.rlim_cur = 100000;  // the image cannot grow past its first slot's start
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  ExpectFailureLeavesNoTrace(f, kErrDiskFull);
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+}
+#endif
+
+}  // namespace
+}  // namespace morvane
