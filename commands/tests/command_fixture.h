@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,23 @@ inline constexpr char kOpenFddLine[] = "open FDD (*.fdd)|*.fdd|All Files (*.*)|*
 inline constexpr char kFddSizeAsk[] = "ask Внимание!: Размер файла НЕ соответствует FDD. Применить?";
 inline constexpr char kManyFddAsk[] = "ask Внимание!: МикроДос НЕ поддержит более 40 Дискет. Отменить?";
 inline constexpr char kTooManyFddNotify[] = "notify В HDD не поместить больше 255 FDD!";
+
+// A test name made of a case's label: every character that a test name may
+// not hold becomes "_".
+inline std::string TestNameOf(std::string label) {
+  for (char& c : label) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return label;
+}
+
+// Names the instances of a parameterized test after their cases' labels.
+struct NameByLabel {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
+    return TestNameOf(param.param.label);
+  }
+};
 
 class CommandTest : public ::testing::Test {
  protected:

@@ -67,7 +67,9 @@ TEST(FddListTest, TextAfterTheTagStartsAtTheNinthCharacter) {
   table.OpenFddRows(table.ClosingRow(), 100);
   for (int r = 3; r < table.ClosingRow(); ++r) table.SetFddRow(r, "/fdd/d.fdd");
   for (const std::string& line : FddListLines("/x/work.hdd", table, true)) {
-    if (line.size() > 8) EXPECT_EQ(line.substr(8), "d.fdd") << line;
+    if (line.size() > 8) {
+      EXPECT_EQ(line.substr(8), "d.fdd") << line;
+    }
   }
 }
 

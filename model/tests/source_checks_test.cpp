@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -200,8 +201,13 @@ TEST_P(TestBootCases, ResultAndStartAddressBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, TestBootCases, ::testing::ValuesIn(BootCases()),
-                         [](const ::testing::TestParamInfo<BootCase>& info) {
-                           return "Case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<BootCase>& param) {
+                           // The label, with every character that a test name may not hold as "_".
+                           std::string name = param.param.label;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
                          });
 
 TEST_F(SourceChecksTest, FloppyRecordBoxTextIsExactlyTheHighByte) {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "cli/cli_arguments.h"
+#include "cli/cli_messages.h"
+
+namespace morvane::cli {
+
+// Checks every source as the window checks it, refuses what the window
+// would refuse (and, without --yes, what it would ask about), then writes the
+// image and its list file through the Save command of the core. Warnings go
+// to `err`; the progress bar too, when `drawProgress` is set. Returns the exit
+// status; refusals throw Refusal or SaveRefused, file failures IoFailure, with
+// `place` naming the file concerned.
+int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& err,
+             bool drawProgress);
+
+}  // namespace morvane::cli

@@ -1,0 +1,90 @@
+#include "cli/build_progress.h"
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+
+#include "image/image_writer.h"
+
+namespace morvane::cli {
+namespace {
+
+constexpr int kBarWidth = 30;
+
+}  // namespace
+
+TBuildProgress::TBuildProgress(TBuildSteps steps, TFailurePlace& place, std::ostream* bar)
+    : steps_(std::move(steps)), place_(place), bar_(bar) {}
+
+TBuildProgress::~TBuildProgress() {
+  if (bar_ != nullptr && lineOpen_) *bar_ << '\n' << std::flush;
+}
+
+void TBuildProgress::SetMaximum(int maximum) {
+  maximum_ = maximum;
+  Draw();
+}
+
+void TBuildProgress::SetPosition(int position) {
+  position_ = position;
+  PlaceStep();
+  Draw();
+}
+
+void TBuildProgress::Advance() {
+  ++position_;
+  PlaceStep();
+  Draw();
+}
+
+void TBuildProgress::ShowStatus(const std::string& text) {
+  status_ = text;
+  if (text == kStatusWriting) {
+    writing_ = true;
+    PlaceStep();
+    Draw();
+  } else if (text == kStatusWritten) {
+    // The image is in place; what may fail now is the list file alone.
+    Draw();
+    writing_ = false;
+    if (bar_ != nullptr && lineOpen_) *bar_ << '\n' << std::flush;
+    lineOpen_ = false;
+    if (steps_.listFile.empty()) {
+      place_.Set(steps_.output);
+    } else {
+      place_.Set(steps_.listFile, "writing the list file",
+                 "the image " + steps_.output + " was written");
+    }
+  }
+}
+
+void TBuildProgress::PlaceStep() {
+  if (!writing_) return;
+  const int fddCount = static_cast<int>(steps_.fddImages.size());
+  std::string step;
+  if (position_ <= 0) {
+    step = "copying the MBR source " + steps_.mbr;
+  } else if (position_ == 1) {
+    step = "copying the boot source " + steps_.boot;
+  } else if (position_ < fddCount + 2) {
+    step = "copying FDD image " + std::to_string(position_ - 1) + " " +
+           steps_.fddImages[static_cast<std::size_t>(position_ - 2)];
+  } else {
+    step = "completing it";
+  }
+  place_.Set(steps_.output, "writing stopped while " + step,
+             steps_.outputExisted ? steps_.output + " is left as it was"
+                                  : "no file " + steps_.output + " was created");
+}
+
+void TBuildProgress::Draw() {
+  if (bar_ == nullptr || !writing_ || maximum_ <= 0) return;
+  const int done = std::clamp(position_, 0, maximum_);
+  const int filled = done * kBarWidth / maximum_;
+  *bar_ << '\r' << status_ << " [" << std::string(static_cast<std::size_t>(filled), '#')
+        << std::string(static_cast<std::size_t>(kBarWidth - filled), '.') << "] " << done << '/'
+        << maximum_ << "\x1b[K" << std::flush;
+  lineOpen_ = true;
+}
+
+}  // namespace morvane::cli

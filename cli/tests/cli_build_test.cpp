@@ -1,0 +1,427 @@
+// End-to-end tests of `morvane-cli build`: the built program runs on sources
+// that each test makes in its own directory.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_messages.h"
+#include "cli/tests/cli_fixture.h"
+
+namespace morvane::cli::testing {
+namespace {
+
+// --- Byte-exact images ------------------------------------------------------
+
+struct ImageCase {
+  const char* name;
+  const char* bootName;
+  std::vector<std::string> options;
+  std::vector<std::size_t> fddSizes;
+  const Bytes* record;  // the OS boot record, or nullptr for a floppy boot source
+};
+
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+
+class BuildImageTest : public CliTest, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(BuildImageTest, WritesTheImageByteForByte) {
+  const ImageCase& c = GetParam();
+  Bytes mbr = PatternBytes(2048, 1);
+  Bytes boot = c.record != nullptr ? PatternBytes(8192, 2) : BootFloppy(819200);
+  std::vector<Bytes> fdds;
+  std::vector<std::string> arguments{"build", "-o", Name("out.hdd"), "--mbr", Make("mbr.img", mbr),
+                                     "--boot", Make(c.bootName, boot)};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  for (std::size_t i = 0; i < c.fddSizes.size(); ++i) {
+    fdds.push_back(PatternBytes(static_cast<std::int64_t>(c.fddSizes[i]), 10 + static_cast<unsigned>(i)));
+    arguments.push_back(Make("disk" + std::to_string(i) + ".fdd", fdds.back()));
+  }
+
+  TCliRun run = RunMorvaneCli(arguments);
+
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Bytes bootArea = c.record != nullptr ? OsBootArea(*c.record, boot) : boot;
+  Bytes image = Read("out.hdd");
+  ASSERT_EQ(image.size(), static_cast<std::size_t>(ImageSize(static_cast<int>(fdds.size()))));
+  EXPECT_TRUE(image == ExpectedImage(mbr, bootArea, fdds)) << "the image differs from its layout";
+  EXPECT_EQ(run.out, "");
+}
+
+const ImageCase kImageCases[] = {
+    {"FloppyBootThreeStandardSizes", "boot.FDD", {}, {819200, 839680, 849920}, nullptr},
+    {"FloppyBootIgnoresStartAddress", "boot.fdd", {"--start-address", "0000h"}, {819200}, nullptr},
+    {"ComFileStartsAt0100h", "os.com", {}, {819200}, &kRecord0100h8K},
+    {"R0mFileStartsAt0000hNoFdd", "os.r0m", {}, {}, &kRecord0000h8K},
+    {"OtherOsFileStartsAt0100h", "os.bin", {}, {839680}, &kRecord0100h8K},
+    {"StartAddressReplaced", "os.c0m", {"--start-address", "0100h"}, {}, &kRecord0100h8K},
+    {"SystemAreaOnlyGivesEmptySlot", "os", {"--yes"}, {40960, 819200}, &kRecord0100h8K},
+};
+INSTANTIATE_TEST_SUITE_P(Images, BuildImageTest, ::testing::ValuesIn(kImageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, QuietOnSuccessWhenStandardErrorIsNoTerminal) {
+  TCliRun run = RunMorvaneCli({"build", "-o", Name("out.hdd"), "--mbr", Make("mbr.img", PatternBytes(1024, 1)),
+                               "--boot", Make("os.com", PatternBytes(100, 2)),
+                               Make("a.fdd", PatternBytes(819200, 3))});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "");
+}
+
+// --- The list file ----------------------------------------------------------
+
+struct ListCase {
+  const char* name;
+  std::vector<std::string> options;
+  bool relativeNames;  // sources given relative to the working directory
+  bool fullNames;      // expected lines with directories
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class BuildListTest : public CliTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(BuildListTest, WritesTheListAsAsked) {
+  const ListCase& c = GetParam();
+  Make("mbr.img", PatternBytes(1024, 1));
+  Make("os.com", PatternBytes(300, 2));
+  Make("a.fdd", PatternBytes(819200, 3));
+  Make("b.fdd", PatternBytes(819200, 4));
+  auto source = [&](const char* name) { return c.relativeNames ? std::string(name) : Name(name); };
+  std::vector<std::string> arguments{"build",  "-o",           source("work.hdd"), "--mbr",
+                                     source("mbr.img"), "--boot", source("os.com")};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  arguments.push_back(source("a.fdd"));
+  arguments.push_back(source("b.fdd"));
+
+  TCliRun run = RunMorvaneCli(arguments, dir_.Path().string());
+
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string dir = c.fullNames ? dir_.DirectoryName() : "";
+  EXPECT_EQ(TextOf(Read("work.txt")), ListText({"work.hdd", "", "   MBR  " + dir + "mbr.img",
+                                                "  Boot  " + dir + "os.com", "  1/01  " + dir + "a.fdd",
+                                                "  2/02  " + dir + "b.fdd"}));
+}
+
+const ListCase kListCases[] = {
+    {"NamesOnlyByDefault", {}, false, false},
+    {"FullNames", {"--full-names"}, false, true},
+    {"FullNamesOfRelativeSources", {"--full-names"}, true, true},
+    {"NamesOnlyOfRelativeSources", {}, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Lists, BuildListTest, ::testing::ValuesIn(kListCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, NoListLeavesAFileOfTheListsNameAlone) {
+  Bytes earlier = PatternBytes(50, 9);
+  Make("work.txt", earlier);
+  TCliRun run = RunMorvaneCli({"build", "-o", Name("work.hdd"), "--no-list", "--mbr",
+                               Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+                               Make("os.com", PatternBytes(300, 2))});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Exists("work.hdd"));
+  EXPECT_EQ(Read("work.txt"), earlier);
+}
+
+TEST_F(CliTest, ListThatWouldReplaceTheImageIsAWarning) {
+  TCliRun run = RunMorvaneCli({"build", "-o", Name("image.TXT"), "--mbr",
+                               Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+                               Make("os.com", PatternBytes(300, 2))});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(Contains(run.err, "warning: Список FDD НЕ записан"));
+  EXPECT_EQ(Read("image.TXT").size(), static_cast<std::size_t>(ImageSize(0)));
+}
+
+// --- Doubtful sources: refused, or taken with --yes --------------------------
+
+struct DoubtCase {
+  const char* name;
+  std::size_t mbrSize;
+  const char* bootName;
+  Bytes boot;
+  std::vector<std::size_t> fddSizes;
+  const char* doubtfulFile;
+  const char* question;
+};
+
+void PrintTo(const DoubtCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes RecordDiffers() {
+  Bytes floppy = BootFloppy(819200);
+  floppy[0] = 0xC3;
+  return floppy;
+}
+
+const DoubtCase kDoubtCases[] = {
+    {"MbrOf512Bytes", 512, "os.com", PatternBytes(300, 2), {819200}, "mbr.img", kQuestionNoMbr},
+    {"FddOfOddSize", 1024, "os.com", PatternBytes(300, 2), {819200, 819201}, "disk1.fdd",
+     kQuestionFddSize},
+    {"BootFloppyOfOddSize", 1024, "boot.fdd", BootFloppy(500000), {}, "boot.fdd", kQuestionNoBoot},
+    {"BootFloppyRecordDiffers", 1024, "boot.fdd", RecordDiffers(), {}, "boot.fdd",
+     kQuestionFloppyRecord},
+};
+
+class DoubtfulSourceTest : public CliTest, public ::testing::WithParamInterface<DoubtCase> {
+ protected:
+  TCliRun Build(bool yes) {
+    const DoubtCase& c = GetParam();
+    std::vector<std::string> arguments{"build", "-o", Name("out.hdd"), "--mbr",
+                                       Make("mbr.img", PatternBytes(static_cast<std::int64_t>(c.mbrSize), 1)),
+                                       "--boot", Make(c.bootName, c.boot)};
+    if (yes) arguments.push_back("--yes");
+    for (std::size_t i = 0; i < c.fddSizes.size(); ++i) {
+      arguments.push_back(Make("disk" + std::to_string(i) + ".fdd",
+                               PatternBytes(static_cast<std::int64_t>(c.fddSizes[i]), 5)));
+    }
+    return RunMorvaneCli(arguments);
+  }
+};
+
+TEST_P(DoubtfulSourceTest, RefusedWithoutYesLeavingTheOutputAsItWas) {
+  Bytes earlier = PatternBytes(3000, 8);
+  Make("out.hdd", earlier);
+  TCliRun run = Build(false);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, "error: " + Name(GetParam().doubtfulFile)));
+  EXPECT_TRUE(Contains(run.err, GetParam().question));
+  EXPECT_EQ(Read("out.hdd"), earlier);
+  EXPECT_FALSE(Exists("out.txt"));
+}
+
+TEST_P(DoubtfulSourceTest, TakenWithYesAndNamedInAWarning) {
+  TCliRun run = Build(true);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "warning: " + Name(GetParam().doubtfulFile)));
+  EXPECT_TRUE(Contains(run.err, GetParam().question));
+  EXPECT_EQ(Read("out.hdd").size(),
+            static_cast<std::size_t>(ImageSize(static_cast<int>(GetParam().fddSizes.size()))));
+  EXPECT_TRUE(Exists("out.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Doubts, DoubtfulSourceTest, ::testing::ValuesIn(kDoubtCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Sources and saves refused whatever --yes says ------------------------
+
+struct RefusalCase {
+  const char* name;
+  const char* bootName;
+  Bytes boot;
+  std::vector<std::string> options;
+  int fddCount;  // copies of one standard floppy
+  const char* expected;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusalCase kRefusalCases[] = {
+    {"BootFloppyUnder40960Bytes", "boot.fdd", BootFloppy(40959), {}, 0,
+     "boot.fdd: Размер файла менее 9FFFh!"},
+    {"ComFileOver32KiB", "os.com", PatternBytes(32769, 2), {}, 0, "os.com: Размер файла более 32Кб!"},
+    {"R0mFileOver32KiB", "os.R0M", PatternBytes(32769, 2), {}, 0, "os.R0M: Размер файла более 32Кб!"},
+    {"MoreThan255Floppies", "os.com", PatternBytes(300, 2), {}, 256,
+     "256 FDD images: В HDD не поместить больше 255 FDD!"},
+    {"OsFileOver40832Bytes", "os.bin", PatternBytes(40833, 2), {}, 1, "более 40832 байт"},
+    {"StartAddressNotHexadecimal", "os.bin", PatternBytes(300, 2), {"--start-address", "ZZ00h"}, 1,
+     "Старт адрес \"ZZ00h\" НЕ корректен!"},
+};
+
+class RefusalTest : public CliTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, RefusedEvenWithYesBeforeAnythingIsCreated) {
+  const RefusalCase& c = GetParam();
+  std::vector<std::string> arguments{"build", "-o", Name("out.hdd"), "--yes", "--mbr",
+                                     Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+                                     Make(c.bootName, c.boot)};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  std::string floppy = Make("a.fdd", PatternBytes(819200, 3));
+  arguments.insert(arguments.end(), static_cast<std::size_t>(c.fddCount), floppy);
+  std::vector<std::string> before = dir_.Listing();
+
+  TCliRun run = RunMorvaneCli(arguments);
+
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, c.expected));
+  EXPECT_EQ(dir_.Listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::ValuesIn(kRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, MoreThan40FloppiesWarnAndBuild) {
+  std::string floppy = Make("a.fdd", PatternBytes(819200, 3));
+  std::vector<std::string> arguments{"build", "-o", Name("out.hdd"), "--mbr",
+                                     Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+                                     Make("os.com", PatternBytes(300, 2))};
+  arguments.insert(arguments.end(), 41, floppy);
+  TCliRun run = RunMorvaneCli(arguments);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "warning: 41 FDD images"));
+  EXPECT_TRUE(Contains(run.err, kQuestionOver40));
+  EXPECT_EQ(std::filesystem::file_size(Name("out.hdd")), static_cast<std::uintmax_t>(ImageSize(41)));
+}
+
+// --- Missing sources and file failures --------------------------------------
+
+struct MissingCase {
+  const char* name;
+  const char* missing;  // the one source not made
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+class MissingSourceTest : public CliTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingSourceTest, NamedWithTheProgramsText) {
+  const MissingCase& c = GetParam();
+  std::vector<std::pair<std::string, Bytes>> sources{{"mbr.img", PatternBytes(1024, 1)},
+                                                     {"os.com", PatternBytes(300, 2)},
+                                                     {"a.fdd", PatternBytes(819200, 3)},
+                                                     {"b.fdd", PatternBytes(819200, 4)}};
+  for (const auto& [name, bytes] : sources) {
+    if (name != c.missing) Make(name, bytes);
+  }
+  std::vector<std::string> before = dir_.Listing();
+  TCliRun run = RunMorvaneCli({"build", "-o", Name("out.hdd"), "--mbr", Name("mbr.img"), "--boot",
+                               Name("os.com"), Name("a.fdd"), Name("b.fdd")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, Name(c.missing) + ": File not found."));
+  EXPECT_EQ(dir_.Listing(), before);
+}
+
+const MissingCase kMissingCases[] = {
+    {"Mbr", "mbr.img"}, {"Boot", "os.com"}, {"SecondFdd", "b.fdd"}};
+INSTANTIATE_TEST_SUITE_P(Missing, MissingSourceTest, ::testing::ValuesIn(kMissingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, ExistingOutputIsReplacedOnSuccess) {
+  Make("out.hdd", Bytes(2'000'000, 0x11));
+  Bytes mbr = PatternBytes(1024, 1);
+  Bytes os = PatternBytes(8192, 2);
+  TCliRun run = RunMorvaneCli({"build", "-o", Name("out.hdd"), "--mbr", Make("mbr.img", mbr),
+                               "--boot", Make("os.com", os)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Read("out.hdd") == ExpectedImage(mbr, OsBootArea(kRecord0100h8K, os), {}));
+}
+
+TEST_F(CliTest, OutputMayNameASource) {
+  Bytes earlier = PatternBytes(5000, 6);
+  Make("out.hdd", earlier);
+  Bytes os = PatternBytes(8192, 2);
+  TCliRun run = RunMorvaneCli({"build", "-o", Name("out.hdd"), "--mbr", Name("out.hdd"), "--boot",
+                               Make("os.com", os)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Read("out.hdd") == ExpectedImage(earlier, OsBootArea(kRecord0100h8K, os), {}));
+}
+
+TEST_F(CliTest, FailurePartWayLeavesTheEarlierOutputAndNoTrace) {
+  Bytes earlier = PatternBytes(4000, 7);
+  Make("out.hdd", earlier);
+  std::vector<std::string> arguments{"build",
+                                     "-o",
+                                     Name("out.hdd"),
+                                     "--yes",
+                                     "--mbr",
+                                     Make("mbr.img", PatternBytes(1024, 1)),
+                                     "--boot",
+                                     Make("os.com", PatternBytes(300, 2)),
+                                     Make("a.fdd", PatternBytes(819200, 3)),
+                                     Make("short.fdd", PatternBytes(20000, 4)),
+                                     Make("c.fdd", PatternBytes(819200, 5))};
+  std::vector<std::string> before = dir_.Listing();
+
+  TCliRun run = RunMorvaneCli(arguments);
+
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, "FDD image 2 " + Name("short.fdd") + ": Read beyond end of file."));
+  EXPECT_TRUE(Contains(run.err, Name("out.hdd") + " is left as it was"));
+  EXPECT_EQ(Read("out.hdd"), earlier);
+  EXPECT_EQ(dir_.Listing(), before);
+}
+
+TEST_F(CliTest, FailurePartWayWithoutEarlierOutputCreatesNothing) {
+  std::vector<std::string> arguments{"build", "-o", Name("out.hdd"), "--yes", "--mbr",
+                                     Make("mbr.img", PatternBytes(1000, 1)), "--boot",
+                                     Make("os.com", PatternBytes(300, 2))};
+  std::vector<std::string> before = dir_.Listing();
+  TCliRun run = RunMorvaneCli(arguments);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, "MBR source " + Name("mbr.img") + ": Read beyond end of file."));
+  EXPECT_TRUE(Contains(run.err, "no file " + Name("out.hdd") + " was created"));
+  EXPECT_EQ(dir_.Listing(), before);
+}
+
+TEST_F(CliTest, OutputInAMissingDirectoryFails) {
+  TCliRun run = RunMorvaneCli({"build", "-o", Name("no-such-dir/out.hdd"), "--mbr",
+                               Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+                               Make("os.com", PatternBytes(300, 2))});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, Name("no-such-dir/out.hdd") + ": writing stopped"));
+  EXPECT_TRUE(Contains(run.err, "File not found."));
+}
+
+TEST_F(CliTest, OutputThatIsADirectoryIsRefused) {
+  std::filesystem::create_directory(Name("out.hdd"));
+  TCliRun run = RunMorvaneCli({"build", "-o", Name("out.hdd"), "--mbr",
+                               Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+                               Make("os.com", PatternBytes(300, 2))});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, Name("out.hdd") + ": is a directory"));
+  EXPECT_TRUE(std::filesystem::is_directory(Name("out.hdd")));
+}
+
+// --- Usage, help and version ------------------------------------------------
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class UsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageTest, ExitsWith2AndAShortUsage) {
+  std::vector<std::string> before = dir_.Listing();
+  TCliRun run = RunMorvaneCli(GetParam().arguments, dir_.Path().string());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(Contains(run.err, "Usage: morvane-cli build"));
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(dir_.Listing(), before);
+}
+
+const UsageCase kUsageCases[] = {
+    {"NoCommand", {}},
+    {"UnknownCommand", {"make"}},
+    {"UnknownOption", {"build", "-o", "x.hdd", "--mbr", "m", "--boot", "b", "--force"}},
+    {"NoOutput", {"build", "--mbr", "m", "--boot", "b"}},
+    {"NoMbr", {"build", "-o", "x.hdd", "--boot", "b"}},
+    {"NoBoot", {"build", "-o", "x.hdd", "--mbr", "m"}},
+    {"OutputWithoutValue", {"build", "--mbr", "m", "--boot", "b", "-o"}},
+    {"MbrTwice", {"build", "-o", "x.hdd", "--mbr", "m", "--mbr", "n", "--boot", "b"}},
+    {"FlagWithValue", {"build", "-o", "x.hdd", "--mbr", "m", "--boot", "b", "--yes=no"}},
+    {"InspectWithoutImage", {"inspect"}},
+    {"InspectTwoImages", {"inspect", "a.hdd", "b.hdd"}},
+};
+INSTANTIATE_TEST_SUITE_P(Usage, UsageTest, ::testing::ValuesIn(kUsageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliInfoTest, HelpAndVersionGoToStandardOutput) {
+  struct {
+    std::vector<std::string> arguments;
+    const char* expected;
+  } cases[] = {{{"--help"}, "Exit status: 0 done"},
+               {{"build", "--help"}, "--start-address TEXT"},
+               {{"--version"}, "morvane-cli 0.4\n"}};
+  for (const auto& c : cases) {
+    TCliRun run = RunMorvaneCli(c.arguments);
+    EXPECT_EQ(run.exitCode, 0) << c.arguments.front();
+    EXPECT_TRUE(Contains(run.out, c.expected));
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+}  // namespace
+}  // namespace morvane::cli::testing

@@ -1,0 +1,101 @@
+// End-to-end tests of `morvane-cli inspect` on images that the builder made.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/tests/cli_fixture.h"
+
+namespace morvane::cli::testing {
+namespace {
+
+struct InspectCase {
+  const char* name;
+  bool floppyBoot;
+  std::vector<std::size_t> fddSizes;
+  // Changes the built image before it is inspected (may do nothing).
+  void (*change)(Bytes& image);
+  std::vector<std::string> expected;  // lines or parts of lines of the report
+};
+
+void PrintTo(const InspectCase& c, std::ostream* os) { *os << c.name; }
+
+class InspectTest : public CliTest, public ::testing::WithParamInterface<InspectCase> {};
+
+TEST_P(InspectTest, ReportsTheLayout) {
+  const InspectCase& c = GetParam();
+  std::vector<std::string> arguments{
+      "build", "-o", Name("out.hdd"), "--yes", "--mbr", Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+      c.floppyBoot ? Make("boot.fdd", BootFloppy(819200)) : Make("os.com", PatternBytes(8192, 2))};
+  for (std::size_t i = 0; i < c.fddSizes.size(); ++i) {
+    arguments.push_back(Make("disk" + std::to_string(i) + ".fdd",
+                             PatternBytes(static_cast<std::int64_t>(c.fddSizes[i]), 3)));
+  }
+  ASSERT_EQ(RunMorvaneCli(arguments).exitCode, 0);
+  Bytes image = Read("out.hdd");
+  c.change(image);
+  Make("out.hdd", image);
+
+  TCliRun run = RunMorvaneCli({"inspect", Name("out.hdd")});
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const std::string& part : c.expected) EXPECT_TRUE(Contains(run.out, part));
+}
+
+void Unchanged(Bytes&) {}
+void BreakChecksum(Bytes& image) { image[1024 + 31] ^= 0x01; }
+void AddTail(Bytes& image) { image.insert(image.end(), 1000, 0xE5); }
+void ChangeRecord(Bytes& image) { image[1024] = 0x11; }
+
+const InspectCase kInspectCases[] = {
+    {"OsBootArea",
+     false,
+     {819200, 40960, 849920},
+     Unchanged,
+     {"Size: 2453504 bytes = 41984 + 3 * 803840: fits, 3 FDD slots\n",
+      "Boot area (bytes 1024 to 41983): a generated OS boot area\n",
+      "  Start address: 0100h\n", "  OS size: 8 KiB\n", "  Checksum: F6h, right\n",
+      "FDD slots: 3\n", "  1/01  data: 778240 bytes, then E5h to the end of the slot\n",
+      "  2/02  empty (all E5h)\n", "  3/03  data to the end of the slot\n"}},
+    {"WrongChecksum", false, {}, BreakChecksum,
+     {"a generated OS boot area", "  Checksum: F7h, wrong: bytes 0 to 30 give F6h\n",
+      "FDD slots: 0\n"}},
+    {"FloppySystemArea",
+     true,
+     {819200},
+     Unchanged,
+     {"Boot area (bytes 1024 to 41983): a floppy's system area, copied as it was\n",
+      "here bytes 32 to 127 are not all zero)", "  Boot record: matches the template\n",
+      "  Start address: C300h (byte 1, as the boot check reads a floppy)\n",
+      "  1/01  data: 778240 bytes"}},
+    {"FloppyRecordDiffers", true, {}, ChangeRecord,
+     {"a floppy's system area",
+      "here the boot record does not match the template, bytes 32 to 127 are not all zero)",
+      "  Boot record: does not match the template\n"}},
+    {"SizeThatFitsNoSlotCount", false, {819200}, AddTail,
+     {"Size: 846824 bytes: does not fit 41984 + N * 803840 (1 whole FDD slots and 1000 bytes more)",
+      "  1000 bytes after the last whole slot\n"}},
+};
+INSTANTIATE_TEST_SUITE_P(Images, InspectTest, ::testing::ValuesIn(kInspectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, InspectRefusesWhatCannotBeAnImage) {
+  Make("short.hdd", Bytes(41983, 0xE5));
+  struct {
+    std::string name;
+    std::string expected;
+  } cases[] = {{Name("short.hdd"), ": 41983 bytes, fewer than the 41984 bytes"},
+               {Name("missing.hdd"), ": File not found."},
+               {dir_.Path().string(), ": File access denied."}};
+  for (const auto& c : cases) {
+    TCliRun run = RunMorvaneCli({"inspect", c.name});
+    EXPECT_EQ(run.exitCode, 1) << c.name;
+    EXPECT_TRUE(Contains(run.err, "error: " + c.name + c.expected));
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace morvane::cli::testing

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace morvane {
+
+// What the main window asks of the user beyond the commands' questions,
+// notices and open dialog: the save dialog and the error box. The Qt user
+// interface implements it; the window tests script it.
+class TWindowDialogs {
+ public:
+  virtual ~TWindowDialogs() = default;
+  // SaveDialog: the full name of the image to write, or nothing on cancel.
+  virtual std::optional<std::string> RunSaveDialog() = 0;
+  // The application's error box: its title as caption, a stop icon, one OK
+  // button and the text as given.
+  virtual void ShowError(const std::string& text) = 0;
+};
+
+}  // namespace morvane
