@@ -100,8 +100,8 @@ std::intptr_t OpenForReading(const std::string& name) {
   if (fd < 0) ThrowErrno();
   // A directory opens for reading on POSIX; it is not a file to read.
   struct stat status;
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+  int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (error != 0) {
     ::close(fd);
     ThrowSystemIoFailure(error);
   }
