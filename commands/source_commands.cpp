@@ -27,13 +27,14 @@ constexpr char kRemoveQuestionTail[] = "  Удалить из HDD ?";
 
 // Filters of the open dialog, by the row the command acts on.
 constexpr char kMbrFilter[] = "All Files (*.*)|*.*";
-constexpr char kBootFilter[] = "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*";
+constexpr char kBootFilter[] =
+    "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*";
 constexpr char kFddFilter[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
 
-constexpr TOpenDialogOptions kSingleFileOptions{.hideReadOnly = true, .allowMultiSelect = false,
-                                                .enableSizing = true};
-constexpr TOpenDialogOptions kManyFilesOptions{.hideReadOnly = true, .allowMultiSelect = true,
-                                               .enableSizing = true};
+constexpr TOpenDialogOptions kSingleFileOptions{
+    .hideReadOnly = true, .allowMultiSelect = false, .enableSizing = true};
+constexpr TOpenDialogOptions kManyFilesOptions{
+    .hideReadOnly = true, .allowMultiSelect = true, .enableSizing = true};
 
 // MicroDOS handles at most this many floppies; more are possible only after
 // the user has agreed.
@@ -41,7 +42,8 @@ constexpr int kMicroDosFddLimit = 40;
 
 // Sets the dialog up and runs it. True when the user picked a file that
 // exists; a cancel or a name without a file ends the command silently.
-bool PickExistingFile(TCommandContext& context, const TOpenDialogOptions& options, const char* filter) {
+bool PickExistingFile(TCommandContext& context, const TOpenDialogOptions& options,
+                      const char* filter) {
   TOpenDialogState& dialog = context.openDialog;
   dialog.options = options;
   dialog.filter = filter;
@@ -52,7 +54,8 @@ bool PickExistingFile(TCommandContext& context, const TOpenDialogOptions& option
 void ChooseMbrSource(TCommandContext& context) {
   if (!PickExistingFile(context, kSingleFileOptions, kMbrFilter)) return;
   const std::string fullName = context.openDialog.fileName;
-  const bool accepted = Test_MBR(fullName) == 1 || context.ui.Ask(kWarningCaption, kMbrDoubtQuestion);
+  const bool accepted =
+      Test_MBR(fullName) == 1 || context.ui.Ask(kWarningCaption, kMbrDoubtQuestion);
   if (accepted) context.table.SetMbrSource(fullName);
   context.openDialog.fileName.clear();
 }
@@ -145,7 +148,9 @@ void ChooseFddImages(TCommandContext& context, int currentRow) {
   dialog.fileName.clear();
 }
 
-bool IsTableRow(const TSourceTable& table, int row) { return row > kHeaderRow && row < table.RowCount(); }
+bool IsTableRow(const TSourceTable& table, int row) {
+  return row > kHeaderRow && row < table.RowCount();
+}
 
 }  // namespace
 

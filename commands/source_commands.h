@@ -16,9 +16,13 @@ struct TCommandContext {
 
 // The choose command on the current row: the MBR source on row 1, the boot
 // source on row 2, FDD images inserted before an FDD row or appended at the
-// closing row.
+// closing row. A check whose file cannot be read ends it with IoFailure; on
+// the FDD rows the images taken so far stay and the rows opened for the rest
+// are closed up before the failure goes on, so the table is whole again. The
+// header row and rows outside the table do nothing.
 void TabFNDblClick(TCommandContext& context, int currentRow);
-// The remove command on the current row (an FDD row only).
+// The remove command on the current row (an FDD row only; the MBR, boot and
+// closing rows are refused with a notice).
 void TabFNDelClick(TCommandContext& context, int currentRow);
 
 }  // namespace morvane

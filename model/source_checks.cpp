@@ -43,9 +43,13 @@ std::int64_t SizeOfFile(const std::string& fullName) {
 
 }  // namespace
 
-int Test_MBR(const std::string& fullName) { return SizeOfFile(fullName) >= kMinMbrSourceSize ? 1 : 0; }
+int Test_MBR(const std::string& fullName) {
+  return SizeOfFile(fullName) >= kMinMbrSourceSize ? 1 : 0;
+}
 
-int Test_FDD(const std::string& fullName) { return IsStandardFddSize(SizeOfFile(fullName)) ? 1 : 0; }
+int Test_FDD(const std::string& fullName) {
+  return IsStandardFddSize(SizeOfFile(fullName)) ? 1 : 0;
+}
 
 int Test_Boot(const std::string& fullName, TStartAddressBox& startAddress) {
   const std::string extension = UpperCase(ExtractFileExt(fullName));

@@ -34,7 +34,9 @@ class ScriptedUserInterface : public TUserInterface {
   void AfterNextDialog(std::function<void()> action) { hooks_.push_back(std::move(action)); }
   // Runs once, right after the next existence test (to make a file vanish
   // between that test and its check, say).
-  void AfterNextFileExists(std::function<void()> action) { existsHooks_.push_back(std::move(action)); }
+  void AfterNextFileExists(std::function<void()> action) {
+    existsHooks_.push_back(std::move(action));
+  }
 
   bool Ask(const std::string& caption, const std::string& text) override {
     log_.push_back("ask " + caption + ": " + text);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,7 +14,7 @@
 #include "commands/tests/command_fixture.h"
 #include "platform/io_failure.h"
 
-namespace morvane {
+namespace morvane::command_tests {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -34,6 +35,9 @@ struct DialogCase {
   const char* filter;
 };
 constexpr int kClosingRow = -1;
+void PrintTo(const DialogCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class ChooseDialogTest : public CommandTest, public ::testing::WithParamInterface<DialogCase> {};
 
@@ -65,14 +69,17 @@ TEST_P(ChooseDialogTest, SetsOptionsAndFilterAndKeepsTheRest) {
   EXPECT_EQ(table_.FddCountText(), "");
 }
 
-constexpr TOpenDialogOptions kOneFile{.hideReadOnly = true, .allowMultiSelect = false, .enableSizing = true};
-constexpr TOpenDialogOptions kManyFiles{.hideReadOnly = true, .allowMultiSelect = true, .enableSizing = true};
+constexpr TOpenDialogOptions kOneFile{
+    .hideReadOnly = true, .allowMultiSelect = false, .enableSizing = true};
+constexpr TOpenDialogOptions kManyFiles{
+    .hideReadOnly = true, .allowMultiSelect = true, .enableSizing = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChooseDialogTest,
     ::testing::Values(DialogCase{"MbrRow", kMbrRow, kOneFile, "All Files (*.*)|*.*"},
-                      DialogCase{"BootRow", kBootRow, kOneFile,
-                                 "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*"},
+                      DialogCase{
+                          "BootRow", kBootRow, kOneFile,
+                          "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*"},
                       DialogCase{"FirstFddRow", kFirstFddRow, kManyFiles, kFddFilterText},
                       DialogCase{"SecondFddRow", kFirstFddRow + 1, kManyFiles, kFddFilterText},
                       DialogCase{"ClosingRow", kClosingRow, kManyFiles, kFddFilterText}),
@@ -98,7 +105,8 @@ TEST_P(ChooseMissingFileTest, NameWithoutFileEndsSilently) {
   EXPECT_EQ(dialog_.fileName, missing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ChooseMissingFileTest, ::testing::Values(kMbrRow, kBootRow, kClosingRow),
+INSTANTIATE_TEST_SUITE_P(Rows, ChooseMissingFileTest,
+                         ::testing::Values(kMbrRow, kBootRow, kClosingRow),
                          [](const ::testing::TestParamInfo<int>& param) {
                            return std::string(param.param == kMbrRow    ? "MbrRow"
                                               : param.param == kBootRow ? "BootRow"
@@ -108,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ChooseMissingFileTest, ::testing::Values(kMbrRow,
 // Names a case that runs without and with an earlier source in its row.
 template <class Case>
 std::string NameWithEarlier(const ::testing::TestParamInfo<std::tuple<Case, bool>>& param) {
-  return TestNameOf(std::get<0>(param.param).label) + (std::get<1>(param.param) ? "_overEarlier" : "_first");
+  return TestNameOf(std::get<0>(param.param).label) +
+         (std::get<1>(param.param) ? "_overEarlier" : "_first");
 }
 
 TEST_F(CommandTest, ChooseOnHeaderOrMissingRowDoesNothing) {
@@ -129,7 +138,12 @@ struct MbrCase {
   bool accepted;
 };
 
-class ChooseMbrTest : public CommandTest, public ::testing::WithParamInterface<std::tuple<MbrCase, bool>> {};
+void PrintTo(const MbrCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ChooseMbrTest : public CommandTest,
+                      public ::testing::WithParamInterface<std::tuple<MbrCase, bool>> {};
 
 TEST_P(ChooseMbrTest, ChecksAsksAndStores) {
   const auto& [c, withEarlier] = GetParam();
@@ -143,7 +157,8 @@ TEST_P(ChooseMbrTest, ChecksAsksAndStores) {
   Choose(kMbrRow);
 
   Lines expectedLog{"open All Files (*.*)|*.*"};
-  if (c.asked) expectedLog.push_back("ask Внимание!: Возможно файл НЕ содержит MBR для HDD. Применить?");
+  if (c.asked)
+    expectedLog.push_back("ask Внимание!: Возможно файл НЕ содержит MBR для HDD. Применить?");
   EXPECT_EQ(ui_.Log(), expectedLog) << c.label;
   EXPECT_TRUE(ui_.AllAnswersUsed());
   if (c.accepted) {
@@ -160,14 +175,15 @@ TEST_P(ChooseMbrTest, ChecksAsksAndStores) {
   EXPECT_EQ(dialog_.fileName, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Candidates, ChooseMbrTest,
-                         ::testing::Combine(::testing::Values(MbrCase{"1024 bytes", 1024, {}, false, true},
-                                                              MbrCase{"big card", 64 * 1024 * 1024, {}, false, true},
-                                                              MbrCase{"512, Yes", 512, true, true, true},
-                                                              MbrCase{"1023, No", 1023, false, true, false},
-                                                              MbrCase{"empty, No", 0, false, true, false}),
-                                            ::testing::Bool()),
-                         NameWithEarlier<MbrCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, ChooseMbrTest,
+    ::testing::Combine(::testing::Values(MbrCase{"1024 bytes", 1024, {}, false, true},
+                                         MbrCase{"big card", 64 * 1024 * 1024, {}, false, true},
+                                         MbrCase{"512, Yes", 512, true, true, true},
+                                         MbrCase{"1023, No", 1023, false, true, false},
+                                         MbrCase{"empty, No", 0, false, true, false}),
+                       ::testing::Bool()),
+    NameWithEarlier<MbrCase>);
 
 // --- Boot row ------------------------------------------------------------------
 
@@ -187,7 +203,12 @@ struct BootCase {
   int boxItem;
 };
 
-class ChooseBootTest : public CommandTest, public ::testing::WithParamInterface<std::tuple<BootCase, bool>> {};
+void PrintTo(const BootCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ChooseBootTest : public CommandTest,
+                       public ::testing::WithParamInterface<std::tuple<BootCase, bool>> {};
 
 TEST_P(ChooseBootTest, ChecksAsksOrRefusesAndStores) {
   const auto& [c, withEarlier] = GetParam();
@@ -238,22 +259,74 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             BootCase{"COM", "os.com", 100, Content::None, {}, nullptr, true, "0100h", true, 1},
-            BootCase{"C0M at the limit", "os.c0m", 32768, Content::None, {}, nullptr, true, "0000h", true, 0},
-            BootCase{"other extension", "os.bin", 100000, Content::None, {}, nullptr, true, "1234h", false, -1},
-            BootCase{"standard floppy", "sys.fdd", 819200, Content::MatchingRecord, {}, nullptr, true, "0100h",
-                     false, 1},
-            BootCase{"odd floppy, Yes", "sys.fdd", 40960, Content::MatchingRecord, true, kOddBootAsk, true,
-                     "0100h", false, 1},
-            BootCase{"odd floppy, No", "sys.fdd", 40960, Content::MatchingRecord, false, kOddBootAsk, false,
-                     "0100h", false, 1},
-            BootCase{"bad record, Yes", "bad.fdd", 819200, Content::DifferingRecordC3, true, kBadRecordAsk, true,
-                     "C300h", false, -1},
-            BootCase{"bad record, No", "bad.fdd", 819200, Content::DifferingRecordC3, false, kBadRecordAsk, false,
-                     "C300h", false, -1},
-            BootCase{"short floppy", "short.fdd", 40959, Content::MatchingRecord, {}, kTooShortNotify, false,
-                     "1234h", false, -1},
-            BootCase{"large COM", "big.COM", 32769, Content::None, {}, kTooLargeNotify, false, "0100h", true, 1},
-            BootCase{"large R0M", "big.r0m", 40000, Content::None, {}, kTooLargeNotify, false, "0000h", true, 0}),
+            BootCase{"C0M at the limit",
+                     "os.c0m",
+                     32768,
+                     Content::None,
+                     {},
+                     nullptr,
+                     true,
+                     "0000h",
+                     true,
+                     0},
+            BootCase{"other extension",
+                     "os.bin",
+                     100000,
+                     Content::None,
+                     {},
+                     nullptr,
+                     true,
+                     "1234h",
+                     false,
+                     -1},
+            BootCase{"standard floppy",
+                     "sys.fdd",
+                     819200,
+                     Content::MatchingRecord,
+                     {},
+                     nullptr,
+                     true,
+                     "0100h",
+                     false,
+                     1},
+            BootCase{"odd floppy, Yes", "sys.fdd", 40960, Content::MatchingRecord, true,
+                     kOddBootAsk, true, "0100h", false, 1},
+            BootCase{"odd floppy, No", "sys.fdd", 40960, Content::MatchingRecord, false,
+                     kOddBootAsk, false, "0100h", false, 1},
+            BootCase{"bad record, Yes", "bad.fdd", 819200, Content::DifferingRecordC3, true,
+                     kBadRecordAsk, true, "C300h", false, -1},
+            BootCase{"bad record, No", "bad.fdd", 819200, Content::DifferingRecordC3, false,
+                     kBadRecordAsk, false, "C300h", false, -1},
+            BootCase{"short floppy",
+                     "short.fdd",
+                     40959,
+                     Content::MatchingRecord,
+                     {},
+                     kTooShortNotify,
+                     false,
+                     "1234h",
+                     false,
+                     -1},
+            BootCase{"large COM",
+                     "big.COM",
+                     32769,
+                     Content::None,
+                     {},
+                     kTooLargeNotify,
+                     false,
+                     "0100h",
+                     true,
+                     1},
+            BootCase{"large R0M",
+                     "big.r0m",
+                     40000,
+                     Content::None,
+                     {},
+                     kTooLargeNotify,
+                     false,
+                     "0000h",
+                     true,
+                     0}),
         ::testing::Bool()),
     NameWithEarlier<BootCase>);
 
@@ -290,12 +363,17 @@ struct PlaceCase {
   Lines expected;  // A, B, ... the seeded images; X, Y, ... the picked ones
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class ChooseFddPlaceTest : public CommandTest, public ::testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(ChooseFddPlaceTest, InsertsBeforeTheCurrentImageOrAppends) {
   const PlaceCase& c = GetParam();
   Lines seeded;
-  for (int i = 0; i < c.seedCount; ++i) seeded.push_back("/seed/" + std::string(1, static_cast<char>('A' + i)));
+  for (int i = 0; i < c.seedCount; ++i)
+    seeded.push_back("/seed/" + std::string(1, static_cast<char>('A' + i)));
   SeedFdds(seeded);
   const int row = c.currentRow == kClosingRow ? table_.ClosingRow() : c.currentRow;
   ui_.PickFiles({MakeFile("X", kFddSize), MakeFile("Y", kFddSize), MakeFile("Z", kFddSize)});
@@ -412,6 +490,11 @@ struct LimitCase {
   bool added;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << "N=" << c.seedCount << " C=" << c.pickCount;
+  for (bool answer : c.answers) *os << (answer ? " Yes" : " No");
+}
+
 class ChooseFddLimitTest : public CommandTest, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(ChooseFddLimitTest, AsksAbove40AndRefusesAbove255) {
@@ -447,19 +530,20 @@ TEST_P(ChooseFddLimitTest, AsksAbove40AndRefusesAbove255) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, ChooseFddLimitTest,
-    ::testing::Values(LimitCase{0, 40, {}, {kOpenFddLine}, true},
-                      LimitCase{0, 41, {false}, {kOpenFddLine, kManyFddAsk}, true},
-                      LimitCase{0, 41, {true}, {kOpenFddLine, kManyFddAsk}, false},
-                      LimitCase{38, 2, {}, {kOpenFddLine}, true},
-                      LimitCase{38, 3, {false}, {kOpenFddLine, kManyFddAsk}, true},
-                      LimitCase{38, 3, {true}, {kOpenFddLine, kManyFddAsk}, false},
-                      LimitCase{0, 255, {false}, {kOpenFddLine, kManyFddAsk}, true},
-                      LimitCase{38, 217, {false}, {kOpenFddLine, kManyFddAsk}, true},
-                      LimitCase{0, 256, {false}, {kOpenFddLine, kManyFddAsk, kTooManyFddNotify}, false},
-                      LimitCase{38, 218, {false}, {kOpenFddLine, kManyFddAsk, kTooManyFddNotify}, false},
-                      LimitCase{255, 1, {false}, {kOpenFddLine, kManyFddAsk, kTooManyFddNotify}, false},
-                      LimitCase{0, 300, {false}, {kOpenFddLine, kManyFddAsk, kTooManyFddNotify}, false},
-                      LimitCase{0, 300, {true}, {kOpenFddLine, kManyFddAsk}, false}),
+    ::testing::Values(
+        LimitCase{0, 40, {}, {kOpenFddLine}, true},
+        LimitCase{0, 41, {false}, {kOpenFddLine, kManyFddAsk}, true},
+        LimitCase{0, 41, {true}, {kOpenFddLine, kManyFddAsk}, false},
+        LimitCase{38, 2, {}, {kOpenFddLine}, true},
+        LimitCase{38, 3, {false}, {kOpenFddLine, kManyFddAsk}, true},
+        LimitCase{38, 3, {true}, {kOpenFddLine, kManyFddAsk}, false},
+        LimitCase{0, 255, {false}, {kOpenFddLine, kManyFddAsk}, true},
+        LimitCase{38, 217, {false}, {kOpenFddLine, kManyFddAsk}, true},
+        LimitCase{0, 256, {false}, {kOpenFddLine, kManyFddAsk, kTooManyFddNotify}, false},
+        LimitCase{38, 218, {false}, {kOpenFddLine, kManyFddAsk, kTooManyFddNotify}, false},
+        LimitCase{255, 1, {false}, {kOpenFddLine, kManyFddAsk, kTooManyFddNotify}, false},
+        LimitCase{0, 300, {false}, {kOpenFddLine, kManyFddAsk, kTooManyFddNotify}, false},
+        LimitCase{0, 300, {true}, {kOpenFddLine, kManyFddAsk}, false}),
     [](const ::testing::TestParamInfo<LimitCase>& param) {
       const LimitCase& c = param.param;
       std::string name = "N" + std::to_string(c.seedCount) + "_C" + std::to_string(c.pickCount);
@@ -481,16 +565,22 @@ struct VanishCase {
   Lines log;
 };
 
+void PrintTo(const VanishCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class ChooseFddVanishTest : public CommandTest, public ::testing::WithParamInterface<VanishCase> {};
 
 TEST_P(ChooseFddVanishTest, FailureLeavesNoOpenRows) {
   const VanishCase& c = GetParam();
   Lines seeded;
-  for (int i = 0; i < c.seedCount; ++i) seeded.push_back("/seed/" + std::string(1, static_cast<char>('A' + i)));
+  for (int i = 0; i < c.seedCount; ++i)
+    seeded.push_back("/seed/" + std::string(1, static_cast<char>('A' + i)));
   SeedFdds(seeded);
   const int row = c.currentRow == kClosingRow ? table_.ClosingRow() : c.currentRow;
   Lines picked;
-  for (const std::string& pick : c.picks) picked.push_back(MakeFile(pick, pick == "odd" ? kOddFddSize : kFddSize));
+  for (const std::string& pick : c.picks)
+    picked.push_back(MakeFile(pick, pick == "odd" ? kOddFddSize : kFddSize));
   const std::string gone = dir_.Name("gone");
   ui_.PickFiles(picked);
   ui_.AfterNextDialog([&] { std::filesystem::remove(gone); });
@@ -518,16 +608,36 @@ TEST_P(ChooseFddVanishTest, FailureLeavesNoOpenRows) {
   EXPECT_EQ(dialog_.fileName, picked.front());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ChooseFddVanishTest,
-    ::testing::Values(
-        VanishCase{"second of three, inserted", 2, 4, {"X", "gone", "Y"}, {}, {"A", "X", "B"}, {kOpenFddLine}},
-        VanishCase{"second of three, appended", 0, kClosingRow, {"X", "gone", "Y"}, {}, {"X"}, {kOpenFddLine}},
-        VanishCase{"after a refused file", 1, kClosingRow, {"odd", "gone", "Y"}, {false}, {"A"},
-                   {kOpenFddLine, kFddSizeAsk}},
-        VanishCase{"after an accepted odd file", 3, 3, {"X", "odd", "gone"}, {true},
-                   {"X", "odd", "A", "B", "C"}, {kOpenFddLine, kFddSizeAsk}}),
-    NameByLabel());
+INSTANTIATE_TEST_SUITE_P(Failures, ChooseFddVanishTest,
+                         ::testing::Values(VanishCase{"second of three, inserted",
+                                                      2,
+                                                      4,
+                                                      {"X", "gone", "Y"},
+                                                      {},
+                                                      {"A", "X", "B"},
+                                                      {kOpenFddLine}},
+                                           VanishCase{"second of three, appended",
+                                                      0,
+                                                      kClosingRow,
+                                                      {"X", "gone", "Y"},
+                                                      {},
+                                                      {"X"},
+                                                      {kOpenFddLine}},
+                                           VanishCase{"after a refused file",
+                                                      1,
+                                                      kClosingRow,
+                                                      {"odd", "gone", "Y"},
+                                                      {false},
+                                                      {"A"},
+                                                      {kOpenFddLine, kFddSizeAsk}},
+                                           VanishCase{"after an accepted odd file",
+                                                      3,
+                                                      3,
+                                                      {"X", "odd", "gone"},
+                                                      {true},
+                                                      {"X", "odd", "A", "B", "C"},
+                                                      {kOpenFddLine, kFddSizeAsk}}),
+                         NameByLabel());
 
 }  // namespace
-}  // namespace morvane
+}  // namespace morvane::command_tests

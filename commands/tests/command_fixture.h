@@ -17,7 +17,7 @@
 #include "testing/scripted_user_interface.h"
 #include "testing/temp_dir.h"
 
-namespace morvane {
+namespace morvane::command_tests {
 
 inline constexpr std::int64_t kFddSize = 819200;
 // A size that no FDD image has, so the FDD check asks about it.
@@ -26,8 +26,10 @@ inline constexpr std::int64_t kOddFddSize = 1000;
 // The texts of the messages, as the log of the scripted interface records them.
 inline constexpr char kFddFilterText[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
 inline constexpr char kOpenFddLine[] = "open FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
-inline constexpr char kFddSizeAsk[] = "ask Внимание!: Размер файла НЕ соответствует FDD. Применить?";
-inline constexpr char kManyFddAsk[] = "ask Внимание!: МикроДос НЕ поддержит более 40 Дискет. Отменить?";
+inline constexpr char kFddSizeAsk[] =
+    "ask Внимание!: Размер файла НЕ соответствует FDD. Применить?";
+inline constexpr char kManyFddAsk[] =
+    "ask Внимание!: МикроДос НЕ поддержит более 40 Дискет. Отменить?";
 inline constexpr char kTooManyFddNotify[] = "notify В HDD не поместить больше 255 FDD!";
 
 // A test name made of a case's label: every character that a test name may
@@ -50,7 +52,8 @@ struct NameByLabel {
 class CommandTest : public ::testing::Test {
  protected:
   // A file of the given size: `head` first, then a sparse hole of zeros.
-  std::string MakeFile(const std::string& name, std::int64_t size, const std::vector<std::uint8_t>& head = {}) {
+  std::string MakeFile(const std::string& name, std::int64_t size,
+                       const std::vector<std::uint8_t>& head = {}) {
     const std::string fullName = dir_.Name(name);
     morvane::testing::WriteBytes(fullName, head);
     std::filesystem::resize_file(fullName, static_cast<std::uintmax_t>(size));
@@ -60,7 +63,8 @@ class CommandTest : public ::testing::Test {
   // Images of the standard size named <prefix>1.fdd, <prefix>2.fdd, ...
   std::vector<std::string> MakeFdds(const std::string& prefix, int count) {
     std::vector<std::string> names;
-    for (int i = 1; i <= count; ++i) names.push_back(MakeFile(prefix + std::to_string(i) + ".fdd", kFddSize));
+    for (int i = 1; i <= count; ++i)
+      names.push_back(MakeFile(prefix + std::to_string(i) + ".fdd", kFddSize));
     return names;
   }
 
@@ -80,14 +84,16 @@ class CommandTest : public ::testing::Test {
 
   std::vector<std::string> SeedNames(const std::string& prefix, int count) {
     std::vector<std::string> names;
-    for (int i = 1; i <= count; ++i) names.push_back("/seed/" + prefix + std::to_string(i) + ".fdd");
+    for (int i = 1; i <= count; ++i)
+      names.push_back("/seed/" + prefix + std::to_string(i) + ".fdd");
     return names;
   }
 
   // FullName of every FDD row, in table order.
   std::vector<std::string> FddFullNames() const {
     std::vector<std::string> names;
-    for (int row = kFirstFddRow; row < table_.ClosingRow(); ++row) names.push_back(table_.Row(row).FullName());
+    for (int row = kFirstFddRow; row < table_.ClosingRow(); ++row)
+      names.push_back(table_.Row(row).FullName());
     return names;
   }
 
@@ -122,4 +128,4 @@ class CommandTest : public ::testing::Test {
   TCommandContext context_{table_, startAddress_, dialog_, ui_};
 };
 
-}  // namespace morvane
+}  // namespace morvane::command_tests

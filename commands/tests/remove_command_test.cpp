@@ -8,7 +8,7 @@
 
 #include "commands/tests/command_fixture.h"
 
-namespace morvane {
+namespace morvane::command_tests {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -90,9 +90,10 @@ TEST_F(CommandTest, RemovingAnImageClosesUpTheRest) {
     EXPECT_TRUE(table_.FddReady());
     EXPECT_TRUE(table_.Modified());
   }
-  EXPECT_EQ(ui_.Log(), (Lines{"ask Удаление: a.fdd  Удалить из HDD ?", "ask Удаление: b.fdd  Удалить из HDD ?",
-                              "ask Удаление: c.fdd  Удалить из HDD ?"}));
+  EXPECT_EQ(ui_.Log(),
+            (Lines{"ask Удаление: a.fdd  Удалить из HDD ?", "ask Удаление: b.fdd  Удалить из HDD ?",
+                   "ask Удаление: c.fdd  Удалить из HDD ?"}));
 }
 
 }  // namespace
-}  // namespace morvane
+}  // namespace morvane::command_tests

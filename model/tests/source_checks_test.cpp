@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,8 +65,11 @@ TEST_F(SourceChecksTest, MbrNeedsAtLeast1024Bytes) {
     std::int64_t size;
     int expected;
   } cases[] = {
-      {"empty.img", 0, 0},      {"short.img", 1023, 0}, {"exact.img", 1024, 1},
-      {"card.fdd", 1025, 1},    {"noext", 512, 0},
+      {"empty.img", 0, 0},
+      {"short.img", 1023, 0},
+      {"exact.img", 1024, 1},
+      {"card.fdd", 1025, 1},
+      {"noext", 512, 0},
       // A size that a 32-bit length would read as 10 bytes.
       {"huge.img", 4 * kGiB + 10, 1},
   };
@@ -110,6 +114,11 @@ struct BootCase {
   const char* floppyText = "0100h";
 };
 
+// Names a case in test names and messages.
+void PrintTo(const BootCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 std::vector<BootCase> BootCases() {
   return {
       {"standard 800K", "boot.fdd", 819200, {}, kBootAccepted, BoxAfter::Floppy},
@@ -119,17 +128,50 @@ std::vector<BootCase> BootCases() {
       {"empty floppy", "boot.fdd", 0, {}, kBootTooShort, BoxAfter::Unchanged},
       {"system area only", "boot.fdd", 40960, {}, kBootOddSize, BoxAfter::Floppy},
       {"one byte over standard", "boot.fdd", 819201, {}, kBootOddSize, BoxAfter::Floppy},
-      {"differs at offset 0, odd size", "boot.fdd", 40960, {{0, 0xC3}}, kBootRecordDiffers,
+      {"differs at offset 0, odd size",
+       "boot.fdd",
+       40960,
+       {{0, 0xC3}},
+       kBootRecordDiffers,
        BoxAfter::Floppy},
-      {"differs at offset 2", "boot.fdd", 819200, {{2, 0x01}}, kBootRecordDiffers, BoxAfter::Floppy},
-      {"differs at offset 30", "boot.fdd", 819200, {{30, 0x01}}, kBootRecordDiffers, BoxAfter::Floppy},
-      {"filled offsets 1, 3, 4, 21 ignored", "boot.fdd", 819200,
-       {{1, 0xC3}, {3, 0xC3}, {4, 0x20}, {21, 0x7F}}, kBootAccepted, BoxAfter::Floppy, "C300h"},
-      {"start byte C3 with a difference", "boot.fdd", 819200, {{1, 0xC3}, {16, 0x29}},
-       kBootRecordDiffers, BoxAfter::Floppy, "C300h"},
-      {"start byte 0A gives two digits", "boot.fdd", 819200, {{1, 0x0A}}, kBootAccepted,
-       BoxAfter::Floppy, "0A00h"},
-      {"offset 31 is not seen", "boot.fdd", 819200, {{31, 0xFF}, {32, 0xFF}}, kBootAccepted,
+      {"differs at offset 2",
+       "boot.fdd",
+       819200,
+       {{2, 0x01}},
+       kBootRecordDiffers,
+       BoxAfter::Floppy},
+      {"differs at offset 30",
+       "boot.fdd",
+       819200,
+       {{30, 0x01}},
+       kBootRecordDiffers,
+       BoxAfter::Floppy},
+      {"filled offsets 1, 3, 4, 21 ignored",
+       "boot.fdd",
+       819200,
+       {{1, 0xC3}, {3, 0xC3}, {4, 0x20}, {21, 0x7F}},
+       kBootAccepted,
+       BoxAfter::Floppy,
+       "C300h"},
+      {"start byte C3 with a difference",
+       "boot.fdd",
+       819200,
+       {{1, 0xC3}, {16, 0x29}},
+       kBootRecordDiffers,
+       BoxAfter::Floppy,
+       "C300h"},
+      {"start byte 0A gives two digits",
+       "boot.fdd",
+       819200,
+       {{1, 0x0A}},
+       kBootAccepted,
+       BoxAfter::Floppy,
+       "0A00h"},
+      {"offset 31 is not seen",
+       "boot.fdd",
+       819200,
+       {{31, 0xFF}, {32, 0xFF}},
+       kBootAccepted,
        BoxAfter::Floppy},
       {"last extension counts", "boot.com.fdd", 819200, {}, kBootAccepted, BoxAfter::Floppy},
       {"COM at the limit", "BOOT.COM", 32768, {}, kBootAccepted, BoxAfter::Enabled0100},
@@ -145,9 +187,17 @@ std::vector<BootCase> BootCases() {
       {"BIN extension", "boot.bin", 40000, {}, kBootAccepted, BoxAfter::Unchanged},
       {"dot only in the directory", "os.com/boot", 40000, {}, kBootAccepted, BoxAfter::Unchanged},
       {"FDD 2 GiB and more, matching", "big.fdd", 2 * kGiB, {}, kBootOddSize, BoxAfter::Floppy},
-      {"FDD whose low 32 bits are standard", "big2.fdd", 4 * kGiB + 819200, {}, kBootOddSize,
+      {"FDD whose low 32 bits are standard",
+       "big2.fdd",
+       4 * kGiB + 819200,
+       {},
+       kBootOddSize,
        BoxAfter::Floppy},
-      {"COM whose low 32 bits are small", "big.com", 4 * kGiB + 100, {}, kBootTooLarge,
+      {"COM whose low 32 bits are small",
+       "big.com",
+       4 * kGiB + 100,
+       {},
+       kBootTooLarge,
        BoxAfter::Enabled0100},
   };
 }
@@ -163,7 +213,8 @@ TEST_P(TestBootCases, ResultAndStartAddressBox) {
       if (head.size() <= offset) head.resize(offset + 1);
       head[offset] = value;
     }
-    if (static_cast<std::int64_t>(head.size()) > c.size) head.resize(static_cast<std::size_t>(c.size));
+    if (static_cast<std::int64_t>(head.size()) > c.size)
+      head.resize(static_cast<std::size_t>(c.size));
   }
   const std::string fullName = MakeFile(c.name, c.size, head);
 
@@ -246,8 +297,7 @@ TEST_F(SourceChecksTest, DirectoryCandidateThrowsAndLeavesTheBox) {
   for (const char* name : {"os.com", "disk.fdd"}) {
     TStartAddressBox box;
     const TStartAddressBox before = box;
-    EXPECT_EQ(ExpectIoFailure([&] { Test_Boot(dir_.Name(name), box); }), kErrAccessDenied)
-        << name;
+    EXPECT_EQ(ExpectIoFailure([&] { Test_Boot(dir_.Name(name), box); }), kErrAccessDenied) << name;
     EXPECT_EQ(box, before) << name;
   }
   EXPECT_EQ(ExpectIoFailure([&] { Test_FDD(dir_.Name("disk.fdd")); }), kErrAccessDenied);
