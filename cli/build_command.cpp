@@ -76,8 +76,8 @@ void CheckFddCount(std::size_t count, std::ostream& err) {
 
 // Runs Test_Boot as the window does on a fresh start-address box and returns
 // the box's text afterwards: the start address the window would use.
-std::string CheckBoot(const std::string& given, const std::string& tableName,
-                      TVerdicts& verdicts, TFailurePlace& place) {
+std::string CheckBoot(const std::string& given, const std::string& tableName, TVerdicts& verdicts,
+                      TFailurePlace& place) {
   place.Set(given);
   TStartAddressBox startAddress;
   switch (Test_Boot(tableName, startAddress)) {

@@ -11,6 +11,16 @@ namespace {
 
 constexpr int kBarWidth = 30;
 
+// The number of characters a UTF-8 text shows: bytes that do not continue a
+// character.
+std::size_t DisplayLength(const std::string& text) {
+  std::size_t length = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++length;
+  }
+  return length;
+}
+
 }  // namespace
 
 TBuildProgress::TBuildProgress(TBuildSteps steps, TFailurePlace& place, std::ostream* bar)
@@ -81,9 +91,15 @@ void TBuildProgress::Draw() {
   if (bar_ == nullptr || !writing_ || maximum_ <= 0) return;
   const int done = std::clamp(position_, 0, maximum_);
   const int filled = done * kBarWidth / maximum_;
-  *bar_ << '\r' << status_ << " [" << std::string(static_cast<std::size_t>(filled), '#')
-        << std::string(static_cast<std::size_t>(kBarWidth - filled), '.') << "] " << done << '/'
-        << maximum_ << "\x1b[K" << std::flush;
+  std::string line = status_ + " [" + std::string(static_cast<std::size_t>(filled), '#') +
+                     std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
+                     std::to_string(done) + '/' + std::to_string(maximum_);
+  // Blanks cover what a longer line drawn before left; no terminal control
+  // sequences are needed.
+  std::size_t length = DisplayLength(line);
+  if (length < lineLength_) line.append(lineLength_ - length, ' ');
+  lineLength_ = std::max(length, lineLength_);
+  *bar_ << '\r' << line << std::flush;
   lineOpen_ = true;
 }
 

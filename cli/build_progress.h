@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ class TBuildProgress : public ProgressSink {
   std::string status_;
   bool writing_ = false;
   bool lineOpen_ = false;
+  std::size_t lineLength_ = 0;  // characters of the longest line drawn
 };
 
 }  // namespace morvane::cli

@@ -8,7 +8,9 @@
 namespace morvane::cli {
 namespace {
 
-bool IsHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+bool IsHelp(std::string_view argument) {
+  return argument == "--help" || argument == "-h";
+}
 
 // Walks the arguments of one command, splitting "--name=value" and taking a
 // separate value from the next argument when an option needs one.
@@ -70,9 +72,7 @@ TCliRequest ParseBuild(const std::vector<std::string>& arguments) {
     if (IsHelp(argument)) return TCliRequest{TCliAction::kHelp, {}, {}};
 
     TSplitOption option = Split(argument);
-    auto value = [&]() {
-      return option.value ? *option.value : cursor.TakeValue(option.name);
-    };
+    auto value = [&]() { return option.value ? *option.value : cursor.TakeValue(option.name); };
     auto flag = [&]() {
       if (option.value) throw UsageError("option " + option.name + " takes no value");
       return true;

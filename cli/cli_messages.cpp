@@ -31,11 +31,19 @@ std::string TFailurePlace::Describe(const std::string& reason) const {
   return text + reason;
 }
 
-std::string ErrorLine(const std::string& text) { return Line("error: ", text); }
-std::string WarningLine(const std::string& text) { return Line("warning: ", text); }
-std::string NoteLine(const std::string& text) { return Line("", text); }
+std::string ErrorLine(const std::string& text) {
+  return Line("error: ", text);
+}
+std::string WarningLine(const std::string& text) {
+  return Line("warning: ", text);
+}
+std::string NoteLine(const std::string& text) {
+  return Line("", text);
+}
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
 std::string UsageText() {
   return "Usage: morvane-cli build -o OUT --mbr FILE --boot FILE [--start-address TEXT]\n"

@@ -56,8 +56,8 @@ TSlotReport InspectSlot(ByteReader& image, std::span<std::byte> block) {
         std::min<std::int64_t>(kSlotSize - offset, static_cast<std::int64_t>(block.size())));
     std::span<std::byte> bytes = block.first(part);
     image.ReadExact(bytes);
-    auto last = std::find_if(bytes.rbegin(), bytes.rend(),
-                             [](std::byte b) { return b != kFillByte; });
+    auto last =
+        std::find_if(bytes.rbegin(), bytes.rend(), [](std::byte b) { return b != kFillByte; });
     if (last != bytes.rend()) report.dataLength = offset + (bytes.rend() - last);
     offset += static_cast<std::int64_t>(part);
   }
@@ -65,8 +65,12 @@ TSlotReport InspectSlot(ByteReader& image, std::span<std::byte> block) {
   return report;
 }
 
-std::string Hex(std::uint8_t value) { return IntToHex(value, 2) + "h"; }
-std::string StartAddressText(std::uint8_t highByte) { return IntToHex(highByte, 2) + "00h"; }
+std::string Hex(std::uint8_t value) {
+  return IntToHex(value, 2) + "h";
+}
+std::string StartAddressText(std::uint8_t highByte) {
+  return IntToHex(highByte, 2) + "00h";
+}
 
 void FormatBootArea(std::ostream& out, const TBootAreaReport& boot) {
   out << "Boot area (bytes 1024 to 41983): ";
@@ -89,7 +93,8 @@ void FormatBootArea(std::ostream& out, const TBootAreaReport& boot) {
   }
   std::vector<std::string> reasons;
   if (!boot.recordMatchesTemplate) reasons.push_back("the boot record does not match the template");
-  if (boot.dsmLowByte != kGeneratedDsmLowByte) reasons.push_back("byte 21 is " + Hex(boot.dsmLowByte));
+  if (boot.dsmLowByte != kGeneratedDsmLowByte)
+    reasons.push_back("byte 21 is " + Hex(boot.dsmLowByte));
   if (!boot.headerGapZero) reasons.push_back("bytes 32 to 127 are not all zero");
   std::string joined;
   for (const std::string& reason : reasons) joined += (joined.empty() ? "" : ", ") + reason;
@@ -136,8 +141,8 @@ std::string FormatImageReport(const std::string& name, const TImageReport& repor
     out << " = 41984 + " << report.wholeSlots << " * 803840: fits, " << report.wholeSlots
         << " FDD slots\n";
   } else {
-    out << ": does not fit 41984 + N * 803840 (" << report.wholeSlots
-        << " whole FDD slots and " << report.bytesOver << " bytes more)\n";
+    out << ": does not fit 41984 + N * 803840 (" << report.wholeSlots << " whole FDD slots and "
+        << report.bytesOver << " bytes more)\n";
   }
   if (report.wholeSlots > kMaxFddCount) {
     out << "  More slots than the 255 that an image built by Morvane holds\n";

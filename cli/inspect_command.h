@@ -23,13 +23,13 @@ namespace morvane::cli {
 struct TBootAreaReport {
   bool recordMatchesTemplate = false;
   bool generatedOsArea = false;
-  std::uint8_t startHighByte = 0;        // byte 1
-  std::uint8_t startHighByteCopy = 0;    // byte 3
-  std::uint8_t osSizeKiB = 0;            // byte 4
-  std::uint8_t dsmLowByte = 0;           // byte 21
-  std::uint8_t checksum = 0;             // byte 31
-  std::uint8_t expectedChecksum = 0;     // bytes 0 to 30 plus 66h, modulo 256
-  bool headerGapZero = false;            // bytes 32 to 127 all zero
+  std::uint8_t startHighByte = 0;      // byte 1
+  std::uint8_t startHighByteCopy = 0;  // byte 3
+  std::uint8_t osSizeKiB = 0;          // byte 4
+  std::uint8_t dsmLowByte = 0;         // byte 21
+  std::uint8_t checksum = 0;           // byte 31
+  std::uint8_t expectedChecksum = 0;   // bytes 0 to 30 plus 66h, modulo 256
+  bool headerGapZero = false;          // bytes 32 to 127 all zero
 };
 
 struct TSlotReport {

@@ -22,7 +22,9 @@ struct ImageCase {
   const Bytes* record;  // the OS boot record, or nullptr for a floppy boot source
 };
 
-void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ImageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BuildImageTest : public CliTest, public ::testing::WithParamInterface<ImageCase> {};
 
@@ -31,11 +33,17 @@ TEST_P(BuildImageTest, WritesTheImageByteForByte) {
   Bytes mbr = PatternBytes(2048, 1);
   Bytes boot = c.record != nullptr ? PatternBytes(8192, 2) : BootFloppy(819200);
   std::vector<Bytes> fdds;
-  std::vector<std::string> arguments{"build", "-o", Name("out.hdd"), "--mbr", Make("mbr.img", mbr),
-                                     "--boot", Make(c.bootName, boot)};
+  std::vector<std::string> arguments{"build",
+                                     "-o",
+                                     Name("out.hdd"),
+                                     "--mbr",
+                                     Make("mbr.img", mbr),
+                                     "--boot",
+                                     Make(c.bootName, boot)};
   arguments.insert(arguments.end(), c.options.begin(), c.options.end());
   for (std::size_t i = 0; i < c.fddSizes.size(); ++i) {
-    fdds.push_back(PatternBytes(static_cast<std::int64_t>(c.fddSizes[i]), 10 + static_cast<unsigned>(i)));
+    fdds.push_back(
+        PatternBytes(static_cast<std::int64_t>(c.fddSizes[i]), 10 + static_cast<unsigned>(i)));
     arguments.push_back(Make("disk" + std::to_string(i) + ".fdd", fdds.back()));
   }
 
@@ -59,12 +67,12 @@ const ImageCase kImageCases[] = {
     {"SystemAreaOnlyGivesEmptySlot", "os", {"--yes"}, {40960, 819200}, &kRecord0100h8K},
 };
 INSTANTIATE_TEST_SUITE_P(Images, BuildImageTest, ::testing::ValuesIn(kImageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CliTest, QuietOnSuccessWhenStandardErrorIsNoTerminal) {
-  TCliRun run = RunMorvaneCli({"build", "-o", Name("out.hdd"), "--mbr", Make("mbr.img", PatternBytes(1024, 1)),
-                               "--boot", Make("os.com", PatternBytes(100, 2)),
-                               Make("a.fdd", PatternBytes(819200, 3))});
+  TCliRun run = RunMorvaneCli(
+      {"build", "-o", Name("out.hdd"), "--mbr", Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+       Make("os.com", PatternBytes(100, 2)), Make("a.fdd", PatternBytes(819200, 3))});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "");
@@ -79,7 +87,9 @@ struct ListCase {
   bool fullNames;      // expected lines with directories
 };
 
-void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BuildListTest : public CliTest, public ::testing::WithParamInterface<ListCase> {};
 
@@ -90,7 +100,7 @@ TEST_P(BuildListTest, WritesTheListAsAsked) {
   Make("a.fdd", PatternBytes(819200, 3));
   Make("b.fdd", PatternBytes(819200, 4));
   auto source = [&](const char* name) { return c.relativeNames ? std::string(name) : Name(name); };
-  std::vector<std::string> arguments{"build",  "-o",           source("work.hdd"), "--mbr",
+  std::vector<std::string> arguments{"build",           "-o",     source("work.hdd"), "--mbr",
                                      source("mbr.img"), "--boot", source("os.com")};
   arguments.insert(arguments.end(), c.options.begin(), c.options.end());
   arguments.push_back(source("a.fdd"));
@@ -100,9 +110,9 @@ TEST_P(BuildListTest, WritesTheListAsAsked) {
 
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string dir = c.fullNames ? dir_.DirectoryName() : "";
-  EXPECT_EQ(TextOf(Read("work.txt")), ListText({"work.hdd", "", "   MBR  " + dir + "mbr.img",
-                                                "  Boot  " + dir + "os.com", "  1/01  " + dir + "a.fdd",
-                                                "  2/02  " + dir + "b.fdd"}));
+  EXPECT_EQ(TextOf(Read("work.txt")),
+            ListText({"work.hdd", "", "   MBR  " + dir + "mbr.img", "  Boot  " + dir + "os.com",
+                      "  1/01  " + dir + "a.fdd", "  2/02  " + dir + "b.fdd"}));
 }
 
 const ListCase kListCases[] = {
@@ -112,7 +122,7 @@ const ListCase kListCases[] = {
     {"NamesOnlyOfRelativeSources", {}, true, false},
 };
 INSTANTIATE_TEST_SUITE_P(Lists, BuildListTest, ::testing::ValuesIn(kListCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CliTest, NoListLeavesAFileOfTheListsNameAlone) {
   Bytes earlier = PatternBytes(50, 9);
@@ -134,6 +144,17 @@ TEST_F(CliTest, ListThatWouldReplaceTheImageIsAWarning) {
   EXPECT_EQ(Read("image.TXT").size(), static_cast<std::size_t>(ImageSize(0)));
 }
 
+TEST_F(CliTest, ListFailureAfterTheImageNamesTheListAndKeepsTheImage) {
+  std::filesystem::create_directory(Name("work.txt"));
+  TCliRun run = RunMorvaneCli({"build", "-o", Name("work.hdd"), "--mbr",
+                               Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+                               Make("os.com", PatternBytes(300, 2))});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, Name("work.txt") + ": writing the list file: File access denied."));
+  EXPECT_TRUE(Contains(run.err, "the image " + Name("work.hdd") + " was written"));
+  EXPECT_EQ(Read("work.hdd").size(), static_cast<std::size_t>(ImageSize(0)));
+}
+
 // --- Doubtful sources: refused, or taken with --yes --------------------------
 
 struct DoubtCase {
@@ -144,9 +165,13 @@ struct DoubtCase {
   std::vector<std::size_t> fddSizes;
   const char* doubtfulFile;
   const char* question;
+  // What the write then fails with, or nullptr when it succeeds.
+  const char* failureWithYes = nullptr;
 };
 
-void PrintTo(const DoubtCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DoubtCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 Bytes RecordDiffers() {
   Bytes floppy = BootFloppy(819200);
@@ -155,11 +180,29 @@ Bytes RecordDiffers() {
 }
 
 const DoubtCase kDoubtCases[] = {
-    {"MbrOf512Bytes", 512, "os.com", PatternBytes(300, 2), {819200}, "mbr.img", kQuestionNoMbr},
-    {"FddOfOddSize", 1024, "os.com", PatternBytes(300, 2), {819200, 819201}, "disk1.fdd",
+    // The window too takes such an MBR after a Yes; the writer then reads past its end.
+    {"MbrOf512Bytes",
+     512,
+     "os.com",
+     PatternBytes(300, 2),
+     {819200},
+     "mbr.img",
+     kQuestionNoMbr,
+     "mbr.img: Read beyond end of file."},
+    {"FddOfOddSize",
+     1024,
+     "os.com",
+     PatternBytes(300, 2),
+     {819200, 819201},
+     "disk1.fdd",
      kQuestionFddSize},
     {"BootFloppyOfOddSize", 1024, "boot.fdd", BootFloppy(500000), {}, "boot.fdd", kQuestionNoBoot},
-    {"BootFloppyRecordDiffers", 1024, "boot.fdd", RecordDiffers(), {}, "boot.fdd",
+    {"BootFloppyRecordDiffers",
+     1024,
+     "boot.fdd",
+     RecordDiffers(),
+     {},
+     "boot.fdd",
      kQuestionFloppyRecord},
 };
 
@@ -167,9 +210,14 @@ class DoubtfulSourceTest : public CliTest, public ::testing::WithParamInterface<
  protected:
   TCliRun Build(bool yes) {
     const DoubtCase& c = GetParam();
-    std::vector<std::string> arguments{"build", "-o", Name("out.hdd"), "--mbr",
-                                       Make("mbr.img", PatternBytes(static_cast<std::int64_t>(c.mbrSize), 1)),
-                                       "--boot", Make(c.bootName, c.boot)};
+    std::vector<std::string> arguments{
+        "build",
+        "-o",
+        Name("out.hdd"),
+        "--mbr",
+        Make("mbr.img", PatternBytes(static_cast<std::int64_t>(c.mbrSize), 1)),
+        "--boot",
+        Make(c.bootName, c.boot)};
     if (yes) arguments.push_back("--yes");
     for (std::size_t i = 0; i < c.fddSizes.size(); ++i) {
       arguments.push_back(Make("disk" + std::to_string(i) + ".fdd",
@@ -191,17 +239,24 @@ TEST_P(DoubtfulSourceTest, RefusedWithoutYesLeavingTheOutputAsItWas) {
 }
 
 TEST_P(DoubtfulSourceTest, TakenWithYesAndNamedInAWarning) {
+  const DoubtCase& c = GetParam();
   TCliRun run = Build(true);
+  EXPECT_TRUE(Contains(run.err, "warning: " + Name(c.doubtfulFile)));
+  EXPECT_TRUE(Contains(run.err, c.question));
+  if (c.failureWithYes != nullptr) {
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err, c.failureWithYes));
+    EXPECT_FALSE(Exists("out.hdd"));
+    return;
+  }
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(Contains(run.err, "warning: " + Name(GetParam().doubtfulFile)));
-  EXPECT_TRUE(Contains(run.err, GetParam().question));
   EXPECT_EQ(Read("out.hdd").size(),
-            static_cast<std::size_t>(ImageSize(static_cast<int>(GetParam().fddSizes.size()))));
+            static_cast<std::size_t>(ImageSize(static_cast<int>(c.fddSizes.size()))));
   EXPECT_TRUE(Exists("out.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Doubts, DoubtfulSourceTest, ::testing::ValuesIn(kDoubtCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // --- Sources and saves refused whatever --yes says ------------------------
 
@@ -214,17 +269,41 @@ struct RefusalCase {
   const char* expected;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const RefusalCase kRefusalCases[] = {
-    {"BootFloppyUnder40960Bytes", "boot.fdd", BootFloppy(40959), {}, 0,
+    {"BootFloppyUnder40960Bytes",
+     "boot.fdd",
+     BootFloppy(40959),
+     {},
+     0,
      "boot.fdd: Размер файла менее 9FFFh!"},
-    {"ComFileOver32KiB", "os.com", PatternBytes(32769, 2), {}, 0, "os.com: Размер файла более 32Кб!"},
-    {"R0mFileOver32KiB", "os.R0M", PatternBytes(32769, 2), {}, 0, "os.R0M: Размер файла более 32Кб!"},
-    {"MoreThan255Floppies", "os.com", PatternBytes(300, 2), {}, 256,
+    {"ComFileOver32KiB",
+     "os.com",
+     PatternBytes(32769, 2),
+     {},
+     0,
+     "os.com: Размер файла более 32Кб!"},
+    {"R0mFileOver32KiB",
+     "os.R0M",
+     PatternBytes(32769, 2),
+     {},
+     0,
+     "os.R0M: Размер файла более 32Кб!"},
+    {"MoreThan255Floppies",
+     "os.com",
+     PatternBytes(300, 2),
+     {},
+     256,
      "256 FDD images: В HDD не поместить больше 255 FDD!"},
     {"OsFileOver40832Bytes", "os.bin", PatternBytes(40833, 2), {}, 1, "более 40832 байт"},
-    {"StartAddressNotHexadecimal", "os.bin", PatternBytes(300, 2), {"--start-address", "ZZ00h"}, 1,
+    {"StartAddressNotHexadecimal",
+     "os.bin",
+     PatternBytes(300, 2),
+     {"--start-address", "ZZ00h"},
+     1,
      "Старт адрес \"ZZ00h\" НЕ корректен!"},
 };
 
@@ -232,9 +311,10 @@ class RefusalTest : public CliTest, public ::testing::WithParamInterface<Refusal
 
 TEST_P(RefusalTest, RefusedEvenWithYesBeforeAnythingIsCreated) {
   const RefusalCase& c = GetParam();
-  std::vector<std::string> arguments{"build", "-o", Name("out.hdd"), "--yes", "--mbr",
-                                     Make("mbr.img", PatternBytes(1024, 1)), "--boot",
-                                     Make(c.bootName, c.boot)};
+  std::vector<std::string> arguments{"build",         "-o",
+                                     Name("out.hdd"), "--yes",
+                                     "--mbr",         Make("mbr.img", PatternBytes(1024, 1)),
+                                     "--boot",        Make(c.bootName, c.boot)};
   arguments.insert(arguments.end(), c.options.begin(), c.options.end());
   std::string floppy = Make("a.fdd", PatternBytes(819200, 3));
   arguments.insert(arguments.end(), static_cast<std::size_t>(c.fddCount), floppy);
@@ -248,19 +328,24 @@ TEST_P(RefusalTest, RefusedEvenWithYesBeforeAnythingIsCreated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::ValuesIn(kRefusalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CliTest, MoreThan40FloppiesWarnAndBuild) {
   std::string floppy = Make("a.fdd", PatternBytes(819200, 3));
-  std::vector<std::string> arguments{"build", "-o", Name("out.hdd"), "--mbr",
-                                     Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+  std::vector<std::string> arguments{"build",
+                                     "-o",
+                                     Name("out.hdd"),
+                                     "--mbr",
+                                     Make("mbr.img", PatternBytes(1024, 1)),
+                                     "--boot",
                                      Make("os.com", PatternBytes(300, 2))};
   arguments.insert(arguments.end(), 41, floppy);
   TCliRun run = RunMorvaneCli(arguments);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(Contains(run.err, "warning: 41 FDD images"));
   EXPECT_TRUE(Contains(run.err, kQuestionOver40));
-  EXPECT_EQ(std::filesystem::file_size(Name("out.hdd")), static_cast<std::uintmax_t>(ImageSize(41)));
+  EXPECT_EQ(std::filesystem::file_size(Name("out.hdd")),
+            static_cast<std::uintmax_t>(ImageSize(41)));
 }
 
 // --- Missing sources and file failures --------------------------------------
@@ -270,7 +355,9 @@ struct MissingCase {
   const char* missing;  // the one source not made
 };
 
-void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MissingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MissingSourceTest : public CliTest, public ::testing::WithParamInterface<MissingCase> {};
 
@@ -294,7 +381,7 @@ TEST_P(MissingSourceTest, NamedWithTheProgramsText) {
 const MissingCase kMissingCases[] = {
     {"Mbr", "mbr.img"}, {"Boot", "os.com"}, {"SecondFdd", "b.fdd"}};
 INSTANTIATE_TEST_SUITE_P(Missing, MissingSourceTest, ::testing::ValuesIn(kMissingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CliTest, ExistingOutputIsReplacedOnSuccess) {
   Make("out.hdd", Bytes(2'000'000, 0x11));
@@ -310,8 +397,8 @@ TEST_F(CliTest, OutputMayNameASource) {
   Bytes earlier = PatternBytes(5000, 6);
   Make("out.hdd", earlier);
   Bytes os = PatternBytes(8192, 2);
-  TCliRun run = RunMorvaneCli({"build", "-o", Name("out.hdd"), "--mbr", Name("out.hdd"), "--boot",
-                               Make("os.com", os)});
+  TCliRun run = RunMorvaneCli(
+      {"build", "-o", Name("out.hdd"), "--mbr", Name("out.hdd"), "--boot", Make("os.com", os)});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(Read("out.hdd") == ExpectedImage(earlier, OsBootArea(kRecord0100h8K, os), {}));
 }
@@ -342,9 +429,10 @@ TEST_F(CliTest, FailurePartWayLeavesTheEarlierOutputAndNoTrace) {
 }
 
 TEST_F(CliTest, FailurePartWayWithoutEarlierOutputCreatesNothing) {
-  std::vector<std::string> arguments{"build", "-o", Name("out.hdd"), "--yes", "--mbr",
-                                     Make("mbr.img", PatternBytes(1000, 1)), "--boot",
-                                     Make("os.com", PatternBytes(300, 2))};
+  std::vector<std::string> arguments{"build",         "-o",
+                                     Name("out.hdd"), "--yes",
+                                     "--mbr",         Make("mbr.img", PatternBytes(1000, 1)),
+                                     "--boot",        Make("os.com", PatternBytes(300, 2))};
   std::vector<std::string> before = dir_.Listing();
   TCliRun run = RunMorvaneCli(arguments);
   EXPECT_EQ(run.exitCode, 1);
@@ -379,7 +467,9 @@ struct UsageCase {
   std::vector<std::string> arguments;
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
 
@@ -406,7 +496,7 @@ const UsageCase kUsageCases[] = {
     {"InspectTwoImages", {"inspect", "a.hdd", "b.hdd"}},
 };
 INSTANTIATE_TEST_SUITE_P(Usage, UsageTest, ::testing::ValuesIn(kUsageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(CliInfoTest, HelpAndVersionGoToStandardOutput) {
   struct {

@@ -38,7 +38,9 @@ inline constexpr std::size_t kSystemArea = 40960;
 inline constexpr std::size_t kSlot = 803840;
 inline constexpr std::uint8_t kFill = 0xE5;
 
-inline std::int64_t ImageSize(int fddCount) { return 41984 + std::int64_t{fddCount} * 803840; }
+inline std::int64_t ImageSize(int fddCount) {
+  return 41984 + std::int64_t{fddCount} * 803840;
+}
 
 inline void Append(Bytes& to, const Bytes& from, std::size_t first, std::size_t count) {
   to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(first),
@@ -53,7 +55,8 @@ inline Bytes OsBootArea(const Bytes& record, const Bytes& osFile) {
   return area;
 }
 
-inline Bytes ExpectedImage(const Bytes& mbr, const Bytes& bootArea, const std::vector<Bytes>& fdds) {
+inline Bytes ExpectedImage(const Bytes& mbr, const Bytes& bootArea,
+                           const std::vector<Bytes>& fdds) {
   Bytes image;
   Append(image, mbr, 0, kMbrArea);
   Append(image, bootArea, 0, kSystemArea);
@@ -87,7 +90,9 @@ inline ::testing::AssertionResult Contains(const std::string& text, const std::s
   return ::testing::AssertionFailure() << "\"" << part << "\" is not in:\n" << text;
 }
 
-inline std::string TextOf(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+inline std::string TextOf(const Bytes& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 class CliTest : public ::testing::Test {
  protected:

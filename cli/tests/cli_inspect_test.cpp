@@ -19,14 +19,22 @@ struct InspectCase {
   std::vector<std::string> expected;  // lines or parts of lines of the report
 };
 
-void PrintTo(const InspectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InspectCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InspectTest : public CliTest, public ::testing::WithParamInterface<InspectCase> {};
 
 TEST_P(InspectTest, ReportsTheLayout) {
   const InspectCase& c = GetParam();
   std::vector<std::string> arguments{
-      "build", "-o", Name("out.hdd"), "--yes", "--mbr", Make("mbr.img", PatternBytes(1024, 1)), "--boot",
+      "build",
+      "-o",
+      Name("out.hdd"),
+      "--yes",
+      "--mbr",
+      Make("mbr.img", PatternBytes(1024, 1)),
+      "--boot",
       c.floppyBoot ? Make("boot.fdd", BootFloppy(819200)) : Make("os.com", PatternBytes(8192, 2))};
   for (std::size_t i = 0; i < c.fddSizes.size(); ++i) {
     arguments.push_back(Make("disk" + std::to_string(i) + ".fdd",
@@ -45,9 +53,15 @@ TEST_P(InspectTest, ReportsTheLayout) {
 }
 
 void Unchanged(Bytes&) {}
-void BreakChecksum(Bytes& image) { image[1024 + 31] ^= 0x01; }
-void AddTail(Bytes& image) { image.insert(image.end(), 1000, 0xE5); }
-void ChangeRecord(Bytes& image) { image[1024] = 0x11; }
+void BreakChecksum(Bytes& image) {
+  image[1024 + 31] ^= 0x01;
+}
+void AddTail(Bytes& image) {
+  image.insert(image.end(), 1000, 0xE5);
+}
+void ChangeRecord(Bytes& image) {
+  image[1024] = 0x11;
+}
 
 const InspectCase kInspectCases[] = {
     {"OsBootArea",
@@ -55,11 +69,14 @@ const InspectCase kInspectCases[] = {
      {819200, 40960, 849920},
      Unchanged,
      {"Size: 2453504 bytes = 41984 + 3 * 803840: fits, 3 FDD slots\n",
-      "Boot area (bytes 1024 to 41983): a generated OS boot area\n",
-      "  Start address: 0100h\n", "  OS size: 8 KiB\n", "  Checksum: F6h, right\n",
-      "FDD slots: 3\n", "  1/01  data: 778240 bytes, then E5h to the end of the slot\n",
-      "  2/02  empty (all E5h)\n", "  3/03  data to the end of the slot\n"}},
-    {"WrongChecksum", false, {}, BreakChecksum,
+      "Boot area (bytes 1024 to 41983): a generated OS boot area\n", "  Start address: 0100h\n",
+      "  OS size: 8 KiB\n", "  Checksum: F6h, right\n", "FDD slots: 3\n",
+      "  1/01  data: 778240 bytes, then E5h to the end of the slot\n", "  2/02  empty (all E5h)\n",
+      "  3/03  data to the end of the slot\n"}},
+    {"WrongChecksum",
+     false,
+     {},
+     BreakChecksum,
      {"a generated OS boot area", "  Checksum: F7h, wrong: bytes 0 to 30 give F6h\n",
       "FDD slots: 0\n"}},
     {"FloppySystemArea",
@@ -70,16 +87,22 @@ const InspectCase kInspectCases[] = {
       "here bytes 32 to 127 are not all zero)", "  Boot record: matches the template\n",
       "  Start address: C300h (byte 1, as the boot check reads a floppy)\n",
       "  1/01  data: 778240 bytes"}},
-    {"FloppyRecordDiffers", true, {}, ChangeRecord,
+    {"FloppyRecordDiffers",
+     true,
+     {},
+     ChangeRecord,
      {"a floppy's system area",
       "here the boot record does not match the template, bytes 32 to 127 are not all zero)",
       "  Boot record: does not match the template\n"}},
-    {"SizeThatFitsNoSlotCount", false, {819200}, AddTail,
+    {"SizeThatFitsNoSlotCount",
+     false,
+     {819200},
+     AddTail,
      {"Size: 846824 bytes: does not fit 41984 + N * 803840 (1 whole FDD slots and 1000 bytes more)",
       "  1000 bytes after the last whole slot\n"}},
 };
 INSTANTIATE_TEST_SUITE_P(Images, InspectTest, ::testing::ValuesIn(kInspectCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CliTest, InspectRefusesWhatCannotBeAnImage) {
   Make("short.hdd", Bytes(41983, 0xE5));

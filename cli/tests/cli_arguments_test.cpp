@@ -1,0 +1,134 @@
+#include "cli/cli_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_messages.h"
+
+namespace morvane::cli {
+namespace {
+
+TBuildOptions Build(std::vector<std::string> fdds = {}) {
+  TBuildOptions options;
+  options.output = "out.hdd";
+  options.mbr = "m.img";
+  options.boot = "b.com";
+  options.fddImages = std::move(fdds);
+  return options;
+}
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  TCliRequest expected;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+TCliRequest BuildRequest(TBuildOptions options) {
+  return {TCliAction::kBuild, std::move(options), {}};
+}
+
+TBuildOptions With(TBuildOptions options, void (*change)(TBuildOptions&)) {
+  change(options);
+  return options;
+}
+
+const ParseCase kParseCases[] = {
+    {"Minimal",
+     {"build", "-o", "out.hdd", "--mbr", "m.img", "--boot", "b.com"},
+     BuildRequest(Build())},
+    {"EqualsForms",
+     {"build", "--output=out.hdd", "--mbr=m.img", "--boot=b.com"},
+     BuildRequest(Build())},
+    {"AttachedOutput",
+     {"build", "-oout.hdd", "--mbr", "m.img", "--boot", "b.com"},
+     BuildRequest(Build())},
+    {"FddImagesInOrderAmongOptions",
+     {"build", "z.fdd", "-o", "out.hdd", "a.fdd", "--mbr", "m.img", "--boot", "b.com", "m.fdd"},
+     BuildRequest(Build({"z.fdd", "a.fdd", "m.fdd"}))},
+    {"DashDashEndsOptions",
+     {"build", "-o", "out.hdd", "--mbr", "m.img", "--boot", "b.com", "--", "--yes", "-x.fdd"},
+     BuildRequest(Build({"--yes", "-x.fdd"}))},
+    {"Flags",
+     {"build", "-o", "out.hdd", "--mbr", "m.img", "--boot", "b.com", "--no-list", "--full-names",
+      "--yes"},
+     BuildRequest(With(Build(),
+                       [](TBuildOptions& o) {
+                         o.writeList = false;
+                         o.fullNames = true;
+                         o.yes = true;
+                       }))},
+    {"StartAddress",
+     {"build", "-o", "out.hdd", "--mbr", "m.img", "--boot", "b.com", "--start-address", "C300h"},
+     BuildRequest(With(Build(), [](TBuildOptions& o) { o.startAddress = "C300h"; }))},
+    {"EmptyStartAddressIsAText",
+     {"build", "-o", "out.hdd", "--mbr", "m.img", "--boot", "b.com", "--start-address="},
+     BuildRequest(With(Build(), [](TBuildOptions& o) { o.startAddress = ""; }))},
+    {"Inspect", {"inspect", "x.hdd"}, {TCliAction::kInspect, {}, {"x.hdd"}}},
+    {"InspectAfterDashDash", {"inspect", "--", "-x.hdd"}, {TCliAction::kInspect, {}, {"-x.hdd"}}},
+    {"Help", {"--help"}, {TCliAction::kHelp, {}, {}}},
+    {"BuildHelpWinsOverMissingOptions", {"build", "-h"}, {TCliAction::kHelp, {}, {}}},
+    {"InspectHelp", {"inspect", "--help"}, {TCliAction::kHelp, {}, {}}},
+    {"Version", {"--version"}, {TCliAction::kVersion, {}, {}}},
+};
+
+class ParseArgumentsTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseArgumentsTest, GivesTheRequest) {
+  EXPECT_EQ(ParseArguments(GetParam().arguments), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Valid, ParseArgumentsTest, ::testing::ValuesIn(kParseCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+struct UsageErrorCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+void PrintTo(const UsageErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const UsageErrorCase kUsageErrorCases[] = {
+    {"Nothing", {}, "no command given"},
+    {"UnknownCommand", {"make"}, "unknown command make"},
+    {"UnknownTopOption", {"--frob"}, "unknown option --frob"},
+    {"UnknownBuildOption", {"build", "--frob"}, "unknown option --frob"},
+    {"MissingValue", {"build", "--mbr"}, "option --mbr needs a value"},
+    {"EmptyFileName", {"build", "--mbr="}, "option --mbr needs a non-empty value"},
+    {"Twice", {"build", "-o", "a", "--output", "b"}, "option --output given twice"},
+    {"StartAddressTwice",
+     {"build", "--start-address", "0100h", "--start-address=0000h"},
+     "option --start-address given twice"},
+    {"FlagValue", {"build", "--full-names=yes"}, "option --full-names takes no value"},
+    {"NoOutput", {"build", "--mbr", "m", "--boot", "b"}, "build needs the output image: -o OUT"},
+    {"NoMbr", {"build", "-o", "o", "--boot", "b"}, "build needs the MBR source: --mbr FILE"},
+    {"NoBoot", {"build", "-o", "o", "--mbr", "m"}, "build needs the boot source: --boot FILE"},
+    {"EmptyFdd", {"build", "-o", "o", "--mbr", "m", "--boot", "b", ""}, "an empty FDD image name"},
+    {"InspectNothing", {"inspect"}, "inspect takes exactly one image"},
+    {"InspectOption", {"inspect", "--all", "x"}, "unknown option --all"},
+};
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageErrorCase> {};
+
+TEST_P(UsageErrorTest, IsRefusedWithItsReason) {
+  try {
+    ParseArguments(GetParam().arguments);
+    FAIL() << "no usage error";
+  } catch (const UsageError& error) {
+    EXPECT_STREQ(error.what(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Invalid, UsageErrorTest, ::testing::ValuesIn(kUsageErrorCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+}  // namespace
+}  // namespace morvane::cli
