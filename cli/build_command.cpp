@@ -67,10 +67,10 @@ class TVerdicts {
 void CheckFddCount(std::size_t count, std::ostream& err) {
   const std::string images = std::to_string(count) + " FDD images";
   if (count > static_cast<std::size_t>(kMaxFddCount)) {
-    throw Refusal({images + ": " + kNoticeOver255});
+    throw Refusal({images + ": " + kTooManyFddNotice});
   }
-  if (count > static_cast<std::size_t>(kMaxDosFloppies)) {
-    err << WarningLine(images + ": " + Quoted(kQuestionOver40) + " (building all the same)");
+  if (count > static_cast<std::size_t>(kMicroDosFddLimit)) {
+    err << WarningLine(images + ": " + Quoted(kManyFddQuestion) + " (building all the same)");
   }
 }
 
@@ -84,17 +84,17 @@ std::string CheckBoot(const std::string& given, const std::string& tableName, TV
     case kBootAccepted:
       break;
     case kBootOddSize:
-      verdicts.Doubtful(given, kQuestionNoBoot);
+      verdicts.Doubtful(given, kBootDoubtQuestion);
       break;
     case kBootRecordDiffers:
-      verdicts.Doubtful(given, kQuestionFloppyRecord);
+      verdicts.Doubtful(given, kBootRecordQuestion);
       break;
     case kBootTooShort:
-      verdicts.Refused(given, kNoticeBootTooShort);
+      verdicts.Refused(given, kBootTooShortNotice);
       break;
     case kBootTooLarge:
     default:
-      verdicts.Refused(given, kNoticeBootTooLarge);
+      verdicts.Refused(given, kBootTooLargeNotice);
       break;
   }
   return startAddress.text;
@@ -114,11 +114,11 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
   // Every source is judged before anything is created.
   TVerdicts verdicts(options.yes, err);
   place.Set(options.mbr);
-  if (Test_MBR(mbrName) != 1) verdicts.Doubtful(options.mbr, kQuestionNoMbr);
+  if (Test_MBR(mbrName) != 1) verdicts.Doubtful(options.mbr, kMbrDoubtQuestion);
   std::string startAddress = CheckBoot(options.boot, bootName, verdicts, place);
   for (std::size_t i = 0; i < fddNames.size(); ++i) {
     place.Set(options.fddImages[i]);
-    if (Test_FDD(fddNames[i]) != 1) verdicts.Doubtful(options.fddImages[i], kQuestionFddSize);
+    if (Test_FDD(fddNames[i]) != 1) verdicts.Doubtful(options.fddImages[i], kFddSizeQuestion);
   }
   verdicts.ThrowIfRefused();
 

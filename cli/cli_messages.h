@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_texts.h"
+
 namespace morvane::cli {
 
 inline constexpr int kExitSuccess = 0;
@@ -17,21 +19,6 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 inline constexpr char kProgramName[] = "morvane-cli";
-
-// The questions the window asks about a doubtful source. The command line
-// cannot ask: it refuses the file unless --yes answers Yes.
-inline constexpr char kQuestionNoMbr[] = "Возможно файл НЕ содержит MBR для HDD. Применить?";
-inline constexpr char kQuestionNoBoot[] = "Возможно файл НЕ содержит Boot для HDD. Применить?";
-inline constexpr char kQuestionFloppyRecord[] = "НЕ корректные данные MBR FDD! Применить?";
-inline constexpr char kQuestionFddSize[] = "Размер файла НЕ соответствует FDD. Применить?";
-inline constexpr char kQuestionOver40[] = "МикроДос НЕ поддержит более 40 Дискет. Отменить?";
-// The notices with which the window refuses a source whatever the user says.
-inline constexpr char kNoticeBootTooShort[] = "Размер файла менее 9FFFh!";
-inline constexpr char kNoticeBootTooLarge[] = "Размер файла более 32Кб!";
-inline constexpr char kNoticeOver255[] = "В HDD не поместить больше 255 FDD!";
-
-// More floppies than the disk operating system handles: a warning, no refusal.
-inline constexpr int kMaxDosFloppies = 40;
 
 // A command line that does not say what to do (exit status 2).
 class UsageError : public std::runtime_error {

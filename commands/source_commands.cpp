@@ -4,26 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_texts.h"
 #include "model/source_checks.h"
 
 namespace morvane {
 namespace {
-
-// Captions and texts shown to the user.
-constexpr char kWarningCaption[] = "Внимание!";
-constexpr char kMbrDoubtQuestion[] = "Возможно файл НЕ содержит MBR для HDD. Применить?";
-constexpr char kBootDoubtQuestion[] = "Возможно файл НЕ содержит Boot для HDD. Применить?";
-constexpr char kBootRecordQuestion[] = "НЕ корректные данные MBR FDD! Применить?";
-constexpr char kBootTooShortNotice[] = "Размер файла менее 9FFFh!";
-constexpr char kBootTooLargeNotice[] = "Размер файла более 32Кб!";
-constexpr char kFddSizeQuestion[] = "Размер файла НЕ соответствует FDD. Применить?";
-// Yes to this question cancels the choice.
-constexpr char kManyFddQuestion[] = "МикроДос НЕ поддержит более 40 Дискет. Отменить?";
-constexpr char kTooManyFddNotice[] = "В HDD не поместить больше 255 FDD!";
-constexpr char kCannotRemoveNotice[] = "Выбранный элемент таблицы не удалить.";
-constexpr char kRemoveCaption[] = "Удаление";
-// Follows the row's file name directly; it starts with two blanks.
-constexpr char kRemoveQuestionTail[] = "  Удалить из HDD ?";
 
 // Filters of the open dialog, by the row the command acts on.
 constexpr char kMbrFilter[] = "All Files (*.*)|*.*";
@@ -35,10 +20,6 @@ constexpr TOpenDialogOptions kSingleFileOptions{
     .hideReadOnly = true, .allowMultiSelect = false, .enableSizing = true};
 constexpr TOpenDialogOptions kManyFilesOptions{
     .hideReadOnly = true, .allowMultiSelect = true, .enableSizing = true};
-
-// MicroDOS handles at most this many floppies; more are possible only after
-// the user has agreed.
-constexpr int kMicroDosFddLimit = 40;
 
 // Sets the dialog up and runs it. True when the user picked a file that
 // exists; a cancel or a name without a file ends the command silently.

@@ -187,7 +187,7 @@ const DoubtCase kDoubtCases[] = {
      PatternBytes(300, 2),
      {819200},
      "mbr.img",
-     kQuestionNoMbr,
+     kMbrDoubtQuestion,
      "mbr.img: Read beyond end of file."},
     {"FddOfOddSize",
      1024,
@@ -195,15 +195,15 @@ const DoubtCase kDoubtCases[] = {
      PatternBytes(300, 2),
      {819200, 819201},
      "disk1.fdd",
-     kQuestionFddSize},
-    {"BootFloppyOfOddSize", 1024, "boot.fdd", BootFloppy(500000), {}, "boot.fdd", kQuestionNoBoot},
+     kFddSizeQuestion},
+    {"BootFloppyOfOddSize", 1024, "boot.fdd", BootFloppy(500000), {}, "boot.fdd", kBootDoubtQuestion},
     {"BootFloppyRecordDiffers",
      1024,
      "boot.fdd",
      RecordDiffers(),
      {},
      "boot.fdd",
-     kQuestionFloppyRecord},
+     kBootRecordQuestion},
 };
 
 class DoubtfulSourceTest : public CliTest, public ::testing::WithParamInterface<DoubtCase> {
@@ -343,7 +343,7 @@ TEST_F(CliTest, MoreThan40FloppiesWarnAndBuild) {
   TCliRun run = RunMorvaneCli(arguments);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(Contains(run.err, "warning: 41 FDD images"));
-  EXPECT_TRUE(Contains(run.err, kQuestionOver40));
+  EXPECT_TRUE(Contains(run.err, kManyFddQuestion));
   EXPECT_EQ(std::filesystem::file_size(Name("out.hdd")),
             static_cast<std::uintmax_t>(ImageSize(41)));
 }
