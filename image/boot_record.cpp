@@ -55,14 +55,8 @@ void WriteOsBootArea(OutputFile& image, ByteReader& osFile, std::int64_t size,
   image.Write(std::as_bytes(std::span(record)));
   image.Fill(std::byte{0x00}, kOsBootAreaHeader - static_cast<std::int64_t>(record.size()));
 
-  std::vector<std::byte> block(
-      static_cast<std::size_t>(std::min<std::int64_t>(size, static_cast<std::int64_t>(kCopyBlockSize))));
-  for (std::int64_t left = size; left > 0;) {
-    auto part = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
-    osFile.ReadExact(std::span(block).first(part));
-    image.Write(std::span(block).first(part));
-    left -= static_cast<std::int64_t>(part);
-  }
+  std::vector<std::byte> block(static_cast<std::size_t>(std::min(size, kCopyBlockSize)));
+  CopyBytes(osFile, image, size, block);
   image.Fill(kFillByte, kMaxOsFileSize - size);
 }
 

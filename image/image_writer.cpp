@@ -13,17 +13,6 @@
 namespace morvane {
 namespace {
 
-// Copies count bytes from the source's present position to the output.
-void CopyBytes(ByteReader& source, OutputFile& output, std::int64_t count,
-               std::vector<std::byte>& block) {
-  while (count > 0) {
-    auto part = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(block.size())));
-    source.ReadExact(std::span(block).first(part));
-    output.Write(std::span(block).first(part));
-    count -= static_cast<std::int64_t>(part);
-  }
-}
-
 void WriteMbrArea(const TSourceTable& table, OutputFile& output, std::vector<std::byte>& block) {
   // The MBR source's size is not looked at: one under 1024 bytes fails here
   // with a read past its end.
@@ -62,7 +51,9 @@ void WriteFddSlot(const TSourceRow& row, OutputFile& output, std::vector<std::by
 
 }  // namespace
 
-std::int64_t HddImageSize(int fddCount) { return kFirstSlotOffset + fddCount * kSlotSize; }
+std::int64_t HddImageSize(int fddCount) {
+  return kFirstSlotOffset + fddCount * kSlotSize;
+}
 
 bool IsFddBootSource(const std::string& fileName) {
   std::size_t dot = fileName.find_last_of('.');
@@ -77,7 +68,7 @@ void WriteHddImage(TSourceTable& table, const std::string& outputName,
   // Nothing under outputName changes until Commit: the sources stay intact
   // even when the output names one of them.
   OutputFile output(outputName);
-  std::vector<std::byte> block(kCopyBlockSize);
+  std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
 
   WriteMbrArea(table, output, block);
   sink.SetPosition(1);

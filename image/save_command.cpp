@@ -13,7 +13,8 @@ std::string NoticeOsFileTooLarge(const std::string& fileName) {
 }
 
 std::string NoticeStartAddressInvalid(const std::string& text) {
-  return "Старт адрес \"" + text + "\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например 0100h.";
+  return "Старт адрес \"" + text +
+         "\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например 0100h.";
 }
 
 std::string NoticeListNotWritten(const std::string& listName) {

@@ -18,7 +18,7 @@ inline constexpr std::int64_t kMinFloppyBootSize = 40960;
 inline constexpr std::int64_t kMaxOsRomSize = 32768;
 
 // Results of Test_Boot.
-inline constexpr int kBootOddSize = 0;        // floppy of an unusual size, record matches
+inline constexpr int kBootOddSize = 0;  // floppy of an unusual size, record matches
 inline constexpr int kBootAccepted = 1;
 inline constexpr int kBootTooShort = 2;       // floppy under 40960 bytes
 inline constexpr int kBootRecordDiffers = 3;  // floppy whose record differs from the template

@@ -10,9 +10,13 @@ std::string FddTag(int row) {
   return IntToStr(number) + "/" + IntToHex(static_cast<unsigned>(number), 2);
 }
 
-std::string FddStatusText(int fddCount) { return "HDD = " + IntToStr(fddCount) + " FDD"; }
+std::string FddStatusText(int fddCount) {
+  return "HDD = " + IntToStr(fddCount) + " FDD";
+}
 
-TSourceTable::TSourceTable(const TNameRules& nameRules) : nameRules_(nameRules) { InitTable(); }
+TSourceTable::TSourceTable(const TNameRules& nameRules) : nameRules_(nameRules) {
+  InitTable();
+}
 
 void TSourceTable::InitTable() {
   rows_ = {{"", kHeaderText, ""}, {kMbrTag, "", ""}, {kBootTag, "", ""}, {kClosingTag, "", ""}};
@@ -98,11 +102,17 @@ const TSourceRow& TSourceTable::Row(int row) const {
   return rows_[static_cast<std::size_t>(row)];
 }
 
-void TSourceTable::SetFddReady(bool value) { SetFlag(fddReady_, value); }
+void TSourceTable::SetFddReady(bool value) {
+  SetFlag(fddReady_, value);
+}
 
-void TSourceTable::SetModified(bool value) { SetFlag(modified_, value); }
+void TSourceTable::SetModified(bool value) {
+  SetFlag(modified_, value);
+}
 
-void TSourceTable::ShowFddStatus() { SetCountText(FddStatusText(FddCount())); }
+void TSourceTable::ShowFddStatus() {
+  SetCountText(FddStatusText(FddCount()));
+}
 
 void TSourceTable::SetSource(int row, const std::string& fullName) {
   TSourceRow& target = rows_[static_cast<std::size_t>(row)];

@@ -11,11 +11,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 #endif
 
 namespace morvane {
@@ -28,19 +28,24 @@ constexpr std::intptr_t kNoHandle = -1;
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
-  int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
   return wide;
 }
 
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE AsHandle(std::intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
 
-[[noreturn]] void ThrowLastError() { ThrowSystemIoFailure(static_cast<int>(GetLastError())); }
+[[noreturn]] void ThrowLastError() {
+  ThrowSystemIoFailure(static_cast<int>(GetLastError()));
+}
 
 std::intptr_t OpenForReading(const std::string& name) {
-  HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
   return reinterpret_cast<std::intptr_t>(handle);
 }
@@ -62,26 +67,33 @@ std::int64_t SizeOf(std::intptr_t handle) {
 
 std::size_t ReadSome(std::intptr_t handle, std::byte* data, std::size_t count) {
   DWORD done = 0;
-  if (!ReadFile(AsHandle(handle), data, static_cast<DWORD>(count), &done, nullptr)) ThrowLastError();
+  if (!ReadFile(AsHandle(handle), data, static_cast<DWORD>(count), &done, nullptr))
+    ThrowLastError();
   return done;
 }
 
 std::size_t WriteSome(std::intptr_t handle, const std::byte* data, std::size_t count) {
   DWORD done = 0;
-  if (!WriteFile(AsHandle(handle), data, static_cast<DWORD>(count), &done, nullptr)) ThrowLastError();
+  if (!WriteFile(AsHandle(handle), data, static_cast<DWORD>(count), &done, nullptr))
+    ThrowLastError();
   return done;
 }
 
-bool CloseQuietly(std::intptr_t handle) { return CloseHandle(AsHandle(handle)) != 0; }
+bool CloseQuietly(std::intptr_t handle) {
+  return CloseHandle(AsHandle(handle)) != 0;
+}
 void CloseOrThrow(std::intptr_t handle) {
   if (!CloseQuietly(handle)) ThrowLastError();
 }
 
 void RenameOver(const std::string& from, const std::string& to) {
-  if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) ThrowLastError();
+  if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+    ThrowLastError();
 }
 
-void RemoveQuietly(const std::string& name) { DeleteFileW(Wide(name).c_str()); }
+void RemoveQuietly(const std::string& name) {
+  DeleteFileW(Wide(name).c_str());
+}
 
 bool ExistsAsFile(const std::string& name) {
   DWORD attributes = GetFileAttributesW(Wide(name).c_str());
@@ -90,7 +102,9 @@ bool ExistsAsFile(const std::string& name) {
 
 #else
 
-[[noreturn]] void ThrowErrno() { ThrowSystemIoFailure(errno); }
+[[noreturn]] void ThrowErrno() {
+  ThrowSystemIoFailure(errno);
+}
 
 std::intptr_t OpenForReading(const std::string& name) {
   int fd;
@@ -142,7 +156,9 @@ std::size_t WriteSome(std::intptr_t handle, const std::byte* data, std::size_t c
   }
 }
 
-bool CloseQuietly(std::intptr_t handle) { return ::close(static_cast<int>(handle)) == 0; }
+bool CloseQuietly(std::intptr_t handle) {
+  return ::close(static_cast<int>(handle)) == 0;
+}
 void CloseOrThrow(std::intptr_t handle) {
   // Delayed write errors (a full network or quota file system) surface here.
   if (!CloseQuietly(handle)) ThrowErrno();
@@ -152,7 +168,9 @@ void RenameOver(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno();
 }
 
-void RemoveQuietly(const std::string& name) { ::unlink(name.c_str()); }
+void RemoveQuietly(const std::string& name) {
+  ::unlink(name.c_str());
+}
 
 bool ExistsAsFile(const std::string& name) {
   struct stat status;
@@ -160,6 +178,17 @@ bool ExistsAsFile(const std::string& name) {
 }
 
 #endif
+
+// Calls step with consecutive parts of the block that together come to count
+// bytes.
+template <typename Step>
+void ForEachPart(std::int64_t count, std::span<std::byte> block, Step step) {
+  while (count > 0) {
+    auto part = static_cast<std::size_t>(std::min(count, static_cast<std::int64_t>(block.size())));
+    step(block.first(part));
+    count -= static_cast<std::int64_t>(part);
+  }
+}
 
 void RefuseEmptyName(const std::string& name) {
   if (name.empty()) throw IoFailure(kErrInvalidFileName);
@@ -189,7 +218,9 @@ ByteReader::~ByteReader() {
   if (handle_ != kNoHandle) CloseQuietly(handle_);
 }
 
-std::int64_t ByteReader::Size() const { return SizeOf(handle_); }
+std::int64_t ByteReader::Size() const {
+  return SizeOf(handle_);
+}
 
 void ByteReader::ReadExact(std::span<std::byte> block) {
   while (!block.empty()) {
@@ -200,13 +231,9 @@ void ByteReader::ReadExact(std::span<std::byte> block) {
 }
 
 void ByteReader::Skip(std::int64_t count) {
-  std::vector<std::byte> block(static_cast<std::size_t>(
-      std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBlockSize))));
-  while (count > 0) {
-    auto part = std::min<std::int64_t>(count, static_cast<std::int64_t>(block.size()));
-    ReadExact(std::span(block).first(static_cast<std::size_t>(part)));
-    count -= part;
-  }
+  std::vector<std::byte> block(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kCopyBlockSize)));
+  ForEachPart(count, block, [&](std::span<std::byte> part) { ReadExact(part); });
 }
 
 void ByteReader::Close() {
@@ -224,7 +251,9 @@ OutputFile::OutputFile(const std::string& finalName) : finalName_(finalName), ha
   }
 }
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile() {
+  Discard();
+}
 
 void OutputFile::Write(std::span<const std::byte> block) {
   while (!block.empty()) {
@@ -237,15 +266,11 @@ void OutputFile::Write(std::span<const std::byte> block) {
 }
 
 void OutputFile::Fill(std::byte value, std::int64_t count) {
-  if (count <= 0) return;
   // A small block, reused for each part: fills are short next to the copies.
   constexpr std::int64_t kFillBlockSize = 64 * 1024;
-  std::vector<std::byte> block(static_cast<std::size_t>(std::min(count, kFillBlockSize)), value);
-  while (count > 0) {
-    auto part = std::min<std::int64_t>(count, static_cast<std::int64_t>(block.size()));
-    Write(std::span(block).first(static_cast<std::size_t>(part)));
-    count -= part;
-  }
+  std::vector<std::byte> block(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kFillBlockSize)), value);
+  ForEachPart(count, block, [&](std::span<std::byte> part) { Write(part); });
 }
 
 void OutputFile::Commit() {
@@ -269,6 +294,16 @@ void OutputFile::Discard() noexcept {
   temporaryName_.clear();
 }
 
-bool FileExists(const std::string& fullName) { return !fullName.empty() && ExistsAsFile(fullName); }
+void CopyBytes(ByteReader& source, OutputFile& output, std::int64_t count,
+               std::span<std::byte> block) {
+  ForEachPart(count, block, [&](std::span<std::byte> part) {
+    source.ReadExact(part);
+    output.Write(part);
+  });
+}
+
+bool FileExists(const std::string& fullName) {
+  return !fullName.empty() && ExistsAsFile(fullName);
+}
 
 }  // namespace morvane

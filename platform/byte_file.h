@@ -59,10 +59,14 @@ class OutputFile {
   std::int64_t written_ = 0;
 };
 
-// True when a file (or anything else) exists under the name.
-bool FileExists(const std::string& fullName);
-
 // The block size in which the program moves bytes.
-inline constexpr std::size_t kCopyBlockSize = std::size_t{1} << 20;
+inline constexpr std::int64_t kCopyBlockSize = std::int64_t{1} << 20;
+
+// Copies the source's next count bytes to the output, through the block.
+void CopyBytes(ByteReader& source, OutputFile& output, std::int64_t count,
+               std::span<std::byte> block);
+
+// True when a file (not a directory) exists under the name.
+bool FileExists(const std::string& fullName);
 
 }  // namespace morvane

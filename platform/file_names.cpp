@@ -14,7 +14,8 @@ std::size_t NameStart(std::string_view fullName, const TNameRules& rules) {
 // Position of the extension's dot, npos when the file name has none.
 std::size_t ExtensionStart(std::string_view fullName, const TNameRules& rules) {
   std::size_t dot = fullName.find_last_of('.');
-  if (dot == std::string_view::npos || dot < NameStart(fullName, rules)) return std::string_view::npos;
+  if (dot == std::string_view::npos || dot < NameStart(fullName, rules))
+    return std::string_view::npos;
   return dot;
 }
 
@@ -49,12 +50,15 @@ std::string ChangeFileExt(std::string_view fullName, std::string_view extension,
 
 std::string UpperCase(std::string_view text) {
   std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::transform(result.begin(), result.end(), result.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   return result;
 }
 
-std::string IntToStr(long long value) { return std::to_string(value); }
+std::string IntToStr(long long value) {
+  return std::to_string(value);
+}
 
 std::string IntToHex(unsigned long long value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

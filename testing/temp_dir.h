@@ -64,7 +64,8 @@ inline std::vector<std::uint8_t> PatternBytes(std::int64_t size, unsigned seed) 
 
 inline void WriteBytes(const std::string& fullName, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(fullName, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& fullName) {

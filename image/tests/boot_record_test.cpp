@@ -23,10 +23,14 @@ TEST(BootRecordTest, ParseStartAddress) {
     const char* text;
     std::optional<std::uint8_t> high;
   } cases[] = {
-      {"0100h", 0x01}, {"0000h", 0x00}, {"100h", 0x00},   {"", 0x00},      {"12345", 0x12},
-      {"9900h", 0x99}, {"C300h", 0xC3}, {"c3000", 0xC3},  {"E000h", 0xE0}, {"FF00h", 0xFF},
-      {"xyz", 0x00},   {"G100h", std::nullopt},           {"0G00h", std::nullopt},
-      {" 0100h", std::nullopt},         {"Ц100h", std::nullopt},
+      {"0100h", 0x01},         {"0000h", 0x00},
+      {"100h", 0x00},          {"", 0x00},
+      {"12345", 0x12},         {"9900h", 0x99},
+      {"C300h", 0xC3},         {"c3000", 0xC3},
+      {"E000h", 0xE0},         {"FF00h", 0xFF},
+      {"xyz", 0x00},           {"G100h", std::nullopt},
+      {"0G00h", std::nullopt}, {" 0100h", std::nullopt},
+      {"Ц100h", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseStartAddress(c.text), c.high) << c.text;
 }
@@ -35,14 +39,16 @@ TEST(BootRecordTest, SizeInKibIsRoundedUp) {
   const struct {
     std::int64_t size;
     int kib;
-  } cases[] = {{0, 0}, {1, 1}, {1024, 1}, {1025, 2}, {1088, 2}, {32767, 32}, {32768, 32}, {40832, 40}};
+  } cases[] = {{0, 0},    {1, 1},      {1024, 1},   {1025, 2},
+               {1088, 2}, {32767, 32}, {32768, 32}, {40832, 40}};
   for (const auto& c : cases) EXPECT_EQ(MakeBootRecord(1, c.size)[4], c.kib) << c.size;
 }
 
 TEST(BootRecordTest, WorkedExamples) {
-  const std::array<std::uint8_t, 32> forRom = {
-      0x00, 0x01, 0x00, 0x01, 0x08, 0x00, 0x00, 0x01, 0x01, 0x01, 0x03, 0x01, 0x05, 0x00, 0x50, 0x00,
-      0x28, 0x00, 0x04, 0x0F, 0x00, 0x87, 0x01, 0x7F, 0x00, 0xC0, 0x00, 0x20, 0x00, 0x08, 0x00, 0xF6};
+  const std::array<std::uint8_t, 32> forRom = {0x00, 0x01, 0x00, 0x01, 0x08, 0x00, 0x00, 0x01,
+                                               0x01, 0x01, 0x03, 0x01, 0x05, 0x00, 0x50, 0x00,
+                                               0x28, 0x00, 0x04, 0x0F, 0x00, 0x87, 0x01, 0x7F,
+                                               0x00, 0xC0, 0x00, 0x20, 0x00, 0x08, 0x00, 0xF6};
   EXPECT_EQ(MakeBootRecord(0x01, 8192), forRom);
   EXPECT_EQ(MakeBootRecord(0x00, 0)[31], 0xEC);
   EXPECT_EQ(MakeBootRecord(0x01, 1088)[31], 0xF0);
@@ -84,8 +90,10 @@ TEST(OsBootAreaTest, RecordZerosFileAndFill) {
     std::array<std::uint8_t, 32> record = MakeBootRecord(*ParseStartAddress(c.start), c.size);
     EXPECT_TRUE(std::equal(record.begin(), record.end(), area.begin()));
     EXPECT_TRUE(std::all_of(area.begin() + 32, area.begin() + 128, [](auto b) { return b == 0; }));
-    EXPECT_TRUE(std::equal(area.begin() + 128, area.begin() + 128 + c.size, PatternBytes(c.size, 3).begin()));
-    EXPECT_TRUE(std::all_of(area.begin() + 128 + c.size, area.end(), [](auto b) { return b == 0xE5; }));
+    EXPECT_TRUE(std::equal(area.begin() + 128, area.begin() + 128 + c.size,
+                           PatternBytes(c.size, 3).begin()));
+    EXPECT_TRUE(
+        std::all_of(area.begin() + 128 + c.size, area.end(), [](auto b) { return b == 0xE5; }));
   }
 }
 

@@ -42,8 +42,9 @@ TEST(FddListTest, WorkedExampleWrittenWithPosixNames) {
     WriteFddList(dir.Name("work.hdd"), table, namesOnly);
 
     auto directoryOf = [&](const std::string& name) { return namesOnly ? "" : root + name + "/"; };
-    const std::string expected = "work.hdd\r\n\r\n   MBR  " + directoryOf("cards") + "cf64.img\r\n  Boot  " +
-                                 directoryOf("os") + "boot.fdd\r\n  1/01  " + directoryOf("disks") +
+    const std::string expected = "work.hdd\r\n\r\n   MBR  " + directoryOf("cards") +
+                                 "cf64.img\r\n  Boot  " + directoryOf("os") +
+                                 "boot.fdd\r\n  1/01  " + directoryOf("disks") +
                                  "disk1.fdd\r\n  2/02  " + directoryOf("disks") + "disk2.fdd\r\n";
     EXPECT_EQ(testing::ReadBytes(dir.Name("work.txt")),
               std::vector<std::uint8_t>(expected.begin(), expected.end()));
@@ -57,13 +58,14 @@ TEST(FddListTest, TagsArePaddedToEightCharacters) {
     const char* padded;
   } cases[] = {{"MBR", "   MBR  "},   {"Boot", "  Boot  "},   {"9/09", "  9/09  "},
                {"10/0A", " 10/0A  "}, {"100/64", "100/64  "}, {"255/FF", "255/FF  "},
-               {"del", "   del  "},   {"1234567", "1234567"},  {"", ""}};
+               {"del", "   del  "},   {"1234567", "1234567"}, {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(PadListTag(c.tag), c.padded) << c.tag;
 }
 
 TEST(FddListTest, TextAfterTheTagStartsAtTheNinthCharacter) {
   TSourceTable table(kPosixNameRules);
-  EXPECT_EQ(FddListLines("/x/work.hdd", table, false), (Lines{"work.hdd", "", "   MBR  ", "  Boot  "}));
+  EXPECT_EQ(FddListLines("/x/work.hdd", table, false),
+            (Lines{"work.hdd", "", "   MBR  ", "  Boot  "}));
   table.OpenFddRows(table.ClosingRow(), 100);
   for (int r = 3; r < table.ClosingRow(); ++r) table.SetFddRow(r, "/fdd/d.fdd");
   for (const std::string& line : FddListLines("/x/work.hdd", table, true)) {
@@ -80,7 +82,8 @@ TEST(FddListTest, ListNameThatIsTheImagesOwn) {
     bool clash;
   } cases[] = {{"/x/work.hdd", false}, {"/x/work.txt", true}, {"/x/work.TXT", true},
                {"/x/work.Txt", true},  {"/x/work", false},    {"/x/txt", false}};
-  for (const auto& c : cases) EXPECT_EQ(FddListWouldReplaceImage(c.image, table), c.clash) << c.image;
+  for (const auto& c : cases)
+    EXPECT_EQ(FddListWouldReplaceImage(c.image, table), c.clash) << c.image;
 }
 
 }  // namespace

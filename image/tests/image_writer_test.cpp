@@ -8,8 +8,8 @@
 #include "platform/io_failure.h"
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 #endif
 
 namespace morvane {
@@ -55,7 +55,8 @@ TEST(ImageWriterTest, SizeAndProgressByFddCount) {
     RecordingSink sink;
     ASSERT_EQ(PrepareSave(f.table, "0100h", sink), std::nullopt);
     WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
-    EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")), static_cast<std::uintmax_t>(c.size));
+    EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")),
+              static_cast<std::uintmax_t>(c.size));
     EXPECT_EQ(HddImageSize(c.fddCount), c.size);
     EXPECT_EQ(sink.events, ExpectedProgress(c.fddCount));
     EXPECT_FALSE(f.table.Modified());
@@ -79,7 +80,8 @@ TEST(ImageWriterTest, AreasComeFromTheirSources) {
   EXPECT_EQ(Slice(image, 1024, 40960), Slice(PatternBytes(819200, 2), 0, 40960));
   EXPECT_EQ(Slice(image, 41984, 798720), Slice(PatternBytes(839680, 4), 40960, 798720));
   EXPECT_EQ(Slice(image, 41984 + 803840, 778240), Slice(PatternBytes(819200, 3), 40960, 778240));
-  EXPECT_EQ(Slice(image, 41984 + 2 * 803840, 798720), Slice(PatternBytes(839680, 4), 40960, 798720));
+  EXPECT_EQ(Slice(image, 41984 + 2 * 803840, 798720),
+            Slice(PatternBytes(839680, 4), 40960, 798720));
 }
 
 TEST(ImageWriterTest, SlotHoldsTheImageAfterItsSystemAreaThenFill) {
@@ -190,7 +192,8 @@ TEST(ImageWriterTest, OsFileThatGrewPastItsLimitIsRefused) {
 #ifndef _WIN32
 TEST(ImageWriterTest, WriteFailureLeavesNoTrace) {
   ImageFixture f;
-  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {f.Source("a.fdd", 819200, 3)});
+  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2),
+         {f.Source("a.fdd", 819200, 3)});
   auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit previous{};
   ::getrlimit(RLIMIT_FSIZE, &previous);

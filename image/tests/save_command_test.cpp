@@ -39,7 +39,8 @@ TEST(SaveCommandTest, OsBootFileLimitAndStartAddress) {
       {"os.rom", 100, "C300h", nullptr},
       {"os.rom", 100, "0h", nullptr},
       {"os.rom", 100, "ZZ00h",
-       "Старт адрес \"ZZ00h\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например 0100h."},
+       "Старт адрес \"ZZ00h\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например "
+       "0100h."},
       {"disk.FDD", 819200, "ZZ00h", nullptr},  // a floppy brings its own boot record
   };
   for (const auto& c : cases) {
@@ -77,7 +78,8 @@ TEST(SaveCommandTest, ListFileOptions) {
   };
   for (const auto& c : cases) {
     ImageFixture f;
-    f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {f.Source("a.fdd", 819200, 3)});
+    f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2),
+           {f.Source("a.fdd", 819200, 3)});
     f.Source("out.txt", 10, 8);
     RecordingSink sink;
     EXPECT_EQ(CompleteSave(f.table, f.dir.Name("out.hdd"), "0100h", c.options, sink), std::nullopt);
@@ -96,8 +98,9 @@ TEST(SaveCommandTest, FullNamesInTheList) {
   RecordingSink sink;
   CompleteSave(f.table, f.dir.Name("out.hdd"), "0100h", {true, false}, sink);
   const std::vector<std::uint8_t> list = ReadBytes(f.dir.Name("out.txt"));
-  EXPECT_EQ(std::string(list.begin(), list.end()),
-            "out.hdd\r\n\r\n   MBR  " + f.dir.Name("cf.img") + "\r\n  Boot  " + f.dir.Name("boot.fdd") + "\r\n");
+  EXPECT_EQ(std::string(list.begin(), list.end()), "out.hdd\r\n\r\n   MBR  " +
+                                                       f.dir.Name("cf.img") + "\r\n  Boot  " +
+                                                       f.dir.Name("boot.fdd") + "\r\n");
 }
 
 TEST(SaveCommandTest, ListIsNotWrittenOverAnImageSavedAsText) {

@@ -46,7 +46,7 @@ TEST(SourceTableTest, FddTags) {
   const struct {
     int row;
     const char* tag;
-  } cases[] = {{3, "1/01"},   {11, "9/09"},    {12, "10/0A"},   {17, "15/0F"},
+  } cases[] = {{3, "1/01"},   {11, "9/09"},   {12, "10/0A"},   {17, "15/0F"},
                {18, "16/10"}, {101, "99/63"}, {102, "100/64"}, {257, "255/FF"}};
   for (const auto& c : cases) EXPECT_EQ(FddTag(c.row), c.tag) << c.row;
   EXPECT_EQ(FddStatusText(12), "HDD = 12 FDD");
@@ -94,8 +94,9 @@ TEST(SourceTableTest, RefusedRowsCloseUp) {
   table.MarkRefused(5);
   EXPECT_EQ(table.Row(5).Tag, "del");
   table.RemoveRefused();
-  EXPECT_EQ(Rows(table), (std::vector<std::string>{"MBR  ", "Boot  ", "1/01 A /fdd/", "2/02 X /fdd/",
-                                                   "3/03 B /fdd/", "4/04 C /fdd/", "+FDD  "}));
+  EXPECT_EQ(Rows(table),
+            (std::vector<std::string>{"MBR  ", "Boot  ", "1/01 A /fdd/", "2/02 X /fdd/",
+                                      "3/03 B /fdd/", "4/04 C /fdd/", "+FDD  "}));
   EXPECT_EQ(table.RowCount(), 8);
 }
 
@@ -123,8 +124,8 @@ TEST(SourceTableTest, RowsOfAClearedTableNeverComeBack) {
 TEST(SourceTableTest, DeleteFddRow) {
   TSourceTable first = TableWith({"A", "B", "C"});
   first.DeleteFddRow(3);
-  EXPECT_EQ(Rows(first),
-            (std::vector<std::string>{"MBR  ", "Boot  ", "1/01 B /fdd/", "2/02 C /fdd/", "+FDD  "}));
+  EXPECT_EQ(Rows(first), (std::vector<std::string>{"MBR  ", "Boot  ", "1/01 B /fdd/",
+                                                   "2/02 C /fdd/", "+FDD  "}));
 
   TSourceTable last = TableWith({"A", "B"});
   last.DeleteFddRow(4);
@@ -178,8 +179,9 @@ TEST(SourceTableTest, ObserverHearsEveryChange) {
   table.SetModified(true);  // already true: nothing to tell
   table.SetFddReady(true);
   table.ClearTable();
-  EXPECT_EQ(observer.events, (std::vector<std::string>{"rows", "flags", "rows", "rows", "rows", "count",
-                                                       "flags", "rows", "flags", "count"}));
+  EXPECT_EQ(observer.events,
+            (std::vector<std::string>{"rows", "flags", "rows", "rows", "rows", "count", "flags",
+                                      "rows", "flags", "count"}));
 }
 
 }  // namespace

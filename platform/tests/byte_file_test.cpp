@@ -11,10 +11,10 @@
 #include "testing/temp_dir.h"
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 namespace morvane {
@@ -130,11 +130,12 @@ TEST(OutputFileTest, UnwritableDirectoryIsAccessDenied) {
   std::string output = dir.Name("out.hdd");
   if (::geteuid() == 0) {
     // Permissions do not bind the super-user; sysfs refuses new files to anyone.
-    if (!std::filesystem::is_directory("/sys/kernel")) GTEST_SKIP() << "no directory to refuse root";
+    if (!std::filesystem::is_directory("/sys/kernel"))
+      GTEST_SKIP() << "no directory to refuse root";
     output = "/sys/kernel/out.hdd";
   } else {
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
   EXPECT_EQ(FailureCode([&] { OutputFile file(output); }), kErrAccessDenied);
   EXPECT_EQ(IoFailure(kErrAccessDenied).UserText(), "File access denied.");

@@ -25,7 +25,8 @@ void CheckNames(const NameCase& c, const TNameRules& rules) {
 TEST(FileNamesTest, WindowsSeparators) {
   const NameCase cases[] = {
       {R"(D:\cards\work.hdd)", R"(D:\cards\)", "work.hdd", ".hdd", R"(D:\cards\work.txt)"},
-      {R"(D:\cards\work.old.hdd)", R"(D:\cards\)", "work.old.hdd", ".hdd", R"(D:\cards\work.old.txt)"},
+      {R"(D:\cards\work.old.hdd)", R"(D:\cards\)", "work.old.hdd", ".hdd",
+       R"(D:\cards\work.old.txt)"},
       {R"(D:\cards\work)", R"(D:\cards\)", "work", "", R"(D:\cards\work.txt)"},
       {R"(D:\disk.set\work)", R"(D:\disk.set\)", "work", "", R"(D:\disk.set\work.txt)"},
       {R"(D:\cards\work.)", R"(D:\cards\)", "work.", ".", R"(D:\cards\work.txt)"},
@@ -63,8 +64,8 @@ TEST(FileNamesTest, NumberTexts) {
     unsigned long long value;
     int digits;
     const char* hex;
-  } cases[] = {{0, 2, "00"}, {1, 2, "01"}, {0x0A, 2, "0A"}, {0xFF, 2, "FF"}, {0x1FF, 2, "1FF"},
-               {0xC3, 1, "C3"}, {0xABCDEF, 8, "00ABCDEF"}};
+  } cases[] = {{0, 2, "00"},      {1, 2, "01"},    {0x0A, 2, "0A"},          {0xFF, 2, "FF"},
+               {0x1FF, 2, "1FF"}, {0xC3, 1, "C3"}, {0xABCDEF, 8, "00ABCDEF"}};
   for (const auto& c : cases) EXPECT_EQ(IntToHex(c.value, c.digits), c.hex) << c.value;
   EXPECT_EQ(IntToStr(255), "255");
   EXPECT_EQ(IntToStr(0), "0");

@@ -12,9 +12,9 @@ TEST(IoFailureTest, TextsByCode) {
     int code;
     const char* text;
   } cases[] = {
-      {2, "File not found"},      {3, "Invalid filename"},        {4, "Too many open files"},
-      {5, "File access denied"},  {100, "Read beyond end of file"}, {101, "Disk full"},
-      {28, "I/O error 28"},       {1117, "I/O error 1117"},
+      {2, "File not found"},     {3, "Invalid filename"},          {4, "Too many open files"},
+      {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
+      {28, "I/O error 28"},      {1117, "I/O error 1117"},
   };
   for (const auto& c : cases) {
     IoFailure failure(c.code);
@@ -45,8 +45,8 @@ TEST(IoFailureTest, SystemErrorsMapOntoTheProgramsCodes) {
     int systemError;
     int code;
   } cases[] = {
-      {ENOENT, 2},  {ENAMETOOLONG, 3}, {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},   {EACCES, 5},
-      {EPERM, 5},   {EROFS, 5},        {EISDIR, 5},  {ENOSPC, 101}, {EDQUOT, 101}, {EIO, EIO},
+      {ENOENT, 2}, {ENAMETOOLONG, 3}, {ENOTDIR, 3}, {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},
+      {EPERM, 5},  {EROFS, 5},        {EISDIR, 5},  {ENOSPC, 101}, {EDQUOT, 101}, {EIO, EIO},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IoErrorCodeFromSystem(c.systemError), c.code) << c.systemError;
