@@ -10,12 +10,18 @@
 
 namespace morvane {
 
-inline QString QtText(const std::string& text) { return QString::fromStdString(text); }
-inline std::string CoreText(const QString& text) { return text.toStdString(); }
+inline QString QtText(const std::string& text) {
+  return QString::fromStdString(text);
+}
+inline std::string CoreText(const QString& text) {
+  return text.toStdString();
+}
 
 inline QString QtFileName(const std::string& name) {
   return QFile::decodeName(QByteArray::fromStdString(name));
 }
-inline std::string CoreFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+inline std::string CoreFileName(const QString& name) {
+  return QFile::encodeName(name).toStdString();
+}
 
 }  // namespace morvane

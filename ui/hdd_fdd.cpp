@@ -1,0 +1,579 @@
+#include "ui/hdd_fdd.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <exception>
+
+#include "commands/source_commands.h"
+#include "image/image_writer.h"
+#include "image/save_command.h"
+#include "platform/io_failure.h"
+#include "ui/about_box.h"
+#include "ui/hints.h"
+#include "ui/qt_text.h"
+#include "ui/source_grid.h"
+#include "ui/source_table_model.h"
+#include "ui/window_dialogs.h"
+#include "ui/window_progress_sink.h"
+
+namespace morvane {
+namespace {
+
+// The area below the menu bar: tool bar, controls, progress bar and status
+// bar, laid out in pixels.
+constexpr int kClientWidth = 730;
+constexpr int kClientHeight = 476;
+// The smallest outer size, 730 x 512, less the frame that the outer size at
+// start (746 x 534) adds to the client area.
+constexpr int kMinClientWidth = 730 - (746 - kClientWidth);
+constexpr int kMinClientHeight = 512 - (534 - kClientHeight);
+constexpr int kToolBarHeight = 30;
+constexpr int kStatusBarHeight = 27;
+constexpr int kProgressBarHeight = 17;
+
+const QColor kStepNotDone(255, 0, 0);  // clRed
+const QColor kStepDone(0, 128, 0);     // clGreen
+
+// The full hint ("short|long") of a control, read when the pointer rests on it.
+constexpr char kHintProperty[] = "hint";
+
+constexpr char kNewCaption[] = "Новый образ HDD";
+constexpr char kNewQuestion[] = "Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
+constexpr char kExitCaption[] = "Выход из программы";
+constexpr char kExitQuestion[] =
+    "Были сделаны изменения, они НЕ вступят в силу. Выйти из программы?";
+
+void SetHint(QWidget* widget, const QString& hint) {
+  widget->setToolTip(ShortHint(hint));
+  widget->setProperty(kHintProperty, hint);
+}
+
+void SetHint(QAction* action, const QString& hint) {
+  action->setToolTip(ShortHint(hint));
+  action->setStatusTip(LongHint(hint));
+  action->setProperty(kHintProperty, hint);
+}
+
+void ShowStep(QLabel* label, bool done) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, done ? kStepDone : kStepNotDone);
+  label->setPalette(palette);
+}
+
+}  // namespace
+
+class THddFdd::TWriteScope {
+ public:
+  explicit TWriteScope(THddFdd& window) : window_(window), focus_(QApplication::focusWidget()) {
+    window_.LockInput(true);
+  }
+  ~TWriteScope() {
+    window_.LockInput(false);
+    if (focus_) focus_->setFocus();
+  }
+  TWriteScope(const TWriteScope&) = delete;
+  TWriteScope& operator=(const TWriteScope&) = delete;
+
+ private:
+  THddFdd& window_;
+  QPointer<QWidget> focus_;
+};
+
+THddFdd::THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), ui_(ui), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("HddFdd"));
+  setWindowTitle(QStringLiteral("Morvane"));
+  // The window's font is 13 pixels high. Qt's usual fonts run wider than the
+  // one the layout was made for; a slightly narrower cut keeps the step labels
+  // inside the window's width.
+  QFont windowFont = font();
+  windowFont.setPixelSize(13);
+  windowFont.setStretch(QFont::SemiCondensed);
+  setFont(windowFont);
+
+  CreateActions();
+  CreateMenus();
+  auto* clientArea = new QWidget(this);
+  clientArea->setObjectName(QStringLiteral("ClientArea"));
+  setCentralWidget(clientArea);
+  CreateControls(clientArea);
+  CreateStatusBar();
+  progress_ = std::make_unique<TWindowProgressSink>(*prBar_, *statusPanels_[2]);
+
+  const int menuHeight = menuBar()->sizeHint().height();
+  resize(kClientWidth, kClientHeight + menuHeight);
+  setMinimumSize(kMinClientWidth, kMinClientHeight + menuHeight);
+
+  clientArea->installEventFilter(this);
+  // Status panel 0 follows the pointer over every control, the disabled ones
+  // included; Qt gives disabled widgets no mouse events of their own, but the
+  // application's event filters still see them.
+  qApp->installEventFilter(this);
+
+  table_.SetObserver(this);
+  FormCreate();
+}
+
+THddFdd::~THddFdd() {
+  qApp->removeEventFilter(this);
+  table_.SetObserver(nullptr);
+  // The grid and its model read the table, which goes before the children.
+  delete tabFN_;
+  delete model_;
+}
+
+void THddFdd::CreateActions() {
+  struct TActionSpec {
+    QAction*& action;
+    const char* name;
+    QString caption;
+    QString hint;
+    QKeySequence shortcut;
+    QIcon icon;
+  };
+  const TActionSpec specs[] = {
+      {fileNew1_, "FileNew1", QStringLiteral("&New"), QStringLiteral("New|Create a new file"),
+       QKeySequence(Qt::CTRL | Qt::Key_N),
+       QIcon::fromTheme(QStringLiteral("document-new"),
+                        style()->standardIcon(QStyle::SP_FileIcon))},
+      {fileOpen1_, "FileOpen1", QStringLiteral("&Open"), QStringLiteral("Open|Open a file"),
+       QKeySequence(Qt::CTRL | Qt::Key_O),
+       QIcon::fromTheme(QStringLiteral("document-open"),
+                        style()->standardIcon(QStyle::SP_DirOpenIcon))},
+      {fileSave1_, "FileSave1", QStringLiteral("&Save"), QStringLiteral("Save|Сохранить образ HDD"),
+       QKeySequence(Qt::CTRL | Qt::Key_S),
+       QIcon::fromTheme(QStringLiteral("document-save"),
+                        style()->standardIcon(QStyle::SP_DialogSaveButton))},
+      {fileSaveAs1_, "FileSaveAs1", QStringLiteral("Save &As..."),
+       QStringLiteral("Save As|Save current file with different name"), QKeySequence(), QIcon()},
+      {fileExit1_, "FileExit1", QStringLiteral("E&xit"), QStringLiteral("Exit|Exit application"),
+       QKeySequence(), QIcon()},
+      {helpAbout1_, "HelpAbout1", QStringLiteral("&About..."),
+       QStringLiteral("About|Displays program information, version number, and copyright"),
+       QKeySequence(), QIcon()},
+  };
+  for (const TActionSpec& spec : specs) {
+    spec.action = new QAction(spec.icon, spec.caption, this);
+    spec.action->setObjectName(QLatin1String(spec.name));
+    spec.action->setShortcut(spec.shortcut);
+    spec.action->setShortcutContext(Qt::WindowShortcut);
+    SetHint(spec.action, spec.hint);
+  }
+  connect(fileNew1_, &QAction::triggered, this, &THddFdd::FileNew1Execute);
+  connect(fileOpen1_, &QAction::triggered, this, &THddFdd::FileOpen1Execute);
+  connect(fileSave1_, &QAction::triggered, this, &THddFdd::FileSave1Execute);
+  connect(fileSaveAs1_, &QAction::triggered, this, &THddFdd::FileSave1Execute);
+  connect(fileExit1_, &QAction::triggered, this, &THddFdd::FileExit1Execute);
+  connect(helpAbout1_, &QAction::triggered, this, &THddFdd::HelpAbout1Execute);
+
+  // The popup menu's entries. Their keys act only while the grid has the
+  // focus; elsewhere Insert and Delete keep their usual meaning.
+  n2_ = new QAction(QStringLiteral("Вставить"), this);
+  n2_->setObjectName(QStringLiteral("N2"));
+  n2_->setShortcut(QKeySequence(Qt::Key_Insert));
+  SetHint(n2_, QStringLiteral("Вставить/Добавить"));
+  n3_ = new QAction(QStringLiteral("Удалить"), this);
+  n3_->setObjectName(QStringLiteral("N3"));
+  n3_->setShortcut(QKeySequence(Qt::Key_Delete));
+  SetHint(n3_, QStringLiteral("Удалить текущий"));
+  for (QAction* action : {n2_, n3_}) action->setShortcutContext(Qt::WidgetShortcut);
+  connect(n2_, &QAction::triggered, this, &THddFdd::TabFNDblClick);
+  connect(n3_, &QAction::triggered, this, &THddFdd::TabFNDelClick);
+}
+
+void THddFdd::CreateMenus() {
+  QMenuBar* mainMenu = menuBar();
+  mainMenu->setObjectName(QStringLiteral("MainMenu1"));
+  mainMenu->setFont(QApplication::font("QMenuBar"));
+
+  QMenu* file = mainMenu->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("File1"));
+  SetHint(file->menuAction(), QStringLiteral("File related commands"));
+  file->addAction(fileNew1_);
+  file->addAction(fileOpen1_);
+  file->addAction(fileSave1_);
+  file->addAction(fileSaveAs1_);
+  file->addSeparator()->setObjectName(QStringLiteral("N1"));
+  file->addAction(fileExit1_);
+
+  QMenu* edit = mainMenu->addMenu(QStringLiteral("&Edit"));
+  edit->setObjectName(QStringLiteral("Edit1"));
+  SetHint(edit->menuAction(), QStringLiteral("Edit commands"));
+
+  QMenu* help = mainMenu->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("Help1"));
+  SetHint(help->menuAction(), QStringLiteral("Help topics"));
+  help->addAction(helpAbout1_);
+
+  tabMenu_ = new QMenu(this);
+  tabMenu_->setObjectName(QStringLiteral("TabMenu"));
+  tabMenu_->addAction(n2_);
+  tabMenu_->addAction(n3_);
+
+  // Panel 0 shows the highlighted entry's hint while a menu is open and is
+  // emptied when the last menu closes (not when one menu of the bar hands
+  // over to the next).
+  for (QMenu* menu : {file, edit, help, tabMenu_}) {
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (!QApplication::activePopupWidget()) {
+              statusPanels_[0]->clear();
+            }
+          },
+          Qt::QueuedConnection);
+    });
+  }
+}
+
+void THddFdd::CreateControls(QWidget* clientArea) {
+  toolBar1_ = new QToolBar(clientArea);
+  toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
+  toolBar1_->setMovable(false);
+  toolBar1_->setFloatable(false);
+  toolBar1_->setIconSize(QSize(16, 16));
+  toolBar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolBar1_->setContentsMargins(5, 0, 0, 0);
+  const std::pair<QAction*, const char*> buttons[] = {
+      {fileNew1_, "ToolButton9"}, {fileOpen1_, "ToolButton1"}, {fileSave1_, "ToolButton2"}};
+  for (const auto& [action, name] : buttons) {
+    toolBar1_->addAction(action);
+    QWidget* button = toolBar1_->widgetForAction(action);
+    button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    SetHint(button, action->property(kHintProperty).toString());
+  }
+  toolBar1_->addSeparator()->setObjectName(QStringLiteral("ToolButton3"));
+
+  model_ = new TSourceTableModel(table_, this);
+  tabFN_ = new TSourceGrid(clientArea);
+  tabFN_->setObjectName(QStringLiteral("TabFN"));
+  tabFN_->setModel(model_);
+  tabFN_->setGeometry(8, 40, 537, 385);
+  tabFN_->verticalHeader()->setMinimumSectionSize(1);
+  tabFN_->verticalHeader()->setDefaultSectionSize(24);
+  tabFN_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  tabFN_->horizontalHeader()->setMinimumSectionSize(1);
+  tabFN_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  tabFN_->setColumnWidth(TSourceTableModel::kTagColumn, 64);
+  tabFN_->setColumnWidth(TSourceTableModel::kFileNameColumn, 161);
+  tabFN_->setColumnWidth(TSourceTableModel::kDirectoryColumn, 283);
+  SetHint(tabFN_, QStringLiteral("Двойной клик ЛКМ - выбор источника"));
+  tabFN_->viewport()->setToolTip(tabFN_->toolTip());
+  tabFN_->addAction(n2_);
+  tabFN_->addAction(n3_);
+  connect(tabFN_, &TSourceGrid::DoubleClicked, this, &THddFdd::TabFNDblClick);
+  connect(tabFN_, &TSourceGrid::PopupRequested, this,
+          [this](const QPoint& globalPos) { tabMenu_->popup(globalPos); });
+
+  struct TLabelSpec {
+    QLabel** label;
+    const char* name;
+    QString caption;
+    QString hint;
+    int top;
+  };
+  QLabel* label4 = nullptr;
+  const TLabelSpec labels[] = {
+      {&label1_, "Label1", QStringLiteral("1. Указать источник MBR"),
+       QStringLiteral("Выбрать образ CF/SD содержащий MBR"), 72},
+      {&label2_, "Label2", QStringLiteral("2. Указать источник BOOT"),
+       QStringLiteral("Выбрать файл OS или образ FDD"), 96},
+      {&label3_, "Label3", QStringLiteral("3. Выбрать образы FDD"),
+       QStringLiteral("Добавить образы дискет для его копирования на образ HDD"), 120},
+      {&label4, "Label4", QStringLiteral("Старт адрес:"), QString(), 194},
+  };
+  for (const TLabelSpec& spec : labels) {
+    auto* label = new QLabel(spec.caption, clientArea);
+    label->setObjectName(QLatin1String(spec.name));
+    label->adjustSize();
+    label->move(552, spec.top);
+    if (!spec.hint.isEmpty()) {
+      SetHint(label, spec.hint);
+      label->setAutoFillBackground(true);
+      ShowStep(label, false);
+    }
+    *spec.label = label;
+  }
+
+  cBoxAdr_ = new QComboBox(clientArea);
+  cBoxAdr_->setObjectName(QStringLiteral("CBox_Adr"));
+  cBoxAdr_->setEditable(true);
+  cBoxAdr_->setInsertPolicy(QComboBox::NoInsert);
+  for (const char* item : TStartAddressBox::kItems) cBoxAdr_->addItem(QLatin1String(item));
+  cBoxAdr_->setGeometry(648, 192, 73, cBoxAdr_->sizeHint().height());
+  SetHint(cBoxAdr_, QStringLiteral("Стартовый адрес для файла OS (для Boot FDD)"));
+  connect(cBoxAdr_, &QComboBox::editTextChanged, this, &THddFdd::StartAddressTyped);
+  label4->setBuddy(cBoxAdr_);
+
+  cBox1_ = new QCheckBox(QStringLiteral("Сохранить Список FDD"), clientArea);
+  cBox1_->setObjectName(QStringLiteral("CBox1"));
+  cBox1_->setGeometry(552, 240, 177, 17);
+  cBox1_->setChecked(true);
+  connect(cBox1_, &QCheckBox::toggled, this, &THddFdd::CBox1Click);
+
+  cBox2_ = new QCheckBox(QStringLiteral("Только имя файла FDD"), clientArea);
+  cBox2_->setObjectName(QStringLiteral("CBox2"));
+  cBox2_->setGeometry(552, 264, 177, 25);
+  cBox2_->setChecked(true);
+
+  prBar_ = new QProgressBar(clientArea);
+  prBar_->setObjectName(QStringLiteral("PrBar"));
+  prBar_->setRange(0, 100);
+  prBar_->setValue(0);
+  prBar_->setTextVisible(false);
+
+  setTabOrder(tabFN_, cBoxAdr_);
+  setTabOrder(cBoxAdr_, cBox1_);
+  setTabOrder(cBox1_, cBox2_);
+  // The first control in the tab order that can take the focus.
+  tabFN_->setFocus();
+}
+
+void THddFdd::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setFont(QApplication::font("QStatusBar"));
+  bar->setFixedHeight(kStatusBarHeight);
+  const int widths[] = {300, 100, 300};
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFixedWidth(widths[i]);
+    bar->addWidget(panel);
+    statusPanels_[i] = panel;
+  }
+}
+
+void THddFdd::FormCreate() {
+  table_.InitTable();
+  tabFN_->setColumnWidth(TSourceTableModel::kTagColumn, 60);
+  ApplyStartAddress();
+}
+
+int THddFdd::CurrentRow() const {
+  return tabFN_->CurrentRow();
+}
+
+template <typename Command>
+void THddFdd::RunCommand(Command&& command) {
+  try {
+    command();
+  } catch (const SaveRefused& refused) {
+    ui_.Notify(refused.what());
+  } catch (const IoFailure& failure) {
+    dialogs_.ShowError(failure.UserText());
+  } catch (const std::exception& error) {
+    // Whatever else leaves a command is shown the same way, and the window
+    // goes on.
+    dialogs_.ShowError(WithFullStop(error.what()));
+  }
+}
+
+void THddFdd::FileNew1Execute() {
+  if (writing_) return;
+  RunCommand([this] {
+    if (table_.Modified() && !ui_.Ask(kNewCaption, kNewQuestion)) return;
+    table_.ClearTable();
+  });
+}
+
+void THddFdd::FileOpen1Execute() {
+  if (writing_) return;
+  // There is no document to open: the dialog only keeps what was picked.
+  RunCommand([this] { ui_.RunOpenDialog(openDialog_); });
+}
+
+void THddFdd::FileSave1Execute() {
+  if (writing_) return;
+  RunCommand([this] {
+    if (auto notice = PrepareSave(table_, startAddress_.text, *progress_)) {
+      ui_.Notify(*notice);
+      return;
+    }
+    const std::optional<std::string> imageName = dialogs_.RunSaveDialog();
+    if (!imageName) return;
+    const TListOptions listOptions{.writeList = cBox1_->isChecked(),
+                                   .namesOnly = cBox2_->isChecked()};
+    std::optional<std::string> notice;
+    {
+      TWriteScope writing(*this);
+      notice = CompleteSave(table_, *imageName, startAddress_.text, listOptions, *progress_);
+    }
+    if (notice) ui_.Notify(*notice);
+  });
+  if (closeRequested_) {
+    closeRequested_ = false;
+    close();
+  }
+}
+
+void THddFdd::FileExit1Execute() {
+  if (writing_) return;
+  bool confirmed = false;
+  RunCommand([this, &confirmed] {
+    confirmed = !table_.Modified() || ui_.Ask(kExitCaption, kExitQuestion);
+  });
+  if (confirmed) close();
+}
+
+void THddFdd::HelpAbout1Execute() {
+  if (writing_ || !aboutBox_) return;
+  aboutBox_->exec();
+}
+
+void THddFdd::TabFNDblClick() {
+  if (writing_) return;
+  RunCommand([this] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    morvane::TabFNDblClick(context, CurrentRow());
+  });
+  // The boot check may have preset the box, also when the command failed.
+  ApplyStartAddress();
+}
+
+void THddFdd::TabFNDelClick() {
+  if (writing_) return;
+  RunCommand([this] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    morvane::TabFNDelClick(context, CurrentRow());
+  });
+}
+
+void THddFdd::CBox1Click() {
+  cBox2_->setEnabled(cBox1_->isChecked() && !writing_);
+}
+
+void THddFdd::RowsChanged() {
+  int row = tabFN_->CurrentRow();
+  int column = tabFN_->CurrentColumn();
+  if (row < kMbrRow || column < TSourceTableModel::kFileNameColumn) {
+    row = kMbrRow;
+    column = TSourceTableModel::kFileNameColumn;
+  }
+  model_->Reload();
+  tabFN_->setRowHeight(kMbrRow, 25);
+  // The current row stays where it was; when the table shrank below it, the
+  // closing row becomes current.
+  tabFN_->SetCurrentCell(std::min(row, table_.RowCount() - 1), column);
+}
+
+void THddFdd::FlagsChanged() {
+  ShowStep(label1_, table_.MbrReady());
+  ShowStep(label2_, table_.BootReady());
+  ShowStep(label3_, table_.FddReady());
+}
+
+void THddFdd::FddCountTextChanged() {
+  statusPanels_[1]->setText(QtText(table_.FddCountText()));
+}
+
+void THddFdd::ApplyStartAddress() {
+  applyingStartAddress_ = true;
+  cBoxAdr_->setCurrentIndex(startAddress_.itemIndex);
+  cBoxAdr_->setEditText(QtText(startAddress_.text));
+  cBoxAdr_->setEnabled(startAddress_.enabled && !writing_);
+  applyingStartAddress_ = false;
+}
+
+void THddFdd::StartAddressTyped(const QString& text) {
+  if (applyingStartAddress_) return;
+  startAddress_.SetTypedText(CoreText(text));
+}
+
+void THddFdd::LockInput(bool locked) {
+  writing_ = locked;
+  for (QAction* action :
+       {fileNew1_, fileOpen1_, fileSave1_, fileSaveAs1_, fileExit1_, helpAbout1_, n2_, n3_}) {
+    action->setEnabled(!locked);
+  }
+  tabFN_->setEnabled(!locked);
+  cBox1_->setEnabled(!locked);
+  CBox1Click();
+  cBoxAdr_->setEnabled(startAddress_.enabled && !locked);
+}
+
+void THddFdd::PlaceStretchingControls() {
+  const QSize area = centralWidget()->size();
+  toolBar1_->setGeometry(0, 0, area.width(), kToolBarHeight);
+  // The progress bar follows the left, right and bottom edges, just above
+  // the status bar.
+  prBar_->setGeometry(0, area.height() - kProgressBarHeight, area.width() - 1, kProgressBarHeight);
+}
+
+void THddFdd::ShowHintUnderPointer(const QPoint& globalPos) {
+  QWidget* widget = childAt(mapFromGlobal(globalPos));
+  // The menu bar shows the hints of its highlighted entries itself.
+  if (widget && (widget == menuBar() || menuBar()->isAncestorOf(widget))) return;
+  QString hint;
+  for (; widget && widget != this; widget = widget->parentWidget()) {
+    const QVariant full = widget->property(kHintProperty);
+    if (full.isValid()) {
+      hint = LongHint(full.toString());
+      break;
+    }
+  }
+  statusPanels_[0]->setText(hint);
+}
+
+bool THddFdd::event(QEvent* event) {
+  // Status tips of menu entries and tool buttons go to panel 0, never over
+  // the status bar's panels.
+  if (event->type() == QEvent::StatusTip) {
+    statusPanels_[0]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+bool THddFdd::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    ShowHintUnderPointer(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+  } else if (event->type() == QEvent::Resize && watched == centralWidget()) {
+    PlaceStretchingControls();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void THddFdd::closeEvent(QCloseEvent* event) {
+  // Closing by the frame asks nothing. During a write the window closes once
+  // the write has ended.
+  if (writing_) {
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void THddFdd::showEvent(QShowEvent* event) {
+  if (!placed_ && !event->spontaneous()) {
+    placed_ = true;
+    if (const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen()) {
+      // Centred on the whole desktop.
+      move(where->virtualGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+  }
+  QMainWindow::showEvent(event);
+}
+
+}  // namespace morvane

@@ -1,0 +1,36 @@
+// Start-up: the main window, then the About box, then the message loop until
+// the main window closes.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+
+#include "ui/about_box.h"
+#include "ui/application_title.h"
+#include "ui/hdd_fdd.h"
+#include "ui/qt_user_interface.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  morvane::TQtUserInterface ui(morvane::ApplicationTitle(QCoreApplication::applicationFilePath()));
+  morvane::THddFdd hddFdd(ui, ui);
+  morvane::TAboutBox aboutBox;
+  hddFdd.SetAboutBox(&aboutBox);
+  hddFdd.show();
+
+  // Start-up check for CI: MORVANE_SMOKE_QUIT_MS=n prints the window's title
+  // and quits as soon as the window is on the screen, or fails after n ms.
+  if (const int limit = qEnvironmentVariableIntValue("MORVANE_SMOKE_QUIT_MS"); limit > 0) {
+    auto* poll = new QTimer(&hddFdd);
+    QObject::connect(poll, &QTimer::timeout, &hddFdd, [&hddFdd] {
+      if (!hddFdd.windowHandle() || !hddFdd.windowHandle()->isExposed()) return;
+      std::printf("%s\n", qUtf8Printable(hddFdd.windowTitle()));
+      std::fflush(stdout);
+      QCoreApplication::exit(0);
+    });
+    poll->start(20);
+    QTimer::singleShot(limit, &hddFdd, [] { QCoreApplication::exit(1); });
+  }
+  return application.exec();
+}

@@ -1,0 +1,123 @@
+#include "ui/qt_user_interface.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "platform/byte_file.h"
+#include "ui/qt_text.h"
+
+namespace morvane {
+namespace {
+
+constexpr char kSaveFilter[] = "HDD (*.hdd)|*.hdd|All Files (*.*)|*.*";
+constexpr char kSaveDefaultSuffix[] = "hdd";
+
+// Patterns in brackets at the end of a description: "(*.hdd)", "(*.*)".
+bool EndsWithPatternList(const QString& description, qsizetype* open) {
+  if (!description.endsWith(QLatin1Char(')'))) return false;
+  *open = description.lastIndexOf(QLatin1Char('('));
+  return *open >= 0 && description.indexOf(QLatin1Char('*'), *open) >= 0;
+}
+
+QString QtPatterns(const QString& patterns) {
+  QStringList result;
+  for (const QString& pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString trimmed = pattern.trimmed();
+    result << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+  }
+  return result.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QStringList QtNameFilters(std::string_view filter) {
+  const QStringList parts = QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()))
+                                .split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    qsizetype open = 0;
+    if (EndsWithPatternList(description, &open)) description = description.left(open).trimmed();
+    filters << description + QStringLiteral(" (") + QtPatterns(parts[i + 1]) + QLatin1Char(')');
+  }
+  return filters;
+}
+
+TQtUserInterface::TQtUserInterface(QString applicationTitle)
+    : title_(std::move(applicationTitle)) {}
+
+bool TQtUserInterface::Ask(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QtText(caption), QtText(text),
+                  QMessageBox::Yes | QMessageBox::No);
+  box.setObjectName(QStringLiteral("Question"));
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void TQtUserInterface::Notify(const std::string& text) {
+  // Without a parent window Qt centres the box on the screen.
+  QMessageBox box(QMessageBox::NoIcon, title_, QtText(text), QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("Notice"));
+  box.exec();
+}
+
+void TQtUserInterface::ShowError(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, title_, QtText(text), QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("ErrorBox"));
+  box.exec();
+}
+
+bool TQtUserInterface::RunOpenDialog(TOpenDialogState& state) {
+  QFileDialog dialog;
+  dialog.setObjectName(QStringLiteral("OpenDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // Qt has no dialog that takes several names and also names of files that
+  // do not exist; the commands test a single name for existence themselves.
+  dialog.setFileMode(state.options.allowMultiSelect ? QFileDialog::ExistingFiles
+                                                    : QFileDialog::AnyFile);
+  dialog.setSizeGripEnabled(state.options.enableSizing);
+  const QStringList filters = QtNameFilters(state.filter);
+  dialog.setNameFilters(filters);
+  if (state.filterIndex >= 1 && state.filterIndex <= filters.size()) {
+    dialog.selectNameFilter(filters[state.filterIndex - 1]);
+  }
+  if (!openDirectory_.isEmpty()) dialog.setDirectory(openDirectory_);
+  // A kept name is offered again, preselected, in its own directory.
+  if (!state.fileName.empty()) dialog.selectFile(QtFileName(state.fileName));
+
+  if (dialog.exec() != QDialog::Accepted) return false;
+  state.files.clear();
+  for (const QString& file : dialog.selectedFiles()) state.files.push_back(CoreFileName(file));
+  state.fileName = state.files.empty() ? std::string() : state.files.front();
+  state.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  openDirectory_ = dialog.directory().absolutePath();
+  return true;
+}
+
+bool TQtUserInterface::FileExists(const std::string& fullName) {
+  return morvane::FileExists(fullName);
+}
+
+std::optional<std::string> TQtUserInterface::RunSaveDialog() {
+  QFileDialog dialog;
+  dialog.setObjectName(QStringLiteral("SaveDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // An existing image of the chosen name is replaced without a question.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDefaultSuffix(QLatin1String(kSaveDefaultSuffix));
+  dialog.setSizeGripEnabled(true);
+  const QStringList filters = QtNameFilters(kSaveFilter);
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters[saveFilterIndex_]);
+  if (!saveName_.isEmpty()) dialog.selectFile(saveName_);
+
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  saveName_ = dialog.selectedFiles().front();
+  saveFilterIndex_ =
+      std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+  return CoreFileName(saveName_);
+}
+
+}  // namespace morvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+#include "commands/user_interface.h"
+#include "ui/window_dialogs.h"
+
+namespace morvane {
+
+// The filter of the program's dialogs, pairs of description and patterns
+// separated by "|" ("HDD (*.hdd)|*.hdd|All Files (*.*)|*.*"), as Qt's name
+// filters. Each Qt filter takes its patterns from the part after the bar
+// (";" between patterns becomes a blank, "*.*" matches every file as "*");
+// a description that already ends in a list of patterns in brackets loses
+// that list, so that the patterns are not shown twice.
+QStringList QtNameFilters(std::string_view filter);
+
+// The program's user interface on Qt: modal message boxes and file dialogs.
+class TQtUserInterface : public TUserInterface, public TWindowDialogs {
+ public:
+  // The application's title is the caption of notices and of the error box.
+  explicit TQtUserInterface(QString applicationTitle);
+
+  // Yes and No, Yes the default, no icon.
+  bool Ask(const std::string& caption, const std::string& text) override;
+  // OK alone, no icon, centred on the screen.
+  void Notify(const std::string& text) override;
+  bool RunOpenDialog(TOpenDialogState& dialog) override;
+  bool FileExists(const std::string& fullName) override;
+
+  std::optional<std::string> RunSaveDialog() override;
+  void ShowError(const std::string& text) override;
+
+ private:
+  QString title_;
+  // What the dialogs keep between runs beyond the open dialog's own state.
+  QString openDirectory_;
+  QString saveName_;
+  int saveFilterIndex_ = 0;
+};
+
+}  // namespace morvane

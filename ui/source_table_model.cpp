@@ -1,0 +1,64 @@
+#include "ui/source_table_model.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QPalette>
+
+#include "model/source_table.h"
+#include "ui/qt_text.h"
+
+namespace morvane {
+
+TSourceTableModel::TSourceTableModel(const TSourceTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {}
+
+bool TSourceTableModel::IsFixedCell(int row, int column) {
+  return row == kHeaderRow || column == kTagColumn;
+}
+
+int TSourceTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : table_.RowCount();
+}
+
+int TSourceTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : 3;
+}
+
+QVariant TSourceTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= table_.RowCount()) return {};
+  const bool fixed = IsFixedCell(index.row(), index.column());
+  switch (role) {
+    case Qt::DisplayRole: {
+      const TSourceRow& row = table_.Row(index.row());
+      switch (index.column()) {
+        case kTagColumn:
+          return QtText(row.Tag);
+        case kFileNameColumn:
+          return index.row() == kHeaderRow ? QtText(row.FileName) : QtFileName(row.FileName);
+        case kDirectoryColumn:
+          return QtFileName(row.Directory);
+        default:
+          return {};
+      }
+    }
+    // Fixed cells cannot be selected, so Qt would draw their text greyed out.
+    case Qt::BackgroundRole:
+      return fixed ? QVariant(QApplication::palette().brush(QPalette::Button)) : QVariant();
+    case Qt::ForegroundRole:
+      return fixed ? QVariant(QApplication::palette().brush(QPalette::ButtonText)) : QVariant();
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags TSourceTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || IsFixedCell(index.row(), index.column())) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void TSourceTableModel::Reload() {
+  beginResetModel();
+  endResetModel();
+}
+
+}  // namespace morvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace morvane {
+
+class TSourceTable;
+
+// The source table as the grid TabFN shows it: table row r is grid row r;
+// column 0 holds the tags, column 1 the file names, column 2 the directories.
+// Row 0 and column 0 are the grid's fixed header cells: they are drawn like
+// buttons and can be neither selected nor made current.
+class TSourceTableModel : public QAbstractTableModel {
+ public:
+  static constexpr int kTagColumn = 0;
+  static constexpr int kFileNameColumn = 1;
+  static constexpr int kDirectoryColumn = 2;
+
+  explicit TSourceTableModel(const TSourceTable& table, QObject* parent = nullptr);
+
+  static bool IsFixedCell(int row, int column);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Shows the table anew after any change of it.
+  void Reload();
+
+ private:
+  const TSourceTable& table_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,1032 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "fixture_files.h"
+#include "model/boot_record_template.h"
+#include "model/source_table.h"
+#include "scripted_window_dialogs.h"
+#include "testing/scripted_user_interface.h"
+#include "ui/about_box.h"
+#include "ui/hdd_fdd.h"
+#include "ui/qt_text.h"
+
+using namespace morvane;
+using morvane::testing::PatternBytes;
+using morvane::testing::ReadFixture;
+using morvane::testing::ScriptedUserInterface;
+using morvane::testing::ScriptedWindowDialogs;
+using morvane::testing::WriteFixture;
+
+namespace {
+
+constexpr qsizetype kMbrArea = 1024;
+constexpr qsizetype kBootArea = 40960;
+constexpr qsizetype kSlot = 803840;
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+
+const std::string kMbrFilter = "All Files (*.*)|*.*";
+const std::string kBootFilter =
+    "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*";
+const std::string kFddFilter = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
+const std::string kAskNew =
+    "ask Новый образ HDD: Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
+const std::string kAskExit =
+    "ask Выход из программы: Были сделаны изменения, они НЕ вступят в силу. Выйти из программы?";
+const std::string kNotAllComponents = "notify В образ добавлены НЕ все компоненты!";
+
+using Lines = std::vector<std::string>;
+
+// A floppy image whose boot record matches the template, with the start
+// address 0100h.
+QByteArray BootFloppy(qsizetype size) {
+  QByteArray bytes = PatternBytes(size, 5);
+  for (std::size_t i = 0; i < BootRecordTemplate.size(); ++i) {
+    bytes[static_cast<qsizetype>(i)] = static_cast<char>(BootRecordTemplate[i]);
+  }
+  bytes[1] = 0x01;
+  return bytes;
+}
+
+// The boot area built around an OS file: record, 96 zero bytes, the file,
+// 0xE5 up to 40960 bytes.
+QByteArray OsBootArea(const QByteArray& os, std::uint8_t startHigh) {
+  QByteArray record(32, '\0');
+  for (std::size_t i = 0; i < BootRecordTemplate.size(); ++i) {
+    record[static_cast<qsizetype>(i)] = static_cast<char>(BootRecordTemplate[i]);
+  }
+  record[1] = record[3] = static_cast<char>(startHigh);
+  record[4] = static_cast<char>((os.size() + 1023) / 1024);
+  record[21] = static_cast<char>(0x87);
+  int sum = 0x66;
+  for (int i = 0; i < 31; ++i) sum += static_cast<std::uint8_t>(record[i]);
+  record[31] = static_cast<char>(sum & 0xFF);
+  QByteArray area = record + QByteArray(96, '\0') + os;
+  return area + QByteArray(kBootArea - area.size(), '\xE5');
+}
+
+QByteArray Slot(const QByteArray& fdd) {
+  QByteArray slot = fdd.mid(kBootArea, kSlot);
+  return slot + QByteArray(kSlot - slot.size(), '\xE5');
+}
+
+}  // namespace
+
+class HddFddTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+  void init();
+  void cleanup();
+
+  void startState();
+  void controlPlaces_data();
+  void controlPlaces();
+  void progressBarFollowsTheWindow();
+  void actions_data();
+  void actions();
+  void menusAndToolBar();
+  void chooseAndSave_data();
+  void chooseAndSave();
+  void saveNeedsAllThreeSteps();
+  void openKeepsWhatWasPicked();
+  void saveCancelled();
+  void newCommand_data();
+  void newCommand();
+  void newLeavesTheOtherControls();
+  void exitCommand_data();
+  void exitCommand();
+  void closingByTheFrameAsksNothing();
+  void cbox1Click();
+  void windowShortcuts_data();
+  void windowShortcuts();
+  void gridKeys_data();
+  void gridKeys();
+  void currentRowRules();
+  void doubleClickActsOnTheCurrentRow();
+  void shrinkMakesTheClosingRowCurrent();
+  void rightClickKeepsTheCurrentRow();
+  void startAddressBoxFollowsBothWays();
+  void statusBarHints_data();
+  void statusBarHints();
+  void menuHints();
+  void aboutBox();
+  void failingSaveShowsTheErrorBox();
+  void refusedSaveShowsANotice();
+  void nothingChangesDuringAWrite();
+  void closeDuringAWriteWaitsForItsEnd();
+
+ private:
+  template <typename T>
+  T* Control(const char* name) const {
+    T* control = window_->findChild<T*>(QLatin1String(name));
+    if (!control) qFatal("no control %s", name);
+    return control;
+  }
+  QTableView* Grid() const { return Control<QTableView>("TabFN"); }
+  QLabel* Panel(int i) const {
+    return Control<QLabel>(qPrintable(QStringLiteral("StatusPanel%1").arg(i)));
+  }
+  QString Cell(int row, int column) const {
+    return Grid()->model()->index(row, column).data().toString();
+  }
+  int CurrentRow() const { return Grid()->currentIndex().row(); }
+  void ClickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton);
+  // A double click as the system delivers it: press, release, the double
+  // click proper (the second press) and its release.
+  void DoubleClickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton);
+  // A right click as the system delivers it: the press, the context menu
+  // event that it brings, the release.
+  void RightClickCell(int row, int column);
+  // Makes the row current by a click and runs the choose command with the
+  // Insert key on the picked files.
+  void Choose(int row, std::vector<std::string> files);
+  // MBR, an OS boot file and two floppies; returns their bytes.
+  void ChooseEverything();
+  const Lines& Log() const { return ui_->Log(); }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<ScriptedUserInterface> ui_;
+  std::unique_ptr<ScriptedWindowDialogs> dialogs_;
+  std::unique_ptr<TAboutBox> about_;
+  std::unique_ptr<THddFdd> window_;
+  QByteArray mbr_, os_, floppyA_, floppyB_;
+  std::string mbrName_, osName_, floppyAName_, floppyBName_;
+};
+
+void HddFddTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  ui_ = std::make_unique<ScriptedUserInterface>();
+  dialogs_ = std::make_unique<ScriptedWindowDialogs>();
+  window_ = std::make_unique<THddFdd>(*ui_, *dialogs_);
+  about_ = std::make_unique<TAboutBox>();
+  window_->SetAboutBox(about_.get());
+  window_->show();
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+  mbr_ = PatternBytes(2048, 1);
+  os_ = PatternBytes(1000, 2);
+  floppyA_ = PatternBytes(819200, 3);
+  floppyB_ = PatternBytes(849920, 4);
+  mbrName_ = WriteFixture(*dir_, "mbr.img", mbr_);
+  osName_ = WriteFixture(*dir_, "os.rom", os_);
+  floppyAName_ = WriteFixture(*dir_, "a.fdd", floppyA_);
+  floppyBName_ = WriteFixture(*dir_, "b.fdd", floppyB_);
+}
+
+void HddFddTest::cleanup() {
+  window_.reset();
+  about_.reset();
+  dialogs_.reset();
+  ui_.reset();
+  dir_.reset();
+}
+
+void HddFddTest::ClickCell(int row, int column, Qt::MouseButton button) {
+  const QRect cell = Grid()->visualRect(Grid()->model()->index(row, column));
+  QTest::mouseClick(Grid()->viewport(), button, {}, cell.center());
+}
+
+void HddFddTest::DoubleClickCell(int row, int column, Qt::MouseButton button) {
+  const QPoint centre = Grid()->visualRect(Grid()->model()->index(row, column)).center();
+  QTest::mouseClick(Grid()->viewport(), button, {}, centre);
+  QTest::mouseDClick(Grid()->viewport(), button, {}, centre);
+  QTest::mouseRelease(Grid()->viewport(), button, {}, centre);
+}
+
+void HddFddTest::RightClickCell(int row, int column) {
+  QWidget* viewport = Grid()->viewport();
+  const QPoint centre = Grid()->visualRect(Grid()->model()->index(row, column)).center();
+  QTest::mousePress(viewport, Qt::RightButton, {}, centre);
+  QContextMenuEvent popup(QContextMenuEvent::Mouse, centre, viewport->mapToGlobal(centre));
+  QCoreApplication::sendEvent(viewport, &popup);
+  QTest::mouseRelease(viewport, Qt::RightButton, {}, centre);
+}
+
+void HddFddTest::Choose(int row, std::vector<std::string> files) {
+  ClickCell(row, 1);
+  ui_->PickFiles(std::move(files));
+  Grid()->setFocus();
+  QTest::keyClick(Grid(), Qt::Key_Insert);
+}
+
+void HddFddTest::ChooseEverything() {
+  Choose(kMbrRow, {mbrName_});
+  Choose(kBootRow, {osName_});
+  Choose(kFirstFddRow, {floppyAName_, floppyBName_});
+}
+
+void HddFddTest::startState() {
+  QCOMPARE(window_->objectName(), QStringLiteral("HddFdd"));
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
+  // The client area below the menu bar is 730 x 476.
+  QCOMPARE(window_->width(), 730);
+  QCOMPARE(window_->height() - window_->menuBar()->height(), 476);
+  QCOMPARE(window_->minimumWidth(), 714);
+  QCOMPARE(window_->minimumHeight() - window_->menuBar()->height(), 454);
+
+  QAbstractItemModel* grid = Grid()->model();
+  QCOMPARE(grid->rowCount(), 4);
+  QCOMPARE(grid->columnCount(), 3);
+  QCOMPARE(Cell(0, 1), QStringLiteral("Файл источник"));
+  const QStringList tags{"", "MBR", "Boot", "+FDD"};
+  for (int row = 0; row < 4; ++row) {
+    QCOMPARE(Cell(row, 0), tags[row]);
+    if (row > 0) QCOMPARE(Cell(row, 1), QString());
+    QCOMPARE(Cell(row, 2), QString());
+  }
+  QCOMPARE(Grid()->columnWidth(0), 60);
+  QCOMPARE(Grid()->columnWidth(1), 161);
+  QCOMPARE(Grid()->columnWidth(2), 283);
+  QCOMPARE(Grid()->rowHeight(0), 24);
+  QCOMPARE(Grid()->rowHeight(1), 25);
+  QCOMPARE(Grid()->rowHeight(2), 24);
+  QCOMPARE(Grid()->rowHeight(3), 24);
+  QCOMPARE(Grid()->currentIndex(), grid->index(1, 1));
+
+  for (const char* name : {"Label1", "Label2", "Label3"}) {
+    auto* label = Control<QLabel>(name);
+    QVERIFY(label->autoFillBackground());
+    QCOMPARE(label->palette().color(QPalette::Window), kRed);
+  }
+  QCOMPARE(Control<QLabel>("Label1")->text(), QStringLiteral("1. Указать источник MBR"));
+  QCOMPARE(Control<QLabel>("Label2")->text(), QStringLiteral("2. Указать источник BOOT"));
+  QCOMPARE(Control<QLabel>("Label3")->text(), QStringLiteral("3. Выбрать образы FDD"));
+  QCOMPARE(Control<QLabel>("Label4")->text(), QStringLiteral("Старт адрес:"));
+
+  auto* address = Control<QComboBox>("CBox_Adr");
+  QVERIFY(!address->isEnabled());
+  QVERIFY(address->isEditable());
+  QCOMPARE(address->currentText(), QStringLiteral("0100h"));
+  QCOMPARE(address->currentIndex(), 1);
+  QCOMPARE(address->count(), 2);
+  QCOMPARE(address->itemText(0), QStringLiteral("0000h"));
+  QCOMPARE(address->itemText(1), QStringLiteral("0100h"));
+  QCOMPARE(window_->StartAddress(), TStartAddressBox{});
+
+  auto* list = Control<QCheckBox>("CBox1");
+  auto* namesOnly = Control<QCheckBox>("CBox2");
+  QCOMPARE(list->text(), QStringLiteral("Сохранить Список FDD"));
+  QCOMPARE(namesOnly->text(), QStringLiteral("Только имя файла FDD"));
+  QVERIFY(list->isChecked());
+  QVERIFY(namesOnly->isChecked());
+  QVERIFY(namesOnly->isEnabled());
+
+  auto* progress = Control<QProgressBar>("PrBar");
+  QCOMPARE(progress->minimum(), 0);
+  QCOMPARE(progress->maximum(), 100);
+  QCOMPARE(progress->value(), 0);
+  for (int i = 0; i < 3; ++i) QCOMPARE(Panel(i)->text(), QString());
+  QCOMPARE(Panel(0)->width(), 300);
+  QCOMPARE(Panel(1)->width(), 100);
+  QCOMPARE(Panel(2)->width(), 300);
+  QCOMPARE(Control<QStatusBar>("StatusBar")->height(), 27);
+
+  QCOMPARE(QApplication::focusWidget(), Grid());
+  QVERIFY(!window_->Table().Modified());
+  QVERIFY(Log().empty());
+
+  // Centred on the desktop.
+  const QPoint offCentre =
+      window_->frameGeometry().center() - window_->screen()->virtualGeometry().center();
+  QVERIFY(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2);
+}
+
+void HddFddTest::controlPlaces_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("place");  // an empty size: only the top-left corner counts
+  QTest::newRow("TabFN") << "TabFN" << QRect(8, 40, 537, 385);
+  QTest::newRow("Label1") << "Label1" << QRect(552, 72, 0, 0);
+  QTest::newRow("Label2") << "Label2" << QRect(552, 96, 0, 0);
+  QTest::newRow("Label3") << "Label3" << QRect(552, 120, 0, 0);
+  QTest::newRow("Label4") << "Label4" << QRect(552, 194, 0, 0);
+  QTest::newRow("CBox1") << "CBox1" << QRect(552, 240, 177, 17);
+  QTest::newRow("CBox2") << "CBox2" << QRect(552, 264, 177, 25);
+  QTest::newRow("PrBar") << "PrBar" << QRect(0, 432, 729, 17);
+  QTest::newRow("ToolBar1") << "ToolBar1" << QRect(0, 0, 730, 30);
+}
+
+void HddFddTest::controlPlaces() {
+  QFETCH(QString, name);
+  QFETCH(QRect, place);
+  auto* control = Control<QWidget>(qPrintable(name));
+  if (place.size().isEmpty()) {
+    QCOMPARE(control->pos(), place.topLeft());
+  } else {
+    QCOMPARE(control->geometry(), place);
+  }
+  // Nothing sticks out of the client area.
+  QVERIFY(control->parentWidget()->rect().contains(control->geometry()));
+  auto* address = Control<QComboBox>("CBox_Adr");
+  QCOMPARE(address->pos(), QPoint(648, 192));
+  QCOMPARE(address->width(), 73);
+}
+
+void HddFddTest::progressBarFollowsTheWindow() {
+  const QRect gridPlace = Grid()->geometry();
+  window_->resize(900, window_->height() + 100);
+  QTRY_COMPARE(Control<QProgressBar>("PrBar")->geometry(), QRect(0, 532, 899, 17));
+  QCOMPARE(Control<QProgressBar>("PrBar")->geometry().bottom() + 1,
+           Control<QStatusBar>("StatusBar")->geometry().top() - window_->menuBar()->height());
+  QCOMPARE(Grid()->geometry(), gridPlace);
+  QCOMPARE(Control<QCheckBox>("CBox1")->geometry(), QRect(552, 240, 177, 17));
+}
+
+void HddFddTest::actions_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QKeySequence>("shortcut");
+  QTest::addColumn<QString>("tooltip");
+  QTest::addColumn<QString>("statusTip");
+  QTest::newRow("FileNew1") << "FileNew1"
+                            << "&New" << QKeySequence("Ctrl+N") << "New"
+                            << "Create a new file";
+  QTest::newRow("FileOpen1") << "FileOpen1"
+                             << "&Open" << QKeySequence("Ctrl+O") << "Open"
+                             << "Open a file";
+  QTest::newRow("FileSave1") << "FileSave1"
+                             << "&Save" << QKeySequence("Ctrl+S") << "Save"
+                             << "Сохранить образ HDD";
+  QTest::newRow("FileSaveAs1") << "FileSaveAs1"
+                               << "Save &As..." << QKeySequence() << "Save As"
+                               << "Save current file with different name";
+  QTest::newRow("FileExit1") << "FileExit1"
+                             << "E&xit" << QKeySequence() << "Exit"
+                             << "Exit application";
+  QTest::newRow("HelpAbout1") << "HelpAbout1"
+                              << "&About..." << QKeySequence() << "About"
+                              << "Displays program information, version number, and copyright";
+  QTest::newRow("N2") << "N2"
+                      << "Вставить" << QKeySequence(Qt::Key_Insert) << "Вставить/Добавить"
+                      << "Вставить/Добавить";
+  QTest::newRow("N3") << "N3"
+                      << "Удалить" << QKeySequence(Qt::Key_Delete) << "Удалить текущий"
+                      << "Удалить текущий";
+}
+
+void HddFddTest::actions() {
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  QFETCH(QKeySequence, shortcut);
+  QFETCH(QString, tooltip);
+  QFETCH(QString, statusTip);
+  auto* action = Control<QAction>(qPrintable(name));
+  QCOMPARE(action->text(), caption);
+  QCOMPARE(action->shortcut(), shortcut);
+  QCOMPARE(action->toolTip(), tooltip);
+  QCOMPARE(action->statusTip(), statusTip);
+}
+
+void HddFddTest::menusAndToolBar() {
+  auto* mainMenu = Control<QMenuBar>("MainMenu1");
+  QCOMPARE(window_->menuBar(), mainMenu);
+  const QList<QAction*> titles = mainMenu->actions();
+  QCOMPARE(titles.size(), 3);
+  const QStringList names{"File1", "Edit1", "Help1"};
+  const QStringList captions{"&File", "&Edit", "&Help"};
+  const QStringList hints{"File related commands", "Edit commands", "Help topics"};
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(titles[i]->menu()->objectName(), names[i]);
+    QCOMPARE(titles[i]->text(), captions[i]);
+    QCOMPARE(titles[i]->statusTip(), hints[i]);
+  }
+  QStringList fileEntries;
+  for (QAction* entry : Control<QMenu>("File1")->actions()) {
+    fileEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
+  }
+  QCOMPARE(fileEntries,
+           (QStringList{"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "-", "FileExit1"}));
+  QVERIFY(Control<QMenu>("Edit1")->actions().isEmpty());
+  QCOMPARE(Control<QMenu>("Help1")->actions(), QList<QAction*>{Control<QAction>("HelpAbout1")});
+  QCOMPARE(Control<QMenu>("TabMenu")->actions(),
+           (QList<QAction*>{Control<QAction>("N2"), Control<QAction>("N3")}));
+  for (QAction* entry : Control<QMenu>("TabMenu")->actions()) QVERIFY(entry->icon().isNull());
+
+  auto* toolBar = Control<QToolBar>("ToolBar1");
+  const QList<QAction*> buttons = toolBar->actions();
+  QCOMPARE(buttons.size(), 4);
+  QCOMPARE(buttons[0], Control<QAction>("FileNew1"));
+  QCOMPARE(buttons[1], Control<QAction>("FileOpen1"));
+  QCOMPARE(buttons[2], Control<QAction>("FileSave1"));
+  QVERIFY(buttons[3]->isSeparator());
+  QCOMPARE(Control<QToolButton>("ToolButton9")->defaultAction(), buttons[0]);
+  QCOMPARE(Control<QToolButton>("ToolButton1")->defaultAction(), buttons[1]);
+  QCOMPARE(Control<QToolButton>("ToolButton2")->defaultAction(), buttons[2]);
+  QCOMPARE(Control<QToolButton>("ToolButton2")->toolTip(), QStringLiteral("Save"));
+  for (int i = 0; i < 3; ++i) QVERIFY(!buttons[i]->icon().isNull());
+}
+
+void HddFddTest::chooseAndSave_data() {
+  QTest::addColumn<bool>("floppyBoot");
+  QTest::addColumn<bool>("writeList");
+  QTest::addColumn<bool>("namesOnly");
+  QTest::newRow("OS file, list of names") << false << true << true;
+  QTest::newRow("boot floppy, list of full names") << true << true << false;
+  QTest::newRow("OS file, no list") << false << false << true;
+}
+
+void HddFddTest::chooseAndSave() {
+  QFETCH(bool, floppyBoot);
+  QFETCH(bool, writeList);
+  QFETCH(bool, namesOnly);
+  const QByteArray bootFloppy = BootFloppy(819200);
+  const std::string bootName = floppyBoot ? WriteFixture(*dir_, "boot.fdd", bootFloppy) : osName_;
+
+  Choose(kMbrRow, {mbrName_});
+  QCOMPARE(Control<QLabel>("Label1")->palette().color(QPalette::Window), kGreen);
+  QCOMPARE(Control<QLabel>("Label2")->palette().color(QPalette::Window), kRed);
+  Choose(kBootRow, {bootName});
+  QCOMPARE(Control<QLabel>("Label2")->palette().color(QPalette::Window), kGreen);
+  QCOMPARE(Control<QComboBox>("CBox_Adr")->isEnabled(), !floppyBoot);
+  QCOMPARE(Control<QComboBox>("CBox_Adr")->currentText(), QStringLiteral("0100h"));
+  Choose(kFirstFddRow, {floppyAName_, floppyBName_});
+  QCOMPARE(Control<QLabel>("Label3")->palette().color(QPalette::Window), kGreen);
+  QCOMPARE(Log(), (Lines{"open " + kMbrFilter, "open " + kBootFilter, "open " + kFddFilter}));
+
+  const QString directory = QtFileName(window_->Table().Row(kMbrRow).Directory);
+  QCOMPARE(directory, QDir(dir_->path()).absolutePath() + QLatin1Char('/'));
+  QCOMPARE(Grid()->model()->rowCount(), 6);
+  const QStringList tags{"", "MBR", "Boot", "1/01", "2/02", "+FDD"};
+  const QStringList files{"Файл источник", "mbr.img", QtFileName(bootName).section('/', -1),
+                          "a.fdd",         "b.fdd",   ""};
+  for (int row = 0; row < 6; ++row) {
+    QCOMPARE(Cell(row, 0), tags[row]);
+    QCOMPARE(Cell(row, 1), files[row]);
+    QCOMPARE(Cell(row, 2), row == 0 || row == 5 ? QString() : directory);
+  }
+  QCOMPARE(Panel(1)->text(), QStringLiteral("HDD = 2 FDD"));
+  QVERIFY(window_->Table().Modified());
+
+  if (!writeList) QTest::mouseClick(Control<QCheckBox>("CBox1"), Qt::LeftButton);
+  if (!namesOnly) QTest::mouseClick(Control<QCheckBox>("CBox2"), Qt::LeftButton);
+  const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
+  const std::string listName = CoreFileName(dir_->filePath("work.txt"));
+  dialogs_->AnswerSave(imageName);
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+
+  QCOMPARE(dialogs_->Log(), Lines{"save"});
+  QCOMPARE(Log().size(), std::size_t{3});
+  const QByteArray bootArea = floppyBoot ? bootFloppy.left(kBootArea) : OsBootArea(os_, 0x01);
+  const QByteArray image = ReadFixture(imageName);
+  QCOMPARE(image.size(), kMbrArea + kBootArea + 2 * kSlot);
+  QVERIFY(image.left(kMbrArea) == mbr_.left(kMbrArea));
+  QVERIFY(image.mid(kMbrArea, kBootArea) == bootArea);
+  QVERIFY(image.mid(kMbrArea + kBootArea, kSlot) == Slot(floppyA_));
+  QVERIFY(image.mid(kMbrArea + kBootArea + kSlot, kSlot) == Slot(floppyB_));
+
+  if (writeList) {
+    const QString dir = namesOnly ? QString() : directory;
+    const QString expected = QStringLiteral("work.hdd\r\n\r\n") + "   MBR  " + dir + "mbr.img\r\n" +
+                             "  Boot  " + dir + QtFileName(bootName).section('/', -1) + "\r\n" +
+                             "  1/01  " + dir + "a.fdd\r\n" + "  2/02  " + dir + "b.fdd\r\n";
+    QCOMPARE(QString::fromUtf8(ReadFixture(listName)), expected);
+  } else {
+    QVERIFY(!QFile::exists(QtFileName(listName)));
+  }
+
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
+  QCOMPARE(Control<QProgressBar>("PrBar")->maximum(), 4);
+  QCOMPARE(Control<QProgressBar>("PrBar")->value(), 0);
+  QVERIFY(!window_->Table().Modified());
+  // The controls take input again, and the focus is back where it was.
+  QVERIFY(Grid()->isEnabled());
+  QCOMPARE(Control<QComboBox>("CBox_Adr")->isEnabled(), !floppyBoot);
+  QCOMPARE(Control<QCheckBox>("CBox2")->isEnabled(), writeList);
+  QCOMPARE(QApplication::focusWidget(), focus);
+}
+
+void HddFddTest::saveNeedsAllThreeSteps() {
+  Choose(kMbrRow, {mbrName_});
+  Choose(kBootRow, {osName_});
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(Log().back(), kNotAllComponents);
+  QVERIFY(dialogs_->Log().empty());
+  QCOMPARE(Control<QProgressBar>("PrBar")->maximum(), 100);
+  QCOMPARE(Panel(2)->text(), QString());
+  QVERIFY(window_->Table().Modified());
+}
+
+void HddFddTest::openKeepsWhatWasPicked() {
+  ui_->PickFiles({floppyAName_});
+  Control<QAction>("FileOpen1")->trigger();
+  ui_->CancelDialog();
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Log(), (Lines{"open " + kMbrFilter, "open " + kMbrFilter}));
+  QCOMPARE(Grid()->model()->rowCount(), 4);
+  QCOMPARE(Cell(1, 1), QString());
+  QCOMPARE(Control<QLabel>("Label1")->palette().color(QPalette::Window), kRed);
+  QCOMPARE(Panel(1)->text(), QString());
+  QVERIFY(!window_->Table().Modified());
+  // The next choice's dialog offers the name picked in Open.
+  ui_->CancelDialog();
+  QTest::keyClick(Grid(), Qt::Key_Insert);
+  QCOMPARE(ui_->SeenDialogs().back().fileName, floppyAName_);
+}
+
+void HddFddTest::saveCancelled() {
+  ChooseEverything();
+  dialogs_->CancelSave();
+  Control<QAction>("FileSaveAs1")->trigger();
+  QCOMPARE(dialogs_->Log(), Lines{"save"});
+  QCOMPARE(Control<QProgressBar>("PrBar")->maximum(), 4);
+  QCOMPARE(Control<QProgressBar>("PrBar")->value(), 0);
+  QCOMPARE(Panel(2)->text(), QString());
+  QVERIFY(window_->Table().Modified());
+  QVERIFY(QDir(dir_->path()).entryList({"*.hdd", "*.txt"}).isEmpty());
+}
+
+void HddFddTest::newCommand_data() {
+  QTest::addColumn<bool>("modified");
+  QTest::addColumn<bool>("answer");
+  QTest::addColumn<bool>("asks");
+  QTest::addColumn<bool>("clears");
+  QTest::newRow("not modified: cleared without a question") << false << false << false << true;
+  QTest::newRow("modified, Yes: cleared") << true << true << true << true;
+  QTest::newRow("modified, No: kept") << true << false << true << false;
+}
+
+void HddFddTest::newCommand() {
+  QFETCH(bool, modified);
+  QFETCH(bool, answer);
+  QFETCH(bool, asks);
+  QFETCH(bool, clears);
+  ChooseEverything();
+  if (!modified) {
+    dialogs_->AnswerSave(CoreFileName(dir_->filePath("work.hdd")));
+    Control<QAction>("FileSave1")->trigger();
+    QVERIFY(!window_->Table().Modified());
+  }
+  const std::size_t before = Log().size();
+  if (asks) ui_->AnswerQuestion(answer);
+  Control<QAction>("FileNew1")->trigger();
+
+  QCOMPARE(Log().size(), before + (asks ? 1 : 0));
+  if (asks) QCOMPARE(Log().back(), kAskNew);
+  QCOMPARE(Grid()->model()->rowCount(), clears ? 4 : 6);
+  QCOMPARE(Cell(1, 1), clears ? QString() : QStringLiteral("mbr.img"));
+  QCOMPARE(Cell(3, 0), clears ? QStringLiteral("+FDD") : QStringLiteral("1/01"));
+  QCOMPARE(Control<QLabel>("Label1")->palette().color(QPalette::Window), clears ? kRed : kGreen);
+  QCOMPARE(Control<QLabel>("Label3")->palette().color(QPalette::Window), clears ? kRed : kGreen);
+  QCOMPARE(Panel(1)->text(), clears ? QString() : QStringLiteral("HDD = 2 FDD"));
+  QCOMPARE(window_->Table().Modified(), modified && !clears);
+}
+
+void HddFddTest::newLeavesTheOtherControls() {
+  ChooseEverything();
+  QTest::mouseClick(Control<QCheckBox>("CBox2"), Qt::LeftButton);
+  dialogs_->AnswerSave(CoreFileName(dir_->filePath("work.hdd")));
+  Control<QAction>("FileSave1")->trigger();
+  QTest::mouseClick(Control<QCheckBox>("CBox1"), Qt::LeftButton);
+  const TOpenDialogState dialogBefore = window_->OpenDialogState();
+
+  Control<QAction>("FileNew1")->trigger();
+  QCOMPARE(Grid()->model()->rowCount(), 4);
+  QVERIFY(Control<QComboBox>("CBox_Adr")->isEnabled());
+  QCOMPARE(Control<QComboBox>("CBox_Adr")->currentText(), QStringLiteral("0100h"));
+  QVERIFY(!Control<QCheckBox>("CBox1")->isChecked());
+  QVERIFY(!Control<QCheckBox>("CBox2")->isChecked());
+  QVERIFY(!Control<QCheckBox>("CBox2")->isEnabled());
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
+  QCOMPARE(Control<QProgressBar>("PrBar")->maximum(), 4);
+  QCOMPARE(window_->OpenDialogState().filter, dialogBefore.filter);
+}
+
+void HddFddTest::exitCommand_data() {
+  QTest::addColumn<bool>("modified");
+  QTest::addColumn<bool>("answer");
+  QTest::addColumn<bool>("asks");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("not modified: closes at once") << false << false << false << true;
+  QTest::newRow("modified, Yes: closes") << true << true << true << true;
+  QTest::newRow("modified, No: stays") << true << false << true << false;
+}
+
+void HddFddTest::exitCommand() {
+  QFETCH(bool, modified);
+  QFETCH(bool, answer);
+  QFETCH(bool, asks);
+  QFETCH(bool, closes);
+  if (modified) Choose(kMbrRow, {mbrName_});
+  const std::size_t before = Log().size();
+  if (asks) ui_->AnswerQuestion(answer);
+  Control<QAction>("FileExit1")->trigger();
+  QCOMPARE(Log().size(), before + (asks ? 1 : 0));
+  if (asks) QCOMPARE(Log().back(), kAskExit);
+  QCOMPARE(window_->isVisible(), !closes);
+  QCOMPARE(Cell(1, 1), modified ? QStringLiteral("mbr.img") : QString());
+}
+
+void HddFddTest::closingByTheFrameAsksNothing() {
+  Choose(kMbrRow, {mbrName_});
+  QVERIFY(window_->Table().Modified());
+  QVERIFY(window_->close());
+  QVERIFY(!window_->isVisible());
+  QCOMPARE(Log(), Lines{"open " + kMbrFilter});
+}
+
+void HddFddTest::cbox1Click() {
+  auto* list = Control<QCheckBox>("CBox1");
+  auto* namesOnly = Control<QCheckBox>("CBox2");
+  QTest::mouseClick(list, Qt::LeftButton);
+  QVERIFY(!list->isChecked());
+  QVERIFY(!namesOnly->isEnabled());
+  QVERIFY(namesOnly->isChecked());
+  QTest::mouseClick(namesOnly, Qt::LeftButton);  // disabled: no change
+  QVERIFY(namesOnly->isChecked());
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Space);
+  QVERIFY(list->isChecked());
+  QVERIFY(namesOnly->isEnabled());
+  QVERIFY(namesOnly->isChecked());
+}
+
+void HddFddTest::windowShortcuts_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("shown");
+  for (const char* focus : {"TabFN", "CBox_Adr", "CBox1", "CBox2"}) {
+    QTest::addRow("Ctrl+N in %s", focus)
+        << focus << int(Qt::Key_N) << QString::fromStdString(kAskNew);
+    QTest::addRow("Ctrl+O in %s", focus)
+        << focus << int(Qt::Key_O) << QString::fromStdString("open " + kBootFilter);
+    QTest::addRow("Ctrl+S in %s", focus)
+        << focus << int(Qt::Key_S) << QString::fromStdString(kNotAllComponents);
+  }
+}
+
+void HddFddTest::windowShortcuts() {
+  QFETCH(QString, focus);
+  QFETCH(int, key);
+  QFETCH(QString, shown);
+  Choose(kMbrRow, {mbrName_});
+  Choose(kBootRow, {osName_});  // enables CBox_Adr
+  auto* control = Control<QWidget>(qPrintable(focus));
+  control->setFocus();
+  QVERIFY(QApplication::focusWidget() == control ||
+          control->isAncestorOf(QApplication::focusWidget()));
+  ui_->AnswerQuestion(false);
+  ui_->CancelDialog();
+  const std::size_t before = Log().size();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+  QCOMPARE(Log().size(), before + 1);
+  QCOMPARE(QString::fromStdString(Log().back()), shown);
+}
+
+void HddFddTest::gridKeys_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("shown");  // empty: the key runs no command
+  QTest::newRow("Insert in TabFN")
+      << "TabFN" << int(Qt::Key_Insert) << QString::fromStdString("open " + kFddFilter);
+  QTest::newRow("Delete in TabFN")
+      << "TabFN" << int(Qt::Key_Delete) << QStringLiteral("ask Удаление: a.fdd  Удалить из HDD ?");
+  for (const char* focus : {"CBox_Adr", "CBox1", "CBox2"}) {
+    QTest::addRow("Insert in %s", focus) << focus << int(Qt::Key_Insert) << QString();
+    QTest::addRow("Delete in %s", focus) << focus << int(Qt::Key_Delete) << QString();
+  }
+}
+
+void HddFddTest::gridKeys() {
+  QFETCH(QString, focus);
+  QFETCH(int, key);
+  QFETCH(QString, shown);
+  Choose(kBootRow, {osName_});  // enables CBox_Adr
+  Choose(kFirstFddRow, {floppyAName_});
+  ClickCell(kFirstFddRow, 1);
+  Control<QWidget>(qPrintable(focus))->setFocus();
+  ui_->CancelDialog();
+  ui_->AnswerQuestion(false);
+  const std::size_t before = Log().size();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+  if (shown.isEmpty()) {
+    QCOMPARE(Log().size(), before);
+  } else {
+    QCOMPARE(Log().size(), before + 1);
+    QCOMPARE(QString::fromStdString(Log().back()), shown);
+  }
+  QCOMPARE(Grid()->model()->rowCount(), 5);
+}
+
+void HddFddTest::currentRowRules() {
+  QAbstractItemModel* model = Grid()->model();
+  ClickCell(2, 0);  // tag column
+  QCOMPARE(Grid()->currentIndex(), model->index(1, 1));
+  ClickCell(0, 2);  // header row
+  QCOMPARE(Grid()->currentIndex(), model->index(1, 1));
+  QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                    QPoint(20, Grid()->viewport()->height() - 5));  // below the cells
+  QCOMPARE(Grid()->currentIndex(), model->index(1, 1));
+  ClickCell(2, 2);
+  QCOMPARE(Grid()->currentIndex(), model->index(2, 2));
+
+  QTest::keyClick(Grid(), Qt::Key_Up);
+  QTest::keyClick(Grid(), Qt::Key_Up);
+  QCOMPARE(CurrentRow(), 1);
+  QTest::keyClick(Grid(), Qt::Key_Left);
+  QTest::keyClick(Grid(), Qt::Key_Left);
+  QCOMPARE(Grid()->currentIndex(), model->index(1, 1));
+  for (int i = 0; i < 5; ++i) QTest::keyClick(Grid(), Qt::Key_Down);
+  QCOMPARE(CurrentRow(), 3);
+  QVERIFY(Log().empty());
+}
+
+void HddFddTest::doubleClickActsOnTheCurrentRow() {
+  ClickCell(2, 1);
+  // On the tag cell of row 3: the boot row stays current and is acted on.
+  ui_->CancelDialog();
+  DoubleClickCell(3, 0);
+  QCOMPARE(CurrentRow(), 2);
+  QCOMPARE(Log(), Lines{"open " + kBootFilter});
+  // On the file-name cell of the closing row: that row becomes current first.
+  ui_->CancelDialog();
+  DoubleClickCell(3, 1);
+  QCOMPARE(CurrentRow(), 3);
+  QCOMPARE(Log().back(), "open " + kFddFilter);
+  // The right button's double click runs nothing.
+  DoubleClickCell(1, 1, Qt::RightButton);
+  QCOMPARE(CurrentRow(), 3);
+  QCOMPARE(Log().size(), std::size_t{2});
+}
+
+void HddFddTest::shrinkMakesTheClosingRowCurrent() {
+  Choose(kFirstFddRow, {floppyAName_, floppyBName_, floppyAName_});
+  ClickCell(5, 1);
+  QCOMPARE(CurrentRow(), 5);
+  ui_->AnswerQuestion(true);
+  Control<QAction>("FileNew1")->trigger();
+  QCOMPARE(Grid()->model()->rowCount(), 4);
+  QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(3, 1));
+  // A choice there appends.
+  ui_->PickFiles({floppyBName_});
+  QTest::keyClick(Grid(), Qt::Key_Insert);
+  QCOMPARE(Cell(3, 1), QStringLiteral("b.fdd"));
+  QCOMPARE(Cell(4, 0), QStringLiteral("+FDD"));
+  QCOMPARE(CurrentRow(), 3);
+}
+
+void HddFddTest::rightClickKeepsTheCurrentRow() {
+  Choose(kFirstFddRow, {floppyAName_, floppyBName_});
+  ClickCell(3, 1);
+  Control<QCheckBox>("CBox1")->setFocus();
+  RightClickCell(4, 2);
+  auto* menu = Control<QMenu>("TabMenu");
+  QVERIFY(menu->isVisible());
+  QCOMPARE(CurrentRow(), 3);
+  QCOMPARE(Grid()->currentIndex().column(), 1);
+  menu->close();
+  QCOMPARE(QApplication::focusWidget(), Grid());
+  RightClickCell(4, 2);
+  QVERIFY(menu->isVisible());
+  ui_->AnswerQuestion(false);
+  menu->actions().at(1)->trigger();
+  menu->close();
+  QCOMPARE(Log().back(), std::string("ask Удаление: a.fdd  Удалить из HDD ?"));
+  QCOMPARE(Grid()->model()->rowCount(), 6);
+}
+
+void HddFddTest::startAddressBoxFollowsBothWays() {
+  const std::string zeroStart = WriteFixture(*dir_, "os.r0m", os_);
+  Choose(kBootRow, {zeroStart});
+  auto* address = Control<QComboBox>("CBox_Adr");
+  QVERIFY(address->isEnabled());
+  QCOMPARE(address->currentText(), QStringLiteral("0000h"));
+  QCOMPARE(address->currentIndex(), 0);
+
+  // Typed text reaches the box's state; Delete keeps its meaning there.
+  address->setFocus();
+  address->lineEdit()->selectAll();
+  QTest::keyClicks(address->lineEdit(), QStringLiteral("C300h"));
+  QCOMPARE(window_->StartAddress().text, std::string("C300h"));
+  QCOMPARE(window_->StartAddress().itemIndex, TStartAddressBox::kNoItem);
+  QTest::keyClick(address->lineEdit(), Qt::Key_Home);
+  QTest::keyClick(address->lineEdit(), Qt::Key_Delete);
+  QCOMPARE(window_->StartAddress().text, std::string("300h"));
+
+  // Picking an item selects it.
+  address->setCurrentIndex(1);
+  QCOMPARE(window_->StartAddress().text, std::string("0100h"));
+  QCOMPARE(window_->StartAddress().itemIndex, 1);
+
+  // A boot floppy locks the box on its own start address.
+  QByteArray floppy = BootFloppy(819200);
+  floppy[1] = static_cast<char>(0xC3);
+  Choose(kBootRow, {WriteFixture(*dir_, "boot.fdd", floppy)});
+  QVERIFY(!address->isEnabled());
+  QCOMPARE(address->currentText(), QStringLiteral("C300h"));
+}
+
+void HddFddTest::statusBarHints_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("TabFN") << "TabFN"
+                         << "Двойной клик ЛКМ - выбор источника";
+  QTest::newRow("Label1") << "Label1"
+                          << "Выбрать образ CF/SD содержащий MBR";
+  QTest::newRow("Label2") << "Label2"
+                          << "Выбрать файл OS или образ FDD";
+  QTest::newRow("Label3") << "Label3"
+                          << "Добавить образы дискет для его копирования на образ HDD";
+  QTest::newRow("CBox_Adr, disabled") << "CBox_Adr"
+                                      << "Стартовый адрес для файла OS (для Boot FDD)";
+  QTest::newRow("tool button Save") << "ToolButton2"
+                                    << "Сохранить образ HDD";
+  QTest::newRow("tool button New") << "ToolButton9"
+                                   << "Create a new file";
+  QTest::newRow("Label4, no hint") << "Label4"
+                                   << "";
+  QTest::newRow("CBox1, no hint") << "CBox1"
+                                  << "";
+  QTest::newRow("PrBar, no hint") << "PrBar"
+                                  << "";
+  QTest::newRow("background") << "ClientArea"
+                              << "";
+}
+
+void HddFddTest::statusBarHints() {
+  QFETCH(QString, control);
+  QFETCH(QString, shown);
+  Panel(0)->setText(QStringLiteral("before"));
+  auto* widget = Control<QWidget>(qPrintable(control));
+  if (auto* grid = qobject_cast<QTableView*>(widget)) widget = grid->viewport();
+  const QPoint where = control == "ClientArea" ? QPoint(600, 400) : widget->rect().center();
+  QTest::mouseMove(widget, where);
+  QCOMPARE(Panel(0)->text(), shown);
+  if (control.startsWith("Label") && !shown.isEmpty()) {
+    QCOMPARE(widget->toolTip(), shown);
+  }
+}
+
+void HddFddTest::menuHints() {
+  auto* mainMenu = Control<QMenuBar>("MainMenu1");
+  auto* file = Control<QMenu>("File1");
+  mainMenu->setActiveAction(file->menuAction());
+  QTRY_VERIFY(file->isVisible());
+  QCOMPARE(Panel(0)->text(), QStringLiteral("File related commands"));
+  file->setActiveAction(Control<QAction>("FileSave1"));
+  QCOMPARE(Panel(0)->text(), QStringLiteral("Сохранить образ HDD"));
+  file->setActiveAction(Control<QAction>("FileExit1"));
+  QCOMPARE(Panel(0)->text(), QStringLiteral("Exit application"));
+  file->close();
+  QTRY_COMPARE(Panel(0)->text(), QString());
+
+  auto* popup = Control<QMenu>("TabMenu");
+  popup->popup(Grid()->mapToGlobal(QPoint(50, 50)));
+  QTRY_VERIFY(popup->isVisible());
+  popup->setActiveAction(Control<QAction>("N3"));
+  QCOMPARE(Panel(0)->text(), QStringLiteral("Удалить текущий"));
+  popup->close();
+  QTRY_COMPARE(Panel(0)->text(), QString());
+  QVERIFY(Log().empty());
+}
+
+void HddFddTest::aboutBox() {
+  bool modal = false;
+  bool escapeClosed = true;
+  QMetaObject::invokeMethod(
+      this,
+      [&] {
+        modal = QApplication::activeModalWidget() == about_.get();
+        QTest::keyClick(about_.get(), Qt::Key_Escape);
+        escapeClosed = !about_->isVisible();
+        QTest::keyClick(about_.get(), Qt::Key_Return);
+        if (about_->isVisible()) about_->done(QDialog::Rejected);
+      },
+      Qt::QueuedConnection);
+  Control<QAction>("HelpAbout1")->trigger();
+  QVERIFY(modal);
+  QVERIFY(!escapeClosed);
+  QVERIFY(!about_->isVisible());
+  QCOMPARE(about_->result(), int(QDialog::Accepted));
+  QVERIFY(window_->isVisible());
+}
+
+void HddFddTest::failingSaveShowsTheErrorBox() {
+  ChooseEverything();
+  QVERIFY(QFile::remove(QtFileName(floppyBName_)));
+  const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
+  dialogs_->AnswerSave(imageName);
+  Control<QAction>("FileSave1")->trigger();
+  QCOMPARE(dialogs_->Log(), (Lines{"save", "error File not found."}));
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Запись файла..."));
+  QCOMPARE(Control<QProgressBar>("PrBar")->value(), 3);
+  QVERIFY(window_->Table().Modified());
+  QVERIFY(!QFile::exists(QtFileName(imageName)));
+  QVERIFY(!QFile::exists(dir_->filePath("work.txt")));
+  // The window goes on as the command left it.
+  QVERIFY(Grid()->isEnabled());
+  QVERIFY(Control<QAction>("FileNew1")->isEnabled());
+  QVERIFY(Control<QComboBox>("CBox_Adr")->isEnabled());
+  QCOMPARE(Grid()->model()->rowCount(), 6);
+}
+
+void HddFddTest::refusedSaveShowsANotice() {
+  ChooseEverything();
+  const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
+  dialogs_->AnswerSave(imageName);
+  // The OS file grows past its limit after the check, before the write.
+  dialogs_->OnNextSave([this] { WriteFixture(*dir_, "os.rom", PatternBytes(40833, 9)); });
+  Control<QAction>("FileSave1")->trigger();
+  QCOMPARE(dialogs_->Log(), Lines{"save"});
+  QCOMPARE(Log().back(),
+           std::string("notify Файл OS os.rom более 40832 байт и НЕ поместится в Boot HDD!"));
+  QVERIFY(!QFile::exists(QtFileName(imageName)));
+  QVERIFY(Grid()->isEnabled());
+}
+
+void HddFddTest::nothingChangesDuringAWrite() {
+  ChooseEverything();
+  ClickCell(kFirstFddRow, 1);
+  const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
+  dialogs_->AnswerSave(imageName);
+  bool ranDuringWrite = false;
+  dialogs_->OnNextSave([&] {
+    // Handled at the writer's first yield.
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+          ranDuringWrite = window_->Writing();
+          QTest::keyClick(Grid(), Qt::Key_Delete);
+          QTest::keyClick(Grid(), Qt::Key_Insert);
+          DoubleClickCell(4, 1);
+          QTest::keyClick(window_.get(), Qt::Key_N, Qt::ControlModifier);
+          QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+          QTest::mouseClick(Control<QCheckBox>("CBox1"), Qt::LeftButton);
+          QTest::mouseClick(Control<QCheckBox>("CBox2"), Qt::LeftButton);
+          QTest::keyClicks(Control<QComboBox>("CBox_Adr")->lineEdit(), QStringLiteral("FF"));
+          Control<QAction>("FileExit1")->trigger();
+          Control<QAction>("HelpAbout1")->trigger();
+        },
+        Qt::QueuedConnection);
+  });
+  const Lines logBefore = Log();
+  Control<QAction>("FileSave1")->trigger();
+
+  QVERIFY(ranDuringWrite);
+  QCOMPARE(Log(), logBefore);
+  QCOMPARE(dialogs_->Log(), Lines{"save"});
+  QVERIFY(window_->isVisible());
+  QCOMPARE(Grid()->model()->rowCount(), 6);
+  QCOMPARE(CurrentRow(), kFirstFddRow);
+  QVERIFY(Control<QCheckBox>("CBox1")->isChecked());
+  QVERIFY(Control<QCheckBox>("CBox2")->isChecked());
+  QCOMPARE(window_->StartAddress().text, std::string("0100h"));
+  QCOMPARE(ReadFixture(imageName).size(), kMbrArea + kBootArea + 2 * kSlot);
+  QVERIFY(QFile::exists(dir_->filePath("work.txt")));
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
+  // Afterwards everything takes input again.
+  for (const char* name : {"TabFN", "CBox_Adr", "CBox1", "CBox2"}) {
+    QVERIFY2(Control<QWidget>(name)->isEnabled(), name);
+  }
+  for (const char* name : {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileExit1",
+                           "HelpAbout1", "N2", "N3"}) {
+    QVERIFY2(Control<QAction>(name)->isEnabled(), name);
+  }
+}
+
+void HddFddTest::closeDuringAWriteWaitsForItsEnd() {
+  ChooseEverything();
+  const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
+  dialogs_->AnswerSave(imageName);
+  bool closedAtOnce = true;
+  bool ranDuringWrite = false;
+  dialogs_->OnNextSave([&] {
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+          ranDuringWrite = window_->Writing();
+          closedAtOnce = window_->close();
+          closedAtOnce = closedAtOnce || !window_->isVisible();
+        },
+        Qt::QueuedConnection);
+  });
+  Control<QAction>("FileSave1")->trigger();
+  QVERIFY(ranDuringWrite);
+  QVERIFY(!closedAtOnce);
+  QVERIFY(!window_->isVisible());
+  QCOMPARE(ReadFixture(imageName).size(), kMbrArea + kBootArea + 2 * kSlot);
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
+  QVERIFY(!window_->Table().Modified());
+  QVERIFY(Log().size() == 3);
+}
+
+QTEST_MAIN(HddFddTest)
+#include "hdd_fdd_test.moc"

@@ -1,0 +1,47 @@
+#pragma once
+
+// The save dialog and the error box for window tests: scripted answers, and
+// a log of what was shown, in order: "save", "error <text>".
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/window_dialogs.h"
+
+namespace morvane::testing {
+
+class ScriptedWindowDialogs : public TWindowDialogs {
+ public:
+  void AnswerSave(std::string fullName) { saves_.emplace_back(std::move(fullName)); }
+  void CancelSave() { saves_.emplace_back(std::nullopt); }
+  // Runs once, when the next save dialog is answered (to change a source
+  // between the check and the write, or to queue input for the write).
+  void OnNextSave(std::function<void()> action) { saveHooks_.push_back(std::move(action)); }
+
+  std::optional<std::string> RunSaveDialog() override {
+    log_.push_back("save");
+    if (saves_.empty()) throw std::logic_error("unscripted save dialog");
+    std::optional<std::string> answer = saves_.front();
+    saves_.pop_front();
+    std::vector<std::function<void()>> due;
+    due.swap(saveHooks_);
+    for (auto& hook : due) hook();
+    return answer;
+  }
+
+  void ShowError(const std::string& text) override { log_.push_back("error " + text); }
+
+  const std::vector<std::string>& Log() const { return log_; }
+
+ private:
+  std::deque<std::optional<std::string>> saves_;
+  std::vector<std::function<void()>> saveHooks_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace morvane::testing

@@ -1,0 +1,277 @@
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "fixture_files.h"
+#include "ui/application_title.h"
+#include "ui/hints.h"
+#include "ui/qt_user_interface.h"
+
+using namespace morvane;
+
+class UiPartsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void applicationTitle_data() {
+    QTest::addColumn<QString>("programFile");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("the program") << "/usr/local/bin/Morvane"
+                                 << "Morvane";
+    QTest::newRow("capitals") << "/opt/MORVANE"
+                              << "Morvane";
+    QTest::newRow("cut before the first dot") << "C:/Tools/MORVANE.OLD.EXE"
+                                              << "Morvane";
+    QTest::newRow("first letter kept as it is") << "/usr/bin/morVANE"
+                                                << "morvane";
+    QTest::newRow("dot in a directory") << "/home/a.b/Tool"
+                                        << "Tool";
+    QTest::newRow("Cyrillic") << "/usr/bin/МОРВАНЕ.exe"
+                              << "Морване";
+  }
+  void applicationTitle() {
+    QFETCH(QString, programFile);
+    QFETCH(QString, title);
+    QCOMPARE(ApplicationTitle(programFile), title);
+  }
+
+  void hints_data() {
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("shortPart");
+    QTest::addColumn<QString>("longPart");
+    QTest::newRow("two parts") << "Save|Сохранить образ HDD"
+                               << "Save"
+                               << "Сохранить образ HDD";
+    QTest::newRow("no bar") << "Удалить текущий"
+                            << "Удалить текущий"
+                            << "Удалить текущий";
+    QTest::newRow("first bar splits") << "a|b|c"
+                                      << "a"
+                                      << "b|c";
+    QTest::newRow("empty short part") << "|long"
+                                      << ""
+                                      << "long";
+  }
+  void hints() {
+    QFETCH(QString, hint);
+    QFETCH(QString, shortPart);
+    QFETCH(QString, longPart);
+    QCOMPARE(ShortHint(hint), shortPart);
+    QCOMPARE(LongHint(hint), longPart);
+  }
+
+  void nameFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("qtFilters");
+    QTest::newRow("all files") << "All Files (*.*)|*.*" << QStringList{"All Files (*)"};
+    QTest::newRow("image") << "HDD (*.hdd)|*.hdd|All Files (*.*)|*.*"
+                           << QStringList{"HDD (*.hdd)", "All Files (*)"};
+    QTest::newRow("boot, a description without patterns")
+        << "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*"
+        << QStringList{"Boot (com, rom, fdd) (*.fdd *.rom *.com *.r0m *.c0m)", "All Files (*)"};
+    QTest::newRow("floppies") << "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*"
+                              << QStringList{"FDD (*.fdd)", "All Files (*)"};
+  }
+  void nameFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, qtFilters);
+    QCOMPARE(QtNameFilters(filter.toStdString()), qtFilters);
+  }
+
+  void question_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+  }
+  void question() {
+    QFETCH(bool, yes);
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    QMessageBox* seen = nullptr;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QMessageBox::StandardButtons buttons;
+    bool yesIsDefault = false;
+    WhenModal([&](QWidget* modal) {
+      seen = qobject_cast<QMessageBox*>(modal);
+      if (!seen) return;
+      title = seen->windowTitle();
+      text = seen->text();
+      icon = seen->icon();
+      buttons = seen->standardButtons();
+      yesIsDefault = seen->defaultButton() == seen->button(QMessageBox::Yes);
+      seen->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QCOMPARE(ui.Ask("Внимание!", "Размер файла НЕ соответствует FDD. Применить?"), yes);
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Внимание!"));
+    QCOMPARE(text, QStringLiteral("Размер файла НЕ соответствует FDD. Применить?"));
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(yesIsDefault);
+  }
+
+  void notice() {
+    // An active window in a corner of the screen must not pull the notice
+    // towards itself.
+    QWidget corner;
+    corner.setGeometry(0, 0, 200, 100);
+    corner.show();
+    corner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&corner));
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    bool seen = false;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QMessageBox::StandardButtons buttons;
+    QPoint offCentre;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      seen = true;
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      buttons = box->standardButtons();
+      offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+      box->button(QMessageBox::Ok)->click();
+    });
+    ui.Notify("Файл записан.");
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Morvane"));
+    QCOMPARE(text, QStringLiteral("Файл записан."));
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(buttons, QMessageBox::Ok);
+    QVERIFY2(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2,
+             qPrintable(QStringLiteral("off by %1, %2").arg(offCentre.x()).arg(offCentre.y())));
+  }
+
+  void errorBox() {
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    bool seen = false;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      seen = true;
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      buttons = box->standardButtons();
+      box->button(QMessageBox::Ok)->click();
+    });
+    ui.ShowError("File not found.");
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Morvane"));
+    QCOMPARE(text, QStringLiteral("File not found."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::Ok);
+  }
+
+  void openDialogKeepsNameAndFilter() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string first = testing::WriteFixture(dir, "first.fdd", "1");
+    const std::string second = testing::WriteFixture(dir, "second.fdd", "2");
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    TOpenDialogState state;
+    state.filter = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
+    state.options.allowMultiSelect = true;
+    state.fileName = first;
+
+    QStringList filters, offered;
+    QFileDialog::FileMode mode = QFileDialog::Directory;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      filters = dialog->nameFilters();
+      mode = dialog->fileMode();
+      offered = dialog->selectedFiles();
+      dialog->selectNameFilter(filters.value(1));
+      dialog->selectFile(QStringLiteral("\"first.fdd\" \"second.fdd\""));
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
+    });
+    QVERIFY(ui.RunOpenDialog(state));
+    QCOMPARE(filters, (QStringList{"FDD (*.fdd)", "All Files (*)"}));
+    QCOMPARE(mode, QFileDialog::ExistingFiles);
+    QCOMPARE(offered, QStringList{QtFileName(first)});
+    QCOMPARE(state.files, (std::vector<std::string>{first, second}));
+    QCOMPARE(state.fileName, first);
+    QCOMPARE(state.filterIndex, 2);
+
+    // A cancel changes nothing; the next run offers the kept filter again.
+    QString selectedFilter;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      selectedFilter = dialog->selectedNameFilter();
+      mode = dialog->fileMode();
+      dialog->reject();
+    });
+    state.options.allowMultiSelect = false;
+    QVERIFY(!ui.RunOpenDialog(state));
+    QCOMPARE(selectedFilter, QStringLiteral("All Files (*)"));
+    QCOMPARE(mode, QFileDialog::AnyFile);
+    QCOMPARE(state.files, (std::vector<std::string>{first, second}));
+  }
+
+  void saveDialog() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString existing = QtFileName(testing::WriteFixture(dir, "old.hdd", "old"));
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    QStringList filters;
+    QString suffix;
+    bool asksBeforeReplacing = true;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      filters = dialog->nameFilters();
+      suffix = dialog->defaultSuffix();
+      asksBeforeReplacing = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      dialog->selectFile(existing);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
+    });
+    QCOMPARE(ui.RunSaveDialog(), std::optional<std::string>(CoreFileName(existing)));
+    QCOMPARE(filters, (QStringList{"HDD (*.hdd)", "All Files (*)"}));
+    QCOMPARE(suffix, QStringLiteral("hdd"));
+    QVERIFY(!asksBeforeReplacing);
+
+    // The next save offers the last name; a cancel gives nothing.
+    QStringList offered;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      offered = dialog->selectedFiles();
+      dialog->reject();
+    });
+    QCOMPARE(ui.RunSaveDialog(), std::nullopt);
+    QCOMPARE(offered, QStringList{existing});
+  }
+
+ private:
+  // Runs the action on the modal widget that the code under test is about to
+  // open; the queued call is handled inside that widget's own event loop.
+  void WhenModal(std::function<void(QWidget*)> action) {
+    QMetaObject::invokeMethod(
+        this,
+        [action] {
+          QWidget* modal = QApplication::activeModalWidget();
+          action(modal);
+          // Never leave a test waiting in a box the action did not close.
+          if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->done(QDialog::Rejected);
+          }
+        },
+        Qt::QueuedConnection);
+  }
+};
+
+QTEST_MAIN(UiPartsTest)
+#include "ui_parts_test.moc"
