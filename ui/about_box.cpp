@@ -1,12 +1,12 @@
 #include "ui/about_box.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
+
+#include "ui/placement.h"
 
 namespace morvane {
 namespace {
@@ -80,14 +80,7 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
-  // The first showing centres the box on the screen; an explicit place keeps
-  // Qt from centring it again, so later showings open where it was left.
-  if (!placed_ && !event->spontaneous()) {
-    placed_ = true;
-    if (const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen()) {
-      move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
-  }
+  CentreOnFirstShow(*this, *event, placed_, TCentreOn::kScreen);
   QDialog::showEvent(event);
 }
 

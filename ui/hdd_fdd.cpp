@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -27,6 +26,7 @@
 #include "platform/io_failure.h"
 #include "ui/about_box.h"
 #include "ui/hints.h"
+#include "ui/placement.h"
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
 #include "ui/source_table_model.h"
@@ -566,13 +566,7 @@ void THddFdd::closeEvent(QCloseEvent* event) {
 }
 
 void THddFdd::showEvent(QShowEvent* event) {
-  if (!placed_ && !event->spontaneous()) {
-    placed_ = true;
-    if (const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen()) {
-      // Centred on the whole desktop.
-      move(where->virtualGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
-  }
+  CentreOnFirstShow(*this, *event, placed_, TCentreOn::kDesktop);
   QMainWindow::showEvent(event);
 }
 
