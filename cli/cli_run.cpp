@@ -4,7 +4,7 @@
 
 #include "cli/build_command.h"
 #include "cli/cli_arguments.h"
-#include "cli/inspect_command.h"
+#include "cli/image_report.h"
 
 namespace morvane::cli {
 

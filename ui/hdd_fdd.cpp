@@ -140,7 +140,7 @@ THddFdd::~THddFdd() {
 }
 
 void THddFdd::CreateActions() {
-  struct TActionSpec {
+  struct TActionSetup {
     QAction*& action;
     const char* name;
     QString caption;
@@ -148,7 +148,7 @@ void THddFdd::CreateActions() {
     QKeySequence shortcut;
     QIcon icon;
   };
-  const TActionSpec specs[] = {
+  const TActionSetup setups[] = {
       {fileNew1_, "FileNew1", QStringLiteral("&New"), QStringLiteral("New|Create a new file"),
        QKeySequence(Qt::CTRL | Qt::Key_N),
        QIcon::fromTheme(QStringLiteral("document-new"),
@@ -169,12 +169,12 @@ void THddFdd::CreateActions() {
        QStringLiteral("About|Displays program information, version number, and copyright"),
        QKeySequence(), QIcon()},
   };
-  for (const TActionSpec& spec : specs) {
-    spec.action = new QAction(spec.icon, spec.caption, this);
-    spec.action->setObjectName(QLatin1String(spec.name));
-    spec.action->setShortcut(spec.shortcut);
-    spec.action->setShortcutContext(Qt::WindowShortcut);
-    SetHint(spec.action, spec.hint);
+  for (const TActionSetup& setup : setups) {
+    setup.action = new QAction(setup.icon, setup.caption, this);
+    setup.action->setObjectName(QLatin1String(setup.name));
+    setup.action->setShortcut(setup.shortcut);
+    setup.action->setShortcutContext(Qt::WindowShortcut);
+    SetHint(setup.action, setup.hint);
   }
   connect(fileNew1_, &QAction::triggered, this, &THddFdd::FileNew1Execute);
   connect(fileOpen1_, &QAction::triggered, this, &THddFdd::FileOpen1Execute);
@@ -284,7 +284,7 @@ void THddFdd::CreateControls(QWidget* clientArea) {
   connect(tabFN_, &TSourceGrid::PopupRequested, this,
           [this](const QPoint& globalPos) { tabMenu_->popup(globalPos); });
 
-  struct TLabelSpec {
+  struct TLabelSetup {
     QLabel** label;
     const char* name;
     QString caption;
@@ -292,7 +292,7 @@ void THddFdd::CreateControls(QWidget* clientArea) {
     int top;
   };
   QLabel* label4 = nullptr;
-  const TLabelSpec labels[] = {
+  const TLabelSetup labels[] = {
       {&label1_, "Label1", QStringLiteral("1. Указать источник MBR"),
        QStringLiteral("Выбрать образ CF/SD содержащий MBR"), 72},
       {&label2_, "Label2", QStringLiteral("2. Указать источник BOOT"),
@@ -301,17 +301,17 @@ void THddFdd::CreateControls(QWidget* clientArea) {
        QStringLiteral("Добавить образы дискет для его копирования на образ HDD"), 120},
       {&label4, "Label4", QStringLiteral("Старт адрес:"), QString(), 194},
   };
-  for (const TLabelSpec& spec : labels) {
-    auto* label = new QLabel(spec.caption, clientArea);
-    label->setObjectName(QLatin1String(spec.name));
+  for (const TLabelSetup& setup : labels) {
+    auto* label = new QLabel(setup.caption, clientArea);
+    label->setObjectName(QLatin1String(setup.name));
     label->adjustSize();
-    label->move(552, spec.top);
-    if (!spec.hint.isEmpty()) {
-      SetHint(label, spec.hint);
+    label->move(552, setup.top);
+    if (!setup.hint.isEmpty()) {
+      SetHint(label, setup.hint);
       label->setAutoFillBackground(true);
       ShowStep(label, false);
     }
-    *spec.label = label;
+    *setup.label = label;
   }
 
   cBoxAdr_ = new QComboBox(clientArea);

@@ -1,4 +1,4 @@
-#include "cli/inspect_command.h"
+#include "cli/image_report.h"
 
 #include <algorithm>
 #include <array>
