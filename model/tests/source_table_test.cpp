@@ -139,7 +139,7 @@ TEST(SourceTableTest, FlagsAndCountText) {
   table.ShowFddStatus();
   EXPECT_EQ(table.FddCountText(), "HDD = 1 FDD");
   table.SetMbrSource("/cf/card.img");
-  EXPECT_TRUE(table.AllStepsReady() == false);
+  EXPECT_FALSE(table.AllStepsReady());
   table.SetBootSource("/os/boot.fdd");
   EXPECT_TRUE(table.AllStepsReady());
   table.ClearTable();
