@@ -91,28 +91,14 @@ class UiPartsTest : public QObject {
   void question() {
     QFETCH(bool, yes);
     TQtUserInterface ui(QStringLiteral("Morvane"));
-    QMessageBox* seen = nullptr;
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::Warning;
-    QMessageBox::StandardButtons buttons;
-    bool yesIsDefault = false;
-    WhenModal([&](QWidget* modal) {
-      seen = qobject_cast<QMessageBox*>(modal);
-      if (!seen) return;
-      title = seen->windowTitle();
-      text = seen->text();
-      icon = seen->icon();
-      buttons = seen->standardButtons();
-      yesIsDefault = seen->defaultButton() == seen->button(QMessageBox::Yes);
-      seen->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-    });
+    const TSeenBox& box = AnswerNextBox(yes ? QMessageBox::Yes : QMessageBox::No);
     QCOMPARE(ui.Ask("Внимание!", "Размер файла НЕ соответствует FDD. Применить?"), yes);
-    QVERIFY(seen);
-    QCOMPARE(title, QStringLiteral("Внимание!"));
-    QCOMPARE(text, QStringLiteral("Размер файла НЕ соответствует FDD. Применить?"));
-    QCOMPARE(icon, QMessageBox::NoIcon);
-    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
-    QVERIFY(yesIsDefault);
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Внимание!"));
+    QCOMPARE(box.text, QStringLiteral("Размер файла НЕ соответствует FDD. Применить?"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::Yes);
   }
 
   void notice() {
@@ -124,54 +110,27 @@ class UiPartsTest : public QObject {
     corner.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&corner));
     TQtUserInterface ui(QStringLiteral("Morvane"));
-    bool seen = false;
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::Warning;
-    QMessageBox::StandardButtons buttons;
-    QPoint offCentre;
-    WhenModal([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (!box) return;
-      seen = true;
-      title = box->windowTitle();
-      text = box->text();
-      icon = box->icon();
-      buttons = box->standardButtons();
-      offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
-      box->button(QMessageBox::Ok)->click();
-    });
+    const TSeenBox& box = AnswerNextBox(QMessageBox::Ok);
     ui.Notify("Файл записан.");
-    QVERIFY(seen);
-    QCOMPARE(title, QStringLiteral("Morvane"));
-    QCOMPARE(text, QStringLiteral("Файл записан."));
-    QCOMPARE(icon, QMessageBox::NoIcon);
-    QCOMPARE(buttons, QMessageBox::Ok);
-    QVERIFY2(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2,
-             qPrintable(QStringLiteral("off by %1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Morvane"));
+    QCOMPARE(box.text, QStringLiteral("Файл записан."));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QMessageBox::Ok);
+    QVERIFY2(
+        std::abs(box.offCentre.x()) <= 2 && std::abs(box.offCentre.y()) <= 2,
+        qPrintable(QStringLiteral("off by %1, %2").arg(box.offCentre.x()).arg(box.offCentre.y())));
   }
 
   void errorBox() {
     TQtUserInterface ui(QStringLiteral("Morvane"));
-    bool seen = false;
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    WhenModal([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (!box) return;
-      seen = true;
-      title = box->windowTitle();
-      text = box->text();
-      icon = box->icon();
-      buttons = box->standardButtons();
-      box->button(QMessageBox::Ok)->click();
-    });
+    const TSeenBox& box = AnswerNextBox(QMessageBox::Ok);
     ui.ShowError("File not found.");
-    QVERIFY(seen);
-    QCOMPARE(title, QStringLiteral("Morvane"));
-    QCOMPARE(text, QStringLiteral("File not found."));
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, QMessageBox::Ok);
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Morvane"));
+    QCOMPARE(box.text, QStringLiteral("File not found."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::Ok);
   }
 
   void openDialogKeepsNameAndFilter() {
@@ -256,6 +215,36 @@ class UiPartsTest : public QObject {
   }
 
  private:
+  // What a message box showed when the test answered it.
+  struct TSeenBox {
+    bool seen = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QPoint offCentre;  // of the box's centre from the screen's
+  };
+
+  // Answers the next message box with the button and records what it showed.
+  const TSeenBox& AnswerNextBox(QMessageBox::StandardButton answer) {
+    seenBox_ = TSeenBox();
+    WhenModal([this, answer](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      seenBox_.seen = true;
+      seenBox_.title = box->windowTitle();
+      seenBox_.text = box->text();
+      seenBox_.icon = box->icon();
+      seenBox_.buttons = box->standardButtons();
+      seenBox_.defaultButton = box->standardButton(box->defaultButton());
+      seenBox_.offCentre =
+          box->frameGeometry().center() - box->screen()->availableGeometry().center();
+      box->button(answer)->click();
+    });
+    return seenBox_;
+  }
+
   // Runs the action on the modal widget that the code under test is about to
   // open; the queued call is handled inside that widget's own event loop.
   void WhenModal(std::function<void(QWidget*)> action) {
@@ -271,6 +260,8 @@ class UiPartsTest : public QObject {
         },
         Qt::QueuedConnection);
   }
+
+  TSeenBox seenBox_;
 };
 
 QTEST_MAIN(UiPartsTest)
