@@ -95,11 +95,8 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-#ifdef MORVANE_VERSION
+  // MORVANE_VERSION comes from the project's version in the build.
   return std::string(kProgramName) + " " + MORVANE_VERSION + "\n";
-#else
-  return std::string(kProgramName) + "\n";
-#endif
 }
 
 }  // namespace morvane::cli

@@ -3,25 +3,23 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <numeric>
 #include <ostream>
 #include <span>
 #include <sstream>
 
+#include "image/boot_record.h"
+#include "image/fdd_list.h"
 #include "image/image_writer.h"
 #include "model/boot_record_template.h"
 #include "model/source_table.h"
+#include "model/start_address_box.h"
 #include "platform/byte_file.h"
 #include "platform/file_names.h"
 
 namespace morvane::cli {
 namespace {
 
-constexpr std::size_t kBootRecordSize = 32;
 constexpr std::size_t kChecksumOffset = 31;
-constexpr std::size_t kOsAreaHeaderSize = 128;
-constexpr std::uint8_t kGeneratedDsmLowByte = 0x87;
-constexpr unsigned kChecksumBase = 0x66;
 // Slots are read in blocks of this size; a slot is never held whole.
 constexpr std::size_t kInspectBlockSize = std::size_t{64} << 10;
 
@@ -39,13 +37,12 @@ TBootAreaReport InspectBootArea(std::span<const std::byte> area) {
   report.osSizeKiB = At(area, 4);
   report.dsmLowByte = At(area, 21);
   report.checksum = At(area, kChecksumOffset);
-  report.expectedChecksum =
-      static_cast<std::uint8_t>(std::accumulate(record.begin(), record.end(), kChecksumBase));
-  auto gap = area.subspan(kBootRecordSize, kOsAreaHeaderSize - kBootRecordSize);
+  report.expectedChecksum = BootRecordChecksum(record);
+  auto gap = area.subspan(kBootRecordSize, kOsBootAreaHeader - kBootRecordSize);
   report.headerGapZero =
       std::all_of(gap.begin(), gap.end(), [](std::byte b) { return b == std::byte{0}; });
   report.generatedOsArea = report.recordMatchesTemplate &&
-                           report.dsmLowByte == kGeneratedDsmLowByte && report.headerGapZero;
+                           report.dsmLowByte == kBootRecordDsmLowByte && report.headerGapZero;
   return report;
 }
 
@@ -67,9 +64,6 @@ TSlotReport InspectSlot(ByteReader& image, std::span<std::byte> block) {
 
 std::string Hex(std::uint8_t value) {
   return IntToHex(value, 2) + "h";
-}
-std::string StartAddressText(std::uint8_t highByte) {
-  return IntToHex(highByte, 2) + "00h";
 }
 
 void FormatBootArea(std::ostream& out, const TBootAreaReport& boot) {
@@ -93,7 +87,7 @@ void FormatBootArea(std::ostream& out, const TBootAreaReport& boot) {
   }
   std::vector<std::string> reasons;
   if (!boot.recordMatchesTemplate) reasons.push_back("the boot record does not match the template");
-  if (boot.dsmLowByte != kGeneratedDsmLowByte)
+  if (boot.dsmLowByte != kBootRecordDsmLowByte)
     reasons.push_back("byte 21 is " + Hex(boot.dsmLowByte));
   if (!boot.headerGapZero) reasons.push_back("bytes 32 to 127 are not all zero");
   std::string joined;
@@ -151,8 +145,7 @@ std::string FormatImageReport(const std::string& name, const TImageReport& repor
   out << "FDD slots: " << report.wholeSlots << '\n';
   for (std::size_t k = 0; k < report.slots.size(); ++k) {
     const TSlotReport& slot = report.slots[k];
-    std::string tag = FddTag(static_cast<int>(k) + kFirstFddRow);
-    out << "  " << std::string(tag.size() < 6 ? 6 - tag.size() : 0, ' ') << tag << "  ";
+    out << "  " << PadListTag(FddTag(static_cast<int>(k) + kFirstFddRow));
     if (slot.empty) {
       out << "empty (all E5h)\n";
     } else if (slot.dataLength == kSlotSize) {

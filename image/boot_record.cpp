@@ -20,8 +20,7 @@ std::optional<std::uint8_t> HexDigit(char c) {
   return std::nullopt;
 }
 
-constexpr std::uint8_t kDsmLowByte = 0x87;
-constexpr std::uint8_t kChecksumBase = 0x66;
+constexpr unsigned kChecksumBase = 0x66;
 
 }  // namespace
 
@@ -33,17 +32,22 @@ std::optional<std::uint8_t> ParseStartAddress(std::string_view text) {
   return static_cast<std::uint8_t>(*high * 16 + *low);
 }
 
-std::array<std::uint8_t, 32> MakeBootRecord(std::uint8_t startHighByte, std::int64_t osFileSize) {
-  std::array<std::uint8_t, 32> record{};
+std::uint8_t BootRecordChecksum(std::span<const std::uint8_t, 31> firstBytes) {
+  return static_cast<std::uint8_t>(
+      std::accumulate(firstBytes.begin(), firstBytes.end(), kChecksumBase));
+}
+
+std::array<std::uint8_t, kBootRecordSize> MakeBootRecord(std::uint8_t startHighByte,
+                                                         std::int64_t osFileSize) {
+  std::array<std::uint8_t, kBootRecordSize> record{};
   std::copy(BootRecordTemplate.begin(), BootRecordTemplate.end(), record.begin());
   record[1] = startHighByte;
   record[3] = startHighByte;
   // Only the low 8 bits of the size in KiB fit; the save refuses files large
   // enough to need more.
   record[4] = static_cast<std::uint8_t>((osFileSize + 1023) / 1024);
-  record[21] = kDsmLowByte;
-  record[31] = static_cast<std::uint8_t>(
-      std::accumulate(record.begin(), record.begin() + 31, unsigned{kChecksumBase}));
+  record[21] = kBootRecordDsmLowByte;
+  record[31] = BootRecordChecksum(std::span(record).first<31>());
   return record;
 }
 
@@ -51,7 +55,7 @@ void WriteOsBootArea(OutputFile& image, ByteReader& osFile, std::int64_t size,
                      const std::string& startAddressText) {
   std::optional<std::uint8_t> startHighByte = ParseStartAddress(startAddressText);
   if (!startHighByte) throw SaveRefused(NoticeStartAddressInvalid(startAddressText));
-  std::array<std::uint8_t, 32> record = MakeBootRecord(*startHighByte, size);
+  std::array<std::uint8_t, kBootRecordSize> record = MakeBootRecord(*startHighByte, size);
   image.Write(std::as_bytes(std::span(record)));
   image.Fill(std::byte{0x00}, kOsBootAreaHeader - static_cast<std::int64_t>(record.size()));
 

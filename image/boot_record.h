@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,10 @@ namespace morvane {
 class ByteReader;
 class OutputFile;
 
+inline constexpr std::size_t kBootRecordSize = 32;
 inline constexpr std::int64_t kOsBootAreaHeader = 128;
+// Byte 21 of a generated record: the low byte of DSM, 0x0187.
+inline constexpr std::uint8_t kBootRecordDsmLowByte = 0x87;
 // The largest OS file whose boot area still fits its 40960 bytes.
 inline constexpr std::int64_t kMaxOsFileSize = 40832;
 
@@ -31,7 +35,10 @@ inline constexpr std::int64_t kMaxOsFileSize = 40832;
 // text is not a start address and gives nothing.
 std::optional<std::uint8_t> ParseStartAddress(std::string_view text);
 
-std::array<std::uint8_t, 32> MakeBootRecord(std::uint8_t startHighByte, std::int64_t osFileSize);
+std::array<std::uint8_t, kBootRecordSize> MakeBootRecord(std::uint8_t startHighByte,
+                                                         std::int64_t osFileSize);
+// Byte 31 of a record: the sum of its bytes 0 to 30 plus 0x66, modulo 256.
+std::uint8_t BootRecordChecksum(std::span<const std::uint8_t, 31> firstBytes);
 
 // Writes the boot area for an OS file of `size` bytes, read from its first
 // byte. The start-address text must be one that ParseStartAddress accepts.

@@ -24,10 +24,6 @@ constexpr char kZeroComExtension[] = ".C0M";
 constexpr int kItemAddress0000 = 0;
 constexpr int kItemAddress0100 = 1;
 
-// The box text of a floppy: the high byte of its start address as two
-// hexadecimal digits, the low byte always zero.
-constexpr char kLowByteSuffix[] = "00h";
-
 bool IsStandardFddSize(std::int64_t size) {
   return std::find(std::begin(kStandardFddSizes), std::end(kStandardFddSizes), size) !=
          std::end(kStandardFddSizes);
@@ -74,7 +70,7 @@ int Test_Boot(const std::string& fullName, TStartAddressBox& startAddress) {
       const std::uint8_t startAddressHigh = record[1];
       if (!MatchesBootRecordTemplate(record)) result = kBootRecordDiffers;
       newBox = startAddress;
-      newBox->SetTypedText(IntToHex(startAddressHigh, 2) + kLowByteSuffix);
+      newBox->SetTypedText(StartAddressText(startAddressHigh));
       newBox->enabled = false;
     }
   } else if (extension == kRomExtension || extension == kComExtension ||

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+
+#include "platform/file_names.h"
 
 namespace morvane {
 
@@ -28,5 +31,11 @@ struct TStartAddressBox {
   }
   bool operator==(const TStartAddressBox&) const = default;
 };
+
+// The start address whose high byte a boot record holds, as the box shows
+// it: two upper-case hexadecimal digits and "00h" (0xC3 gives "C300h").
+inline std::string StartAddressText(std::uint8_t highByte) {
+  return IntToHex(highByte, 2) + "00h";
+}
 
 }  // namespace morvane

@@ -195,10 +195,10 @@ void RefuseEmptyName(const std::string& name) {
 }
 
 // A name beside the final one that no other save picks at the same time.
-std::string TemporaryNameFor(const std::string& finalName, unsigned attempt) {
+std::string TemporaryNameFor(const std::string& finalName) {
   static std::atomic<unsigned> counter{0};
   static const unsigned seed = std::random_device{}();
-  unsigned tag = seed ^ (counter.fetch_add(1) * 2654435761u) ^ attempt;
+  unsigned tag = seed ^ (counter.fetch_add(1) * 2654435761u);
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::string suffix;
   for (int i = 0; i < 6; ++i, tag /= 36) suffix += kDigits[tag % 36];
@@ -246,7 +246,7 @@ OutputFile::OutputFile(const std::string& finalName) : finalName_(finalName), ha
   RefuseEmptyName(finalName);
   for (unsigned attempt = 0; handle_ == kNoHandle; ++attempt) {
     if (attempt == 100) throw IoFailure(kErrAccessDenied);
-    temporaryName_ = TemporaryNameFor(finalName, attempt);
+    temporaryName_ = TemporaryNameFor(finalName);
     handle_ = CreateExclusive(temporaryName_);
   }
 }
@@ -261,7 +261,6 @@ void OutputFile::Write(std::span<const std::byte> block) {
     // A write that moves nothing will never complete.
     if (done == 0) throw IoFailure(kErrDiskFull);
     block = block.subspan(done);
-    written_ += static_cast<std::int64_t>(done);
   }
 }
 

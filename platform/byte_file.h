@@ -44,11 +44,8 @@ class OutputFile {
   void Write(std::span<const std::byte> block);
   // Writes count copies of one byte.
   void Fill(std::byte value, std::int64_t count);
-  std::int64_t BytesWritten() const { return written_; }
   // Closes the temporary file and puts it in place of the final name.
   void Commit();
-
-  const std::string& TemporaryName() const { return temporaryName_; }
 
  private:
   void Discard() noexcept;
@@ -56,7 +53,6 @@ class OutputFile {
   std::string finalName_;
   std::string temporaryName_;
   std::intptr_t handle_;
-  std::int64_t written_ = 0;
 };
 
 // The block size in which the program moves bytes.
