@@ -30,9 +30,8 @@ void TSourceTable::InitTable() {
 }
 
 void TSourceTable::ClearTable() {
-  TSourceRow header = rows_[kHeaderRow];
+  // The header row holds the same constant texts before and after.
   InitTable();
-  rows_[kHeaderRow] = std::move(header);
 }
 
 void TSourceTable::SetMbrSource(const std::string& fullName) {
