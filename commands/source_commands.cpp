@@ -135,7 +135,7 @@ bool IsTableRow(const TSourceTable& table, int row) {
 
 }  // namespace
 
-void TabFNDblClick(TCommandContext& context, int currentRow) {
+void ChooseSources(TCommandContext& context, int currentRow) {
   if (!IsTableRow(context.table, currentRow)) return;
   if (currentRow == kMbrRow) {
     ChooseMbrSource(context);
@@ -146,7 +146,7 @@ void TabFNDblClick(TCommandContext& context, int currentRow) {
   }
 }
 
-void TabFNDelClick(TCommandContext& context, int currentRow) {
+void RemoveSource(TCommandContext& context, int currentRow) {
   TSourceTable& table = context.table;
   if (!IsTableRow(table, currentRow)) return;
   if (!table.IsFddRow(currentRow)) {

@@ -20,9 +20,9 @@ struct TCommandContext {
 // the FDD rows the images taken so far stay and the rows opened for the rest
 // are closed up before the failure goes on, so the table is whole again. The
 // header row and rows outside the table do nothing.
-void TabFNDblClick(TCommandContext& context, int currentRow);
+void ChooseSources(TCommandContext& context, int currentRow);
 // The remove command on the current row (an FDD row only; the MBR, boot and
 // closing rows are refused with a notice).
-void TabFNDelClick(TCommandContext& context, int currentRow);
+void RemoveSource(TCommandContext& context, int currentRow);
 
 }  // namespace morvane

@@ -115,7 +115,7 @@ THddFdd::THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QWidget* parent)
   setCentralWidget(clientArea);
   CreateControls(clientArea);
   CreateStatusBar();
-  progress_ = std::make_unique<TWindowProgressSink>(*prBar_, *statusPanels_[2]);
+  progress_ = std::make_unique<TWindowProgressSink>(*progressBar_, *writeStatusPanel_);
 
   const int menuHeight = menuBar()->sizeHint().height();
   resize(kClientWidth, kClientHeight + menuHeight);
@@ -128,15 +128,15 @@ THddFdd::THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QWidget* parent)
   qApp->installEventFilter(this);
 
   table_.SetObserver(this);
-  FormCreate();
+  SetUpTable();
 }
 
 THddFdd::~THddFdd() {
   qApp->removeEventFilter(this);
   table_.SetObserver(nullptr);
   // The grid and its model read the table, which goes before the children.
-  delete tabFN_;
-  delete model_;
+  delete sourceGrid_;
+  delete gridModel_;
 }
 
 void THddFdd::CreateActions() {
@@ -149,23 +149,23 @@ void THddFdd::CreateActions() {
     QIcon icon;
   };
   const TActionSetup setups[] = {
-      {fileNew1_, "FileNew1", QStringLiteral("&New"), QStringLiteral("New|Create a new file"),
+      {newAction_, "FileNew1", QStringLiteral("&New"), QStringLiteral("New|Create a new file"),
        QKeySequence(Qt::CTRL | Qt::Key_N),
        QIcon::fromTheme(QStringLiteral("document-new"),
                         style()->standardIcon(QStyle::SP_FileIcon))},
-      {fileOpen1_, "FileOpen1", QStringLiteral("&Open"), QStringLiteral("Open|Open a file"),
+      {openAction_, "FileOpen1", QStringLiteral("&Open"), QStringLiteral("Open|Open a file"),
        QKeySequence(Qt::CTRL | Qt::Key_O),
        QIcon::fromTheme(QStringLiteral("document-open"),
                         style()->standardIcon(QStyle::SP_DirOpenIcon))},
-      {fileSave1_, "FileSave1", QStringLiteral("&Save"), QStringLiteral("Save|Сохранить образ HDD"),
-       QKeySequence(Qt::CTRL | Qt::Key_S),
+      {saveAction_, "FileSave1", QStringLiteral("&Save"),
+       QStringLiteral("Save|Сохранить образ HDD"), QKeySequence(Qt::CTRL | Qt::Key_S),
        QIcon::fromTheme(QStringLiteral("document-save"),
                         style()->standardIcon(QStyle::SP_DialogSaveButton))},
-      {fileSaveAs1_, "FileSaveAs1", QStringLiteral("Save &As..."),
+      {saveAsAction_, "FileSaveAs1", QStringLiteral("Save &As..."),
        QStringLiteral("Save As|Save current file with different name"), QKeySequence(), QIcon()},
-      {fileExit1_, "FileExit1", QStringLiteral("E&xit"), QStringLiteral("Exit|Exit application"),
+      {exitAction_, "FileExit1", QStringLiteral("E&xit"), QStringLiteral("Exit|Exit application"),
        QKeySequence(), QIcon()},
-      {helpAbout1_, "HelpAbout1", QStringLiteral("&About..."),
+      {aboutAction_, "HelpAbout1", QStringLiteral("&About..."),
        QStringLiteral("About|Displays program information, version number, and copyright"),
        QKeySequence(), QIcon()},
   };
@@ -176,26 +176,27 @@ void THddFdd::CreateActions() {
     setup.action->setShortcutContext(Qt::WindowShortcut);
     SetHint(setup.action, setup.hint);
   }
-  connect(fileNew1_, &QAction::triggered, this, &THddFdd::FileNew1Execute);
-  connect(fileOpen1_, &QAction::triggered, this, &THddFdd::FileOpen1Execute);
-  connect(fileSave1_, &QAction::triggered, this, &THddFdd::FileSave1Execute);
-  connect(fileSaveAs1_, &QAction::triggered, this, &THddFdd::FileSave1Execute);
-  connect(fileExit1_, &QAction::triggered, this, &THddFdd::FileExit1Execute);
-  connect(helpAbout1_, &QAction::triggered, this, &THddFdd::HelpAbout1Execute);
+  connect(newAction_, &QAction::triggered, this, &THddFdd::NewImage);
+  connect(openAction_, &QAction::triggered, this, &THddFdd::Open);
+  connect(saveAction_, &QAction::triggered, this, &THddFdd::Save);
+  connect(saveAsAction_, &QAction::triggered, this, &THddFdd::Save);
+  connect(exitAction_, &QAction::triggered, this, &THddFdd::Exit);
+  connect(aboutAction_, &QAction::triggered, this, &THddFdd::ShowAbout);
 
   // The popup menu's entries. Their keys act only while the grid has the
   // focus; elsewhere Insert and Delete keep their usual meaning.
-  n2_ = new QAction(QStringLiteral("Вставить"), this);
-  n2_->setObjectName(QStringLiteral("N2"));
-  n2_->setShortcut(QKeySequence(Qt::Key_Insert));
-  SetHint(n2_, QStringLiteral("Вставить/Добавить"));
-  n3_ = new QAction(QStringLiteral("Удалить"), this);
-  n3_->setObjectName(QStringLiteral("N3"));
-  n3_->setShortcut(QKeySequence(Qt::Key_Delete));
-  SetHint(n3_, QStringLiteral("Удалить текущий"));
-  for (QAction* action : {n2_, n3_}) action->setShortcutContext(Qt::WidgetShortcut);
-  connect(n2_, &QAction::triggered, this, &THddFdd::TabFNDblClick);
-  connect(n3_, &QAction::triggered, this, &THddFdd::TabFNDelClick);
+  insertAction_ = new QAction(QStringLiteral("Вставить"), this);
+  insertAction_->setObjectName(QStringLiteral("N2"));
+  insertAction_->setShortcut(QKeySequence(Qt::Key_Insert));
+  SetHint(insertAction_, QStringLiteral("Вставить/Добавить"));
+  removeAction_ = new QAction(QStringLiteral("Удалить"), this);
+  removeAction_->setObjectName(QStringLiteral("N3"));
+  removeAction_->setShortcut(QKeySequence(Qt::Key_Delete));
+  SetHint(removeAction_, QStringLiteral("Удалить текущий"));
+  for (QAction* action : {insertAction_, removeAction_})
+    action->setShortcutContext(Qt::WidgetShortcut);
+  connect(insertAction_, &QAction::triggered, this, &THddFdd::ChooseSources);
+  connect(removeAction_, &QAction::triggered, this, &THddFdd::RemoveSource);
 }
 
 void THddFdd::CreateMenus() {
@@ -206,12 +207,12 @@ void THddFdd::CreateMenus() {
   QMenu* file = mainMenu->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("File1"));
   SetHint(file->menuAction(), QStringLiteral("File related commands"));
-  file->addAction(fileNew1_);
-  file->addAction(fileOpen1_);
-  file->addAction(fileSave1_);
-  file->addAction(fileSaveAs1_);
+  file->addAction(newAction_);
+  file->addAction(openAction_);
+  file->addAction(saveAction_);
+  file->addAction(saveAsAction_);
   file->addSeparator()->setObjectName(QStringLiteral("N1"));
-  file->addAction(fileExit1_);
+  file->addAction(exitAction_);
 
   QMenu* edit = mainMenu->addMenu(QStringLiteral("&Edit"));
   edit->setObjectName(QStringLiteral("Edit1"));
@@ -220,23 +221,23 @@ void THddFdd::CreateMenus() {
   QMenu* help = mainMenu->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("Help1"));
   SetHint(help->menuAction(), QStringLiteral("Help topics"));
-  help->addAction(helpAbout1_);
+  help->addAction(aboutAction_);
 
-  tabMenu_ = new QMenu(this);
-  tabMenu_->setObjectName(QStringLiteral("TabMenu"));
-  tabMenu_->addAction(n2_);
-  tabMenu_->addAction(n3_);
+  gridMenu_ = new QMenu(this);
+  gridMenu_->setObjectName(QStringLiteral("TabMenu"));
+  gridMenu_->addAction(insertAction_);
+  gridMenu_->addAction(removeAction_);
 
   // Panel 0 shows the highlighted entry's hint while a menu is open and is
   // emptied when the last menu closes (not when one menu of the bar hands
   // over to the next).
-  for (QMenu* menu : {file, edit, help, tabMenu_}) {
+  for (QMenu* menu : {file, edit, help, gridMenu_}) {
     connect(menu, &QMenu::aboutToHide, this, [this] {
       QMetaObject::invokeMethod(
           this,
           [this] {
             if (!QApplication::activePopupWidget()) {
-              statusPanels_[0]->clear();
+              hintPanel_->clear();
             }
           },
           Qt::QueuedConnection);
@@ -245,44 +246,44 @@ void THddFdd::CreateMenus() {
 }
 
 void THddFdd::CreateControls(QWidget* clientArea) {
-  toolBar1_ = new QToolBar(clientArea);
-  toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
-  toolBar1_->setMovable(false);
-  toolBar1_->setFloatable(false);
-  toolBar1_->setIconSize(QSize(16, 16));
-  toolBar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  toolBar1_->setContentsMargins(5, 0, 0, 0);
+  toolBar_ = new QToolBar(clientArea);
+  toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+  toolBar_->setMovable(false);
+  toolBar_->setFloatable(false);
+  toolBar_->setIconSize(QSize(16, 16));
+  toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolBar_->setContentsMargins(5, 0, 0, 0);
   const std::pair<QAction*, const char*> buttons[] = {
-      {fileNew1_, "ToolButton9"}, {fileOpen1_, "ToolButton1"}, {fileSave1_, "ToolButton2"}};
+      {newAction_, "ToolButton9"}, {openAction_, "ToolButton1"}, {saveAction_, "ToolButton2"}};
   for (const auto& [action, name] : buttons) {
-    toolBar1_->addAction(action);
-    QWidget* button = toolBar1_->widgetForAction(action);
+    toolBar_->addAction(action);
+    QWidget* button = toolBar_->widgetForAction(action);
     button->setObjectName(QLatin1String(name));
     button->setFocusPolicy(Qt::NoFocus);
     SetHint(button, action->property(kHintProperty).toString());
   }
-  toolBar1_->addSeparator()->setObjectName(QStringLiteral("ToolButton3"));
+  toolBar_->addSeparator()->setObjectName(QStringLiteral("ToolButton3"));
 
-  model_ = new TSourceTableModel(table_, this);
-  tabFN_ = new TSourceGrid(clientArea);
-  tabFN_->setObjectName(QStringLiteral("TabFN"));
-  tabFN_->setModel(model_);
-  tabFN_->setGeometry(8, 40, 537, 385);
-  tabFN_->verticalHeader()->setMinimumSectionSize(1);
-  tabFN_->verticalHeader()->setDefaultSectionSize(24);
-  tabFN_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  tabFN_->horizontalHeader()->setMinimumSectionSize(1);
-  tabFN_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  tabFN_->setColumnWidth(TSourceTableModel::kTagColumn, 64);
-  tabFN_->setColumnWidth(TSourceTableModel::kFileNameColumn, 161);
-  tabFN_->setColumnWidth(TSourceTableModel::kDirectoryColumn, 283);
-  SetHint(tabFN_, QStringLiteral("Двойной клик ЛКМ - выбор источника"));
-  tabFN_->viewport()->setToolTip(tabFN_->toolTip());
-  tabFN_->addAction(n2_);
-  tabFN_->addAction(n3_);
-  connect(tabFN_, &TSourceGrid::DoubleClicked, this, &THddFdd::TabFNDblClick);
-  connect(tabFN_, &TSourceGrid::PopupRequested, this,
-          [this](const QPoint& globalPos) { tabMenu_->popup(globalPos); });
+  gridModel_ = new TSourceTableModel(table_, this);
+  sourceGrid_ = new TSourceGrid(clientArea);
+  sourceGrid_->setObjectName(QStringLiteral("TabFN"));
+  sourceGrid_->setModel(gridModel_);
+  sourceGrid_->setGeometry(8, 40, 537, 385);
+  sourceGrid_->verticalHeader()->setMinimumSectionSize(1);
+  sourceGrid_->verticalHeader()->setDefaultSectionSize(24);
+  sourceGrid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  sourceGrid_->horizontalHeader()->setMinimumSectionSize(1);
+  sourceGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  sourceGrid_->setColumnWidth(TSourceTableModel::kTagColumn, 64);
+  sourceGrid_->setColumnWidth(TSourceTableModel::kFileNameColumn, 161);
+  sourceGrid_->setColumnWidth(TSourceTableModel::kDirectoryColumn, 283);
+  SetHint(sourceGrid_, QStringLiteral("Двойной клик ЛКМ - выбор источника"));
+  sourceGrid_->viewport()->setToolTip(sourceGrid_->toolTip());
+  sourceGrid_->addAction(insertAction_);
+  sourceGrid_->addAction(removeAction_);
+  connect(sourceGrid_, &TSourceGrid::DoubleClicked, this, &THddFdd::ChooseSources);
+  connect(sourceGrid_, &TSourceGrid::PopupRequested, this,
+          [this](const QPoint& globalPos) { gridMenu_->popup(globalPos); });
 
   struct TLabelSetup {
     QLabel** label;
@@ -291,15 +292,15 @@ void THddFdd::CreateControls(QWidget* clientArea) {
     QString hint;
     int top;
   };
-  QLabel* label4 = nullptr;
+  QLabel* startAddressCaption = nullptr;
   const TLabelSetup labels[] = {
-      {&label1_, "Label1", QStringLiteral("1. Указать источник MBR"),
+      {&mbrStepLabel_, "Label1", QStringLiteral("1. Указать источник MBR"),
        QStringLiteral("Выбрать образ CF/SD содержащий MBR"), 72},
-      {&label2_, "Label2", QStringLiteral("2. Указать источник BOOT"),
+      {&bootStepLabel_, "Label2", QStringLiteral("2. Указать источник BOOT"),
        QStringLiteral("Выбрать файл OS или образ FDD"), 96},
-      {&label3_, "Label3", QStringLiteral("3. Выбрать образы FDD"),
+      {&fddStepLabel_, "Label3", QStringLiteral("3. Выбрать образы FDD"),
        QStringLiteral("Добавить образы дискет для его копирования на образ HDD"), 120},
-      {&label4, "Label4", QStringLiteral("Старт адрес:"), QString(), 194},
+      {&startAddressCaption, "Label4", QStringLiteral("Старт адрес:"), QString(), 194},
   };
   for (const TLabelSetup& setup : labels) {
     auto* label = new QLabel(setup.caption, clientArea);
@@ -314,38 +315,39 @@ void THddFdd::CreateControls(QWidget* clientArea) {
     *setup.label = label;
   }
 
-  cBoxAdr_ = new QComboBox(clientArea);
-  cBoxAdr_->setObjectName(QStringLiteral("CBox_Adr"));
-  cBoxAdr_->setEditable(true);
-  cBoxAdr_->setInsertPolicy(QComboBox::NoInsert);
-  for (const char* item : TStartAddressBox::kItems) cBoxAdr_->addItem(QLatin1String(item));
-  cBoxAdr_->setGeometry(648, 192, 73, cBoxAdr_->sizeHint().height());
-  SetHint(cBoxAdr_, QStringLiteral("Стартовый адрес для файла OS (для Boot FDD)"));
-  connect(cBoxAdr_, &QComboBox::editTextChanged, this, &THddFdd::StartAddressTyped);
-  label4->setBuddy(cBoxAdr_);
+  startAddressCombo_ = new QComboBox(clientArea);
+  startAddressCombo_->setObjectName(QStringLiteral("CBox_Adr"));
+  startAddressCombo_->setEditable(true);
+  startAddressCombo_->setInsertPolicy(QComboBox::NoInsert);
+  for (const char* item : TStartAddressBox::kItems)
+    startAddressCombo_->addItem(QLatin1String(item));
+  startAddressCombo_->setGeometry(648, 192, 73, startAddressCombo_->sizeHint().height());
+  SetHint(startAddressCombo_, QStringLiteral("Стартовый адрес для файла OS (для Boot FDD)"));
+  connect(startAddressCombo_, &QComboBox::editTextChanged, this, &THddFdd::StartAddressTyped);
+  startAddressCaption->setBuddy(startAddressCombo_);
 
-  cBox1_ = new QCheckBox(QStringLiteral("Сохранить Список FDD"), clientArea);
-  cBox1_->setObjectName(QStringLiteral("CBox1"));
-  cBox1_->setGeometry(552, 240, 177, 17);
-  cBox1_->setChecked(true);
-  connect(cBox1_, &QCheckBox::toggled, this, &THddFdd::CBox1Click);
+  saveListBox_ = new QCheckBox(QStringLiteral("Сохранить Список FDD"), clientArea);
+  saveListBox_->setObjectName(QStringLiteral("CBox1"));
+  saveListBox_->setGeometry(552, 240, 177, 17);
+  saveListBox_->setChecked(true);
+  connect(saveListBox_, &QCheckBox::toggled, this, &THddFdd::FollowSaveListOption);
 
-  cBox2_ = new QCheckBox(QStringLiteral("Только имя файла FDD"), clientArea);
-  cBox2_->setObjectName(QStringLiteral("CBox2"));
-  cBox2_->setGeometry(552, 264, 177, 25);
-  cBox2_->setChecked(true);
+  namesOnlyBox_ = new QCheckBox(QStringLiteral("Только имя файла FDD"), clientArea);
+  namesOnlyBox_->setObjectName(QStringLiteral("CBox2"));
+  namesOnlyBox_->setGeometry(552, 264, 177, 25);
+  namesOnlyBox_->setChecked(true);
 
-  prBar_ = new QProgressBar(clientArea);
-  prBar_->setObjectName(QStringLiteral("PrBar"));
-  prBar_->setRange(0, 100);
-  prBar_->setValue(0);
-  prBar_->setTextVisible(false);
+  progressBar_ = new QProgressBar(clientArea);
+  progressBar_->setObjectName(QStringLiteral("PrBar"));
+  progressBar_->setRange(0, 100);
+  progressBar_->setValue(0);
+  progressBar_->setTextVisible(false);
 
-  setTabOrder(tabFN_, cBoxAdr_);
-  setTabOrder(cBoxAdr_, cBox1_);
-  setTabOrder(cBox1_, cBox2_);
+  setTabOrder(sourceGrid_, startAddressCombo_);
+  setTabOrder(startAddressCombo_, saveListBox_);
+  setTabOrder(saveListBox_, namesOnlyBox_);
   // The first control in the tab order that can take the focus.
-  tabFN_->setFocus();
+  sourceGrid_->setFocus();
 }
 
 void THddFdd::CreateStatusBar() {
@@ -353,24 +355,25 @@ void THddFdd::CreateStatusBar() {
   bar->setObjectName(QStringLiteral("StatusBar"));
   bar->setFont(QApplication::font("QStatusBar"));
   bar->setFixedHeight(kStatusBarHeight);
-  const int widths[] = {300, 100, 300};
+  const std::pair<QLabel**, int> panels[] = {
+      {&hintPanel_, 300}, {&fddCountPanel_, 100}, {&writeStatusPanel_, 300}};
   for (int i = 0; i < 3; ++i) {
     auto* panel = new QLabel(bar);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFixedWidth(widths[i]);
+    panel->setFixedWidth(panels[i].second);
     bar->addWidget(panel);
-    statusPanels_[i] = panel;
+    *panels[i].first = panel;
   }
 }
 
-void THddFdd::FormCreate() {
+void THddFdd::SetUpTable() {
   table_.InitTable();
-  tabFN_->setColumnWidth(TSourceTableModel::kTagColumn, 60);
+  sourceGrid_->setColumnWidth(TSourceTableModel::kTagColumn, 60);
   ApplyStartAddress();
 }
 
 int THddFdd::CurrentRow() const {
-  return tabFN_->CurrentRow();
+  return sourceGrid_->CurrentRow();
 }
 
 template <typename Command>
@@ -388,7 +391,7 @@ void THddFdd::RunCommand(Command&& command) {
   }
 }
 
-void THddFdd::FileNew1Execute() {
+void THddFdd::NewImage() {
   if (writing_) return;
   RunCommand([this] {
     if (table_.Modified() && !ui_.Ask(kNewCaption, kNewQuestion)) return;
@@ -396,13 +399,13 @@ void THddFdd::FileNew1Execute() {
   });
 }
 
-void THddFdd::FileOpen1Execute() {
+void THddFdd::Open() {
   if (writing_) return;
   // There is no document to open: the dialog only keeps what was picked.
   RunCommand([this] { ui_.RunOpenDialog(openDialog_); });
 }
 
-void THddFdd::FileSave1Execute() {
+void THddFdd::Save() {
   if (writing_) return;
   RunCommand([this] {
     if (auto notice = PrepareSave(table_, startAddress_.text, *progress_)) {
@@ -411,8 +414,8 @@ void THddFdd::FileSave1Execute() {
     }
     const std::optional<std::string> imageName = dialogs_.RunSaveDialog();
     if (!imageName) return;
-    const TListOptions listOptions{.writeList = cBox1_->isChecked(),
-                                   .namesOnly = cBox2_->isChecked()};
+    const TListOptions listOptions{.writeList = saveListBox_->isChecked(),
+                                   .namesOnly = namesOnlyBox_->isChecked()};
     std::optional<std::string> notice;
     {
       TWriteScope writing(*this);
@@ -426,7 +429,7 @@ void THddFdd::FileSave1Execute() {
   }
 }
 
-void THddFdd::FileExit1Execute() {
+void THddFdd::Exit() {
   if (writing_) return;
   bool confirmed = false;
   RunCommand([this, &confirmed] {
@@ -435,62 +438,62 @@ void THddFdd::FileExit1Execute() {
   if (confirmed) close();
 }
 
-void THddFdd::HelpAbout1Execute() {
+void THddFdd::ShowAbout() {
   if (writing_ || !aboutBox_) return;
   aboutBox_->exec();
 }
 
-void THddFdd::TabFNDblClick() {
+void THddFdd::ChooseSources() {
   if (writing_) return;
   RunCommand([this] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    morvane::TabFNDblClick(context, CurrentRow());
+    morvane::ChooseSources(context, CurrentRow());
   });
   // The boot check may have preset the box, also when the command failed.
   ApplyStartAddress();
 }
 
-void THddFdd::TabFNDelClick() {
+void THddFdd::RemoveSource() {
   if (writing_) return;
   RunCommand([this] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    morvane::TabFNDelClick(context, CurrentRow());
+    morvane::RemoveSource(context, CurrentRow());
   });
 }
 
-void THddFdd::CBox1Click() {
-  cBox2_->setEnabled(cBox1_->isChecked() && !writing_);
+void THddFdd::FollowSaveListOption() {
+  namesOnlyBox_->setEnabled(saveListBox_->isChecked() && !writing_);
 }
 
 void THddFdd::RowsChanged() {
-  int row = tabFN_->CurrentRow();
-  int column = tabFN_->CurrentColumn();
+  int row = sourceGrid_->CurrentRow();
+  int column = sourceGrid_->CurrentColumn();
   if (row < kMbrRow || column < TSourceTableModel::kFileNameColumn) {
     row = kMbrRow;
     column = TSourceTableModel::kFileNameColumn;
   }
-  model_->Reload();
-  tabFN_->setRowHeight(kMbrRow, 25);
+  gridModel_->Reload();
+  sourceGrid_->setRowHeight(kMbrRow, 25);
   // The current row stays where it was; when the table shrank below it, the
   // closing row becomes current.
-  tabFN_->SetCurrentCell(std::min(row, table_.RowCount() - 1), column);
+  sourceGrid_->SetCurrentCell(std::min(row, table_.RowCount() - 1), column);
 }
 
 void THddFdd::FlagsChanged() {
-  ShowStep(label1_, table_.MbrReady());
-  ShowStep(label2_, table_.BootReady());
-  ShowStep(label3_, table_.FddReady());
+  ShowStep(mbrStepLabel_, table_.MbrReady());
+  ShowStep(bootStepLabel_, table_.BootReady());
+  ShowStep(fddStepLabel_, table_.FddReady());
 }
 
 void THddFdd::FddCountTextChanged() {
-  statusPanels_[1]->setText(QtText(table_.FddCountText()));
+  fddCountPanel_->setText(QtText(table_.FddCountText()));
 }
 
 void THddFdd::ApplyStartAddress() {
   applyingStartAddress_ = true;
-  cBoxAdr_->setCurrentIndex(startAddress_.itemIndex);
-  cBoxAdr_->setEditText(QtText(startAddress_.text));
-  cBoxAdr_->setEnabled(startAddress_.enabled && !writing_);
+  startAddressCombo_->setCurrentIndex(startAddress_.itemIndex);
+  startAddressCombo_->setEditText(QtText(startAddress_.text));
+  startAddressCombo_->setEnabled(startAddress_.enabled && !writing_);
   applyingStartAddress_ = false;
 }
 
@@ -501,22 +504,23 @@ void THddFdd::StartAddressTyped(const QString& text) {
 
 void THddFdd::LockInput(bool locked) {
   writing_ = locked;
-  for (QAction* action :
-       {fileNew1_, fileOpen1_, fileSave1_, fileSaveAs1_, fileExit1_, helpAbout1_, n2_, n3_}) {
+  for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_, exitAction_,
+                          aboutAction_, insertAction_, removeAction_}) {
     action->setEnabled(!locked);
   }
-  tabFN_->setEnabled(!locked);
-  cBox1_->setEnabled(!locked);
-  CBox1Click();
-  cBoxAdr_->setEnabled(startAddress_.enabled && !locked);
+  sourceGrid_->setEnabled(!locked);
+  saveListBox_->setEnabled(!locked);
+  FollowSaveListOption();
+  startAddressCombo_->setEnabled(startAddress_.enabled && !locked);
 }
 
 void THddFdd::PlaceStretchingControls() {
   const QSize area = centralWidget()->size();
-  toolBar1_->setGeometry(0, 0, area.width(), kToolBarHeight);
+  toolBar_->setGeometry(0, 0, area.width(), kToolBarHeight);
   // The progress bar follows the left, right and bottom edges, just above
   // the status bar.
-  prBar_->setGeometry(0, area.height() - kProgressBarHeight, area.width() - 1, kProgressBarHeight);
+  progressBar_->setGeometry(0, area.height() - kProgressBarHeight, area.width() - 1,
+                            kProgressBarHeight);
 }
 
 void THddFdd::ShowHintUnderPointer(const QPoint& globalPos) {
@@ -531,14 +535,14 @@ void THddFdd::ShowHintUnderPointer(const QPoint& globalPos) {
       break;
     }
   }
-  statusPanels_[0]->setText(hint);
+  hintPanel_->setText(hint);
 }
 
 bool THddFdd::event(QEvent* event) {
   // Status tips of menu entries and tool buttons go to panel 0, never over
   // the status bar's panels.
   if (event->type() == QEvent::StatusTip) {
-    statusPanels_[0]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    hintPanel_->setText(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
   return QMainWindow::event(event);

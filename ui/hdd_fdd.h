@@ -23,9 +23,11 @@ class TSourceTableModel;
 class TWindowDialogs;
 class TWindowProgressSink;
 
-// The main window HddFdd. It owns the source table, the start-address box
-// and the shared open dialog's state, shows them in its controls and runs the
-// commands of its menus, tool bar, grid and shortcuts.
+// The main window (object name "HddFdd"). It owns the source table, the
+// start-address box and the shared open dialog's state, shows them in its
+// controls and runs the commands of its menus, tool bar, grid and shortcuts.
+// Every control and action keeps a fixed object name ("TabFN", "CBox1",
+// "N2", ...) by which tests find it; the C++ names say what each one is.
 //
 // While an image is written the writer lets the window handle its events, so
 // that it repaints. Meanwhile nothing can change what is being written: the
@@ -41,7 +43,7 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QWidget* parent = nullptr);
   ~THddFdd() override;
 
-  // The About box that HelpAbout1 shows; the window does not own it.
+  // The About box that Help > About... shows; the window does not own it.
   void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
 
   const TSourceTable& Table() const { return table_; }
@@ -52,15 +54,21 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   bool Writing() const { return writing_; }
 
  public slots:
-  void FileNew1Execute();
-  void FileOpen1Execute();
-  // Save and Save As alike: every save asks for the image's name.
-  void FileSave1Execute();
-  void FileExit1Execute();
-  void HelpAbout1Execute();
-  void TabFNDblClick();
-  void TabFNDelClick();
-  void CBox1Click();
+  // File > New: clears the table, after a question when it was modified.
+  void NewImage();
+  // File > Open: runs the shared open dialog and keeps what was picked.
+  void Open();
+  // File > Save and Save As alike: every save asks for the image's name.
+  void Save();
+  // File > Exit: closes the window, after a question when modified.
+  void Exit();
+  void ShowAbout();
+  // The choose command on the current row (double click, Insert, "Вставить").
+  void ChooseSources();
+  // The remove command on the current row (Delete, "Удалить").
+  void RemoveSource();
+  // The names-only option can be changed only while the list is written.
+  void FollowSaveListOption();
 
  protected:
   bool event(QEvent* event) override;
@@ -77,7 +85,8 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   void CreateMenus();
   void CreateControls(QWidget* clientArea);
   void CreateStatusBar();
-  void FormCreate();
+  // The table's start state, shown with the tag column 60 pixels wide.
+  void SetUpTable();
 
   // Runs a command; a failure it raises ends it and is shown here, in the
   // window's one place for that.
@@ -100,27 +109,30 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   TStartAddressBox startAddress_;
   TOpenDialogState openDialog_;
 
-  TSourceTableModel* model_ = nullptr;
-  TSourceGrid* tabFN_ = nullptr;
-  QToolBar* toolBar1_ = nullptr;
-  QLabel* label1_ = nullptr;
-  QLabel* label2_ = nullptr;
-  QLabel* label3_ = nullptr;
-  QComboBox* cBoxAdr_ = nullptr;
-  QCheckBox* cBox1_ = nullptr;
-  QCheckBox* cBox2_ = nullptr;
-  QProgressBar* prBar_ = nullptr;
-  QLabel* statusPanels_[3] = {};
-  QMenu* tabMenu_ = nullptr;
+  TSourceTableModel* gridModel_ = nullptr;
+  TSourceGrid* sourceGrid_ = nullptr;  // "TabFN"
+  QToolBar* toolBar_ = nullptr;
+  // The three steps, red until done, then green.
+  QLabel* mbrStepLabel_ = nullptr;          // "Label1"
+  QLabel* bootStepLabel_ = nullptr;         // "Label2"
+  QLabel* fddStepLabel_ = nullptr;          // "Label3"
+  QComboBox* startAddressCombo_ = nullptr;  // "CBox_Adr"
+  QCheckBox* saveListBox_ = nullptr;        // "CBox1", "Сохранить Список FDD"
+  QCheckBox* namesOnlyBox_ = nullptr;       // "CBox2", "Только имя файла FDD"
+  QProgressBar* progressBar_ = nullptr;     // "PrBar"
+  QLabel* hintPanel_ = nullptr;             // status panel 0: the hint under the pointer
+  QLabel* fddCountPanel_ = nullptr;         // status panel 1: "HDD = n FDD"
+  QLabel* writeStatusPanel_ = nullptr;      // status panel 2: the writer's state
+  QMenu* gridMenu_ = nullptr;               // "TabMenu", the grid's popup menu
 
-  QAction* fileNew1_ = nullptr;
-  QAction* fileOpen1_ = nullptr;
-  QAction* fileSave1_ = nullptr;
-  QAction* fileSaveAs1_ = nullptr;
-  QAction* fileExit1_ = nullptr;
-  QAction* helpAbout1_ = nullptr;
-  QAction* n2_ = nullptr;
-  QAction* n3_ = nullptr;
+  QAction* newAction_ = nullptr;     // "FileNew1"
+  QAction* openAction_ = nullptr;    // "FileOpen1"
+  QAction* saveAction_ = nullptr;    // "FileSave1"
+  QAction* saveAsAction_ = nullptr;  // "FileSaveAs1"
+  QAction* exitAction_ = nullptr;    // "FileExit1"
+  QAction* aboutAction_ = nullptr;   // "HelpAbout1"
+  QAction* insertAction_ = nullptr;  // "N2", "Вставить"
+  QAction* removeAction_ = nullptr;  // "N3", "Удалить"
 
   std::unique_ptr<TWindowProgressSink> progress_;
   bool writing_ = false;

@@ -4,7 +4,7 @@
 
 namespace morvane {
 
-// The string grid TabFN. Its current row is the row the commands act on. A
+// The grid of sources ("TabFN"). Its current row is the row the commands act on. A
 // left click on a file-name or directory cell makes that row current; clicks
 // on the fixed cells, on empty space and the right click that opens the popup
 // menu leave it as it is.

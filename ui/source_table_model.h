@@ -6,7 +6,7 @@ namespace morvane {
 
 class TSourceTable;
 
-// The source table as the grid TabFN shows it: table row r is grid row r;
+// The source table as the grid of sources shows it: table row r is grid row r;
 // column 0 holds the tags, column 1 the file names, column 2 the directories.
 // Row 0 and column 0 are the grid's fixed header cells: they are drawn like
 // buttons and can be neither selected nor made current.

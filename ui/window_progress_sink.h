@@ -7,7 +7,7 @@ class QProgressBar;
 
 namespace morvane {
 
-// The image writer's progress in the main window: the progress bar PrBar
+// The image writer's progress in the main window: the progress bar
 // (its minimum stays 0) and status panel 2.
 class TWindowProgressSink : public ProgressSink {
  public:

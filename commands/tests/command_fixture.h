@@ -117,8 +117,8 @@ class CommandTest : public ::testing::Test {
     EXPECT_EQ(table_.Row(table_.ClosingRow()), (TSourceRow{kClosingTag, "", ""}));
   }
 
-  void Choose(int row) { TabFNDblClick(context_, row); }
-  void Remove(int row) { TabFNDelClick(context_, row); }
+  void Choose(int row) { ChooseSources(context_, row); }
+  void Remove(int row) { RemoveSource(context_, row); }
 
   morvane::testing::TempDir dir_;
   TSourceTable table_;

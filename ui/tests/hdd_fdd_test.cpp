@@ -113,7 +113,7 @@ class HddFddTest : public QObject {
   void exitCommand_data();
   void exitCommand();
   void closingByTheFrameAsksNothing();
-  void cbox1Click();
+  void saveListOptionGovernsNamesOnly();
   void windowShortcuts_data();
   void windowShortcuts();
   void gridKeys_data();
@@ -643,7 +643,7 @@ void HddFddTest::closingByTheFrameAsksNothing() {
   QCOMPARE(Log(), Lines{"open " + kMbrFilter});
 }
 
-void HddFddTest::cbox1Click() {
+void HddFddTest::saveListOptionGovernsNamesOnly() {
   auto* list = Control<QCheckBox>("CBox1");
   auto* namesOnly = Control<QCheckBox>("CBox2");
   QTest::mouseClick(list, Qt::LeftButton);
