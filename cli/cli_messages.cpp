@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "cli/version.h"
+
 namespace morvane::cli {
 namespace {
 
@@ -95,8 +97,7 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-  // MORVANE_VERSION comes from the project's version in the build.
-  return std::string(kProgramName) + " " + MORVANE_VERSION + "\n";
+  return std::string(kProgramName) + " " + kVersion + "\n";
 }
 
 }  // namespace morvane::cli

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs the bash completion of morvane-cli on a table of command lines, in a
+# fresh folder of its own with a few files, and compares what it offers.
+set -uo pipefail
+completion=$(realpath "$1")
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cd "$folder" || exit 1
+touch -- card.img boot.fdd -odd.fdd
+mkdir disks
+
+# shellcheck source=../morvane-cli.bash
+source "$completion"
+if ! complete -p morvane-cli >/dev/null; then
+  echo "the completion is not registered for morvane-cli"
+  exit 1
+fi
+
+failures=0
+# expect "WORDS" "OFFERS": WORDS is the command line split as bash splits it
+# (the last word is the one being completed, possibly empty); OFFERS are the
+# sorted offers, separated by spaces.
+expect() {
+  local line=$1 wanted=$2
+  local -a words
+  read -r -a words <<<"$line"
+  [[ $line == *" " ]] && words+=("")
+  COMP_WORDS=("${words[@]}")
+  COMP_CWORD=$((${#words[@]} - 1))
+  COMPREPLY=()
+  _morvane_cli
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | paste -sd' ')
+  if [[ $got != "$wanted" ]]; then
+    echo "\"$line\": offered \"$got\", expected \"$wanted\""
+    failures=$((failures + 1))
+  fi
+}
+
+expect "morvane-cli " "build inspect"
+expect "morvane-cli i" "inspect"
+expect "morvane-cli -" "--help --version"
+expect "morvane-cli --version " "build inspect"
+expect "morvane-cli frob " ""
+expect "morvane-cli build --m" "--mbr"
+expect "morvane-cli build --f" "--full-names"
+expect "morvane-cli build -" "--boot --full-names --help --mbr --no-list --output --start-address --yes -h -o -y"
+expect "morvane-cli build --mbr " "-odd.fdd boot.fdd card.img disks"
+expect "morvane-cli build --mbr c" "card.img"
+expect "morvane-cli build -o w " "-odd.fdd boot.fdd card.img disks"
+expect "morvane-cli build --output = " "-odd.fdd boot.fdd card.img disks"
+expect "morvane-cli build --output = b" "boot.fdd"
+expect "morvane-cli build --output =" "-odd.fdd boot.fdd card.img disks"
+expect "morvane-cli build --boot b" "boot.fdd"
+expect "morvane-cli build --start-address " ""
+expect "morvane-cli build --yes b" "boot.fdd"
+expect "morvane-cli build -- -" "-odd.fdd"
+expect "morvane-cli inspect -" "--help -h"
+expect "morvane-cli inspect " "-odd.fdd boot.fdd card.img disks"
+expect "morvane-cli inspect --help d" "disks"
+
+if ((failures > 0)); then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+echo "every case offered what it should"
