@@ -6,11 +6,15 @@
 
 namespace morvane {
 
-void WriteTextFile(const std::string& fullName, const std::vector<std::string>& lines) {
+void WriteTextLines(OutputFile& output, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
+  output.Write(std::as_bytes(std::span(text)));
+}
+
+void WriteTextFile(const std::string& fullName, const std::vector<std::string>& lines) {
   OutputFile file(fullName);
-  file.Write(std::as_bytes(std::span(text)));
+  WriteTextLines(file, lines);
   file.Commit();
 }
 

@@ -297,10 +297,10 @@ TEST_F(SourceChecksTest, DirectoryCandidateThrowsAndLeavesTheBox) {
   for (const char* name : {"os.com", "disk.fdd"}) {
     TStartAddressBox box;
     const TStartAddressBox before = box;
-    EXPECT_EQ(ExpectIoFailure([&] { Test_Boot(dir_.Name(name), box); }), kErrAccessDenied) << name;
+    EXPECT_EQ(ExpectIoFailure([&] { Test_Boot(dir_.Name(name), box); }), kErrNotAFile) << name;
     EXPECT_EQ(box, before) << name;
   }
-  EXPECT_EQ(ExpectIoFailure([&] { Test_FDD(dir_.Name("disk.fdd")); }), kErrAccessDenied);
+  EXPECT_EQ(ExpectIoFailure([&] { Test_FDD(dir_.Name("disk.fdd")); }), kErrNotAFile);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "platform/io_failure.h"
 #include "platform/text_file.h"
 #include "testing/temp_dir.h"
+#ifndef _WIN32
+#include "platform/tests/special_files.h"
+#endif
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -62,10 +65,10 @@ TEST(ByteReaderTest, OpenFailuresCarryTheProgramsCodes) {
     int code;
   } cases[] = {
       {dir.Name("missing.fdd"), kErrFileNotFound},
-      {dir.DirectoryName(), kErrAccessDenied},  // a directory where a file is expected
+      {dir.DirectoryName(), kErrNotAFile},  // a directory where a file is expected
       {"", kErrInvalidFileName},
 #ifndef _WIN32
-      {dir.Name("file") + "/inner.fdd", kErrInvalidFileName},  // a path through a file
+      {dir.Name("file") + "/inner.fdd", kErrSystem},  // a path through a file: ENOTDIR
       {dir.Name(std::string(300, 'n')), kErrInvalidFileName},
 #endif
   };
@@ -74,103 +77,71 @@ TEST(ByteReaderTest, OpenFailuresCarryTheProgramsCodes) {
   }
 }
 
-TEST(OutputFileTest, CommitReplacesAnEarlierFileWhole) {
+TEST(ByteReaderTest, FailuresNameTheStepAndTheFile) {
   TempDir dir;
-  WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
-  OutputFile output(dir.Name("out.hdd"));
-  const std::vector<std::uint8_t> fresh = PatternBytes(100, 2);
-  output.Write(std::as_bytes(std::span(fresh)));
-  output.Fill(std::byte{0xE5}, 3);
-  EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), PatternBytes(5000, 1)) << "replaced before Commit";
-  output.Commit();
-
-  std::vector<std::uint8_t> expected = fresh;
-  expected.insert(expected.end(), 3, 0xE5);
-  EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), expected);
-  EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.hdd"});
-}
-
-TEST(OutputFileTest, WithoutCommitTheEarlierFileStaysAndNoTraceRemains) {
-  TempDir dir;
-  WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
-  {
-    OutputFile output(dir.Name("out.hdd"));
-    output.Fill(std::byte{0}, 100000);
+  WriteBytes(dir.Name("short.fdd"), PatternBytes(4, 1));
+  try {
+    ByteReader reader(dir.Name("missing.fdd"));
+    ADD_FAILURE() << "opened a missing file";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.UserText(), "opening " + dir.Name("missing.fdd") + ": File not found.");
+    EXPECT_EQ(failure.FileName(), dir.Name("missing.fdd"));
   }
-  EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), PatternBytes(5000, 1));
-  EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.hdd"});
-}
-
-TEST(OutputFileTest, FailuresCarryTheProgramsCodesAndLeaveNoTrace) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.Path() / "sub.hdd");
-  EXPECT_EQ(FailureCode([&] { OutputFile(dir.Name("none") + "/out.hdd"); }), kErrFileNotFound);
-  EXPECT_EQ(FailureCode([&] { OutputFile(""); }), kErrInvalidFileName);
-  // The output names a directory: found only when the file is put in place.
-  EXPECT_EQ(FailureCode([&] { OutputFile(dir.Name("sub.hdd")).Commit(); }), kErrAccessDenied);
-  EXPECT_EQ(dir.Listing(), std::vector<std::string>{"sub.hdd"});
+  ByteReader reader(dir.Name("short.fdd"));
+  try {
+    reader.Skip(5);
+    ADD_FAILURE() << "read past the end";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.UserText(),
+              "reading " + dir.Name("short.fdd") + ": Read beyond end of file.");
+  }
 }
 
 #ifndef _WIN32
-TEST(OutputFileTest, NewFileGetsThePermissionsOfAPlainlyCreatedFile) {
+// Only regular files and block devices are read; anything else is refused
+// when it is opened, without waiting for a writer (a FIFO) or reading an
+// endless device.
+TEST(ByteReaderTest, RefusesWhatIsNeitherAFileNorABlockDevice) {
   TempDir dir;
-  for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
-    mode_t previous = ::umask(mask);
-    OutputFile output(dir.Name("out.hdd"));
-    output.Commit();
-    ::umask(previous);
-    struct stat status;
-    ASSERT_EQ(::stat(dir.Name("out.hdd").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+  const struct {
+    const char* name;
+    std::function<bool(const std::string&)> make;
+    const char* reason;
+  } cases[] = {
+      {"dir.fdd", [](const std::string& n) { return std::filesystem::create_directory(n); },
+       "Is a directory"},
+      {"fifo.fdd", testing::MakeFifo, "Is a FIFO"},
+      {"socket.fdd", testing::MakeSocket, "Is a socket"},
+      {"zero.fdd", testing::MakeZeroDeviceNode, "Is a character device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.make(dir.Name(c.name))) {
+      std::printf("skipped %s: cannot be made here (not root?)\n", c.name);
+      continue;
+    }
+    try {
+      ByteReader reader(dir.Name(c.name));
+      ADD_FAILURE() << "opened";
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(failure.Code(), kErrNotAFile);
+      EXPECT_EQ(failure.Step(), "opening " + dir.Name(c.name));
+      EXPECT_TRUE(failure.Reason().starts_with(c.reason)) << failure.Reason();
+    }
   }
 }
 
-TEST(OutputFileTest, UnwritableDirectoryIsAccessDenied) {
+TEST(ByteReaderTest, BlockDeviceIsReadWithItsTrueSize) {
   TempDir dir;
-  std::string output = dir.Name("out.hdd");
-  if (::geteuid() == 0) {
-    // Permissions do not bind the super-user; sysfs refuses new files to anyone.
-    if (!std::filesystem::is_directory("/sys/kernel"))
-      GTEST_SKIP() << "no directory to refuse root";
-    output = "/sys/kernel/out.hdd";
-  } else {
-    std::filesystem::permissions(
-        dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  }
-  EXPECT_EQ(FailureCode([&] { OutputFile file(output); }), kErrAccessDenied);
-  EXPECT_EQ(IoFailure(kErrAccessDenied).UserText(), "File access denied.");
-}
-
-// Limits the size of files this process may write, as a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int);
-};
-
-TEST(OutputFileTest, WriteThatCannotCompleteIsDiskFullAndLeavesTheEarlierFile) {
-  TempDir dir;
-  WriteBytes(dir.Name("out.txt"), PatternBytes(50, 1));
-  {
-    FileSizeLimit limit(4096);
-    EXPECT_EQ(FailureCode([&] { WriteTextFile(dir.Name("out.txt"), {std::string(10000, 'x')}); }),
-              kErrDiskFull);
-  }
-  EXPECT_EQ(ReadBytes(dir.Name("out.txt")), PatternBytes(50, 1));
-  EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.txt"});
+  testing::LoopDevice loop(dir, 3 * 1024 * 1024);
+  if (loop.Node().empty()) GTEST_SKIP() << "needs root and a free loop device";
+  WriteBytes(dir.Name("loop-backing.img"), PatternBytes(3 * 1024 * 1024, 5));
+  ByteReader card(loop.Node());
+  EXPECT_EQ(card.Size(), 3 * 1024 * 1024) << "stat alone gives a block device the size 0";
+  std::array<std::byte, 1024> mbr{};
+  card.ReadExact(mbr);
+  EXPECT_EQ(std::to_integer<int>(mbr[1000]), PatternBytes(1024, 5)[1000]);
+  card.Close();
 }
 #endif
 

@@ -1,0 +1,90 @@
+#include "platform/temporary_files.h"
+
+#include <atomic>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#define MORVANE_UNLINK _unlink
+#else
+#include <unistd.h>
+#define MORVANE_UNLINK ::unlink
+#endif
+
+namespace morvane {
+namespace {
+
+constexpr int kNameCapacity = 4096;
+
+// An entry is free, being changed by the program, or live (read by the
+// handler). The names are written only while the entry is not live.
+enum TEntryState : int { kFree = 0, kChanging = 1, kLive = 2 };
+
+struct TEntry {
+  std::atomic<int> state{kFree};
+  char finalName[kNameCapacity];
+  char temporaryName[kNameCapacity];
+};
+
+TEntry entries[TemporaryFiles::kCapacity];
+
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the states");
+
+bool CopyName(char* to, const char* from) noexcept {
+  const std::size_t length = std::strlen(from);
+  if (length >= kNameCapacity) return false;
+  std::memcpy(to, from, length + 1);
+  return true;
+}
+
+}  // namespace
+
+int TemporaryFiles::Register(const char* finalName) noexcept {
+  for (int i = 0; i < kCapacity; ++i) {
+    int expected = kFree;
+    if (!entries[i].state.compare_exchange_strong(expected, kChanging)) continue;
+    if (!CopyName(entries[i].finalName, finalName)) {
+      entries[i].state.store(kFree);
+      return -1;
+    }
+    entries[i].temporaryName[0] = '\0';
+    entries[i].state.store(kLive, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void TemporaryFiles::SetTemporaryName(int entry, const char* temporaryName) noexcept {
+  if (entry < 0 || entry >= kCapacity) return;
+  TEntry& e = entries[entry];
+  e.state.store(kChanging);
+  if (!CopyName(e.temporaryName, temporaryName)) e.temporaryName[0] = '\0';
+  e.state.store(kLive, std::memory_order_release);
+}
+
+void TemporaryFiles::Unregister(int entry) noexcept {
+  if (entry < 0 || entry >= kCapacity) return;
+  entries[entry].state.store(kFree);
+}
+
+void TemporaryFiles::RemoveAll() noexcept {
+  for (TEntry& e : entries) {
+    if (e.state.load(std::memory_order_acquire) != kLive) continue;
+    if (e.temporaryName[0] != '\0') MORVANE_UNLINK(e.temporaryName);
+  }
+}
+
+int TemporaryFiles::FinalNames(char* text, int capacity) noexcept {
+  int length = 0;
+  auto append = [&](const char* part) {
+    for (; *part != '\0' && length < capacity; ++part) text[length++] = *part;
+  };
+  for (TEntry& e : entries) {
+    if (e.state.load(std::memory_order_acquire) != kLive) continue;
+    if (length > 0) append(", ");
+    append(e.finalName);
+  }
+  return length;
+}
+
+}  // namespace morvane

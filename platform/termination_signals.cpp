@@ -1,0 +1,151 @@
+#include "platform/termination_signals.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/temporary_files.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace morvane {
+namespace {
+
+char programName[64] = "";
+#ifndef _WIN32
+int pipeWriteEnd = -1;
+#endif
+
+const char* SignalName(int signal) noexcept {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+#ifdef SIGHUP
+    case SIGHUP:
+      return "SIGHUP";
+#endif
+    default:
+      return "a signal";
+  }
+}
+
+void SetProgramName(std::string_view program) {
+  const std::size_t length = std::min(program.size(), sizeof programName - 1);
+  std::memcpy(programName, program.data(), length);
+  programName[length] = '\0';
+}
+
+#ifndef _WIN32
+void CleanupHandler(int signal) {
+  EndAfterSignal(signal);
+}
+
+void PipeHandler(int signal) {
+  const int savedErrno = errno;
+  const unsigned char number = static_cast<unsigned char>(signal);
+  // A full pipe already holds a signal for the loop to act on.
+  [[maybe_unused]] ssize_t written = ::write(pipeWriteEnd, &number, 1);
+  errno = savedErrno;
+}
+
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void Install(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // One clean-up at a time: the other termination signals wait for it.
+  for (int signal : kTerminationSignals) sigaddset(&action.sa_mask, signal);
+  action.sa_flags = SA_RESTART;
+  for (int signal : kTerminationSignals) {
+    // A signal ignored at start (nohup, a background job) stays ignored.
+    struct sigaction previous {};
+    ::sigaction(signal, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+#endif
+
+}  // namespace
+
+std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcept {
+  int length = 0;
+  auto append = [&](const char* part) {
+    for (; *part != '\0' && length < capacity; ++part) buffer[length++] = *part;
+  };
+  if (programName[0] != '\0') {
+    append(programName);
+    append(": ");
+  }
+  append("interrupted by ");
+  append(SignalName(signal));
+  char names[1024];
+  const int namesLength = TemporaryFiles::FinalNames(names, static_cast<int>(sizeof names) - 1);
+  if (namesLength > 0) {
+    names[namesLength] = '\0';
+    append("; the save was stopped and these files were left as they were: ");
+    append(names);
+  }
+  return {buffer, static_cast<std::size_t>(length)};
+}
+
+void EndAfterSignal(int signal) noexcept {
+  TemporaryFiles::RemoveAll();
+#ifdef _WIN32
+  std::_Exit(128 + signal);
+#else
+  char buffer[2048];
+  std::string_view line = TerminationLine(signal, buffer, static_cast<int>(sizeof buffer) - 1);
+  buffer[line.size()] = '\n';
+  [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, buffer, line.size() + 1);
+  // The default action ends the process by the signal once the handler (if
+  // any) returns and the signal is unblocked.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signal, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::raise(signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::_exit(128 + signal);  // reached only if the signal could not end the process
+#endif
+}
+
+void InstallTerminationCleanup(std::string_view program) {
+  SetProgramName(program);
+#ifndef _WIN32
+  Install(CleanupHandler);
+#endif
+}
+
+int InstallTerminationPipe(std::string_view program) {
+  SetProgramName(program);
+#ifdef _WIN32
+  return -1;
+#else
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    Install(CleanupHandler);
+    return -1;
+  }
+  pipeWriteEnd = ends[1];
+  Install(PipeHandler);
+  return ends[0];
+#endif
+}
+
+}  // namespace morvane

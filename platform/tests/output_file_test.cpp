@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/byte_file.h"
+#include "platform/io_failure.h"
+#include "platform/text_file.h"
+#include "testing/temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "platform/tests/special_files.h"
+#endif
+
+namespace morvane {
+namespace {
+
+using testing::PatternBytes;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+int FailureCode(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const IoFailure& failure) {
+    return failure.Code();
+  }
+  return 0;
+}
+
+void WritePattern(OutputFile& output, std::int64_t size, unsigned seed) {
+  const std::vector<std::uint8_t> bytes = PatternBytes(size, seed);
+  output.Write(std::as_bytes(std::span(bytes)));
+}
+
+// Every behaviour of the output holds for both kinds of temporary file.
+class OutputFileTest : public ::testing::TestWithParam<TTemporaryFile> {};
+
+INSTANTIATE_TEST_SUITE_P(TemporaryFiles, OutputFileTest,
+                         ::testing::Values(TTemporaryFile::kUnnamed, TTemporaryFile::kNamed),
+                         [](const ::testing::TestParamInfo<TTemporaryFile>& param) {
+                           return param.param == TTemporaryFile::kUnnamed ? "Unnamed" : "Named";
+                         });
+
+TEST_P(OutputFileTest, CommitReplacesAnEarlierFileWhole) {
+  TempDir dir;
+  WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
+  OutputFile output(dir.Name("out.hdd"), GetParam());
+  WritePattern(output, 100, 2);
+  output.Fill(std::byte{0xE5}, 3);
+  EXPECT_EQ(output.BytesWritten(), 103);
+  EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), PatternBytes(5000, 1)) << "replaced before Commit";
+  output.Commit();
+
+  std::vector<std::uint8_t> expected = PatternBytes(100, 2);
+  expected.insert(expected.end(), 3, 0xE5);
+  EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), expected);
+  EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.hdd"});
+}
+
+TEST_P(OutputFileTest, WithoutCommitTheEarlierFileStaysAndNoTraceRemains) {
+  TempDir dir;
+  WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
+  {
+    OutputFile output(dir.Name("out.hdd"), GetParam());
+    output.Fill(std::byte{0}, 100000);
+    // An unnamed temporary file shows no name at all while it is written.
+    const std::size_t names = dir.Listing().size();
+    EXPECT_EQ(names, output.TemporaryIsNamed() ? 2u : 1u);
+    if (GetParam() == TTemporaryFile::kNamed) {
+      EXPECT_TRUE(output.TemporaryIsNamed());
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), PatternBytes(5000, 1));
+  EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.hdd"});
+}
+
+TEST_P(OutputFileTest, FailuresNameTheStepAndLeaveNoTrace) {
+  TempDir dir;
+  const struct {
+    std::string name;
+    int code;
+    std::string text;
+  } cases[] = {
+      {dir.Name("none") + "/out.hdd", kErrFileNotFound,
+       "creating the temporary file in " + dir.Name("none") + "/: File not found."},
+      {"", kErrInvalidFileName, "writing \"\": Invalid filename."},
+#ifndef _WIN32
+      {dir.Name(std::string(300, 'n')), kErrInvalidFileName,
+       "writing " + dir.Name(std::string(300, 'n')) + ": Invalid filename."},
+#endif
+  };
+  for (const auto& c : cases) {
+    try {
+      OutputFile output(c.name, GetParam());
+      ADD_FAILURE() << "created " << c.name;
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(failure.Code(), c.code) << c.name;
+      EXPECT_EQ(failure.UserText(), c.text);
+      EXPECT_EQ(failure.FileName(), c.name);
+    }
+  }
+  EXPECT_TRUE(dir.Listing().empty());
+}
+
+#ifndef _WIN32
+
+// A directory, a device, a FIFO or a socket under the output's name is
+// refused before anything is created, and what it is is said.
+TEST_P(OutputFileTest, OnlyARegularFileIsReplaced) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::function<bool(const std::string&)> make;
+    const char* reason;
+  } cases[] = {
+      {"dir.hdd", [](const std::string& n) { return std::filesystem::create_directory(n); },
+       "Is a directory"},
+      {"fifo.hdd", testing::MakeFifo, "Is a FIFO"},
+      {"socket.hdd", testing::MakeSocket, "Is a socket"},
+      {"zero.hdd", testing::MakeZeroDeviceNode, "Is a character device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.make(dir.Name(c.name))) {
+      std::printf("skipped %s: cannot be made here (not root?)\n", c.name);
+      continue;
+    }
+    const std::vector<std::string> before = dir.Listing();
+    std::optional<IoFailure> problem = OutputProblem(dir.Name(c.name));
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->Code(), kErrNotAFile);
+    EXPECT_TRUE(problem->Reason().starts_with(c.reason)) << problem->Reason();
+    EXPECT_EQ(FailureCode([&] { OutputFile output(dir.Name(c.name), GetParam()); }), kErrNotAFile);
+    EXPECT_EQ(dir.Listing(), before);
+  }
+  std::filesystem::path node = dir.Path() / "zero.hdd";
+  if (std::filesystem::exists(node)) {
+    EXPECT_TRUE(std::filesystem::is_character_file(node));
+  }
+}
+
+TEST_P(OutputFileTest, BlockDeviceIsNotReplaced) {
+  TempDir dir;
+  testing::LoopDevice loop(dir, 1024 * 1024);
+  if (loop.Node().empty()) GTEST_SKIP() << "needs root and a free loop device";
+  EXPECT_EQ(FailureCode([&] { OutputFile output(loop.Node(), GetParam()); }), kErrNotAFile);
+  EXPECT_TRUE(std::filesystem::is_block_file(loop.Node())) << "the node stays a node";
+}
+
+// A symbolic link is followed: the target is replaced, the temporary file
+// lies in the target's directory, and the link stays a link.
+TEST_P(OutputFileTest, SymbolicLinkIsFollowed) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "cards");
+  WriteBytes(dir.Name("cards/work.hdd"), PatternBytes(5000, 1));
+  std::filesystem::create_symlink("cards/work.hdd", dir.Path() / "link.hdd");
+  std::filesystem::create_symlink("cards/new.hdd", dir.Path() / "dangling.hdd");
+  for (const char* name : {"link.hdd", "dangling.hdd"}) {
+    OutputFile output(dir.Name(name), GetParam());
+    WritePattern(output, 300, 2);
+    if (output.TemporaryIsNamed()) {
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "cards"),
+                              std::filesystem::directory_iterator()),
+                2)
+          << "the temporary file lies beside the target";
+    }
+    output.Commit();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / name));
+  }
+  EXPECT_EQ(ReadBytes(dir.Name("cards/work.hdd")), PatternBytes(300, 2));
+  EXPECT_EQ(ReadBytes(dir.Name("cards/new.hdd")), PatternBytes(300, 2));
+  EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"cards", "dangling.hdd", "link.hdd"}));
+}
+
+TEST_P(OutputFileTest, ReplacedFileKeepsItsPermissionsAndOwner) {
+  TempDir dir;
+  for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0444}, mode_t{0755}}) {
+    WriteBytes(dir.Name("out.hdd"), PatternBytes(10, 1));
+    ::chmod(dir.Name("out.hdd").c_str(), mode);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(::chown(dir.Name("out.hdd").c_str(), 4321, 8765), 0);
+    }
+    if (mode == 0444 && !root) continue;  // refused; see the next test
+    OutputFile output(dir.Name("out.hdd"), GetParam());
+    output.Commit();
+    struct stat status;
+    ASSERT_EQ(::stat(dir.Name("out.hdd").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+    if (root) {
+      EXPECT_EQ(status.st_uid, 4321u);
+      EXPECT_EQ(status.st_gid, 8765u);
+    }
+  }
+}
+
+TEST_P(OutputFileTest, NewFileGetsThePermissionsOfAPlainlyCreatedFile) {
+  TempDir dir;
+  for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    std::filesystem::remove(dir.Path() / "out.hdd");
+    mode_t previous = ::umask(mask);
+    OutputFile output(dir.Name("out.hdd"), GetParam());
+    output.Commit();
+    ::umask(previous);
+    struct stat status;
+    ASSERT_EQ(::stat(dir.Name("out.hdd").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+  }
+}
+
+// Runs the action in a child process that runs as the user "nobody" and
+// returns the child's exit status; -1 when that cannot be done (not root).
+int RunAsNobody(const std::function<int()>& action) {
+  if (::geteuid() != 0) return -1;
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    ::_exit(action());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+// A write-protected earlier output is refused as a shell redirect refuses
+// it; the super-user, whom a redirect lets through, replaces it.
+TEST_P(OutputFileTest, WriteProtectedOutputIsRefusedToAUserWhoMayNotWriteIt) {
+  TempDir dir;
+  ::chmod(dir.Path().c_str(), 0777);
+  WriteBytes(dir.Name("out.hdd"), PatternBytes(10, 1));
+  ::chmod(dir.Name("out.hdd").c_str(), 0444);
+  const TTemporaryFile kind = GetParam();
+  auto attempt = [&]() {
+    return FailureCode([&] { OutputFile output(dir.Name("out.hdd"), kind); });
+  };
+  if (::geteuid() == 0) {
+    const int status = RunAsNobody([&] { return attempt() == kErrAccessDenied ? 0 : 1; });
+    EXPECT_EQ(status, 0) << "a user refused by the file's permission bits";
+    EXPECT_EQ(attempt(), 0) << "the super-user, as with a shell redirect";
+  } else {
+    EXPECT_EQ(attempt(), kErrAccessDenied);
+  }
+  EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), PatternBytes(10, 1));
+  EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.hdd"});
+}
+
+TEST_P(OutputFileTest, UnwritableDirectoryIsAccessDenied) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "locked");
+  ::chmod((dir.Path() / "locked").c_str(), 0555);
+  ::chmod(dir.Path().c_str(), 0777);
+  const std::string name = dir.Name("locked/out.hdd");
+  const TTemporaryFile kind = GetParam();
+  auto attempt = [&]() { return FailureCode([&] { OutputFile output(name, kind); }); };
+  if (::geteuid() == 0) {
+    EXPECT_EQ(RunAsNobody([&] { return attempt() == kErrAccessDenied ? 0 : 1; }), 0);
+  } else {
+    EXPECT_EQ(attempt(), kErrAccessDenied);
+  }
+}
+
+// Limits the size of files this process may write, with SIGXFSZ ignored as
+// the front ends ignore it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int);
+};
+
+// A write over the limit is no full disk: the system's own text is kept.
+TEST_P(OutputFileTest, WriteOverTheFileSizeLimitFailsAndLeavesTheEarlierFile) {
+  TempDir dir;
+  WriteBytes(dir.Name("out.txt"), PatternBytes(50, 1));
+  try {
+    FileSizeLimit limit(4096);
+    OutputFile output(dir.Name("out.txt"), GetParam());
+    output.Fill(std::byte{'x'}, 10000);
+    ADD_FAILURE() << "wrote past the limit";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.Code(), kErrSystem);
+    EXPECT_EQ(failure.SystemError(), EFBIG);
+    EXPECT_EQ(failure.UserText(), "writing the temporary file for " + dir.Name("out.txt") +
+                                      ": File too large (I/O error 27)");
+  }
+  EXPECT_EQ(ReadBytes(dir.Name("out.txt")), PatternBytes(50, 1));
+  EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.txt"});
+}
+
+#endif
+
+TEST(OutputTargetTest, SameFileWhateverTheSpelling) {
+  TempDir dir;
+  WriteBytes(dir.Name("a.img"), PatternBytes(10, 1));
+  WriteBytes(dir.Name("A.IMG"), PatternBytes(10, 1));
+  std::filesystem::create_directory(dir.Path() / "sub");
+  EXPECT_TRUE(SameFile(dir.Name("a.img"), dir.Name("sub/../a.img")));
+  EXPECT_TRUE(SameFile(dir.Name("a.img"), dir.Name("./a.img")));
+#ifndef _WIN32
+  EXPECT_FALSE(SameFile(dir.Name("a.img"), dir.Name("A.IMG"))) << "two files on Linux";
+  std::filesystem::create_symlink("a.img", dir.Path() / "link.img");
+  std::filesystem::create_hard_link(dir.Path() / "a.img", dir.Path() / "hard.img");
+  EXPECT_TRUE(SameFile(dir.Name("a.img"), dir.Name("link.img")));
+  EXPECT_TRUE(SameFile(dir.Name("a.img"), dir.Name("hard.img")));
+#endif
+  EXPECT_FALSE(SameFile(dir.Name("a.img"), dir.Name("missing.img")));
+  EXPECT_FALSE(SameFile(dir.Name("missing.img"), dir.Name("missing.img")));
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,152 @@
+#include "platform/termination_signals.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/byte_file.h"
+#include "platform/io_failure.h"
+#include "testing/temp_dir.h"
+
+namespace morvane {
+namespace {
+
+using testing::PatternBytes;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+struct TChildEnd {
+  bool signaled = false;
+  int number = -1;  // the signal, or the exit status
+  std::string err;
+};
+
+// Runs the action in a child process with standard error going to a file,
+// and tells how the child ended.
+TChildEnd RunChild(const std::function<void()>& action) {
+  TempDir capture;
+  const std::string errName = capture.Name("stderr.txt");
+  pid_t child = ::fork();
+  if (child == 0) {
+    int fd = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, STDERR_FILENO);
+    action();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  TChildEnd end;
+  end.signaled = WIFSIGNALED(status);
+  end.number = end.signaled ? WTERMSIG(status) : WEXITSTATUS(status);
+  const std::vector<std::uint8_t> err = ReadBytes(errName);
+  end.err.assign(err.begin(), err.end());
+  return end;
+}
+
+struct TSignalCase {
+  int signal;
+  const char* name;
+  TTemporaryFile temporary;
+};
+
+class TerminationTest : public ::testing::TestWithParam<TSignalCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationTest,
+                         ::testing::Values(TSignalCase{SIGINT, "SIGINT", TTemporaryFile::kNamed},
+                                           TSignalCase{SIGTERM, "SIGTERM", TTemporaryFile::kNamed},
+                                           TSignalCase{SIGHUP, "SIGHUP", TTemporaryFile::kNamed},
+                                           TSignalCase{SIGTERM, "SIGTERM",
+                                                       TTemporaryFile::kUnnamed}),
+                         [](const ::testing::TestParamInfo<TSignalCase>& param) {
+                           return std::string(param.param.name) +
+                                  (param.param.temporary == TTemporaryFile::kNamed ? "Named"
+                                                                                   : "Unnamed");
+                         });
+
+// In the middle of a save the signal removes the temporary file, leaves the
+// earlier output as it was, says so in one line and ends the program by the
+// same signal.
+TEST_P(TerminationTest, HandlerRemovesTheTemporaryFileAndEndsBySignal) {
+  const TSignalCase c = GetParam();
+  TempDir dir;
+  WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
+  TChildEnd end = RunChild([&] {
+    InstallTerminationCleanup("prog");
+    OutputFile output(dir.Name("out.hdd"), c.temporary);
+    output.Fill(std::byte{0}, 200000);
+    ::kill(::getpid(), c.signal);
+    ::_exit(3);  // not reached: the signal ends the process
+  });
+  EXPECT_TRUE(end.signaled);
+  EXPECT_EQ(end.number, c.signal);
+  EXPECT_EQ(end.err, std::string("prog: interrupted by ") + c.name +
+                         "; the save was stopped and these files were left as they were: " +
+                         dir.Name("out.hdd") + "\n");
+  EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), PatternBytes(5000, 1));
+  EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.hdd"});
+}
+
+// An event loop is only told; it then ends the same way.
+TEST_P(TerminationTest, PipeDefersTheCleanUpToTheLoop) {
+  const TSignalCase c = GetParam();
+  TempDir dir;
+  TChildEnd end = RunChild([&] {
+    const int pipe = InstallTerminationPipe("window");
+    if (pipe < 0) ::_exit(4);
+    OutputFile output(dir.Name("out.hdd"), c.temporary);
+    output.Fill(std::byte{0}, 1000);
+    ::kill(::getpid(), c.signal);
+    // The handler has only written to the pipe: the temporary file is there.
+    const std::size_t expected = output.TemporaryIsNamed() ? 1 : 0;
+    if (dir.Listing().size() != expected) ::_exit(5);
+    unsigned char number = 0;
+    if (::read(pipe, &number, 1) != 1) ::_exit(6);
+    EndAfterSignal(number);
+  });
+  EXPECT_TRUE(end.signaled) << end.number;
+  EXPECT_EQ(end.number, c.signal);
+  EXPECT_EQ(end.err, std::string("window: interrupted by ") + c.name +
+                         "; the save was stopped and these files were left as they were: " +
+                         dir.Name("out.hdd") + "\n");
+  EXPECT_TRUE(dir.Listing().empty());
+}
+
+TEST(TerminationSignalTest, OutsideASaveTheLineNamesNoFile) {
+  TChildEnd end = RunChild([] {
+    InstallTerminationCleanup("prog");
+    ::kill(::getpid(), SIGINT);
+  });
+  EXPECT_TRUE(end.signaled);
+  EXPECT_EQ(end.number, SIGINT);
+  EXPECT_EQ(end.err, "prog: interrupted by SIGINT\n");
+}
+
+// Over the file-size limit the write fails; the program is not killed.
+TEST(TerminationSignalTest, FileSizeLimitMakesTheWriteFail) {
+  TempDir dir;
+  TChildEnd end = RunChild([&] {
+    InstallTerminationCleanup("prog");
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      OutputFile output(dir.Name("out.hdd"));
+      output.Fill(std::byte{0}, 10000);
+    } catch (const IoFailure& failure) {
+      ::_exit(failure.SystemError() == EFBIG ? 1 : 2);
+    }
+    ::_exit(3);
+  });
+  EXPECT_FALSE(end.signaled) << "killed by signal " << end.number;
+  EXPECT_EQ(end.number, 1);
+  EXPECT_TRUE(dir.Listing().empty());
+}
+
+}  // namespace
+}  // namespace morvane
