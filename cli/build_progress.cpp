@@ -54,17 +54,12 @@ void TBuildProgress::ShowStatus(const std::string& text) {
     PlaceStep();
     Draw();
   } else if (text == kStatusWritten) {
-    // The image is in place; what may fail now is the list file alone.
+    // The image and the list are in place: the save is done.
     Draw();
     writing_ = false;
     if (bar_ != nullptr && lineOpen_) *bar_ << '\n' << std::flush;
     lineOpen_ = false;
-    if (steps_.listFile.empty()) {
-      place_.Set(steps_.output);
-    } else {
-      place_.Set(steps_.listFile, "writing the list file",
-                 "the image " + steps_.output + " was written");
-    }
+    place_.Set(steps_.output);
   }
 }
 

@@ -38,8 +38,12 @@ int main(int argc, char* argv[]) {
     std::cerr << ErrorLine(refusal.what());
     return kExitFailure;
   } catch (const morvane::IoFailure& failure) {
-    std::cerr << ErrorLine(place.Describe(failure.UserText()));
-    if (!place.Aftermath().empty()) std::cerr << NoteLine(place.Aftermath());
+    // The failure names its step and file; a note of its own says what it
+    // leaves behind better than the command's general one.
+    std::cerr << ErrorLine(failure.UserText());
+    if (failure.Note().empty() && !place.Aftermath().empty()) {
+      std::cerr << NoteLine(place.Aftermath());
+    }
     return kExitFailure;
   } catch (const std::exception& failure) {
     std::cerr << ErrorLine(failure.what());

@@ -25,7 +25,10 @@ constexpr unsigned kChecksumBase = 0x66;
 }  // namespace
 
 std::optional<std::uint8_t> ParseStartAddress(std::string_view text) {
-  if (text.size() < 5) return std::uint8_t{0};
+  if (text.size() == 5 && (text.back() == 'h' || text.back() == 'H')) text.remove_suffix(1);
+  // Every byte of a valid text is an ASCII character, so its length in bytes
+  // is its length in characters.
+  if (text.size() != 4 || text.substr(2) != "00") return std::nullopt;
   std::optional<std::uint8_t> high = HexDigit(text[0]);
   std::optional<std::uint8_t> low = HexDigit(text[1]);
   if (!high || !low) return std::nullopt;

@@ -29,10 +29,10 @@ inline constexpr std::uint8_t kBootRecordDsmLowByte = 0x87;
 // The largest OS file whose boot area still fits its 40960 bytes.
 inline constexpr std::int64_t kMaxOsFileSize = 40832;
 
-// The start-address high byte from the start-address text. A text of fewer
-// than five characters gives 0; otherwise its first two characters are read
-// as two hexadecimal digits ("0100h" gives 0x01, "C300h" 0xC3). Any other
-// text is not a start address and gives nothing.
+// The start-address high byte from the start-address text: two hexadecimal
+// digits, then "00", with or without a closing "h" or "H" ("0100h" gives 0x01,
+// "C300" 0xC3, "e000h" 0xE0). Any other text, an empty one or "100h"
+// included, is not a start address and gives nothing.
 std::optional<std::uint8_t> ParseStartAddress(std::string_view text);
 
 std::array<std::uint8_t, kBootRecordSize> MakeBootRecord(std::uint8_t startHighByte,

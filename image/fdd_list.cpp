@@ -1,6 +1,7 @@
 #include "image/fdd_list.h"
 
 #include "model/source_table.h"
+#include "platform/byte_file.h"
 #include "platform/file_names.h"
 #include "platform/text_file.h"
 
@@ -11,7 +12,12 @@ std::string FddListName(const std::string& imageName, const TSourceTable& table)
 }
 
 bool FddListWouldReplaceImage(const std::string& imageName, const TSourceTable& table) {
-  return UpperCase(FddListName(imageName, table)) == UpperCase(imageName);
+  const std::string listName = FddListName(imageName, table);
+  const bool ignoreCase = table.NameRules().separators == kWindowsNameRules.separators;
+  if (ignoreCase ? UpperCase(listName) == UpperCase(imageName) : listName == imageName) {
+    return true;
+  }
+  return OutputTarget(listName) == OutputTarget(imageName) || SameFile(listName, imageName);
 }
 
 std::string PadListTag(const std::string& tag) {

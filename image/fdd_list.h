@@ -16,8 +16,11 @@ class TSourceTable;
 
 // The image's full name with the extension ".txt".
 std::string FddListName(const std::string& imageName, const TSourceTable& table);
-// True when the list's name is the image's own (an image saved as .txt in any
-// letter case): the list must then not be written over the image.
+// True when the list's name and the image's are the same file (an image saved
+// as .txt): the list must then not be written over the image. Names of files
+// that exist are compared by device and inode, whatever their spelling; new
+// names by their text, in which letter case counts except under Windows rules
+// (on Linux out.TXT and out.txt are two files).
 bool FddListWouldReplaceImage(const std::string& imageName, const TSourceTable& table);
 // The tag as the list lays it out: eight characters for the table's tags.
 std::string PadListTag(const std::string& tag);
@@ -26,6 +29,7 @@ std::string PadListTag(const std::string& tag);
 std::vector<std::string> FddListLines(const std::string& imageName, const TSourceTable& table,
                                       bool namesOnly);
 
+// Writes the list file under FddListName, put in place once complete.
 void WriteFddList(const std::string& imageName, const TSourceTable& table, bool namesOnly);
 
 }  // namespace morvane

@@ -9,6 +9,7 @@
 #include "model/source_table.h"
 #include "platform/byte_file.h"
 #include "platform/file_names.h"
+#include "platform/io_failure.h"
 
 namespace morvane {
 namespace {
@@ -37,13 +38,20 @@ void WriteBootArea(const TSourceTable& table, OutputFile& output,
   boot.Close();
 }
 
-// Slot: the image from its byte 40960 on, at most a slot's worth, then 0xE5.
+// Slot: the image from its byte 40960 on, at most a slot's worth, then 0xE5;
+// always exactly 803840 bytes. The size taken when the image is opened
+// governs: an image that says it is shorter than its system area (a file that
+// grew since, or one whose size the system does not know) fails before it is
+// read, and one that yields fewer bytes than it said fails with a read past
+// its end.
 void WriteFddSlot(const TSourceRow& row, OutputFile& output, std::vector<std::byte>& block) {
   ByteReader fdd(row.FullName());
-  std::int64_t size = fdd.Size();
-  // An image under 40960 bytes fails here with a read past its end.
+  const std::int64_t size = fdd.Size();
+  if (size < kSystemAreaSize) {
+    throw IoFailure(kErrReadBeyondEnd, "reading " + fdd.FullName(), fdd.FullName());
+  }
   fdd.Skip(kSystemAreaSize);
-  std::int64_t data = std::min(size - kSystemAreaSize, kSlotSize);
+  const std::int64_t data = std::min(size - kSystemAreaSize, kSlotSize);
   CopyBytes(fdd, output, data, block);
   fdd.Close();
   output.Fill(kFillByte, kSlotSize - data);
@@ -60,14 +68,10 @@ bool IsFddBootSource(const std::string& fileName) {
   return dot != std::string::npos && UpperCase(fileName.substr(dot)) == ".FDD";
 }
 
-void WriteHddImage(TSourceTable& table, const std::string& outputName,
-                   const std::string& startAddressText, ProgressSink& sink) {
+void WriteHddImageContent(TSourceTable& table, OutputFile& output,
+                          const std::string& startAddressText, ProgressSink& sink) {
   sink.ShowStatus(kStatusWriting);
   sink.Yield();
-
-  // Nothing under outputName changes until Commit: the sources stay intact
-  // even when the output names one of them.
-  OutputFile output(outputName);
   std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
 
   WriteMbrArea(table, output, block);
@@ -84,11 +88,22 @@ void WriteHddImage(TSourceTable& table, const std::string& outputName,
     sink.Advance();
     sink.Yield();
   }
+}
 
-  output.Commit();
+void FinishSave(TSourceTable& table, ProgressSink& sink) {
   sink.ShowStatus(kStatusWritten);
   sink.SetPosition(0);
   table.SetModified(false);
+}
+
+void WriteHddImage(TSourceTable& table, const std::string& outputName,
+                   const std::string& startAddressText, ProgressSink& sink) {
+  // Nothing under outputName changes until Commit: the sources stay intact
+  // even when the output names one of them.
+  OutputFile output(outputName);
+  WriteHddImageContent(table, output, startAddressText, sink);
+  output.Commit();
+  FinishSave(table, sink);
 }
 
 }  // namespace morvane

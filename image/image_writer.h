@@ -17,6 +17,7 @@
 
 namespace morvane {
 
+class OutputFile;
 class TSourceTable;
 
 inline constexpr std::int64_t kMbrAreaSize = 1024;
@@ -42,6 +43,18 @@ class SaveRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Writes the image of the table into the output, which it leaves open and
+// uncommitted: the status "Запись файла..." and the progress of each area. A
+// source yields exactly the bytes of its area: an FDD image that says it is
+// shorter than its system area fails with "Read beyond end of file" before it
+// is read, and a slot takes at most 803840 bytes of its image.
+void WriteHddImageContent(TSourceTable& table, OutputFile& output,
+                          const std::string& startAddressText, ProgressSink& sink);
+
+// The end of a complete save: the status "Файл записан.", the progress back
+// at 0, Modified cleared.
+void FinishSave(TSourceTable& table, ProgressSink& sink);
 
 // Writes the image of the table under outputName and clears Modified. The
 // image goes to a temporary file first and replaces outputName only when it

@@ -5,6 +5,8 @@
 #include "image/image_writer.h"
 #include "model/source_table.h"
 #include "platform/byte_file.h"
+#include "platform/io_failure.h"
+#include "platform/text_file.h"
 
 namespace morvane {
 
@@ -21,6 +23,16 @@ std::string NoticeListNotWritten(const std::string& listName) {
   return "Список FDD НЕ записан: имя файла " + listName + " совпадает с именем образа HDD.";
 }
 
+std::string NoticeListNamesSource(const std::string& listName, const std::string& sourceName) {
+  return "Образ HDD НЕ записан: список FDD " + listName + " заменил бы источник " + sourceName +
+         ".";
+}
+
+std::string NoticeListUnusable(const std::string& listName, const std::string& reason) {
+  return "Образ HDD НЕ записан: список FDD " + listName + " НЕ может быть записан (" + reason +
+         ").";
+}
+
 std::optional<std::string> PrepareSave(const TSourceTable& table,
                                        const std::string& startAddressText, ProgressSink& sink) {
   if (!table.AllStepsReady()) return kNoticeNotAllComponents;
@@ -35,15 +47,58 @@ std::optional<std::string> PrepareSave(const TSourceTable& table,
   return std::nullopt;
 }
 
+std::string SaveListName(const std::string& outputName, const TSourceTable& table,
+                         const TListOptions& listOptions) {
+  if (!listOptions.writeList || FddListWouldReplaceImage(outputName, table)) return {};
+  return FddListName(outputName, table);
+}
+
+void CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
+                      const TListOptions& listOptions) {
+  if (std::optional<IoFailure> problem = OutputProblem(outputName)) throw *problem;
+  const std::string listName = SaveListName(outputName, table, listOptions);
+  if (listName.empty()) return;
+  // The image may replace one of its sources (it is read whole before it is
+  // put in place); the list never may.
+  for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
+    const std::string source = table.Row(row).FullName();
+    if (SameFile(listName, source)) throw SaveRefused(NoticeListNamesSource(listName, source));
+  }
+  if (std::optional<IoFailure> problem = OutputProblem(listName)) {
+    throw SaveRefused(NoticeListUnusable(listName, problem->Reason()));
+  }
+}
+
 std::optional<std::string> CompleteSave(TSourceTable& table, const std::string& outputName,
                                         const std::string& startAddressText,
                                         const TListOptions& listOptions, ProgressSink& sink) {
-  WriteHddImage(table, outputName, startAddressText, sink);
-  if (!listOptions.writeList) return std::nullopt;
-  if (FddListWouldReplaceImage(outputName, table)) {
+  CheckSaveOutputs(table, outputName, listOptions);
+  const std::string listName = SaveListName(outputName, table, listOptions);
+
+  // Both temporary files exist before the long write begins, so that a list
+  // that cannot be created costs no image.
+  OutputFile image(outputName);
+  std::optional<OutputFile> list;
+  if (!listName.empty()) list.emplace(listName);
+  WriteHddImageContent(table, image, startAddressText, sink);
+  if (list) WriteTextLines(*list, FddListLines(outputName, table, listOptions.namesOnly));
+
+  // Both files are complete; only the last rename can leave a new image
+  // beside an old list.
+  image.Commit();
+  if (list) {
+    try {
+      list->Commit();
+    } catch (const IoFailure& failure) {
+      throw failure.WithNote("The new image " + outputName +
+                             " is in place; the list file beside it is not the new one");
+    }
+  }
+  FinishSave(table, sink);
+
+  if (listOptions.writeList && listName.empty()) {
     return NoticeListNotWritten(FddListName(outputName, table));
   }
-  WriteFddList(outputName, table, listOptions.namesOnly);
   return std::nullopt;
 }
 

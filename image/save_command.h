@@ -3,7 +3,8 @@
 // The Save command around the front end's save dialog:
 //   PrepareSave   refuses a table that is not ready, sets the progress up
 //   (the front end asks for the output name; a cancel ends the command)
-//   CompleteSave  writes the image and, when asked, the list file
+//   CompleteSave  checks both output names, writes the image and the list to
+//                 temporary files, then puts the image in place, then the list
 
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ inline constexpr char kNoticeNotAllComponents[] = "В образ добавле�
 std::string NoticeOsFileTooLarge(const std::string& fileName);
 std::string NoticeStartAddressInvalid(const std::string& text);
 std::string NoticeListNotWritten(const std::string& listName);
+std::string NoticeListNamesSource(const std::string& listName, const std::string& sourceName);
+std::string NoticeListUnusable(const std::string& listName, const std::string& reason);
 
 struct TListOptions {
   bool writeList = true;  // "Сохранить Список FDD"
@@ -33,7 +36,22 @@ struct TListOptions {
 std::optional<std::string> PrepareSave(const TSourceTable& table,
                                        const std::string& startAddressText, ProgressSink& sink);
 
-// Writes the image, then the list file when asked. Returns a notice when the
+// The list file's name for this save; empty when no list is written (not
+// asked for, or its name is the image's own, see FddListWouldReplaceImage).
+std::string SaveListName(const std::string& outputName, const TSourceTable& table,
+                         const TListOptions& listOptions);
+
+// Checks the two output names before anything is created. An image name that
+// cannot be written (a directory, device, FIFO or socket under it, a file the
+// user may not write, a missing directory) throws that IoFailure; a list name
+// that names one of the sources or cannot be written throws SaveRefused.
+void CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
+                      const TListOptions& listOptions);
+
+// Checks the outputs, writes the image, then the list file when asked, each
+// to its own temporary file; then puts the image in place, then the list. On
+// any failure before that nothing is replaced. Shows "Файл записан." and
+// clears Modified only when everything was written. Returns a notice when the
 // list was not written because its name is the image's own.
 std::optional<std::string> CompleteSave(TSourceTable& table, const std::string& outputName,
                                         const std::string& startAddressText,

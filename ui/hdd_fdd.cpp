@@ -77,6 +77,12 @@ void ShowStep(QLabel* label, bool done) {
   label->setPalette(palette);
 }
 
+// The file's name first, on a line of its own, then the failure's text.
+std::string ErrorBoxText(const IoFailure& failure) {
+  if (failure.FileName().empty()) return failure.UserText();
+  return failure.FileName() + "\n\n" + failure.UserText();
+}
+
 }  // namespace
 
 class THddFdd::TWriteScope {
@@ -383,7 +389,7 @@ void THddFdd::RunCommand(Command&& command) {
   } catch (const SaveRefused& refused) {
     ui_.Notify(refused.what());
   } catch (const IoFailure& failure) {
-    dialogs_.ShowError(failure.UserText());
+    dialogs_.ShowError(ErrorBoxText(failure));
   } catch (const std::exception& error) {
     // Whatever else leaves a command is shown the same way, and the window
     // goes on.

@@ -56,7 +56,7 @@ const PlaceCase kPlaceCases[] = {
     {"FirstSlot", 2, false, "out.hdd: writing stopped while copying FDD image 1 a.fdd: Reason."},
     {"LastSlot", 3, false, "out.hdd: writing stopped while copying FDD image 2 c.fdd: Reason."},
     {"Completing", 4, false, "out.hdd: writing stopped while completing it: Reason."},
-    {"ListFile", 4, true, "out.txt: writing the list file: Reason."},
+    {"Done", 4, true, "out.hdd: Reason."},
 };
 INSTANTIATE_TEST_SUITE_P(Steps, BuildProgressPlaceTest, ::testing::ValuesIn(kPlaceCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });

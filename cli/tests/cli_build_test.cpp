@@ -136,23 +136,25 @@ TEST_F(CliTest, NoListLeavesAFileOfTheListsNameAlone) {
 }
 
 TEST_F(CliTest, ListThatWouldReplaceTheImageIsAWarning) {
-  TCliRun run = RunMorvaneCli({"build", "-o", Name("image.TXT"), "--mbr",
+  TCliRun run = RunMorvaneCli({"build", "-o", Name("image.txt"), "--mbr",
                                Make("mbr.img", PatternBytes(1024, 1)), "--boot",
                                Make("os.com", PatternBytes(300, 2))});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(Contains(run.err, "warning: Список FDD НЕ записан"));
-  EXPECT_EQ(Read("image.TXT").size(), static_cast<std::size_t>(ImageSize(0)));
+  EXPECT_EQ(Read("image.txt").size(), static_cast<std::size_t>(ImageSize(0)));
 }
 
-TEST_F(CliTest, ListFailureAfterTheImageNamesTheListAndKeepsTheImage) {
+TEST_F(CliTest, ListThatCannotBeWrittenRefusesTheBuildAndKeepsTheEarlierImage) {
   std::filesystem::create_directory(Name("work.txt"));
+  const Bytes earlier = PatternBytes(300, 9);
+  Make("work.hdd", earlier);
   TCliRun run = RunMorvaneCli({"build", "-o", Name("work.hdd"), "--mbr",
                                Make("mbr.img", PatternBytes(1024, 1)), "--boot",
                                Make("os.com", PatternBytes(300, 2))});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, Name("work.txt") + ": writing the list file: File access denied."));
-  EXPECT_TRUE(Contains(run.err, "the image " + Name("work.hdd") + " was written"));
-  EXPECT_EQ(Read("work.hdd").size(), static_cast<std::size_t>(ImageSize(0)));
+  EXPECT_TRUE(Contains(run.err, "error: Образ HDD НЕ записан: список FDD " + Name("work.txt") +
+                                    " НЕ может быть записан (Is a directory"));
+  EXPECT_EQ(Read("work.hdd"), earlier);
 }
 
 // --- Doubtful sources: refused, or taken with --yes --------------------------
@@ -196,7 +198,13 @@ const DoubtCase kDoubtCases[] = {
      {819200, 819201},
      "disk1.fdd",
      kFddSizeQuestion},
-    {"BootFloppyOfOddSize", 1024, "boot.fdd", BootFloppy(500000), {}, "boot.fdd", kBootDoubtQuestion},
+    {"BootFloppyOfOddSize",
+     1024,
+     "boot.fdd",
+     BootFloppy(500000),
+     {},
+     "boot.fdd",
+     kBootDoubtQuestion},
     {"BootFloppyRecordDiffers",
      1024,
      "boot.fdd",
@@ -422,7 +430,7 @@ TEST_F(CliTest, FailurePartWayLeavesTheEarlierOutputAndNoTrace) {
   TCliRun run = RunMorvaneCli(arguments);
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "FDD image 2 " + Name("short.fdd") + ": Read beyond end of file."));
+  EXPECT_TRUE(Contains(run.err, "reading " + Name("short.fdd") + ": Read beyond end of file."));
   EXPECT_TRUE(Contains(run.err, Name("out.hdd") + " is left as it was"));
   EXPECT_EQ(Read("out.hdd"), earlier);
   EXPECT_EQ(dir_.Listing(), before);
@@ -436,7 +444,7 @@ TEST_F(CliTest, FailurePartWayWithoutEarlierOutputCreatesNothing) {
   std::vector<std::string> before = dir_.Listing();
   TCliRun run = RunMorvaneCli(arguments);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "MBR source " + Name("mbr.img") + ": Read beyond end of file."));
+  EXPECT_TRUE(Contains(run.err, "reading " + Name("mbr.img") + ": Read beyond end of file."));
   EXPECT_TRUE(Contains(run.err, "no file " + Name("out.hdd") + " was created"));
   EXPECT_EQ(dir_.Listing(), before);
 }
@@ -446,8 +454,8 @@ TEST_F(CliTest, OutputInAMissingDirectoryFails) {
                                Make("mbr.img", PatternBytes(1024, 1)), "--boot",
                                Make("os.com", PatternBytes(300, 2))});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, Name("no-such-dir/out.hdd") + ": writing stopped"));
-  EXPECT_TRUE(Contains(run.err, "File not found."));
+  EXPECT_TRUE(Contains(run.err, "error: creating the temporary file in " + Name("no-such-dir/") +
+                                    ": File not found."));
 }
 
 TEST_F(CliTest, OutputThatIsADirectoryIsRefused) {

@@ -109,13 +109,13 @@ TEST_F(CliTest, InspectRefusesWhatCannotBeAnImage) {
   struct {
     std::string name;
     std::string expected;
-  } cases[] = {{Name("short.hdd"), ": 41983 bytes, fewer than the 41984 bytes"},
-               {Name("missing.hdd"), ": File not found."},
-               {dir_.Path().string(), ": File access denied."}};
+  } cases[] = {{Name("short.hdd"), Name("short.hdd") + ": 41983 bytes, fewer than the 41984 bytes"},
+               {Name("missing.hdd"), "opening " + Name("missing.hdd") + ": File not found."},
+               {dir_.Path().string(), "opening " + dir_.Path().string() + ": Is a directory"}};
   for (const auto& c : cases) {
     TCliRun run = RunMorvaneCli({"inspect", c.name});
     EXPECT_EQ(run.exitCode, 1) << c.name;
-    EXPECT_TRUE(Contains(run.err, "error: " + c.name + c.expected));
+    EXPECT_TRUE(Contains(run.err, "error: " + c.expected));
     EXPECT_EQ(run.out, "");
   }
 }

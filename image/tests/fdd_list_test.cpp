@@ -80,10 +80,28 @@ TEST(FddListTest, ListNameThatIsTheImagesOwn) {
   const struct {
     const char* image;
     bool clash;
-  } cases[] = {{"/x/work.hdd", false}, {"/x/work.txt", true}, {"/x/work.TXT", true},
-               {"/x/work.Txt", true},  {"/x/work", false},    {"/x/txt", false}};
-  for (const auto& c : cases)
+  } cases[] = {{"/x/work.hdd", false}, {"/x/work.txt", true}, {"/x/work.TXT", false},
+               {"/x/work.Txt", false}, {"/x/work", false},    {"/x/txt", false}};
+  for (const auto& c : cases) {
     EXPECT_EQ(FddListWouldReplaceImage(c.image, table), c.clash) << c.image;
+  }
+  // Under Windows rules letter case does not count.
+  TSourceTable windows(kWindowsNameRules);
+  EXPECT_TRUE(FddListWouldReplaceImage("D:\\x\\work.TXT", windows));
+  EXPECT_FALSE(FddListWouldReplaceImage("D:\\x\\work.hdd", windows));
+}
+
+// Names of files that exist are the same file whatever their spelling.
+TEST(FddListTest, ListThatIsTheImageByAnotherName) {
+  testing::TempDir dir;
+  TSourceTable table(kPosixNameRules);
+  testing::WriteBytes(dir.Name("alias.txt"), {1});
+  std::filesystem::create_symlink("alias.txt", dir.Path() / "alias.hdd");
+  EXPECT_TRUE(FddListWouldReplaceImage(dir.Name("alias.hdd"), table))
+      << "the image alias.hdd is a link to alias.txt";
+  testing::WriteBytes(dir.Name("work.hdd"), {1});
+  testing::WriteBytes(dir.Name("work.txt"), {1});
+  EXPECT_FALSE(FddListWouldReplaceImage(dir.Name("work.hdd"), table));
 }
 
 }  // namespace

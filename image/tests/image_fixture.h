@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,13 @@ class RecordingSink : public ProgressSink {
   void SetPosition(int position) override { events.push_back("pos " + std::to_string(position)); }
   void Advance() override { events.push_back("advance"); }
   void ShowStatus(const std::string& text) override { events.push_back("status " + text); }
-  void Yield() override { events.push_back("yield"); }
+  void Yield() override {
+    events.push_back("yield");
+    if (onYield) onYield();
+  }
   std::vector<std::string> events;
+  // What a test does while the writer lets the window run (between areas).
+  std::function<void()> onYield;
 };
 
 // A temporary directory with sources made for the test and a table over them.

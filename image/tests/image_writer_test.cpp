@@ -179,6 +179,21 @@ TEST(ImageWriterTest, SourceFailuresLeaveNoTrace) {
   }
 }
 
+#ifdef __linux__
+// A source that says it is shorter than a system area but can be read (the
+// kernel's files say 0 bytes) fails before anything of it is taken; its slot
+// never grows past 803840 bytes and no later slot moves.
+TEST(ImageWriterTest, SourceThatUnderstatesItsSizeFailsInsteadOfMovingTheSlots) {
+  ImageFixture f;
+  const std::string kernelFile = "/proc/self/smaps";
+  if (!std::filesystem::is_regular_file(kernelFile)) GTEST_SKIP() << "no " << kernelFile;
+  ASSERT_EQ(std::filesystem::file_size(kernelFile), 0u);
+  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2),
+         {kernelFile, f.Source("b.fdd", 819200, 4)});
+  ExpectFailureLeavesNoTrace(f, kErrReadBeyondEnd);
+}
+#endif
+
 TEST(ImageWriterTest, OsFileThatGrewPastItsLimitIsRefused) {
   ImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("os.rom", 8192, 2), {});
@@ -200,7 +215,7 @@ TEST(ImageWriterTest, WriteFailureLeavesNoTrace) {
   rlimit limited = previous;
   limited.rlim_cur = 100000;  // the image cannot grow past its first slot's start
   ::setrlimit(RLIMIT_FSIZE, &limited);
-  ExpectFailureLeavesNoTrace(f, kErrDiskFull);
+  ExpectFailureLeavesNoTrace(f, kErrSystem);  // EFBIG, "File too large"
   ::setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
 }

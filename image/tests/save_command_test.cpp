@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
 #include "image/fdd_list.h"
 #include "image/image_writer.h"
 #include "image_fixture.h"
@@ -37,7 +41,13 @@ TEST(SaveCommandTest, OsBootFileLimitAndStartAddress) {
       {"os.bin", 40832, "0100h", nullptr},
       {"os.bin", 40833, "0100h", "Файл OS os.bin более 40832 байт и НЕ поместится в Boot HDD!"},
       {"os.rom", 100, "C300h", nullptr},
-      {"os.rom", 100, "0h", nullptr},
+      {"os.rom", 100, "c300", nullptr},
+      {"os.rom", 100, "0h",
+       "Старт адрес \"0h\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например "
+       "0100h."},
+      {"os.rom", 100, "",
+       "Старт адрес \"\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например "
+       "0100h."},
       {"os.rom", 100, "ZZ00h",
        "Старт адрес \"ZZ00h\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например "
        "0100h."},
@@ -104,16 +114,141 @@ TEST(SaveCommandTest, FullNamesInTheList) {
 }
 
 TEST(SaveCommandTest, ListIsNotWrittenOverAnImageSavedAsText) {
-  for (const char* name : {"image.txt", "image.TXT"}) {
+  ImageFixture f;
+  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
+  RecordingSink sink;
+  EXPECT_EQ(CompleteSave(f.table, f.dir.Name("image.txt"), "0100h", {true, true}, sink),
+            "Список FDD НЕ записан: имя файла " + f.dir.Name("image.txt") +
+                " совпадает с именем образа HDD.");
+  EXPECT_EQ(std::filesystem::file_size(f.dir.Name("image.txt")), 41984u) << "the image stays";
+  EXPECT_EQ(f.dir.Listing(), (std::vector<std::string>{"boot.fdd", "cf.img", "image.txt"}));
+  EXPECT_FALSE(f.table.Modified());
+}
+
+TEST(SaveCommandTest, ImageNamedInCapitalsGetsItsListBesideIt) {
+  ImageFixture f;
+  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
+  RecordingSink sink;
+  EXPECT_EQ(CompleteSave(f.table, f.dir.Name("image.TXT"), "0100h", {true, true}, sink),
+            std::nullopt);
+  EXPECT_EQ(std::filesystem::file_size(f.dir.Name("image.TXT")), 41984u);
+  const std::vector<std::uint8_t> list = ReadBytes(f.dir.Name("image.txt"));
+  EXPECT_EQ(std::string(list.begin(), list.end()),
+            "image.TXT\r\n\r\n   MBR  cf.img\r\n  Boot  boot.fdd\r\n");
+}
+
+// The list's name is settled and checked before anything is written: a list
+// that would replace a source, or that cannot be written, refuses the save
+// and leaves the earlier image and list as they were.
+TEST(SaveCommandTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
+  const std::string longStem(252, 'n');  // the image's name fits, the list's does not
+  const struct {
+    const char* what;
+    std::string image;  // in the test's directory
+    std::function<void(ImageFixture&)> prepare;
+    std::string notice;  // after "Образ HDD НЕ записан: список FDD <list> "
+  } cases[] = {
+      {"list is the MBR source", "cf.hdd", [](ImageFixture&) {}, "заменил бы источник %cf.txt."},
+      {"list is an FDD image by another spelling", "a.hdd",
+       [](ImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "sub"); },
+       "заменил бы источник %sub/../a.txt."},
+      {"list is a directory", "out.hdd",
+       [](ImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "out.txt"); },
+       "НЕ может быть записан (Is a directory, not a regular file that a save may replace)."},
+      {"list name too long", longStem, [](ImageFixture&) {},
+       "НЕ может быть записан (Invalid filename)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ImageFixture f;
-    f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
+    c.prepare(f);
+    const std::string fdd =
+        c.image == "a.hdd" ? f.dir.Name("sub/../a.txt") : f.Source("d.fdd", 819200, 4);
+    if (c.image == "a.hdd") f.Source("a.txt", 819200, 4);
+    f.Fill(f.Source("cf.txt", 1024, 1), f.Source("boot.fdd", 40960, 2), {fdd});
+    f.Source(c.image, 500, 9);
+    const std::vector<std::string> listing = f.dir.Listing();
+    const std::string listName = FddListName(f.dir.Name(c.image), f.table);
+    std::string notice = c.notice;
+    if (notice.find('%') != std::string::npos)
+      notice.replace(notice.find('%'), 1, f.dir.DirectoryName());
     RecordingSink sink;
-    EXPECT_EQ(CompleteSave(f.table, f.dir.Name(name), "0100h", {true, true}, sink),
-              "Список FDD НЕ записан: имя файла " + FddListName(f.dir.Name(name), f.table) +
-                  " совпадает с именем образа HDD.");
-    EXPECT_EQ(std::filesystem::file_size(f.dir.Name(name)), 41984u) << "the image stays";
-    EXPECT_EQ(f.dir.Listing(), (std::vector<std::string>{"boot.fdd", "cf.img", name}));
+    try {
+      CompleteSave(f.table, f.dir.Name(c.image), "0100h", {true, true}, sink);
+      ADD_FAILURE() << "saved";
+    } catch (const SaveRefused& refused) {
+      EXPECT_EQ(refused.what(), "Образ HDD НЕ записан: список FDD " + listName + " " + notice);
+    }
+    EXPECT_TRUE(sink.events.empty()) << "no status, no progress";
+    EXPECT_EQ(f.dir.Listing(), listing);
+    EXPECT_EQ(ReadBytes(f.dir.Name(c.image)), PatternBytes(500, 9));
+    EXPECT_TRUE(f.table.Modified());
   }
+}
+
+TEST(SaveCommandTest, ImageNameThatIsNoFileIsRefusedBeforeAnythingIsWritten) {
+  ImageFixture f;
+  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
+  std::filesystem::create_directory(f.dir.Path() / "out.hdd");
+  RecordingSink sink;
+  try {
+    CompleteSave(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
+    ADD_FAILURE() << "saved";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.Code(), kErrNotAFile);
+    EXPECT_EQ(failure.FileName(), f.dir.Name("out.hdd"));
+  }
+  EXPECT_TRUE(sink.events.empty());
+  EXPECT_EQ(f.dir.Listing(), (std::vector<std::string>{"boot.fdd", "cf.img", "out.hdd"}));
+}
+
+// The image is put in place before the list; when that fails, neither the
+// earlier image nor the earlier list is replaced.
+TEST(SaveCommandTest, ImageThatCannotBePutInPlaceLeavesTheEarlierList) {
+  ImageFixture f;
+  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
+  f.Source("out.txt", 50, 8);
+  RecordingSink sink;
+  // While the image is written, a directory with an entry takes its name: no
+  // file can be renamed over it.
+  sink.onYield = [&] { std::filesystem::create_directories(f.dir.Path() / "out.hdd" / "inner"); };
+  try {
+    CompleteSave(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
+    ADD_FAILURE() << "saved";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.Step(), "putting the temporary file in place of " + f.dir.Name("out.hdd"));
+    EXPECT_EQ(failure.Note(), "");
+  }
+  EXPECT_EQ(ReadBytes(f.dir.Name("out.txt")), PatternBytes(50, 8));
+  EXPECT_EQ(f.dir.Listing(),
+            (std::vector<std::string>{"boot.fdd", "cf.img", "out.hdd", "out.txt"}));
+  EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "status Файл записан."), 0);
+  EXPECT_TRUE(f.table.Modified());
+}
+
+// Only the list's own rename, the very last step, can fail after the image
+// is in place; the message says so, and the save is not reported done.
+TEST(SaveCommandTest, FailedLastRenameSaysTheImageIsNewAndTheListIsNot) {
+  ImageFixture f;
+  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
+  f.Source("out.hdd", 500, 9);
+  RecordingSink sink;
+  // While the image is written, a directory with an entry takes the list's
+  // name: no file can be renamed over it.
+  sink.onYield = [&] { std::filesystem::create_directories(f.dir.Path() / "out.txt" / "inner"); };
+  try {
+    CompleteSave(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
+    ADD_FAILURE() << "saved";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.Step(), "putting the temporary file in place of " + f.dir.Name("out.txt"));
+    EXPECT_EQ(failure.Note(), "The new image " + f.dir.Name("out.hdd") +
+                                  " is in place; the list file beside it is not the new one");
+  }
+  EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")), 41984u) << "the new image";
+  EXPECT_EQ(f.dir.Listing(),
+            (std::vector<std::string>{"boot.fdd", "cf.img", "out.hdd", "out.txt"}));
+  EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "status Файл записан."), 0);
+  EXPECT_TRUE(f.table.Modified());
 }
 
 }  // namespace

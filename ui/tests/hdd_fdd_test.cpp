@@ -925,7 +925,9 @@ void HddFddTest::failingSaveShowsTheErrorBox() {
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
   dialogs_->AnswerSave(imageName);
   Control<QAction>("FileSave1")->trigger();
-  QCOMPARE(dialogs_->Log(), (Lines{"save", "error File not found."}));
+  const std::string& floppy = floppyBName_;
+  QCOMPARE(dialogs_->Log(),
+           (Lines{"save", "error " + floppy + "\n\nopening " + floppy + ": File not found."}));
   QCOMPARE(Panel(2)->text(), QStringLiteral("Запись файла..."));
   QCOMPARE(Control<QProgressBar>("PrBar")->value(), 3);
   QVERIFY(window_->Table().Modified());
