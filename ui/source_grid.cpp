@@ -43,6 +43,16 @@ void TSourceGrid::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
 }
 
+void TSourceGrid::mouseMoveEvent(QMouseEvent* event) {
+  // With a button held the view would move the current cell along and
+  // select a range; the current row moves only by a click or the keys.
+  if (event->buttons() != Qt::NoButton) {
+    event->accept();
+    return;
+  }
+  QTableView::mouseMoveEvent(event);
+}
+
 void TSourceGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     QTableView::mouseDoubleClickEvent(event);

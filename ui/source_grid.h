@@ -4,10 +4,11 @@
 
 namespace morvane {
 
-// The grid of sources ("TabFN"). Its current row is the row the commands act on. A
-// left click on a file-name or directory cell makes that row current; clicks
-// on the fixed cells, on empty space and the right click that opens the popup
-// menu leave it as it is.
+// The grid of sources ("TabFN"). Its current row is the row the commands act
+// on. A left click on a file-name or directory cell makes that row current;
+// clicks on the fixed cells, on empty space and the right click that opens
+// the popup menu leave it as it is, and so does a press and drag over the
+// cells.
 class TSourceGrid : public QTableView {
   Q_OBJECT
 
@@ -27,6 +28,7 @@ class TSourceGrid : public QTableView {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 };

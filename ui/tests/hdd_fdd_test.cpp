@@ -119,6 +119,8 @@ class HddFddTest : public QObject {
   void gridKeys_data();
   void gridKeys();
   void currentRowRules();
+  void pressAndDragKeepsTheCurrentRow_data();
+  void pressAndDragKeepsTheCurrentRow();
   void doubleClickActsOnTheCurrentRow();
   void shrinkMakesTheClosingRowCurrent();
   void rightClickKeepsTheCurrentRow();
@@ -147,6 +149,17 @@ class HddFddTest : public QObject {
     return Grid()->model()->index(row, column).data().toString();
   }
   int CurrentRow() const { return Grid()->currentIndex().row(); }
+  QPoint CellCentre(int row, int column) const {
+    return Grid()->visualRect(Grid()->model()->index(row, column)).center();
+  }
+  // The file names of the FDD rows, in order.
+  QStringList FddOrder() const {
+    QStringList names;
+    for (int row = kFirstFddRow; row < Grid()->model()->rowCount() - 1; ++row) {
+      names << Cell(row, 1);
+    }
+    return names;
+  }
   void ClickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton);
   // A double click as the system delivers it: press, release, the double
   // click proper (the second press) and its release.
@@ -747,6 +760,41 @@ void HddFddTest::currentRowRules() {
   for (int i = 0; i < 5; ++i) QTest::keyClick(Grid(), Qt::Key_Down);
   QCOMPARE(CurrentRow(), 3);
   QVERIFY(Log().empty());
+}
+
+void HddFddTest::pressAndDragKeepsTheCurrentRow_data() {
+  QTest::addColumn<int>("fromRow");
+  QTest::addColumn<int>("fromColumn");
+  QTest::addColumn<int>("toRow");
+  QTest::addColumn<int>("current");  // the current row afterwards
+  QTest::newRow("from the MBR row down") << 1 << 1 << 4 << 1;
+  QTest::newRow("from an FDD row up") << 4 << 2 << 1 << 4;
+  QTest::newRow("from an FDD row down") << 3 << 1 << 5 << 3;
+  QTest::newRow("from the closing row up") << 5 << 1 << 2 << 5;
+  QTest::newRow("from a tag cell: the boot row stays current") << 3 << 0 << 5 << 2;
+}
+
+void HddFddTest::pressAndDragKeepsTheCurrentRow() {
+  QFETCH(int, fromRow);
+  QFETCH(int, fromColumn);
+  QFETCH(int, toRow);
+  QFETCH(int, current);
+  Choose(kFirstFddRow, {floppyAName_, floppyBName_});
+  ClickCell(kBootRow, 1);
+  QWidget* viewport = Grid()->viewport();
+  const QPoint from = CellCentre(fromRow, fromColumn);
+  const QPoint to = CellCentre(toRow, 1);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 4; ++step) {
+    const QPoint at = from + (to - from) * step / 4;
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+  }
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+  QCOMPARE(CurrentRow(), current);
+  QCOMPARE(Grid()->selectionModel()->selectedIndexes(), QModelIndexList{Grid()->currentIndex()});
+  QCOMPARE(FddOrder(), QStringList({"a.fdd", "b.fdd"}));
 }
 
 void HddFddTest::doubleClickActsOnTheCurrentRow() {
