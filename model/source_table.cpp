@@ -96,6 +96,21 @@ void TSourceTable::DeleteFddRow(int row) {
   NotifyRows();
 }
 
+void TSourceTable::MoveFddRow(int from, int to) {
+  CheckRow(from, kFirstFddRow, RowCount() - 2);
+  CheckRow(to, kFirstFddRow, RowCount() - 2);
+  if (from == to) return;
+  const auto at = [this](int row) { return rows_.begin() + row; };
+  if (from < to) {
+    std::rotate(at(from), at(from + 1), at(to + 1));
+  } else {
+    std::rotate(at(to), at(from), at(from + 1));
+  }
+  RetagFrom(std::min(from, to));
+  NotifyRows();
+  SetModified(true);
+}
+
 const TSourceRow& TSourceTable::Row(int row) const {
   CheckRow(row, kHeaderRow, RowCount() - 1);
   return rows_[static_cast<std::size_t>(row)];

@@ -77,6 +77,10 @@ class TSourceTable {
   // Removes every row tagged "del" in one step; the rest close up.
   void RemoveRefused();
   void DeleteFddRow(int row);
+  // Moves the FDD row `from` to the place `to` (both FDD rows): the rows in
+  // between close up behind it or make room for it, every FDD row takes the
+  // tag of its place and Modified is set. A move to its own place is none.
+  void MoveFddRow(int from, int to);
 
   int RowCount() const { return static_cast<int>(rows_.size()); }
   int FddCount() const { return RowCount() - 4; }

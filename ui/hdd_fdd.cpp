@@ -199,10 +199,21 @@ void THddFdd::CreateActions() {
   removeAction_->setObjectName(QStringLiteral("N3"));
   removeAction_->setShortcut(QKeySequence(Qt::Key_Delete));
   SetHint(removeAction_, QStringLiteral("Удалить текущий"));
-  for (QAction* action : {insertAction_, removeAction_})
+  moveUpAction_ = new QAction(QStringLiteral("Move up"), this);
+  moveUpAction_->setObjectName(QStringLiteral("MoveFddUp"));
+  moveUpAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+  SetHint(moveUpAction_, QStringLiteral("Move up|Move the FDD image one row up"));
+  moveDownAction_ = new QAction(QStringLiteral("Move down"), this);
+  moveDownAction_->setObjectName(QStringLiteral("MoveFddDown"));
+  moveDownAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+  SetHint(moveDownAction_, QStringLiteral("Move down|Move the FDD image one row down"));
+  for (QAction* action : {insertAction_, removeAction_, moveUpAction_, moveDownAction_}) {
     action->setShortcutContext(Qt::WidgetShortcut);
+  }
   connect(insertAction_, &QAction::triggered, this, &THddFdd::ChooseSources);
   connect(removeAction_, &QAction::triggered, this, &THddFdd::RemoveSource);
+  connect(moveUpAction_, &QAction::triggered, this, &THddFdd::MoveSourceUp);
+  connect(moveDownAction_, &QAction::triggered, this, &THddFdd::MoveSourceDown);
 }
 
 void THddFdd::CreateMenus() {
@@ -233,6 +244,9 @@ void THddFdd::CreateMenus() {
   gridMenu_->setObjectName(QStringLiteral("TabMenu"));
   gridMenu_->addAction(insertAction_);
   gridMenu_->addAction(removeAction_);
+  gridMenu_->addSeparator();
+  gridMenu_->addAction(moveUpAction_);
+  gridMenu_->addAction(moveDownAction_);
 
   // Panel 0 shows the highlighted entry's hint while a menu is open and is
   // emptied when the last menu closes (not when one menu of the bar hands
@@ -287,7 +301,13 @@ void THddFdd::CreateControls(QWidget* clientArea) {
   sourceGrid_->viewport()->setToolTip(sourceGrid_->toolTip());
   sourceGrid_->addAction(insertAction_);
   sourceGrid_->addAction(removeAction_);
+  sourceGrid_->addAction(moveUpAction_);
+  sourceGrid_->addAction(moveDownAction_);
   connect(sourceGrid_, &TSourceGrid::DoubleClicked, this, &THddFdd::ChooseSources);
+  connect(sourceGrid_, &TSourceGrid::RowDropped, this, [this](int from, int onto) {
+    // Dropped on the closing row, the image goes to the end of the list.
+    MoveFddRow(from, std::min(onto, table_.ClosingRow() - 1));
+  });
   connect(sourceGrid_, &TSourceGrid::PopupRequested, this,
           [this](const QPoint& globalPos) { gridMenu_->popup(globalPos); });
 
@@ -467,6 +487,23 @@ void THddFdd::RemoveSource() {
   });
 }
 
+void THddFdd::MoveSourceUp() {
+  MoveFddRow(CurrentRow(), CurrentRow() - 1);
+}
+
+void THddFdd::MoveSourceDown() {
+  MoveFddRow(CurrentRow(), CurrentRow() + 1);
+}
+
+void THddFdd::MoveFddRow(int from, int to) {
+  // Only an FDD row moves, and only among the FDD rows: the first cannot go
+  // up, the last cannot go down.
+  if (writing_ || !table_.IsFddRow(from) || !table_.IsFddRow(to) || from == to) return;
+  const int column = sourceGrid_->CurrentColumn();
+  RunCommand([&] { table_.MoveFddRow(from, to); });
+  sourceGrid_->SetCurrentCell(to, std::max(column, int{TSourceTableModel::kFileNameColumn}));
+}
+
 void THddFdd::FollowSaveListOption() {
   namesOnlyBox_->setEnabled(saveListBox_->isChecked() && !writing_);
 }
@@ -510,8 +547,9 @@ void THddFdd::StartAddressTyped(const QString& text) {
 
 void THddFdd::LockInput(bool locked) {
   writing_ = locked;
-  for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_, exitAction_,
-                          aboutAction_, insertAction_, removeAction_}) {
+  for (QAction* action :
+       {newAction_, openAction_, saveAction_, saveAsAction_, exitAction_, aboutAction_,
+        insertAction_, removeAction_, moveUpAction_, moveDownAction_}) {
     action->setEnabled(!locked);
   }
   sourceGrid_->setEnabled(!locked);

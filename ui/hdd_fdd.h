@@ -67,6 +67,10 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   void ChooseSources();
   // The remove command on the current row (Delete, "Удалить").
   void RemoveSource();
+  // Move up and Move down: the current FDD row changes places with its
+  // neighbour and stays current.
+  void MoveSourceUp();
+  void MoveSourceDown();
   // The names-only option can be changed only while the list is written.
   void FollowSaveListOption();
 
@@ -92,6 +96,9 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // window's one place for that.
   template <typename Command>
   void RunCommand(Command&& command);
+  // Moves the FDD row `from` to the place `to` (kept among the FDD rows); the
+  // moved row becomes the current row.
+  void MoveFddRow(int from, int to);
   void ApplyStartAddress();
   void StartAddressTyped(const QString& text);
   // Keeps the input locked while an image is written; gives the focus back
@@ -125,14 +132,16 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   QLabel* writeStatusPanel_ = nullptr;      // status panel 2: the writer's state
   QMenu* gridMenu_ = nullptr;               // "TabMenu", the grid's popup menu
 
-  QAction* newAction_ = nullptr;     // "FileNew1"
-  QAction* openAction_ = nullptr;    // "FileOpen1"
-  QAction* saveAction_ = nullptr;    // "FileSave1"
-  QAction* saveAsAction_ = nullptr;  // "FileSaveAs1"
-  QAction* exitAction_ = nullptr;    // "FileExit1"
-  QAction* aboutAction_ = nullptr;   // "HelpAbout1"
-  QAction* insertAction_ = nullptr;  // "N2", "Вставить"
-  QAction* removeAction_ = nullptr;  // "N3", "Удалить"
+  QAction* newAction_ = nullptr;       // "FileNew1"
+  QAction* openAction_ = nullptr;      // "FileOpen1"
+  QAction* saveAction_ = nullptr;      // "FileSave1"
+  QAction* saveAsAction_ = nullptr;    // "FileSaveAs1"
+  QAction* exitAction_ = nullptr;      // "FileExit1"
+  QAction* aboutAction_ = nullptr;     // "HelpAbout1"
+  QAction* insertAction_ = nullptr;    // "N2", "Вставить"
+  QAction* removeAction_ = nullptr;    // "N3", "Удалить"
+  QAction* moveUpAction_ = nullptr;    // "MoveFddUp", "Move up"
+  QAction* moveDownAction_ = nullptr;  // "MoveFddDown", "Move down"
 
   std::unique_ptr<TWindowProgressSink> progress_;
   bool writing_ = false;

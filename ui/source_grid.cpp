@@ -1,10 +1,28 @@
 #include "ui/source_grid.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMouseEvent>
 
+#include "model/source_table.h"
+
 namespace morvane {
+namespace {
+
+// A dragged row names the process and the grid it comes from, so that a row
+// dragged from another window of the program is not taken for one of ours.
+QByteArray RowDragOrigin(const TSourceGrid* grid) {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+         QByteArray::number(reinterpret_cast<quintptr>(grid)) + ':';
+}
+
+}  // namespace
 
 TSourceGrid::TSourceGrid(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->hide();
@@ -18,6 +36,8 @@ TSourceGrid::TSourceGrid(QWidget* parent) : QTableView(parent) {
   setShowGrid(true);
   setWordWrap(false);
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
 }
 
 int TSourceGrid::CurrentRow() const {
@@ -33,24 +53,66 @@ void TSourceGrid::SetCurrentCell(int row, int column) {
   setCurrentIndex(model()->index(row, column));
 }
 
+QMimeData* TSourceGrid::RowDragData(int row) const {
+  auto* dragData = new QMimeData;
+  dragData->setData(QLatin1String(kRowMimeType), RowDragOrigin(this) + QByteArray::number(row));
+  return dragData;
+}
+
+std::optional<int> TSourceGrid::DraggedRow(const QMimeData* dragData) const {
+  if (!dragData || !dragData->hasFormat(QLatin1String(kRowMimeType))) return std::nullopt;
+  const QByteArray bytes = dragData->data(QLatin1String(kRowMimeType));
+  const QByteArray origin = RowDragOrigin(this);
+  if (!bytes.startsWith(origin)) return std::nullopt;
+  bool isNumber = false;
+  const int row = bytes.mid(origin.size()).toInt(&isNumber);
+  if (!isNumber || !IsFddRow(row)) return std::nullopt;
+  return row;
+}
+
+bool TSourceGrid::IsFddRow(int row) const {
+  return model() && row >= kFirstFddRow && row < model()->rowCount() - 1;
+}
+
+std::optional<int> TSourceGrid::DropRow(const QPoint& position) const {
+  const int row = rowAt(position.y());
+  if (row < kFirstFddRow || columnAt(position.x()) < 0) return std::nullopt;
+  return row;
+}
+
 void TSourceGrid::mousePressEvent(QMouseEvent* event) {
+  pressedFddRow_.reset();
   if (event->button() == Qt::RightButton) {
     // The popup menu follows as a context menu event; the current cell stays.
     setFocus(Qt::MouseFocusReason);
     event->accept();
     return;
   }
+  if (event->button() == Qt::LeftButton) {
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (pressed.isValid() && IsFddRow(pressed.row())) pressedFddRow_ = pressed.row();
+    pressPosition_ = event->position().toPoint();
+  }
   QTableView::mousePressEvent(event);
 }
 
 void TSourceGrid::mouseMoveEvent(QMouseEvent* event) {
-  // With a button held the view would move the current cell along and
-  // select a range; the current row moves only by a click or the keys.
-  if (event->buttons() != Qt::NoButton) {
-    event->accept();
+  if (event->buttons() == Qt::NoButton) {
+    QTableView::mouseMoveEvent(event);
     return;
   }
-  QTableView::mouseMoveEvent(event);
+  // A press and drag neither moves the current cell nor selects a range.
+  event->accept();
+  if (!pressedFddRow_ || !(event->buttons() & Qt::LeftButton)) return;
+  if ((event->position().toPoint() - pressPosition_).manhattanLength() <
+      QApplication::startDragDistance()) {
+    return;
+  }
+  const int row = *pressedFddRow_;
+  pressedFddRow_.reset();
+  auto* drag = new QDrag(this);
+  drag->setMimeData(RowDragData(row));
+  drag->exec(Qt::MoveAction);
 }
 
 void TSourceGrid::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -65,6 +127,38 @@ void TSourceGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 void TSourceGrid::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
   emit PopupRequested(event->globalPos());
+}
+
+void TSourceGrid::dragEnterEvent(QDragEnterEvent* event) {
+  if (DraggedRow(event->mimeData())) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void TSourceGrid::dragMoveEvent(QDragMoveEvent* event) {
+  // The view scrolls near its edges while something is dragged over it.
+  QTableView::dragMoveEvent(event);
+  if (DraggedRow(event->mimeData()) && DropRow(event->position().toPoint())) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void TSourceGrid::dropEvent(QDropEvent* event) {
+  const std::optional<int> from = DraggedRow(event->mimeData());
+  const std::optional<int> onto = DropRow(event->position().toPoint());
+  if (!from || !onto) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+  emit RowDropped(*from, *onto);
 }
 
 }  // namespace morvane

@@ -1,6 +1,8 @@
 #include "model/source_table.h"
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,53 @@ TEST(SourceTableTest, DeleteFddRow) {
   EXPECT_EQ(last.Row(4), (TSourceRow{"+FDD", "", ""}));
 }
 
+// The FDD rows' files in order, as one text ("ACB").
+std::string FddOrder(const TSourceTable& table) {
+  std::string order;
+  for (int r = kFirstFddRow; r < table.ClosingRow(); ++r) {
+    EXPECT_EQ(table.Row(r).Tag, FddTag(r)) << "row " << r;
+    EXPECT_EQ(table.Row(r).Directory, "/fdd/") << "row " << r;
+    order += table.Row(r).FileName;
+  }
+  return order;
+}
+
+TEST(SourceTableTest, MoveFddRow) {
+  const struct {
+    const char* name;
+    int from;
+    int to;
+    const char* order;
+  } cases[] = {
+      {"up by one", 4, 3, "BACD"},        {"down by one", 3, 4, "BACD"},
+      {"first to last", 3, 6, "BCDA"},    {"last to first", 6, 3, "DABC"},
+      {"down over two", 4, 6, "ACDB"},    {"up over one", 6, 4, "ADBC"},
+      {"to its own place", 5, 5, "ABCD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSourceTable table = TableWith({"A", "B", "C", "D"});
+    table.SetModified(false);
+    table.MoveFddRow(c.from, c.to);
+    EXPECT_EQ(FddOrder(table), c.order);
+    EXPECT_EQ(table.RowCount(), 8);
+    EXPECT_EQ(table.Row(table.ClosingRow()), (TSourceRow{"+FDD", "", ""}));
+    EXPECT_EQ(table.Modified(), c.from != c.to);
+  }
+}
+
+TEST(SourceTableTest, MoveFddRowTakesOnlyFddRows) {
+  TSourceTable table = TableWith({"A", "B"});
+  table.SetModified(false);
+  for (const auto& [from, to] :
+       {std::pair{kBootRow, 3}, std::pair{3, kBootRow}, std::pair{4, table.ClosingRow()},
+        std::pair{table.ClosingRow(), 3}, std::pair{kHeaderRow, 4}}) {
+    EXPECT_THROW(table.MoveFddRow(from, to), std::out_of_range) << from << " -> " << to;
+  }
+  EXPECT_EQ(FddOrder(table), "AB");
+  EXPECT_FALSE(table.Modified());
+}
+
 TEST(SourceTableTest, FlagsAndCountText) {
   TSourceTable table = TableWith({"A"});
   table.SetFddReady(true);
@@ -178,10 +227,16 @@ TEST(SourceTableTest, ObserverHearsEveryChange) {
   table.ShowFddStatus();
   table.SetModified(true);  // already true: nothing to tell
   table.SetFddReady(true);
+  table.OpenFddRows(3, 2);
+  table.SetFddRow(3, "/fdd/A");
+  table.SetFddRow(4, "/fdd/B");
+  table.SetModified(false);
+  table.MoveFddRow(4, 3);
   table.ClearTable();
   EXPECT_EQ(observer.events,
             (std::vector<std::string>{"rows", "flags", "rows", "rows", "rows", "count", "flags",
-                                      "rows", "flags", "count"}));
+                                      "rows", "rows", "rows", "flags", "rows", "flags", "rows",
+                                      "flags", "count"}));
 }
 
 }  // namespace

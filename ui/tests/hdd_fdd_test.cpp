@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -23,6 +24,7 @@
 #include "ui/about_box.h"
 #include "ui/hdd_fdd.h"
 #include "ui/qt_text.h"
+#include "ui/source_grid.h"
 
 using namespace morvane;
 using morvane::testing::PatternBytes;
@@ -121,6 +123,9 @@ class HddFddTest : public QObject {
   void currentRowRules();
   void pressAndDragKeepsTheCurrentRow_data();
   void pressAndDragKeepsTheCurrentRow();
+  void moveRows_data();
+  void moveRows();
+  void onlyThisGridsRowsAreDropped();
   void doubleClickActsOnTheCurrentRow();
   void shrinkMakesTheClosingRowCurrent();
   void rightClickKeepsTheCurrentRow();
@@ -151,6 +156,21 @@ class HddFddTest : public QObject {
   int CurrentRow() const { return Grid()->currentIndex().row(); }
   QPoint CellCentre(int row, int column) const {
     return Grid()->visualRect(Grid()->model()->index(row, column)).center();
+  }
+  // Drags the FDD row `from` over the grid and drops it on row `onto`, as the
+  // system delivers it; true when the grid took the drop.
+  bool DropRow(int from, int onto) {
+    auto* grid = static_cast<TSourceGrid*>(Grid());
+    const std::unique_ptr<QMimeData> data(grid->RowDragData(from));
+    const QPoint at = CellCentre(onto, 1);
+    QDragEnterEvent enter(CellCentre(from, 1), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &move);
+    QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &drop);
+    return move.isAccepted() && drop.isAccepted();
   }
   // The file names of the FDD rows, in order.
   QStringList FddOrder() const {
@@ -393,6 +413,12 @@ void HddFddTest::actions_data() {
   QTest::newRow("N3") << "N3"
                       << "Удалить" << QKeySequence(Qt::Key_Delete) << "Удалить текущий"
                       << "Удалить текущий";
+  QTest::newRow("MoveFddUp") << "MoveFddUp"
+                             << "Move up" << QKeySequence("Ctrl+Up") << "Move up"
+                             << "Move the FDD image one row up";
+  QTest::newRow("MoveFddDown") << "MoveFddDown"
+                               << "Move down" << QKeySequence("Ctrl+Down") << "Move down"
+                               << "Move the FDD image one row down";
 }
 
 void HddFddTest::actions() {
@@ -429,8 +455,11 @@ void HddFddTest::menusAndToolBar() {
            (QStringList{"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "-", "FileExit1"}));
   QVERIFY(Control<QMenu>("Edit1")->actions().isEmpty());
   QCOMPARE(Control<QMenu>("Help1")->actions(), QList<QAction*>{Control<QAction>("HelpAbout1")});
-  QCOMPARE(Control<QMenu>("TabMenu")->actions(),
-           (QList<QAction*>{Control<QAction>("N2"), Control<QAction>("N3")}));
+  QStringList popupEntries;
+  for (QAction* entry : Control<QMenu>("TabMenu")->actions()) {
+    popupEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
+  }
+  QCOMPARE(popupEntries, (QStringList{"N2", "N3", "-", "MoveFddUp", "MoveFddDown"}));
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) QVERIFY(entry->icon().isNull());
 
   auto* toolBar = Control<QToolBar>("ToolBar1");
@@ -797,6 +826,99 @@ void HddFddTest::pressAndDragKeepsTheCurrentRow() {
   QCOMPARE(FddOrder(), QStringList({"a.fdd", "b.fdd"}));
 }
 
+void HddFddTest::moveRows_data() {
+  QTest::addColumn<int>("row");          // made current first
+  QTest::addColumn<QString>("request");  // "Ctrl+Up", "Ctrl+Down", a menu entry, "drop on <row>"
+  QTest::addColumn<QStringList>("order");
+  QTest::addColumn<int>("current");
+  const QStringList kept{"a.fdd", "b.fdd", "c.fdd"};
+  QTest::newRow("Ctrl+Up") << 4 << "Ctrl+Up" << QStringList{"b.fdd", "a.fdd", "c.fdd"} << 3;
+  QTest::newRow("Ctrl+Down") << 4 << "Ctrl+Down" << QStringList{"a.fdd", "c.fdd", "b.fdd"} << 5;
+  QTest::newRow("Ctrl+Up on the first FDD row") << 3 << "Ctrl+Up" << kept << 3;
+  QTest::newRow("Ctrl+Down on the last FDD row") << 5 << "Ctrl+Down" << kept << 5;
+  QTest::newRow("Ctrl+Up on the boot row") << 2 << "Ctrl+Up" << kept << 2;
+  QTest::newRow("Ctrl+Down on the boot row") << 2 << "Ctrl+Down" << kept << 2;
+  QTest::newRow("Ctrl+Up on the closing row") << 6 << "Ctrl+Up" << kept << 6;
+  QTest::newRow("menu Move up") << 5 << "MoveFddUp" << QStringList{"a.fdd", "c.fdd", "b.fdd"} << 4;
+  QTest::newRow("menu Move down") << 3 << "MoveFddDown" << QStringList{"b.fdd", "a.fdd", "c.fdd"}
+                                  << 4;
+  QTest::newRow("drag the first onto the last")
+      << 3 << "drop 3 on 5" << QStringList{"b.fdd", "c.fdd", "a.fdd"} << 5;
+  QTest::newRow("drag the last onto the first")
+      << 3 << "drop 5 on 3" << QStringList{"c.fdd", "a.fdd", "b.fdd"} << 3;
+  QTest::newRow("drag onto the closing row: to the end")
+      << 3 << "drop 4 on 6" << QStringList{"a.fdd", "c.fdd", "b.fdd"} << 5;
+  QTest::newRow("drag onto itself") << 3 << "drop 4 on 4" << kept << 3;
+  QTest::newRow("drag onto the boot row: refused") << 3 << "drop 4 on 2" << kept << 3;
+}
+
+void HddFddTest::moveRows() {
+  QFETCH(int, row);
+  QFETCH(QString, request);
+  QFETCH(QStringList, order);
+  QFETCH(int, current);
+  const std::string floppyCName = WriteFixture(*dir_, "c.fdd", PatternBytes(819200, 6));
+  Choose(kMbrRow, {mbrName_});
+  Choose(kBootRow, {osName_});
+  Choose(kFirstFddRow, {floppyAName_, floppyBName_, floppyCName});
+  dialogs_->AnswerSave(CoreFileName(dir_->filePath("work.hdd")));
+  Control<QAction>("FileSave1")->trigger();
+  QVERIFY(!window_->Table().Modified());
+  ClickCell(row, 2);
+  const Lines logBefore = Log();
+
+  bool dropAccepted = false;
+  if (request.startsWith("Ctrl+")) {
+    QTest::keyClick(Grid(), request == "Ctrl+Up" ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+  } else if (request.startsWith("drop")) {
+    const QStringList words = request.split(' ');
+    dropAccepted = DropRow(words[1].toInt(), words[3].toInt());
+  } else {
+    Control<QAction>(qPrintable(request))->trigger();
+  }
+
+  const bool moved = order != QStringList({"a.fdd", "b.fdd", "c.fdd"});
+  QCOMPARE(FddOrder(), order);
+  QCOMPARE(CurrentRow(), current);
+  QCOMPARE(Grid()->currentIndex().column(), 2);
+  QCOMPARE(window_->Table().Modified(), moved);
+  if (request.startsWith("drop")) QCOMPARE(dropAccepted, !request.endsWith(" 2"));
+  QCOMPARE(Grid()->model()->rowCount(), 7);
+  QCOMPARE(Cell(6, 0), QStringLiteral("+FDD"));
+  QCOMPARE(Panel(1)->text(), QStringLiteral("HDD = 3 FDD"));
+  QCOMPARE(Log(), logBefore);
+}
+
+void HddFddTest::onlyThisGridsRowsAreDropped() {
+  Choose(kFirstFddRow, {floppyAName_, floppyBName_});
+  TSourceGrid otherGrid;
+  otherGrid.setModel(Grid()->model());
+  auto* grid = static_cast<TSourceGrid*>(Grid());
+  const QPoint onFirst = CellCentre(kFirstFddRow, 1);
+
+  QMimeData file;
+  file.setUrls({QUrl::fromLocalFile(QtFileName(floppyAName_))});
+  const std::unique_ptr<QMimeData> foreignRow(otherGrid.RowDragData(4));
+  QMimeData noNumber;
+  noNumber.setData(QLatin1String(TSourceGrid::kRowMimeType), QByteArray("x"));
+  for (const QMimeData* data : {&file, foreignRow.get(), &noNumber}) {
+    QVERIFY(!grid->DraggedRow(data));
+    QDragEnterEvent enter(onFirst, Qt::MoveAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Grid()->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QDropEvent drop(onFirst, Qt::MoveAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Grid()->viewport(), &drop);
+    QVERIFY(!drop.isAccepted());
+  }
+  QCOMPARE(FddOrder(), QStringList({"a.fdd", "b.fdd"}));
+
+  // A row of this grid that is no FDD row is not dragged either.
+  const std::unique_ptr<QMimeData> bootRow(grid->RowDragData(kBootRow));
+  QVERIFY(!grid->DraggedRow(bootRow.get()));
+  const std::unique_ptr<QMimeData> secondRow(grid->RowDragData(4));
+  QCOMPARE(grid->DraggedRow(secondRow.get()), std::optional<int>(4));
+}
+
 void HddFddTest::doubleClickActsOnTheCurrentRow() {
   ClickCell(2, 1);
   // On the tag cell of row 3: the boot row stays current and is acted on.
@@ -1016,6 +1138,8 @@ void HddFddTest::nothingChangesDuringAWrite() {
           ranDuringWrite = window_->Writing();
           QTest::keyClick(Grid(), Qt::Key_Delete);
           QTest::keyClick(Grid(), Qt::Key_Insert);
+          QTest::keyClick(Grid(), Qt::Key_Down, Qt::ControlModifier);
+          DropRow(kFirstFddRow, 4);
           DoubleClickCell(4, 1);
           QTest::keyClick(window_.get(), Qt::Key_N, Qt::ControlModifier);
           QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
@@ -1035,6 +1159,7 @@ void HddFddTest::nothingChangesDuringAWrite() {
   QCOMPARE(dialogs_->Log(), Lines{"save"});
   QVERIFY(window_->isVisible());
   QCOMPARE(Grid()->model()->rowCount(), 6);
+  QCOMPARE(FddOrder(), QStringList({"a.fdd", "b.fdd"}));
   QCOMPARE(CurrentRow(), kFirstFddRow);
   QVERIFY(Control<QCheckBox>("CBox1")->isChecked());
   QVERIFY(Control<QCheckBox>("CBox2")->isChecked());
@@ -1047,7 +1172,7 @@ void HddFddTest::nothingChangesDuringAWrite() {
     QVERIFY2(Control<QWidget>(name)->isEnabled(), name);
   }
   for (const char* name : {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileExit1",
-                           "HelpAbout1", "N2", "N3"}) {
+                           "HelpAbout1", "N2", "N3", "MoveFddUp", "MoveFddDown"}) {
     QVERIFY2(Control<QAction>(name)->isEnabled(), name);
   }
 }
