@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -53,6 +54,11 @@ const QColor kStepDone(0, 128, 0);     // clGreen
 
 // The full hint ("short|long") of a control, read when the pointer rests on it.
 constexpr char kHintProperty[] = "hint";
+
+// What the window keeps between runs.
+constexpr char kGeometryKey[] = "window/geometry";
+constexpr char kSaveListKey[] = "window/saveList";
+constexpr char kNamesOnlyKey[] = "window/namesOnly";
 
 constexpr char kNewCaption[] = "Новый образ HDD";
 constexpr char kNewQuestion[] = "Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
@@ -102,8 +108,8 @@ class THddFdd::TWriteScope {
   QPointer<QWidget> focus_;
 };
 
-THddFdd::THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), ui_(ui), dialogs_(dialogs) {
+THddFdd::THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QSettings* settings, QWidget* parent)
+    : QMainWindow(parent), ui_(ui), dialogs_(dialogs), settings_(settings) {
   setObjectName(QStringLiteral("HddFdd"));
   setWindowTitle(QStringLiteral("Morvane"));
   // The window's font is 13 pixels high. Qt's usual fonts run wider than the
@@ -135,6 +141,7 @@ THddFdd::THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QWidget* parent)
 
   table_.SetObserver(this);
   SetUpTable();
+  RestoreSettings();
 }
 
 THddFdd::~THddFdd() {
@@ -357,11 +364,13 @@ void THddFdd::CreateControls(QWidget* clientArea) {
   saveListBox_->setGeometry(552, 240, 177, 17);
   saveListBox_->setChecked(true);
   connect(saveListBox_, &QCheckBox::toggled, this, &THddFdd::FollowSaveListOption);
+  connect(saveListBox_, &QCheckBox::toggled, this, &THddFdd::StoreListOptions);
 
   namesOnlyBox_ = new QCheckBox(QStringLiteral("Только имя файла FDD"), clientArea);
   namesOnlyBox_->setObjectName(QStringLiteral("CBox2"));
   namesOnlyBox_->setGeometry(552, 264, 177, 25);
   namesOnlyBox_->setChecked(true);
+  connect(namesOnlyBox_, &QCheckBox::toggled, this, &THddFdd::StoreListOptions);
 
   progressBar_ = new QProgressBar(clientArea);
   progressBar_->setObjectName(QStringLiteral("PrBar"));
@@ -558,6 +567,24 @@ void THddFdd::LockInput(bool locked) {
   startAddressCombo_->setEnabled(startAddress_.enabled && !locked);
 }
 
+void THddFdd::RestoreSettings() {
+  if (!settings_) return;
+  const QByteArray geometry = settings_->value(QLatin1String(kGeometryKey)).toByteArray();
+  // A window put back where it was is not centred again.
+  if (!geometry.isEmpty() && restoreGeometry(geometry)) placed_ = true;
+  // Both are read before either is shown: showing one stores both.
+  const bool saveList = settings_->value(QLatin1String(kSaveListKey), true).toBool();
+  const bool namesOnly = settings_->value(QLatin1String(kNamesOnlyKey), true).toBool();
+  saveListBox_->setChecked(saveList);
+  namesOnlyBox_->setChecked(namesOnly);
+}
+
+void THddFdd::StoreListOptions() {
+  if (!settings_) return;
+  settings_->setValue(QLatin1String(kSaveListKey), saveListBox_->isChecked());
+  settings_->setValue(QLatin1String(kNamesOnlyKey), namesOnlyBox_->isChecked());
+}
+
 void THddFdd::PlaceStretchingControls() {
   const QSize area = centralWidget()->size();
   toolBar_->setGeometry(0, 0, area.width(), kToolBarHeight);
@@ -610,6 +637,7 @@ void THddFdd::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (settings_) settings_->setValue(QLatin1String(kGeometryKey), saveGeometry());
   QMainWindow::closeEvent(event);
 }
 

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QSettings;
 class QToolBar;
 
 namespace morvane {
@@ -39,8 +40,12 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
 
  public:
   // The user interface answers the commands' questions and runs the open
-  // dialog; the dialogs give the save dialog and the error box.
-  THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QWidget* parent = nullptr);
+  // dialog; the dialogs give the save dialog and the error box. With
+  // settings the window comes back with the geometry and the list options
+  // that it had when it was last closed, and keeps them there; without, it
+  // remembers nothing.
+  THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QSettings* settings = nullptr,
+          QWidget* parent = nullptr);
   ~THddFdd() override;
 
   // The About box that Help > About... shows; the window does not own it.
@@ -105,11 +110,14 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // afterwards.
   class TWriteScope;
   void LockInput(bool locked);
+  void RestoreSettings();
+  void StoreListOptions();
   void PlaceStretchingControls();
   void ShowHintUnderPointer(const QPoint& globalPos);
 
   TUserInterface& ui_;
   TWindowDialogs& dialogs_;
+  QSettings* settings_ = nullptr;
   TAboutBox* aboutBox_ = nullptr;
 
   TSourceTable table_;

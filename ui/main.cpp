@@ -2,6 +2,7 @@
 // the main window closes.
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -13,8 +14,13 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  morvane::TQtUserInterface ui(morvane::ApplicationTitle(QCoreApplication::applicationFilePath()));
-  morvane::THddFdd hddFdd(ui, ui);
+  // The dialogs' directories, the window's geometry and the list options,
+  // kept for the next run in the user's own settings.
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvane"),
+                     QStringLiteral("Morvane"));
+  morvane::TQtUserInterface ui(morvane::ApplicationTitle(QCoreApplication::applicationFilePath()),
+                               &settings);
+  morvane::THddFdd hddFdd(ui, ui, &settings);
   morvane::TAboutBox aboutBox;
   hddFdd.SetAboutBox(&aboutBox);
   hddFdd.show();

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 
 #include "platform/byte_file.h"
 #include "ui/qt_text.h"
@@ -12,6 +13,9 @@ namespace {
 
 constexpr char kSaveFilter[] = "HDD (*.hdd)|*.hdd|All Files (*.*)|*.*";
 constexpr char kSaveDefaultSuffix[] = "hdd";
+// Where each dialog was last used, kept between runs.
+constexpr char kOpenDirectoryKey[] = "openDialog/directory";
+constexpr char kSaveDirectoryKey[] = "saveDialog/directory";
 
 // Patterns in brackets at the end of a description: "(*.hdd)", "(*.*)".
 bool EndsWithPatternList(const QString& description, qsizetype* open) {
@@ -44,8 +48,12 @@ QStringList QtNameFilters(std::string_view filter) {
   return filters;
 }
 
-TQtUserInterface::TQtUserInterface(QString applicationTitle)
-    : title_(std::move(applicationTitle)) {}
+TQtUserInterface::TQtUserInterface(QString applicationTitle, QSettings* settings)
+    : title_(std::move(applicationTitle)), settings_(settings) {
+  if (!settings_) return;
+  openDirectory_ = settings_->value(QLatin1String(kOpenDirectoryKey)).toString();
+  saveDirectory_ = settings_->value(QLatin1String(kSaveDirectoryKey)).toString();
+}
 
 bool TQtUserInterface::Ask(const std::string& caption, const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QtText(caption), QtText(text),
@@ -92,6 +100,7 @@ bool TQtUserInterface::RunOpenDialog(TOpenDialogState& state) {
   state.fileName = state.files.empty() ? std::string() : state.files.front();
   state.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   openDirectory_ = dialog.directory().absolutePath();
+  if (settings_) settings_->setValue(QLatin1String(kOpenDirectoryKey), openDirectory_);
   return true;
 }
 
@@ -111,10 +120,16 @@ std::optional<std::string> TQtUserInterface::RunSaveDialog() {
   const QStringList filters = QtNameFilters(kSaveFilter);
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters[saveFilterIndex_]);
-  if (!saveName_.isEmpty()) dialog.selectFile(saveName_);
+  if (!saveName_.isEmpty()) {
+    dialog.selectFile(saveName_);
+  } else if (!saveDirectory_.isEmpty()) {
+    dialog.setDirectory(saveDirectory_);
+  }
 
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   saveName_ = dialog.selectedFiles().front();
+  saveDirectory_ = QFileInfo(saveName_).absolutePath();
+  if (settings_) settings_->setValue(QLatin1String(kSaveDirectoryKey), saveDirectory_);
   saveFilterIndex_ =
       std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
   return CoreFileName(saveName_);

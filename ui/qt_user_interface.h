@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class QSettings;
+
 #include "commands/user_interface.h"
 #include "ui/window_dialogs.h"
 
@@ -22,7 +24,9 @@ QStringList QtNameFilters(std::string_view filter);
 class TQtUserInterface : public TUserInterface, public TWindowDialogs {
  public:
   // The application's title is the caption of notices and of the error box.
-  explicit TQtUserInterface(QString applicationTitle);
+  // With settings, each file dialog opens in the directory where it was last
+  // used, also in a later run of the program.
+  explicit TQtUserInterface(QString applicationTitle, QSettings* settings = nullptr);
 
   // Yes and No, Yes the default, no icon.
   bool Ask(const std::string& caption, const std::string& text) override;
@@ -36,8 +40,10 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
 
  private:
   QString title_;
+  QSettings* settings_ = nullptr;
   // What the dialogs keep between runs beyond the open dialog's own state.
   QString openDirectory_;
+  QString saveDirectory_;
   QString saveName_;
   int saveFilterIndex_ = 0;
 };

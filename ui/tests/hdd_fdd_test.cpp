@@ -19,6 +19,7 @@
 #include "fixture_files.h"
 #include "model/boot_record_template.h"
 #include "model/source_table.h"
+#include "private_settings.h"
 #include "scripted_window_dialogs.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/about_box.h"
@@ -93,7 +94,11 @@ class HddFddTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+  void initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(defaults_.isValid());
+    testing::KeepDefaultSettingsIn(defaults_.path());
+  }
   void init();
   void cleanup();
 
@@ -194,6 +199,7 @@ class HddFddTest : public QObject {
   void ChooseEverything();
   const Lines& Log() const { return ui_->Log(); }
 
+  QTemporaryDir defaults_;
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<ScriptedUserInterface> ui_;
   std::unique_ptr<ScriptedWindowDialogs> dialogs_;

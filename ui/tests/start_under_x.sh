@@ -10,8 +10,13 @@ for tool in xvfb-run xauth; do
     exit 77
   fi
 done
+# The program keeps its settings under a directory of this run, never in the
+# user's own.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
 status=0
-title=$(MORVANE_SMOKE_QUIT_MS=30000 QT_QPA_PLATFORM=xcb timeout 90 xvfb-run -a "$program") || status=$?
+title=$(XDG_CONFIG_HOME=$config MORVANE_SMOKE_QUIT_MS=30000 QT_QPA_PLATFORM=xcb timeout 90 \
+  xvfb-run -a "$program") || status=$?
 if [ "$status" -ne 0 ] || [ "$title" != "Morvane" ]; then
   echo "expected the window \"Morvane\", got \"$title\" (exit status $status)"
   exit 1

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "fixture_files.h"
+#include "private_settings.h"
 #include "ui/application_title.h"
 #include "ui/hints.h"
 #include "ui/qt_user_interface.h"
@@ -18,6 +19,13 @@ class UiPartsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Qt's file dialogs keep their state in default settings: here, not in the
+  // user's own.
+  void initTestCase() {
+    QVERIFY(defaults_.isValid());
+    testing::KeepDefaultSettingsIn(defaults_.path());
+  }
+
   void applicationTitle_data() {
     QTest::addColumn<QString>("programFile");
     QTest::addColumn<QString>("title");
@@ -262,6 +270,7 @@ class UiPartsTest : public QObject {
   }
 
   TSeenBox seenBox_;
+  QTemporaryDir defaults_;
 };
 
 QTEST_MAIN(UiPartsTest)

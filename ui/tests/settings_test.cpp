@@ -1,0 +1,218 @@
+// What the window and its dialogs keep between runs. Every test keeps its
+// settings in a file of its own temporary directory; the user's own settings
+// are never read or written.
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "fixture_files.h"
+#include "private_settings.h"
+#include "scripted_window_dialogs.h"
+#include "testing/scripted_user_interface.h"
+#include "ui/hdd_fdd.h"
+#include "ui/qt_text.h"
+#include "ui/qt_user_interface.h"
+
+using namespace morvane;
+using morvane::testing::ScriptedUserInterface;
+using morvane::testing::ScriptedWindowDialogs;
+using morvane::testing::WriteFixture;
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void windowComesBackAsItWasClosed_data();
+  void windowComesBackAsItWasClosed();
+  void firstRunCentresTheWindowWithBothOptionsChecked();
+  void noSettingsNoMemory();
+  void openDialogStartsWhereItWasLastUsed();
+  void saveDialogStartsWhereItWasLastUsed();
+
+ private:
+  // A settings file of the test's own, as a later run of the program finds it.
+  std::unique_ptr<QSettings> OpenSettings() const {
+    return std::make_unique<QSettings>(dir_->filePath(QStringLiteral("morvane.ini")),
+                                       QSettings::IniFormat);
+  }
+  // Runs the action on the file dialog that the code under test opens next.
+  void WhenDialogOpens(std::function<void(QFileDialog*)> action);
+
+  QTemporaryDir defaults_;
+  std::unique_ptr<QTemporaryDir> dir_;
+  ScriptedUserInterface ui_;
+  ScriptedWindowDialogs dialogs_;
+};
+
+void SettingsTest::initTestCase() {
+  QApplication::setQuitOnLastWindowClosed(false);
+  QVERIFY(defaults_.isValid());
+  testing::KeepDefaultSettingsIn(defaults_.path());
+}
+
+void SettingsTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+}
+
+void SettingsTest::cleanup() {
+  // The program's own settings went only to the file that was handed over;
+  // the default places hold at most what Qt's file dialog keeps.
+  QDirIterator defaults(defaults_.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (defaults.hasNext()) {
+    const QString file = defaults.next();
+    QVERIFY2(!file.contains(QStringLiteral("orvane")), qPrintable(file));
+  }
+  dir_.reset();
+}
+
+void SettingsTest::windowComesBackAsItWasClosed_data() {
+  QTest::addColumn<bool>("saveList");
+  QTest::addColumn<bool>("namesOnly");
+  QTest::addColumn<QRect>("place");
+  // Places inside the test screen (800 x 600), so that none is moved back.
+  QTest::newRow("no list") << false << true << QRect(40, 30, 740, 520);
+  QTest::newRow("list of full names") << true << false << QRect(10, 20, 760, 540);
+  QTest::newRow("neither option") << false << false << QRect(30, 40, 730, 510);
+}
+
+void SettingsTest::windowComesBackAsItWasClosed() {
+  QFETCH(bool, saveList);
+  QFETCH(bool, namesOnly);
+  QFETCH(QRect, place);
+  {
+    const std::unique_ptr<QSettings> settings = OpenSettings();
+    THddFdd first(ui_, dialogs_, settings.get());
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    auto* list = first.findChild<QCheckBox*>(QStringLiteral("CBox1"));
+    auto* names = first.findChild<QCheckBox*>(QStringLiteral("CBox2"));
+    // The names-only option is set while it can be changed.
+    if (!namesOnly) QTest::mouseClick(names, Qt::LeftButton);
+    if (!saveList) QTest::mouseClick(list, Qt::LeftButton);
+    first.setGeometry(place);
+    QTRY_COMPARE(first.geometry(), place);
+    QVERIFY(first.close());
+  }
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  THddFdd second(ui_, dialogs_, settings.get());
+  second.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&second));
+  QCOMPARE(second.geometry(), place);
+  auto* list = second.findChild<QCheckBox*>(QStringLiteral("CBox1"));
+  auto* names = second.findChild<QCheckBox*>(QStringLiteral("CBox2"));
+  QCOMPARE(list->isChecked(), saveList);
+  QCOMPARE(names->isChecked(), namesOnly);
+  // The names-only option takes input exactly while the list is written.
+  QCOMPARE(names->isEnabled(), saveList);
+  QVERIFY(ui_.Log().empty());
+}
+
+void SettingsTest::firstRunCentresTheWindowWithBothOptionsChecked() {
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  THddFdd window(ui_, dialogs_, settings.get());
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY(window.findChild<QCheckBox*>(QStringLiteral("CBox1"))->isChecked());
+  QVERIFY(window.findChild<QCheckBox*>(QStringLiteral("CBox2"))->isChecked());
+  QVERIFY(window.findChild<QCheckBox*>(QStringLiteral("CBox2"))->isEnabled());
+  const QPoint offCentre =
+      window.frameGeometry().center() - window.screen()->virtualGeometry().center();
+  QVERIFY(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2);
+}
+
+void SettingsTest::noSettingsNoMemory() {
+  {
+    THddFdd first(ui_, dialogs_);
+    first.show();
+    QTest::mouseClick(first.findChild<QCheckBox*>(QStringLiteral("CBox1")), Qt::LeftButton);
+    first.setGeometry(40, 60, 800, 600);
+    QVERIFY(first.close());
+  }
+  THddFdd second(ui_, dialogs_);
+  QVERIFY(second.findChild<QCheckBox*>(QStringLiteral("CBox1"))->isChecked());
+  QCOMPARE(second.width(), 730);
+  QVERIFY(QDir(dir_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+void SettingsTest::openDialogStartsWhereItWasLastUsed() {
+  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("disks")));
+  const std::string picked =
+      WriteFixture(*dir_, QStringLiteral("disks/game.fdd"), QByteArray("fdd"));
+  const QString disks = QDir(dir_->filePath(QStringLiteral("disks"))).absolutePath();
+  {
+    const std::unique_ptr<QSettings> settings = OpenSettings();
+    TQtUserInterface first(QStringLiteral("Morvane"), settings.get());
+    TOpenDialogState state;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+      dialog->setDirectory(disks);
+      dialog->selectFile(QStringLiteral("game.fdd"));
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
+    });
+    QVERIFY(first.RunOpenDialog(state));
+    QCOMPARE(state.fileName, picked);
+  }
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  TQtUserInterface second(QStringLiteral("Morvane"), settings.get());
+  TOpenDialogState state;
+  QString startedIn;
+  WhenDialogOpens([&](QFileDialog* dialog) {
+    startedIn = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  QVERIFY(!second.RunOpenDialog(state));
+  QCOMPARE(startedIn, disks);
+  // A cancel keeps what was remembered.
+  QCOMPARE(OpenSettings()->value(QStringLiteral("openDialog/directory")).toString(), disks);
+}
+
+void SettingsTest::saveDialogStartsWhereItWasLastUsed() {
+  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("images")));
+  const QString images = QDir(dir_->filePath(QStringLiteral("images"))).absolutePath();
+  {
+    const std::unique_ptr<QSettings> settings = OpenSettings();
+    TQtUserInterface first(QStringLiteral("Morvane"), settings.get());
+    WhenDialogOpens([&](QFileDialog* dialog) {
+      dialog->selectFile(images + QStringLiteral("/work.hdd"));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QCOMPARE(first.RunSaveDialog(), std::optional<std::string>(CoreFileName(images + "/work.hdd")));
+  }
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  TQtUserInterface second(QStringLiteral("Morvane"), settings.get());
+  QString startedIn;
+  WhenDialogOpens([&](QFileDialog* dialog) {
+    startedIn = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  QCOMPARE(second.RunSaveDialog(), std::nullopt);
+  QCOMPARE(startedIn, images);
+}
+
+void SettingsTest::WhenDialogOpens(std::function<void(QFileDialog*)> action) {
+  QMetaObject::invokeMethod(
+      this,
+      [action] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog) action(dialog);
+        // Never leave a test waiting in a dialog the action did not close.
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          modal->done(QDialog::Rejected);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+QTEST_MAIN(SettingsTest)
+#include "settings_test.moc"
