@@ -1,6 +1,8 @@
 #include "cli/cli_arguments.h"
 
-#include <cstddef>
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <string_view>
 
 #include "cli/cli_messages.h"
@@ -8,137 +10,165 @@
 namespace morvane::cli {
 namespace {
 
-bool IsHelp(std::string_view argument) {
-  return argument == "--help" || argument == "-h";
-}
-
-// Walks the arguments of one command, splitting "--name=value" and taking a
-// separate value from the next argument when an option needs one.
-class TArgumentCursor {
+// CLI11 parses; the tool's own checks and texts stay here, so that every
+// usage error reads the same whatever part of the parse found it. The help
+// text is the tool's own (HelpText), so CLI11's is switched off.
+class TCommandLine {
  public:
-  TArgumentCursor(const std::vector<std::string>& arguments, std::size_t first)
-      : arguments_(arguments), next_(first) {}
+  TCommandLine() {
+    app_.set_help_flag("-h,--help");
+    app_.allow_extras();
+    app_.add_flag("--version", version_);
 
-  bool AtEnd() const { return next_ >= arguments_.size(); }
-  const std::string& Take() { return arguments_[next_++]; }
+    build_ = app_.add_subcommand("build");
+    build_->set_help_flag("-h,--help");
+    build_->allow_extras();
+    AddText(build_, "-o,--output", output_);
+    AddText(build_, "--mbr", mbr_);
+    AddText(build_, "--boot", boot_);
+    AddText(build_, "--start-address", startAddress_);
+    AddFlag(build_, "--no-list", noList_);
+    AddFlag(build_, "--full-names", fullNames_);
+    AddFlag(build_, "-y,--yes", yes_);
+    build_->add_option("fdd", fddImages_);
 
-  std::string TakeValue(const std::string& option) {
-    if (AtEnd()) throw UsageError("option " + option + " needs a value");
-    return Take();
+    inspect_ = app_.add_subcommand("inspect");
+    inspect_->set_help_flag("-h,--help");
+    inspect_->allow_extras();
+    inspect_->add_option("image", images_);
+  }
+
+  TCliRequest Parse(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) throw UsageError("no command given");
+    // "--" ends the options: what follows it are names, even those that
+    // begin with a dash. CLI11 sees only the part before it.
+    auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    std::vector<std::string> options;
+    for (auto argument = arguments.begin(); argument != optionsEnd; ++argument) {
+      // "--name=" gives an empty value, which CLI11 would skip for the next
+      // argument; it is passed on as a value of its own.
+      if (argument->starts_with("--") && argument->ends_with("=")) {
+        options.push_back(argument->substr(0, argument->size() - 1));
+        options.emplace_back();
+      } else {
+        options.push_back(*argument);
+      }
+    }
+    const std::vector<std::string> names(optionsEnd == arguments.end() ? optionsEnd : optionsEnd + 1,
+                                         arguments.end());
+    try {
+      // CLI11 takes the arguments last first.
+      app_.parse(std::vector<std::string>(options.rbegin(), options.rend()));
+    } catch (const CLI::CallForHelp&) {
+      return TCliRequest{TCliAction::kHelp, {}, {}};
+    } catch (const CLI::ParseError& error) {
+      throw UsageError(UsageTextOf(error));
+    }
+    if (build_->parsed()) return Build(names);
+    if (inspect_->parsed()) return Inspect(names);
+    RefuseExtras(app_, "unknown command ");
+    if (!names.empty()) throw UsageError("unknown command " + names.front());
+    if (version_) return TCliRequest{TCliAction::kVersion, {}, {}};
+    throw UsageError("no command given");
   }
 
  private:
-  const std::vector<std::string>& arguments_;
-  std::size_t next_;
+  // A text option given at most once; a second one is named, not dropped.
+  static void AddText(CLI::App* command, const std::string& names, std::string& value) {
+    command->add_option(names, value)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+  static void AddFlag(CLI::App* command, const std::string& names, int& count) {
+    command->add_flag(names, count)->disable_flag_override();
+  }
+
+  // The first argument that no option or command took: an option the tool
+  // does not know, or (where no names are expected) an unknown command.
+  static void RefuseExtras(const CLI::App& command, const std::string& kindOfName) {
+    std::vector<std::string> extras = command.remaining();
+    if (extras.empty()) return;
+    std::string first = extras.front();
+    if (first.starts_with("-") && first != "-") {
+      throw UsageError("unknown option " + first.substr(0, first.find('=')));
+    }
+    throw UsageError(kindOfName + first);
+  }
+
+  // The option's name from CLI11's message, which begins with it.
+  static std::string UsageTextOf(const CLI::ParseError& error) {
+    const std::string_view message = error.what();
+    constexpr std::string_view kFlagOverride = " was given a disallowed flag override";
+    constexpr std::string_view kMissing = " missing";
+    if (message.ends_with(kFlagOverride)) {
+      std::string name(message.substr(0, message.size() - kFlagOverride.size()));
+      return "option " + (name.starts_with("-") ? name : "--" + name) + " takes no value";
+    }
+    if (message.ends_with(kMissing) && message.find(':') != std::string_view::npos) {
+      return "option " + std::string(message.substr(0, message.find(':'))) + " needs a value";
+    }
+    return std::string(message);
+  }
+
+  static std::string Once(const CLI::App& command, const std::string& option,
+                          const std::string& value) {
+    const std::size_t count = command.count(option);
+    if (count > 1) throw UsageError("option " + option + " given twice");
+    if (count == 1 && value.empty()) {
+      throw UsageError("option " + option + " needs a non-empty value");
+    }
+    return value;
+  }
+  TCliRequest Build(const std::vector<std::string>& names) {
+    RefuseExtras(*build_, "unknown option ");
+    TCliRequest request;
+    request.action = TCliAction::kBuild;
+    TBuildOptions& build = request.build;
+    build.output = Once(*build_, "--output", output_);
+    build.mbr = Once(*build_, "--mbr", mbr_);
+    build.boot = Once(*build_, "--boot", boot_);
+    if (build_->count("--start-address") > 1) {
+      throw UsageError("option --start-address given twice");
+    }
+    if (build_->count("--start-address") == 1) build.startAddress = startAddress_;
+    fddImages_.insert(fddImages_.end(), names.begin(), names.end());
+    build.writeList = noList_ == 0;
+    build.fullNames = fullNames_ > 0;
+    build.yes = yes_ > 0;
+    if (std::any_of(fddImages_.begin(), fddImages_.end(),
+                    [](const std::string& name) { return name.empty(); })) {
+      throw UsageError("an empty FDD image name");
+    }
+    build.fddImages = fddImages_;
+    if (build.output.empty()) throw UsageError("build needs the output image: -o OUT");
+    if (build.mbr.empty()) throw UsageError("build needs the MBR source: --mbr FILE");
+    if (build.boot.empty()) throw UsageError("build needs the boot source: --boot FILE");
+    return request;
+  }
+
+  TCliRequest Inspect(const std::vector<std::string>& names) {
+    RefuseExtras(*inspect_, "unknown option ");
+    images_.insert(images_.end(), names.begin(), names.end());
+    if (images_.size() != 1 || images_.front().empty()) {
+      throw UsageError("inspect takes exactly one image");
+    }
+    TCliRequest request;
+    request.action = TCliAction::kInspect;
+    request.inspect.image = images_.front();
+    return request;
+  }
+
+  CLI::App app_;
+  CLI::App* build_ = nullptr;
+  CLI::App* inspect_ = nullptr;
+  bool version_ = false;
+  std::string output_, mbr_, boot_, startAddress_;
+  std::vector<std::string> fddImages_, images_;
+  int noList_ = 0, fullNames_ = 0, yes_ = 0;
 };
-
-void SetOnce(std::string& target, const std::string& option, std::string value) {
-  if (!target.empty()) throw UsageError("option " + option + " given twice");
-  if (value.empty()) throw UsageError("option " + option + " needs a non-empty value");
-  target = std::move(value);
-}
-
-// Splits "--name=value" into its two parts; any other argument has no value.
-struct TSplitOption {
-  std::string name;
-  std::optional<std::string> value;
-};
-
-TSplitOption Split(const std::string& argument) {
-  std::size_t equals = argument.find('=');
-  if (argument.starts_with("--") && equals != std::string::npos) {
-    return {argument.substr(0, equals), argument.substr(equals + 1)};
-  }
-  return {argument, std::nullopt};
-}
-
-TCliRequest ParseBuild(const std::vector<std::string>& arguments) {
-  TCliRequest request;
-  request.action = TCliAction::kBuild;
-  TBuildOptions& build = request.build;
-  TArgumentCursor cursor(arguments, 1);
-  bool optionsEnded = false;
-  while (!cursor.AtEnd()) {
-    const std::string& argument = cursor.Take();
-    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-      if (argument.empty()) throw UsageError("an empty FDD image name");
-      build.fddImages.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (IsHelp(argument)) return TCliRequest{TCliAction::kHelp, {}, {}};
-
-    TSplitOption option = Split(argument);
-    auto value = [&]() { return option.value ? *option.value : cursor.TakeValue(option.name); };
-    auto flag = [&]() {
-      if (option.value) throw UsageError("option " + option.name + " takes no value");
-      return true;
-    };
-    if (option.name == "-o" || option.name == "--output") {
-      SetOnce(build.output, option.name, value());
-    } else if (option.name.starts_with("-o") && !option.name.starts_with("--")) {
-      SetOnce(build.output, "-o", option.name.substr(2));  // "-oOUT"
-    } else if (option.name == "--mbr") {
-      SetOnce(build.mbr, option.name, value());
-    } else if (option.name == "--boot") {
-      SetOnce(build.boot, option.name, value());
-    } else if (option.name == "--start-address") {
-      if (build.startAddress) throw UsageError("option --start-address given twice");
-      build.startAddress = value();
-    } else if (option.name == "--no-list") {
-      build.writeList = !flag();
-    } else if (option.name == "--full-names") {
-      build.fullNames = flag();
-    } else if (option.name == "--yes" || option.name == "-y") {
-      build.yes = flag();
-    } else {
-      throw UsageError("unknown option " + option.name);
-    }
-  }
-  if (build.output.empty()) throw UsageError("build needs the output image: -o OUT");
-  if (build.mbr.empty()) throw UsageError("build needs the MBR source: --mbr FILE");
-  if (build.boot.empty()) throw UsageError("build needs the boot source: --boot FILE");
-  return request;
-}
-
-TCliRequest ParseInspect(const std::vector<std::string>& arguments) {
-  TCliRequest request;
-  request.action = TCliAction::kInspect;
-  std::vector<std::string> images;
-  bool optionsEnded = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (!optionsEnded && argument == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && IsHelp(argument)) {
-      return TCliRequest{TCliAction::kHelp, {}, {}};
-    } else if (!optionsEnded && argument.starts_with("-") && argument != "-") {
-      throw UsageError("unknown option " + argument);
-    } else {
-      images.push_back(argument);
-    }
-  }
-  if (images.size() != 1 || images.front().empty()) {
-    throw UsageError("inspect takes exactly one image");
-  }
-  request.inspect.image = images.front();
-  return request;
-}
 
 }  // namespace
 
 TCliRequest ParseArguments(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) throw UsageError("no command given");
-  const std::string& command = arguments.front();
-  if (IsHelp(command)) return TCliRequest{TCliAction::kHelp, {}, {}};
-  if (command == "--version") return TCliRequest{TCliAction::kVersion, {}, {}};
-  if (command == "build") return ParseBuild(arguments);
-  if (command == "inspect") return ParseInspect(arguments);
-  if (command.starts_with("-")) throw UsageError("unknown option " + command);
-  throw UsageError("unknown command " + command);
+  return TCommandLine().Parse(arguments);
 }
 
 }  // namespace morvane::cli

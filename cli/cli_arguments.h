@@ -6,7 +6,8 @@
 //   morvane-cli inspect IMAGE
 //   morvane-cli --help | --version
 // Options and FDD images may be mixed; "--" ends the options, so that an FDD
-// image whose name begins with a dash can follow it.
+// image whose name begins with a dash can follow it. CLI11 does the parsing;
+// the usage errors are the tool's own texts.
 
 #include <optional>
 #include <string>

@@ -69,6 +69,9 @@ const ParseCase kParseCases[] = {
     {"EmptyStartAddressIsAText",
      {"build", "-o", "out.hdd", "--mbr", "m.img", "--boot", "b.com", "--start-address="},
      BuildRequest(With(Build(), [](TBuildOptions& o) { o.startAddress = ""; }))},
+    {"DashAloneIsAnImageAndShortYes",
+     {"build", "-o", "out.hdd", "--mbr", "m.img", "--boot", "b.com", "-", "-y"},
+     BuildRequest(With(Build({"-"}), [](TBuildOptions& o) { o.yes = true; }))},
     {"Inspect", {"inspect", "x.hdd"}, {TCliAction::kInspect, {}, {"x.hdd"}}},
     {"InspectAfterDashDash", {"inspect", "--", "-x.hdd"}, {TCliAction::kInspect, {}, {"-x.hdd"}}},
     {"Help", {"--help"}, {TCliAction::kHelp, {}, {}}},
@@ -102,6 +105,8 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"UnknownTopOption", {"--frob"}, "unknown option --frob"},
     {"UnknownBuildOption", {"build", "--frob"}, "unknown option --frob"},
     {"MissingValue", {"build", "--mbr"}, "option --mbr needs a value"},
+    {"UnknownShortOption", {"build", "-x"}, "unknown option -x"},
+    {"UnknownCommandAfterDashDash", {"--", "build"}, "unknown command build"},
     {"EmptyFileName", {"build", "--mbr="}, "option --mbr needs a non-empty value"},
     {"Twice", {"build", "-o", "a", "--output", "b"}, "option --output given twice"},
     {"StartAddressTwice",
@@ -114,6 +119,8 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"EmptyFdd", {"build", "-o", "o", "--mbr", "m", "--boot", "b", ""}, "an empty FDD image name"},
     {"InspectNothing", {"inspect"}, "inspect takes exactly one image"},
     {"InspectOption", {"inspect", "--all", "x"}, "unknown option --all"},
+    {"InspectTwoImagesAcrossDashDash", {"inspect", "a.hdd", "--", "b.hdd"},
+     "inspect takes exactly one image"},
 };
 
 class UsageErrorTest : public ::testing::TestWithParam<UsageErrorCase> {};
