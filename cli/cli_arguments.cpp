@@ -54,8 +54,8 @@ class TCommandLine {
         options.push_back(*argument);
       }
     }
-    const std::vector<std::string> names(optionsEnd == arguments.end() ? optionsEnd : optionsEnd + 1,
-                                         arguments.end());
+    const std::vector<std::string> names(
+        optionsEnd == arguments.end() ? optionsEnd : optionsEnd + 1, arguments.end());
     try {
       // CLI11 takes the arguments last first.
       app_.parse(std::vector<std::string>(options.rbegin(), options.rend()));

@@ -10,7 +10,7 @@
 #include "image/boot_record.h"
 #include "image/fdd_list.h"
 #include "image/image_writer.h"
-#include "model/boot_record_template.h"
+#include "disk/boot_record_template.h"
 #include "model/source_table.h"
 #include "model/start_address_box.h"
 #include "platform/byte_file.h"

@@ -1,13 +1,12 @@
 #include "image/boot_record.h"
 
 #include <algorithm>
-#include <numeric>
 #include <span>
 #include <vector>
 
+#include "disk/boot_record_template.h"
 #include "image/image_writer.h"
 #include "image/save_command.h"
-#include "model/boot_record_template.h"
 #include "platform/byte_file.h"
 
 namespace morvane {
@@ -20,8 +19,6 @@ std::optional<std::uint8_t> HexDigit(char c) {
   return std::nullopt;
 }
 
-constexpr unsigned kChecksumBase = 0x66;
-
 }  // namespace
 
 std::optional<std::uint8_t> ParseStartAddress(std::string_view text) {
@@ -33,11 +30,6 @@ std::optional<std::uint8_t> ParseStartAddress(std::string_view text) {
   std::optional<std::uint8_t> low = HexDigit(text[1]);
   if (!high || !low) return std::nullopt;
   return static_cast<std::uint8_t>(*high * 16 + *low);
-}
-
-std::uint8_t BootRecordChecksum(std::span<const std::uint8_t, 31> firstBytes) {
-  return static_cast<std::uint8_t>(
-      std::accumulate(firstBytes.begin(), firstBytes.end(), kChecksumBase));
 }
 
 std::array<std::uint8_t, kBootRecordSize> MakeBootRecord(std::uint8_t startHighByte,

@@ -17,12 +17,13 @@
 #include <string>
 #include <string_view>
 
+#include "disk/boot_record_template.h"
+
 namespace morvane {
 
 class ByteReader;
 class OutputFile;
 
-inline constexpr std::size_t kBootRecordSize = 32;
 inline constexpr std::int64_t kOsBootAreaHeader = 128;
 // Byte 21 of a generated record: the low byte of DSM, 0x0187.
 inline constexpr std::uint8_t kBootRecordDsmLowByte = 0x87;
@@ -37,8 +38,6 @@ std::optional<std::uint8_t> ParseStartAddress(std::string_view text);
 
 std::array<std::uint8_t, kBootRecordSize> MakeBootRecord(std::uint8_t startHighByte,
                                                          std::int64_t osFileSize);
-// Byte 31 of a record: the sum of its bytes 0 to 30 plus 0x66, modulo 256.
-std::uint8_t BootRecordChecksum(std::span<const std::uint8_t, 31> firstBytes);
 
 // Writes the boot area for an OS file of `size` bytes, read from its first
 // byte. The start-address text must be one that ParseStartAddress accepts.

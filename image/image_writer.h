@@ -13,19 +13,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "disk/disk_layout.h"
 #include "image/progress_sink.h"
 
 namespace morvane {
 
 class OutputFile;
 class TSourceTable;
-
-inline constexpr std::int64_t kMbrAreaSize = 1024;
-inline constexpr std::int64_t kBootAreaSize = 40960;
-inline constexpr std::int64_t kSystemAreaSize = 40960;
-inline constexpr std::int64_t kSlotSize = 803840;
-inline constexpr std::int64_t kFirstSlotOffset = kMbrAreaSize + kBootAreaSize;
-inline constexpr std::byte kFillByte{0xE5};
 
 inline constexpr char kStatusWriting[] = "Запись файла...";
 inline constexpr char kStatusWritten[] = "Файл записан.";

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "model/boot_record_template.h"
+#include "disk/boot_record_template.h"
 #include "platform/byte_file.h"
 #include "platform/file_names.h"
 

@@ -168,6 +168,23 @@ void ByteReader::ReadExact(std::span<std::byte> block) {
   }
 }
 
+void ByteReader::ReadAt(std::int64_t offset, std::span<std::byte> block) {
+  if (offset < 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
+  while (!block.empty()) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD done = 0;
+    if (!ReadFile(AsHandle(handle_), block.data(), static_cast<DWORD>(block.size()), &done,
+                  &position) &&
+        GetLastError() != ERROR_HANDLE_EOF)
+      ThrowLastError(ReadingStep(fullName_), fullName_);
+    if (done == 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
+    block = block.subspan(done);
+    offset += done;
+  }
+}
+
 #else
 
 ByteReader::ByteReader(const std::string& fullName) : fullName_(fullName), handle_(kNoHandle) {
@@ -215,6 +232,20 @@ void ByteReader::ReadExact(std::span<std::byte> block) {
     }
     if (done == 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
     block = block.subspan(static_cast<std::size_t>(done));
+  }
+}
+
+void ByteReader::ReadAt(std::int64_t offset, std::span<std::byte> block) {
+  if (offset < 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
+  while (!block.empty()) {
+    ssize_t done = ::pread(Fd(handle_), block.data(), block.size(), static_cast<off_t>(offset));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(ReadingStep(fullName_), fullName_);
+    }
+    if (done == 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
+    block = block.subspan(static_cast<std::size_t>(done));
+    offset += done;
   }
 }
 

@@ -29,6 +29,11 @@ class ByteReader {
   void ReadExact(std::span<std::byte> block);
   // Reads and drops the next count bytes (fails like ReadExact).
   void Skip(std::int64_t count);
+  // Fills the whole span with the file's bytes from the offset on, so that a
+  // reader of a few structures in a large file reads only those. Where the
+  // next ReadExact continues afterwards is left open: use one way or the
+  // other on a file.
+  void ReadAt(std::int64_t offset, std::span<std::byte> block);
   void Close();
   const std::string& FullName() const { return fullName_; }
 

@@ -119,7 +119,8 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"EmptyFdd", {"build", "-o", "o", "--mbr", "m", "--boot", "b", ""}, "an empty FDD image name"},
     {"InspectNothing", {"inspect"}, "inspect takes exactly one image"},
     {"InspectOption", {"inspect", "--all", "x"}, "unknown option --all"},
-    {"InspectTwoImagesAcrossDashDash", {"inspect", "a.hdd", "--", "b.hdd"},
+    {"InspectTwoImagesAcrossDashDash",
+     {"inspect", "a.hdd", "--", "b.hdd"},
      "inspect takes exactly one image"},
 };
 

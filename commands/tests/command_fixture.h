@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "commands/source_commands.h"
-#include "model/boot_record_template.h"
+#include "disk/boot_record_template.h"
 #include "model/source_table.h"
 #include "testing/scripted_user_interface.h"
 #include "testing/temp_dir.h"

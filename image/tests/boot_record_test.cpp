@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "image/image_writer.h"
-#include "model/boot_record_template.h"
+#include "disk/boot_record_template.h"
 #include "platform/byte_file.h"
 #include "platform/io_failure.h"
 #include "testing/temp_dir.h"

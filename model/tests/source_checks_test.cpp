@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/boot_record_template.h"
+#include "disk/boot_record_template.h"
 #include "platform/file_names.h"
 #include "platform/io_failure.h"
 #include "testing/temp_dir.h"

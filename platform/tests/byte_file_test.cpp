@@ -2,7 +2,9 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,42 @@ TEST(ByteReaderTest, ReadsBlocksAndFailsPastTheEnd) {
   EXPECT_EQ(std::to_integer<int>(block[0]), PatternBytes(10, 1)[3]);
   EXPECT_EQ(FailureCode([&] { reader.ReadExact(block); }), kErrReadBeyondEnd);
   reader.Close();
+}
+
+TEST(ByteReaderTest, ReadsAtAnOffsetAndFailsPastTheEnd) {
+  TempDir dir;
+  const std::vector<std::uint8_t> bytes = PatternBytes(1000, 2);
+  WriteBytes(dir.Name("src"), bytes);
+  ByteReader reader(dir.Name("src"));
+  std::array<std::byte, 4> block{};
+  for (std::int64_t offset : {700, 0, 996}) {
+    reader.ReadAt(offset, block);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      EXPECT_EQ(std::to_integer<int>(block[i]), bytes[static_cast<std::size_t>(offset) + i])
+          << offset;
+    }
+  }
+  // A block that begins inside the file and ends past it, one past the end,
+  // and a negative offset.
+  for (std::int64_t offset : {997, 1000, 5000, -1}) {
+    EXPECT_EQ(FailureCode([&] { reader.ReadAt(offset, block); }), kErrReadBeyondEnd) << offset;
+  }
+}
+
+// A read beyond 4 GiB reaches its bytes (a 32-bit offset would wrap).
+TEST(ByteReaderTest, ReadsAtAnOffsetBeyondFourGiB) {
+  TempDir dir;
+  const std::int64_t fiveGiB = std::int64_t{5} << 30;
+  testing::MakeSizedFile(dir.Name("big.hdd"), fiveGiB + 1);
+  {
+    std::fstream file(dir.Name("big.hdd"), std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(fiveGiB);
+    file.put('\x5A');
+  }
+  ByteReader reader(dir.Name("big.hdd"));
+  std::array<std::byte, 1> block{};
+  reader.ReadAt(fiveGiB, block);
+  EXPECT_EQ(std::to_integer<int>(block[0]), 0x5A);
 }
 
 TEST(ByteReaderTest, SizeIsSixtyFourBits) {

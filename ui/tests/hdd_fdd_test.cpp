@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "fixture_files.h"
-#include "model/boot_record_template.h"
+#include "disk/boot_record_template.h"
 #include "model/source_table.h"
 #include "private_settings.h"
 #include "scripted_window_dialogs.h"

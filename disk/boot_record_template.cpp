@@ -1,6 +1,7 @@
-#include "model/boot_record_template.h"
+#include "disk/boot_record_template.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace morvane {
 
@@ -11,6 +12,12 @@ bool MatchesBootRecordTemplate(std::span<const std::uint8_t, 31> record) {
     if (!filled && record[offset] != BootRecordTemplate[offset]) return false;
   }
   return true;
+}
+
+std::uint8_t BootRecordChecksum(std::span<const std::uint8_t, 31> firstBytes) {
+  constexpr unsigned kChecksumBase = 0x66;
+  return static_cast<std::uint8_t>(
+      std::accumulate(firstBytes.begin(), firstBytes.end(), kChecksumBase));
 }
 
 }  // namespace morvane

@@ -1,0 +1,209 @@
+#include "disk/directory.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "disk/disk_reader.h"
+#include "platform/file_names.h"
+
+namespace morvane {
+namespace {
+
+constexpr std::uint8_t kFreeEntry = 0xE5;
+constexpr int kMaxUser = 15;
+constexpr int kBlocksPerEntry = 8;
+constexpr int kExtentsPerS2 = 32;
+constexpr int kMaxRecordsPerExtent = 0x80;
+constexpr std::int64_t kExtentSize = 16384;
+constexpr std::int64_t kRecordSize = 128;
+
+using TEntry = std::span<const std::uint8_t, kDirectoryEntrySize>;
+
+std::string Characters(TEntry entry, std::size_t first, std::size_t count) {
+  std::string text;
+  for (std::size_t i = first; i < first + count; ++i) text += static_cast<char>(entry[i] & 0x7F);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool HasControlCharacters(TEntry entry) {
+  for (std::size_t i = 1; i <= 11; ++i) {
+    const int c = entry[i] & 0x7F;
+    if (c < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+int ExtentIndex(TEntry entry) {
+  return entry[12] + kExtentsPerS2 * entry[14];
+}
+
+std::string EntryName(TEntry entry) {
+  TCatalogFile file;
+  file.name = Characters(entry, 1, 8);
+  file.type = Characters(entry, 9, 3);
+  std::string name = file.FileName();
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return name;
+}
+
+class TDirectoryJudge {
+ public:
+  TDirectoryJudge(TDirectory& directory, int mediumBlocks)
+      : directory_(directory), mediumBlocks_(mediumBlocks) {}
+
+  void Problem(int entry, const std::string& text) {
+    directory_.problems.push_back({entry, "entry " + std::to_string(entry) + " " + text});
+    faulty_.insert(entry);
+  }
+
+  // Takes the blocks of a file entry; returns those the medium holds.
+  void Blocks(int index, TEntry entry, const std::string& name, std::vector<int>& blocks) {
+    for (int i = 0; i < kBlocksPerEntry; ++i) {
+      const std::size_t at = 16 + 2 * static_cast<std::size_t>(i);
+      const int block = entry[at] | (entry[at + 1] << 8);
+      if (block == 0) continue;
+      blocks.push_back(block);
+      if (block > kMaxBlockNumber) {
+        Problem(index, name + ": block " + std::to_string(block) + " lies beyond DSM (" +
+                           std::to_string(kMaxBlockNumber) + ")");
+      } else if (block >= mediumBlocks_) {
+        Problem(index, name + ": block " + std::to_string(block) + " lies beyond the " +
+                           std::to_string(mediumBlocks_) + " blocks of the medium");
+      } else if (block < kDirectoryBlocks) {
+        Problem(index, name + ": block " + std::to_string(block) + " is the directory's");
+      } else if (auto [owner, fresh] = owners_.try_emplace(block, index); !fresh) {
+        Problem(index, name + ": block " + std::to_string(block) + " is claimed by entry " +
+                           std::to_string(owner->second) + " too");
+      }
+    }
+  }
+
+  std::size_t FaultyEntries() const { return faulty_.size(); }
+  int UsedBlocks() const { return static_cast<int>(owners_.size()); }
+
+ private:
+  TDirectory& directory_;
+  int mediumBlocks_;
+  std::map<int, int> owners_;  // block -> first entry that claims it
+  std::set<int> faulty_;
+};
+
+}  // namespace
+
+std::string TCatalogFile::FileName() const {
+  return type.empty() ? name : name + "." + type;
+}
+
+std::int64_t TDirectory::UsedKiB() const {
+  return usedBlocks * kBlockSize / 1024;
+}
+
+std::int64_t TDirectory::FreeKiB() const {
+  const int freeBlocks = std::max(0, capacityBlocks - kDirectoryBlocks - usedBlocks);
+  return freeBlocks * kBlockSize / 1024;
+}
+
+TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries, int mediumBlocks) {
+  TDirectory directory;
+  directory.capacityBlocks = std::min(mediumBlocks, kMaxBlockNumber + 1);
+  TDirectoryJudge judge(directory, mediumBlocks);
+
+  // A file's extents, by its user, name and type as stored (7-bit).
+  struct TExtent {
+    int index;
+    int entry;
+    int records;
+    std::vector<int> blocks;
+  };
+  std::map<std::tuple<int, std::string, std::string>, std::size_t> fileOf;
+  std::vector<std::vector<TExtent>> extents;
+  std::size_t inUse = 0;
+
+  for (int index = 0; index < kDirectoryEntries; ++index) {
+    TEntry entry = entries.subspan(static_cast<std::size_t>(index) * kDirectoryEntrySize)
+                       .first<kDirectoryEntrySize>();
+    const int user = entry[0];
+    if (user == kFreeEntry) continue;
+    ++inUse;
+    if (user > kMaxUser) {
+      judge.Problem(index, "is no file: its user byte is " + IntToHex(user, 2) + "h");
+      continue;
+    }
+    const std::string name = EntryName(entry);
+    if (HasControlCharacters(entry))
+      judge.Problem(index, name + ": control characters in the name");
+    if (entry[15] > kMaxRecordsPerExtent) {
+      judge.Problem(index, name + ": " + std::to_string(entry[15]) + " records in one extent");
+    }
+    TExtent extent{ExtentIndex(entry), index, entry[15], {}};
+    judge.Blocks(index, entry, name, extent.blocks);
+
+    auto key = std::make_tuple(user, Characters(entry, 1, 8), Characters(entry, 9, 3));
+    auto [found, fresh] = fileOf.try_emplace(key, directory.files.size());
+    if (fresh) {
+      TCatalogFile file;
+      file.user = user;
+      file.name = std::get<1>(key);
+      file.type = std::get<2>(key);
+      directory.files.push_back(file);
+      extents.emplace_back();
+    }
+    // The attributes are those of the file's first extent.
+    TCatalogFile& file = directory.files[found->second];
+    std::vector<TExtent>& fileExtents = extents[found->second];
+    const bool firstSoFar =
+        std::none_of(fileExtents.begin(), fileExtents.end(),
+                     [&](const TExtent& other) { return other.index <= extent.index; });
+    if (firstSoFar) {
+      file.readOnly = (entry[9] & 0x80) != 0;
+      file.system = (entry[10] & 0x80) != 0;
+      file.archived = (entry[11] & 0x80) != 0;
+    }
+    fileExtents.push_back(std::move(extent));
+  }
+
+  for (std::size_t i = 0; i < directory.files.size(); ++i) {
+    std::vector<TExtent>& fileExtents = extents[i];
+    std::stable_sort(fileExtents.begin(), fileExtents.end(),
+                     [](const TExtent& a, const TExtent& b) { return a.index < b.index; });
+    TCatalogFile& file = directory.files[i];
+    const TExtent& last = fileExtents.back();
+    file.size = last.index * kExtentSize + last.records * kRecordSize;
+    for (const TExtent& extent : fileExtents) {
+      file.entries.push_back(extent.entry);
+      file.blocks.insert(file.blocks.end(), extent.blocks.begin(), extent.blocks.end());
+    }
+  }
+
+  directory.usedBlocks = judge.UsedBlocks();
+  if (judge.FaultyEntries() * 2 > inUse) {
+    directory.health = TDirectoryHealth::kNotMicroDos;
+  } else if (judge.FaultyEntries() > 0) {
+    directory.health = TDirectoryHealth::kDamaged;
+  }
+  return directory;
+}
+
+TDirectory ReadDirectory(TDiskReader& disk, std::int64_t dataAreaOffset, int mediumBlocks) {
+  return ParseDirectory(disk.Read<kDirectorySize>(dataAreaOffset), mediumBlocks);
+}
+
+std::string HealthText(TDirectoryHealth health) {
+  switch (health) {
+    case TDirectoryHealth::kGood:
+      return "good";
+    case TDirectoryHealth::kDamaged:
+      return "damaged";
+    case TDirectoryHealth::kNotMicroDos:
+      break;
+  }
+  return "not a МикроДос directory";
+}
+
+}  // namespace morvane

@@ -1,0 +1,77 @@
+#pragma once
+
+// The CP/M 2.2 directory at the start of a data area (a floppy's, from byte
+// 40960, or a slot): blocks 0 and 1, 128 entries of 32 bytes, blocks of
+// 2048 bytes, EXM 0, DSM 0x187, so an entry holds eight 16-bit block
+// numbers (low byte first) and one extent of 16384 bytes.
+//   0      user: 0 to 15 a file, E5h a free entry, any other value no file
+//   1-8    name, 9-11 type: 7-bit characters; bit 7 of byte 9 read-only,
+//          of byte 10 system, of byte 11 archived
+//   12     EX, the extent's number; 14 S2, its high part (32 extents each)
+//   15     RC, records of 128 bytes in this extent
+//   16-31  blocks, 0 where none
+// A file's size is its last extent's number * 16384 + that extent's RC * 128.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "disk/disk_layout.h"
+
+namespace morvane {
+
+class TDiskReader;
+
+struct TCatalogFile {
+  int user = 0;
+  std::string name;  // trailing blanks removed
+  std::string type;  // trailing blanks removed
+  bool readOnly = false;
+  bool system = false;
+  bool archived = false;
+  std::int64_t size = 0;
+  std::vector<int> blocks;   // in extent order
+  std::vector<int> entries;  // its directory entries, in extent order
+
+  // "NAME.EXT" as stored, no dot when the type is empty.
+  std::string FileName() const;
+  bool operator==(const TCatalogFile&) const = default;
+};
+
+enum class TDirectoryHealth { kGood, kDamaged, kNotMicroDos };
+
+// A fault of one directory entry; the text names the entry.
+struct TDirectoryProblem {
+  int entry = 0;
+  std::string text;
+  bool operator==(const TDirectoryProblem&) const = default;
+};
+
+struct TDirectory {
+  std::vector<TCatalogFile> files;  // in the order of their first entries
+  // The blocks the medium holds, at most DSM + 1, the directory's included.
+  int capacityBlocks = 0;
+  // Distinct blocks of files that the medium holds.
+  int usedBlocks = 0;
+  std::vector<TDirectoryProblem> problems;
+  TDirectoryHealth health = TDirectoryHealth::kGood;
+
+  std::int64_t UsedKiB() const;
+  std::int64_t FreeKiB() const;
+};
+
+// Judges the directory of a medium whose data area holds `mediumBlocks`
+// blocks. Entries that are no file, names with control characters, more than
+// 128 records in one extent, blocks beyond DSM, beyond the medium or in the
+// directory, and blocks claimed twice are problems. When the faulty entries
+// are more than half of those in use, the area is not a МикроДос directory;
+// any fewer make it damaged.
+TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries, int mediumBlocks);
+// Reads the 4096 bytes at the offset (the start of a data area).
+TDirectory ReadDirectory(TDiskReader& disk, std::int64_t dataAreaOffset, int mediumBlocks);
+
+// "good", "damaged" or "not a МикроДос directory".
+std::string HealthText(TDirectoryHealth health);
+
+}  // namespace morvane

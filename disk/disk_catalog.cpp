@@ -1,0 +1,34 @@
+#include "disk/disk_catalog.h"
+
+#include "disk/disk_layout.h"
+#include "disk/disk_reader.h"
+
+namespace morvane {
+
+TFloppyCatalog ReadFloppyCatalog(TDiskReader& floppy) {
+  TFloppyCatalog catalog;
+  catalog.size = floppy.Size();
+  if (catalog.size >= kSystemAreaSize) catalog.bootRecord = ReadBootRecord(floppy, 0);
+  catalog.mediumBlocks = BlocksInDataArea(catalog.size - kSystemAreaSize);
+  if (catalog.size >= kSystemAreaSize + static_cast<std::int64_t>(kDirectorySize)) {
+    catalog.directory = ReadDirectory(floppy, kSystemAreaSize, catalog.mediumBlocks);
+  }
+  return catalog;
+}
+
+TImageCatalog ReadImageCatalog(TDiskReader& image) {
+  TImageCatalog catalog;
+  catalog.size = image.Size();
+  const std::int64_t slotBytes = catalog.size - kFirstSlotOffset;
+  catalog.slotCount = slotBytes > 0 ? static_cast<int>(slotBytes / kSlotSize) : 0;
+  catalog.bytesOver = slotBytes > 0 ? slotBytes % kSlotSize : 0;
+  catalog.mbr = ReadMbr(image);
+  catalog.bootRecord = ReadBootRecord(image, kMbrAreaSize);
+  const int slotBlocks = BlocksInDataArea(kSlotSize);
+  for (int slot = 1; slot <= catalog.slotCount; ++slot) {
+    catalog.slots.push_back(ReadDirectory(image, SlotOffset(slot), slotBlocks));
+  }
+  return catalog;
+}
+
+}  // namespace morvane

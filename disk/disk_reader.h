@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/byte_file.h"
+
+namespace morvane {
+
+// A file read structure by structure, each from its own offset, so that a
+// look inside a large image reads a few KiB per part rather than the whole
+// file. It counts the bytes it has read. Failures throw IoFailure; a
+// structure that reaches past the end of the file is code 100.
+class TDiskReader {
+ public:
+  explicit TDiskReader(const std::string& fullName);
+
+  // The file's length in bytes, taken when it was opened.
+  std::int64_t Size() const { return size_; }
+  void ReadAt(std::int64_t offset, std::span<std::byte> block);
+  template <std::size_t N>
+  std::array<std::uint8_t, N> Read(std::int64_t offset) {
+    std::array<std::uint8_t, N> bytes{};
+    ReadAt(offset, std::as_writable_bytes(std::span(bytes)));
+    return bytes;
+  }
+  // The bytes read so far.
+  std::int64_t BytesRead() const { return bytesRead_; }
+  void Close() { file_.Close(); }
+
+ private:
+  ByteReader file_;
+  std::int64_t size_;
+  std::int64_t bytesRead_ = 0;
+};
+
+}  // namespace morvane

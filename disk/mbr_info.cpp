@@ -1,0 +1,26 @@
+#include "disk/mbr_info.h"
+
+#include "disk/disk_layout.h"
+#include "disk/disk_reader.h"
+
+namespace morvane {
+
+std::int64_t TMbrInfo::GeometryBytes() const {
+  return std::int64_t{cylinders} * heads * sectorsPerTrack * kSectorSize;
+}
+
+std::int64_t TMbrInfo::DisketteBytes() const {
+  return SlotOffset(disketteCount + 1);
+}
+
+TMbrInfo ReadMbr(TDiskReader& disk, std::int64_t offset) {
+  const auto bytes = disk.Read<6>(offset + kMbrGeometryOffset);
+  TMbrInfo mbr;
+  mbr.sectorsPerTrack = bytes[0];
+  mbr.heads = bytes[1];
+  mbr.cylinders = static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8));
+  mbr.disketteCount = static_cast<std::uint16_t>(bytes[4] | (bytes[5] << 8));
+  return mbr;
+}
+
+}  // namespace morvane

@@ -1,0 +1,218 @@
+#include "disk/directory.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "testing/floppy_maker.h"
+
+namespace morvane {
+namespace {
+
+using testing::DataArea;
+using testing::TEntrySpec;
+
+constexpr int kSlotBlocks = 392;
+
+TDirectory Parse(const std::vector<std::uint8_t>& area, int mediumBlocks = kSlotBlocks) {
+  return ParseDirectory(std::span(area).first<kDirectorySize>(), mediumBlocks);
+}
+
+TDirectory Parse(const std::vector<TEntrySpec>& entries, int mediumBlocks = kSlotBlocks) {
+  return Parse(DataArea(entries, kDirectorySize), mediumBlocks);
+}
+
+TEST(DirectoryTest, EmptyAreaHasNoFilesAndAllBlocksFree) {
+  const struct {
+    int mediumBlocks;
+    std::int64_t freeKiB;
+  } cases[] = {{392, 780}, {390, 776}, {380, 756}, {500, 780}, {10, 16}};
+  for (const auto& c : cases) {
+    TDirectory directory = Parse(std::vector<TEntrySpec>{}, c.mediumBlocks);
+    EXPECT_TRUE(directory.files.empty());
+    EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
+    EXPECT_EQ(directory.UsedKiB(), 0);
+    EXPECT_EQ(directory.FreeKiB(), c.freeKiB) << c.mediumBlocks;
+  }
+}
+
+// Several users, a file over three extents (given out of order), the
+// attribute bits, a deleted entry, an empty type.
+TEST(DirectoryTest, CatalogSizesAndAttributes) {
+  std::vector<TEntrySpec> entries{
+      {0, "BIG", "DAT", 2, 0x11, {20, 21}},
+      {0, "MDOS", "SYS", 0, 0x80, {2, 3, 4, 5, 6, 7, 8, 9}, true, true, false},
+      {0, "BIG", "DAT", 0, 0x80, {10, 11, 12, 13, 14, 15, 16, 17}, false, false, true},
+      {3, "GAME", "COM", 0, 0x01, {30}},
+      {0xE5, "OLD", "TXT", 0, 0x10, {40}},
+      {0, "BIG", "DAT", 1, 0x80, {18, 19, 22, 23, 24, 25, 26, 27}},
+      {15, "NOTYPE", "", 0, 0x00, {}},
+      {3, "GAME", "COM", 1, 0x00, {}, true},
+  };
+  TDirectory directory = Parse(entries);
+  ASSERT_EQ(directory.health, TDirectoryHealth::kGood);
+  ASSERT_TRUE(directory.problems.empty());
+
+  const struct {
+    int user;
+    const char* fileName;
+    std::int64_t size;
+    bool readOnly, system, archived;
+    std::vector<int> blocks;
+  } expected[] = {
+      {0,
+       "BIG.DAT",
+       2 * 16384 + 0x11 * 128,
+       false,
+       false,
+       true,
+       {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 27, 20, 21}},
+      {0, "MDOS.SYS", 16384, true, true, false, {2, 3, 4, 5, 6, 7, 8, 9}},
+      {3, "GAME.COM", 16384, false, false, false, {30}},
+      {15, "NOTYPE", 0, false, false, false, {}},
+  };
+  ASSERT_EQ(directory.files.size(), std::size(expected));
+  for (std::size_t i = 0; i < directory.files.size(); ++i) {
+    const TCatalogFile& file = directory.files[i];
+    SCOPED_TRACE(expected[i].fileName);
+    EXPECT_EQ(file.user, expected[i].user);
+    EXPECT_EQ(file.FileName(), expected[i].fileName);
+    EXPECT_EQ(file.size, expected[i].size);
+    EXPECT_EQ(file.readOnly, expected[i].readOnly);
+    EXPECT_EQ(file.system, expected[i].system);
+    EXPECT_EQ(file.archived, expected[i].archived);
+    EXPECT_EQ(file.blocks, expected[i].blocks);
+  }
+  EXPECT_EQ(directory.files[0].entries, (std::vector<int>{2, 5, 0}));
+  // 18 + 8 + 1 blocks of 2 KiB; the deleted entry's block is free.
+  EXPECT_EQ(directory.UsedKiB(), 54);
+  EXPECT_EQ(directory.FreeKiB(), (392 - 2 - 27) * 2);
+}
+
+TEST(DirectoryTest, SameNameOfAnotherUserIsAnotherFile) {
+  TDirectory directory = Parse({{0, "A", "COM", 0, 1, {2}}, {1, "A", "COM", 0, 2, {3}}});
+  ASSERT_EQ(directory.files.size(), 2u);
+  EXPECT_EQ(directory.files[0].size, 128);
+  EXPECT_EQ(directory.files[1].size, 256);
+}
+
+struct HealthCase {
+  const char* name;
+  std::vector<TEntrySpec> entries;
+  void (*damage)(std::vector<std::uint8_t>& area);
+  int mediumBlocks;
+  TDirectoryHealth health;
+  std::vector<std::string> problems;
+};
+
+void PrintTo(const HealthCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+void NoDamage(std::vector<std::uint8_t>&) {}
+void ControlCharacterInSecondName(std::vector<std::uint8_t>& area) {
+  area[32 + 2] = 0x07;
+}
+void UserByte5Ah(std::vector<std::uint8_t>& area) {
+  area[32] = 0x5A;
+}
+
+std::vector<TEntrySpec> ThreeGoodFiles() {
+  return {{0, "A", "COM", 0, 8, {2}}, {0, "B", "COM", 0, 8, {3}}, {0, "C", "COM", 0, 8, {4}}};
+}
+
+std::vector<TEntrySpec> WithSecond(TEntrySpec second) {
+  std::vector<TEntrySpec> entries = ThreeGoodFiles();
+  entries[1] = std::move(second);
+  return entries;
+}
+
+const HealthCase kHealthCases[] = {
+    {"Good", ThreeGoodFiles(), NoDamage, 392, TDirectoryHealth::kGood, {}},
+    {"BlockBeyondDsm",
+     WithSecond({0, "B", "COM", 0, 8, {3, 0x188}}),
+     NoDamage,
+     392,
+     TDirectoryHealth::kDamaged,
+     {"entry 1 B.COM: block 392 lies beyond DSM (391)"}},
+    {"BlockBeyondTheMedium",
+     WithSecond({0, "B", "COM", 0, 8, {385}}),
+     NoDamage,
+     380,
+     TDirectoryHealth::kDamaged,
+     {"entry 1 B.COM: block 385 lies beyond the 380 blocks of the medium"}},
+    {"BlockClaimedTwice",
+     WithSecond({0, "B", "COM", 0, 8, {2}}),
+     NoDamage,
+     392,
+     TDirectoryHealth::kDamaged,
+     {"entry 1 B.COM: block 2 is claimed by entry 0 too"}},
+    {"DirectoryBlock",
+     WithSecond({0, "B", "COM", 0, 8, {1}}),
+     NoDamage,
+     392,
+     TDirectoryHealth::kDamaged,
+     {"entry 1 B.COM: block 1 is the directory's"}},
+    {"ControlCharacters",
+     ThreeGoodFiles(),
+     ControlCharacterInSecondName,
+     392,
+     TDirectoryHealth::kDamaged,
+     {"entry 1 B?.COM: control characters in the name"}},
+    {"TooManyRecords",
+     WithSecond({0, "B", "COM", 0, 0x81, {3}}),
+     NoDamage,
+     392,
+     TDirectoryHealth::kDamaged,
+     {"entry 1 B.COM: 129 records in one extent"}},
+    {"NoFile",
+     ThreeGoodFiles(),
+     UserByte5Ah,
+     392,
+     TDirectoryHealth::kDamaged,
+     {"entry 1 is no file: its user byte is 5Ah"}},
+    {"MostEntriesFaulty",
+     {{0, "A", "COM", 0, 8, {2}}, {0, "B", "COM", 0, 8, {900}}, {0, "C", "COM", 0, 8, {901}}},
+     NoDamage,
+     392,
+     TDirectoryHealth::kNotMicroDos,
+     {"entry 1 B.COM: block 900 lies beyond DSM (391)",
+      "entry 2 C.COM: block 901 lies beyond DSM (391)"}},
+};
+
+class DirectoryHealthTest : public ::testing::TestWithParam<HealthCase> {};
+
+TEST_P(DirectoryHealthTest, VerdictNamesTheEntries) {
+  const HealthCase& c = GetParam();
+  std::vector<std::uint8_t> area = DataArea(c.entries, kDirectorySize);
+  c.damage(area);
+  TDirectory directory = Parse(area, c.mediumBlocks);
+  EXPECT_EQ(HealthText(directory.health), HealthText(c.health));
+  std::vector<std::string> problems;
+  for (const TDirectoryProblem& problem : directory.problems) problems.push_back(problem.text);
+  EXPECT_EQ(problems, c.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Health, DirectoryHealthTest, ::testing::ValuesIn(kHealthCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(DirectoryTest, ZeroedAreaIsNotAMicroDosDirectory) {
+  std::vector<std::uint8_t> area(kDirectorySize, 0);
+  TDirectory directory = Parse(area);
+  EXPECT_EQ(directory.health, TDirectoryHealth::kNotMicroDos);
+  EXPECT_EQ(HealthText(directory.health), "not a МикроДос directory");
+  EXPECT_EQ(directory.problems.size(), 128u);
+}
+
+TEST(DirectoryTest, FaultyBlocksAreNotCountedAsUsed) {
+  TDirectory directory = Parse({{0, "A", "COM", 0, 8, {2, 3}},
+                                {0, "B", "COM", 0, 8, {3, 500, 4}},
+                                {0, "C", "COM", 0, 8, {5}}});
+  EXPECT_EQ(directory.health, TDirectoryHealth::kDamaged);
+  EXPECT_EQ(directory.usedBlocks, 4);  // 2, 3, 4 and 5
+}
+
+}  // namespace
+}  // namespace morvane

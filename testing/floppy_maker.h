@@ -1,0 +1,81 @@
+#pragma once
+
+// Floppy images and data areas made by a test from a list of directory
+// entries. A data area begins with the CP/M directory: 128 entries of 32
+// bytes (user, name 8, type 3 with the attribute bits in bit 7 of the type's
+// bytes, EX, S1, S2, RC, eight 16-bit block numbers); unused entries and the
+// rest of the area are E5h.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace morvane::testing {
+
+struct TEntrySpec {
+  int user = 0;
+  std::string name;  // up to 8 characters, padded with blanks
+  std::string type;  // up to 3 characters, padded with blanks
+  int extent = 0;    // the extent's number: EX its low 5 bits, S2 the rest
+  int records = 0;   // RC
+  std::vector<int> blocks;
+  bool readOnly = false;
+  bool system = false;
+  bool archived = false;
+};
+
+inline std::vector<std::uint8_t> EntryBytes(const TEntrySpec& spec) {
+  std::vector<std::uint8_t> entry(32, 0);
+  entry[0] = static_cast<std::uint8_t>(spec.user);
+  for (std::size_t i = 0; i < 8; ++i) {
+    entry[1 + i] = static_cast<std::uint8_t>(i < spec.name.size() ? spec.name[i] : ' ');
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    entry[9 + i] = static_cast<std::uint8_t>(i < spec.type.size() ? spec.type[i] : ' ');
+  }
+  if (spec.readOnly) entry[9] |= 0x80;
+  if (spec.system) entry[10] |= 0x80;
+  if (spec.archived) entry[11] |= 0x80;
+  entry[12] = static_cast<std::uint8_t>(spec.extent % 32);
+  entry[14] = static_cast<std::uint8_t>(spec.extent / 32);
+  entry[15] = static_cast<std::uint8_t>(spec.records);
+  for (std::size_t i = 0; i < spec.blocks.size() && i < 8; ++i) {
+    entry[16 + 2 * i] = static_cast<std::uint8_t>(spec.blocks[i] & 0xFF);
+    entry[17 + 2 * i] = static_cast<std::uint8_t>(spec.blocks[i] >> 8);
+  }
+  return entry;
+}
+
+// A data area of `size` bytes whose directory holds the entries in order.
+inline std::vector<std::uint8_t> DataArea(const std::vector<TEntrySpec>& entries,
+                                          std::size_t size = 798720) {
+  std::vector<std::uint8_t> area(std::max<std::size_t>(size, 4096), 0xE5);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::vector<std::uint8_t> entry = EntryBytes(entries[i]);
+    std::copy(entry.begin(), entry.end(), area.begin() + static_cast<std::ptrdiff_t>(32 * i));
+  }
+  area.resize(size);
+  return area;
+}
+
+// A floppy image of `size` bytes: a system area that begins with the boot
+// record (when one is given) and holds a pattern after it, then the data
+// area with the entries.
+inline std::vector<std::uint8_t> FloppyImage(const std::vector<TEntrySpec>& entries,
+                                             std::size_t size = 839680,
+                                             const std::vector<std::uint8_t>& bootRecord = {}) {
+  std::vector<std::uint8_t> floppy(40960);
+  for (std::size_t i = 0; i < floppy.size(); ++i) {
+    floppy[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  }
+  std::copy(bootRecord.begin(), bootRecord.end(), floppy.begin());
+  if (size > floppy.size()) {
+    std::vector<std::uint8_t> data = DataArea(entries, size - floppy.size());
+    floppy.insert(floppy.end(), data.begin(), data.end());
+  }
+  floppy.resize(size);
+  return floppy;
+}
+
+}  // namespace morvane::testing
