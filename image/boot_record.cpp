@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "disk/boot_record_info.h"
 #include "disk/boot_record_template.h"
 #include "image/image_writer.h"
 #include "image/save_command.h"
@@ -38,9 +39,11 @@ std::array<std::uint8_t, kBootRecordSize> MakeBootRecord(std::uint8_t startHighB
   std::copy(BootRecordTemplate.begin(), BootRecordTemplate.end(), record.begin());
   record[1] = startHighByte;
   record[3] = startHighByte;
-  // Only the low 8 bits of the size in KiB fit; the save refuses files large
-  // enough to need more.
-  record[4] = static_cast<std::uint8_t>((osFileSize + 1023) / 1024);
+  // The KiB the boot ROM reads: the record, the 96 zeros and the whole file.
+  // The size alone, rounded up, would cut up to the last 128 bytes of a file
+  // whose size is a multiple of 1024 or just below one. Only the low 8 bits
+  // fit; the save refuses files large enough to need more.
+  record[4] = LoaderKiB(osFileSize);
   record[21] = kBootRecordDsmLowByte;
   record[31] = BootRecordChecksum(std::span(record).first<31>());
   return record;

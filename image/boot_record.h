@@ -6,9 +6,10 @@
 //   offset 128   S bytes      the OS file, unchanged
 //   offset 128+S 40832 - S    0xE5
 // Boot record: bytes 0 to 30 are BootRecordTemplate with bytes 1 and 3 set to
-// the start-address high byte, byte 4 to the file's size in KiB rounded up
-// (low 8 bits) and byte 21 to 0x87; byte 31 is the sum of bytes 0 to 30 plus
-// 0x66, modulo 256.
+// the start-address high byte, byte 4 to the KiB the boot ROM must read to
+// load the record, the zeros and the whole file, (S + 128) / 1024 rounded up
+// (0 for an empty file; low 8 bits), and byte 21 to 0x87; byte 31 is the sum
+// of bytes 0 to 30 plus 0x66, modulo 256.
 
 #include <array>
 #include <cstdint>
