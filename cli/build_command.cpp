@@ -13,6 +13,7 @@
 #include "image/save_command.h"
 #include "model/source_checks.h"
 #include "model/source_table.h"
+#include "model/source_warnings.h"
 #include "model/start_address_box.h"
 #include "platform/byte_file.h"
 #include "platform/file_names.h"
@@ -147,6 +148,16 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
     for (std::size_t i = 0; i < fddNames.size(); ++i) {
       table.SetFddRow(kFirstFddRow + static_cast<int>(i), fddNames[i]);
     }
+  }
+
+  // What the image would lose, found inside the sources; built all the same.
+  for (const TSourceWarning& warning : SourceWarnings(table)) {
+    const std::string& given =
+        warning.row == kMbrRow ? options.mbr
+        : warning.row == kBootRow
+            ? options.boot
+            : options.fddImages[static_cast<std::size_t>(warning.row - kFirstFddRow)];
+    err << WarningLine(given + ": " + warning.text);
   }
 
   const TListOptions listOptions{options.writeList, !options.fullNames};

@@ -10,6 +10,12 @@
 namespace morvane::cli {
 namespace {
 
+TCliRequest Request(TCliAction action) {
+  TCliRequest request;
+  request.action = action;
+  return request;
+}
+
 // CLI11 parses; the tool's own checks and texts stay here, so that every
 // usage error reads the same whatever part of the parse found it. The help
 // text is the tool's own (HelpText), so CLI11's is switched off.
@@ -36,6 +42,18 @@ class TCommandLine {
     inspect_->set_help_flag("-h,--help");
     inspect_->allow_extras();
     inspect_->add_option("image", images_);
+    AddFlag(inspect_, "--files", files_);
+    AddFlag(inspect_, "--json", json_);
+    AddFlag(inspect_, "--report-bytes-read", reportBytesRead_);
+
+    extract_ = app_.add_subcommand("extract");
+    extract_->set_help_flag("-h,--help");
+    extract_->allow_extras();
+    extract_->add_option("image", extractImages_);
+    AddText(extract_, "--slot", slot_);
+    AddText(extract_, "-o,--output", extractOutput_);
+    AddText(extract_, "--system", system_);
+    AddText(extract_, "--cylinders", cylinders_);
   }
 
   TCliRequest Parse(const std::vector<std::string>& arguments) {
@@ -60,15 +78,16 @@ class TCommandLine {
       // CLI11 takes the arguments last first.
       app_.parse(std::vector<std::string>(options.rbegin(), options.rend()));
     } catch (const CLI::CallForHelp&) {
-      return TCliRequest{TCliAction::kHelp, {}, {}};
+      return Request(TCliAction::kHelp);
     } catch (const CLI::ParseError& error) {
       throw UsageError(UsageTextOf(error));
     }
     if (build_->parsed()) return Build(names);
     if (inspect_->parsed()) return Inspect(names);
+    if (extract_->parsed()) return Extract(names);
     RefuseExtras(app_, "unknown command ");
     if (!names.empty()) throw UsageError("unknown command " + names.front());
-    if (version_) return TCliRequest{TCliAction::kVersion, {}, {}};
+    if (version_) return Request(TCliAction::kVersion);
     throw UsageError("no command given");
   }
 
@@ -153,16 +172,57 @@ class TCommandLine {
     TCliRequest request;
     request.action = TCliAction::kInspect;
     request.inspect.image = images_.front();
+    request.inspect.files = files_ > 0;
+    request.inspect.json = json_ > 0;
+    request.inspect.reportBytesRead = reportBytesRead_ > 0;
+    return request;
+  }
+
+  // A slot number: 1 to 255 in decimal.
+  static int SlotNumber(const std::string& text) {
+    const bool digits =
+        !text.empty() && text.size() <= 3 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int slot = digits ? std::stoi(text) : 0;
+    if (slot < 1 || slot > 255) throw UsageError("option --slot takes a slot from 1 to 255");
+    return slot;
+  }
+
+  TCliRequest Extract(const std::vector<std::string>& names) {
+    RefuseExtras(*extract_, "unknown option ");
+    extractImages_.insert(extractImages_.end(), names.begin(), names.end());
+    TCliRequest request;
+    request.action = TCliAction::kExtract;
+    TExtractOptions& extract = request.extract;
+    const std::string slot = Once(*extract_, "--slot", slot_);
+    const std::string cylinders = Once(*extract_, "--cylinders", cylinders_);
+    extract.output = Once(*extract_, "--output", extractOutput_);
+    if (extract_->count("--system") > 0) extract.system = Once(*extract_, "--system", system_);
+    if (extractImages_.size() != 1 || extractImages_.front().empty()) {
+      throw UsageError("extract takes exactly one image");
+    }
+    if (slot.empty()) throw UsageError("extract needs the slot: --slot N");
+    if (extract.output.empty()) throw UsageError("extract needs the output floppy: -o OUT");
+    extract.image = extractImages_.front();
+    extract.slot = SlotNumber(slot);
+    if (!cylinders.empty() && cylinders != "80" && cylinders != "82") {
+      throw UsageError("option --cylinders takes 80 or 82");
+    }
+    extract.cylinders = cylinders == "80" ? 80 : 82;
     return request;
   }
 
   CLI::App app_;
   CLI::App* build_ = nullptr;
   CLI::App* inspect_ = nullptr;
+  CLI::App* extract_ = nullptr;
   bool version_ = false;
   std::string output_, mbr_, boot_, startAddress_;
   std::vector<std::string> fddImages_, images_;
   int noList_ = 0, fullNames_ = 0, yes_ = 0;
+  int files_ = 0, json_ = 0, reportBytesRead_ = 0;
+  std::vector<std::string> extractImages_;
+  std::string extractOutput_, system_, slot_, cylinders_;
 };
 
 }  // namespace

@@ -3,7 +3,8 @@
 // The command line of morvane-cli:
 //   morvane-cli build -o OUT --mbr FILE --boot FILE [--start-address TEXT]
 //                     [--no-list] [--full-names] [--yes] [FDD...]
-//   morvane-cli inspect IMAGE
+//   morvane-cli inspect [--files] [--json] IMAGE|FLOPPY.fdd
+//   morvane-cli extract IMAGE --slot N -o OUT [--system FLOPPY] [--cylinders 80|82]
 //   morvane-cli --help | --version
 // Options and FDD images may be mixed; "--" ends the options, so that an FDD
 // image whose name begins with a dash can follow it. CLI11 does the parsing;
@@ -29,17 +30,33 @@ struct TBuildOptions {
 };
 
 struct TInspectOptions {
-  std::string image;
+  std::string image;  // an image, or a floppy when its name ends in .fdd
+  bool files = false;
+  bool json = false;
+  // Left out of the help: tells how many bytes the report read, for the
+  // benchmark.
+  bool reportBytesRead = false;
 
   bool operator==(const TInspectOptions&) const = default;
 };
 
-enum class TCliAction { kHelp, kVersion, kBuild, kInspect };
+struct TExtractOptions {
+  std::string image;
+  int slot = 0;
+  std::string output;
+  std::optional<std::string> system;  // a floppy whose system area to take
+  int cylinders = 82;
+
+  bool operator==(const TExtractOptions&) const = default;
+};
+
+enum class TCliAction { kHelp, kVersion, kBuild, kInspect, kExtract };
 
 struct TCliRequest {
   TCliAction action = TCliAction::kHelp;
   TBuildOptions build;      // for kBuild
   TInspectOptions inspect;  // for kInspect
+  TExtractOptions extract;  // for kExtract
 
   bool operator==(const TCliRequest&) const = default;
 };

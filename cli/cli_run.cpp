@@ -4,6 +4,7 @@
 
 #include "cli/build_command.h"
 #include "cli/cli_arguments.h"
+#include "cli/extract_command.h"
 #include "cli/image_report.h"
 
 namespace morvane::cli {
@@ -21,7 +22,9 @@ int RunCli(const std::vector<std::string>& arguments, TFailurePlace& place, std:
     case TCliAction::kBuild:
       return RunBuild(request.build, place, err, errIsTerminal);
     case TCliAction::kInspect:
-      return RunInspect(request.inspect, place, out);
+      return RunInspect(request.inspect, place, out, err);
+    case TCliAction::kExtract:
+      return RunExtract(request.extract, place);
   }
   return kExitUsage;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,37 @@ void PrintTo(const ParseCase& c, std::ostream* os) {
 }
 
 TCliRequest BuildRequest(TBuildOptions options) {
-  return {TCliAction::kBuild, std::move(options), {}};
+  TCliRequest request;
+  request.action = TCliAction::kBuild;
+  request.build = std::move(options);
+  return request;
+}
+
+TCliRequest Request(TCliAction action) {
+  TCliRequest request;
+  request.action = action;
+  return request;
+}
+
+TCliRequest InspectRequest(std::string image, bool files = false, bool json = false) {
+  TCliRequest request;
+  request.action = TCliAction::kInspect;
+  request.inspect.image = std::move(image);
+  request.inspect.files = files;
+  request.inspect.json = json;
+  return request;
+}
+
+TCliRequest ExtractRequest(int slot, int cylinders = 82,
+                           std::optional<std::string> system = std::nullopt) {
+  TCliRequest request;
+  request.action = TCliAction::kExtract;
+  request.extract.image = "card.hdd";
+  request.extract.slot = slot;
+  request.extract.output = "out.fdd";
+  request.extract.system = std::move(system);
+  request.extract.cylinders = cylinders;
+  return request;
 }
 
 TBuildOptions With(TBuildOptions options, void (*change)(TBuildOptions&)) {
@@ -72,12 +103,20 @@ const ParseCase kParseCases[] = {
     {"DashAloneIsAnImageAndShortYes",
      {"build", "-o", "out.hdd", "--mbr", "m.img", "--boot", "b.com", "-", "-y"},
      BuildRequest(With(Build({"-"}), [](TBuildOptions& o) { o.yes = true; }))},
-    {"Inspect", {"inspect", "x.hdd"}, {TCliAction::kInspect, {}, {"x.hdd"}}},
-    {"InspectAfterDashDash", {"inspect", "--", "-x.hdd"}, {TCliAction::kInspect, {}, {"-x.hdd"}}},
-    {"Help", {"--help"}, {TCliAction::kHelp, {}, {}}},
-    {"BuildHelpWinsOverMissingOptions", {"build", "-h"}, {TCliAction::kHelp, {}, {}}},
-    {"InspectHelp", {"inspect", "--help"}, {TCliAction::kHelp, {}, {}}},
-    {"Version", {"--version"}, {TCliAction::kVersion, {}, {}}},
+    {"Inspect", {"inspect", "x.hdd"}, InspectRequest("x.hdd")},
+    {"InspectAfterDashDash", {"inspect", "--", "-x.hdd"}, InspectRequest("-x.hdd")},
+    {"InspectFilesAndJson",
+     {"inspect", "--json", "a.fdd", "--files"},
+     InspectRequest("a.fdd", true, true)},
+    {"Extract", {"extract", "card.hdd", "--slot", "7", "-o", "out.fdd"}, ExtractRequest(7)},
+    {"ExtractEightyCylindersWithSystem",
+     {"extract", "--slot=255", "--cylinders", "80", "--system", "sys.fdd", "-oout.fdd", "card.hdd"},
+     ExtractRequest(255, 80, "sys.fdd")},
+    {"Help", {"--help"}, Request(TCliAction::kHelp)},
+    {"BuildHelpWinsOverMissingOptions", {"build", "-h"}, Request(TCliAction::kHelp)},
+    {"InspectHelp", {"inspect", "--help"}, Request(TCliAction::kHelp)},
+    {"ExtractHelp", {"extract", "-h"}, Request(TCliAction::kHelp)},
+    {"Version", {"--version"}, Request(TCliAction::kVersion)},
 };
 
 class ParseArgumentsTest : public ::testing::TestWithParam<ParseCase> {};
@@ -119,6 +158,29 @@ const UsageErrorCase kUsageErrorCases[] = {
     {"EmptyFdd", {"build", "-o", "o", "--mbr", "m", "--boot", "b", ""}, "an empty FDD image name"},
     {"InspectNothing", {"inspect"}, "inspect takes exactly one image"},
     {"InspectOption", {"inspect", "--all", "x"}, "unknown option --all"},
+    {"ExtractNoSlot", {"extract", "card.hdd", "-o", "x.fdd"}, "extract needs the slot: --slot N"},
+    {"ExtractNoOutput",
+     {"extract", "card.hdd", "--slot", "1"},
+     "extract needs the output floppy: -o OUT"},
+    {"ExtractNoImage",
+     {"extract", "--slot", "1", "-o", "x.fdd"},
+     "extract takes exactly one image"},
+    {"ExtractSlotTwice",
+     {"extract", "c.hdd", "--slot", "1", "--slot", "2", "-o", "x.fdd"},
+     "option --slot given twice"},
+    {"ExtractSlotZero",
+     {"extract", "c.hdd", "--slot", "0", "-o", "x.fdd"},
+     "option --slot takes a slot from 1 to 255"},
+    {"ExtractSlotNotANumber",
+     {"extract", "c.hdd", "--slot", "1a", "-o", "x.fdd"},
+     "option --slot takes a slot from 1 to 255"},
+    {"ExtractSlot256",
+     {"extract", "c.hdd", "--slot", "256", "-o", "x.fdd"},
+     "option --slot takes a slot from 1 to 255"},
+    {"ExtractCylinders",
+     {"extract", "c.hdd", "--slot", "1", "-o", "x.fdd", "--cylinders", "81"},
+     "option --cylinders takes 80 or 82"},
+    {"InspectFlagValue", {"inspect", "--json=no", "x.hdd"}, "option --json takes no value"},
     {"InspectTwoImagesAcrossDashDash",
      {"inspect", "a.hdd", "--", "b.hdd"},
      "inspect takes exactly one image"},

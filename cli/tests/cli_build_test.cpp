@@ -69,10 +69,12 @@ const ImageCase kImageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Images, BuildImageTest, ::testing::ValuesIn(kImageCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// The floppy holds a МикроДос directory: one of pattern bytes would be warned
+// about.
 TEST_F(CliTest, QuietOnSuccessWhenStandardErrorIsNoTerminal) {
   TCliRun run = RunMorvaneCli(
       {"build", "-o", Name("out.hdd"), "--mbr", Make("mbr.img", PatternBytes(1024, 1)), "--boot",
-       Make("os.com", PatternBytes(100, 2)), Make("a.fdd", PatternBytes(819200, 3))});
+       Make("os.com", PatternBytes(100, 2)), Make("a.fdd", FloppyImage({}, 819200))});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "");

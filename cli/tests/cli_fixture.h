@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "cli/tests/cli_process.h"
+#include "testing/floppy_maker.h"
 #include "testing/temp_dir.h"
 
 namespace morvane::cli::testing {
 
 using Bytes = std::vector<std::uint8_t>;
+using morvane::testing::FloppyImage;
 using morvane::testing::PatternBytes;
+using morvane::testing::TEntrySpec;
 using morvane::testing::ReadBytes;
 using morvane::testing::TempDir;
 using morvane::testing::WriteBytes;

@@ -1,0 +1,81 @@
+#include "disk/catalog_texts.h"
+
+#include "platform/file_names.h"
+
+namespace morvane {
+namespace {
+
+std::string Hex2(unsigned value) {
+  return IntToHex(value, 2) + "h";
+}
+
+std::string Plural(std::size_t count, const std::string& word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string GeometryText(const TMbrInfo& mbr) {
+  return std::to_string(mbr.sectorsPerTrack) + " sectors per track, " + std::to_string(mbr.heads) +
+         " heads, " + std::to_string(mbr.cylinders) +
+         " cylinders: " + std::to_string(mbr.GeometryBytes()) + " bytes";
+}
+
+std::string DisketteCountText(const TMbrInfo& mbr) {
+  if (!mbr.LooksPrepared()) {
+    return IntToHex(mbr.disketteCount, 4) + "h diskettes: not a prepared card";
+  }
+  return Plural(mbr.disketteCount, "diskette") + ", reached by an image of " +
+         std::to_string(mbr.DisketteBytes()) + " bytes";
+}
+
+std::string BootRecordText(const TBootRecordInfo& record) {
+  std::string text =
+      record.matchesTemplate ? "matches the template" : "does not match the template";
+  text += ", checksum " + Hex2(record.checksum);
+  if (record.ChecksumRight()) return text + " right";
+  return text + " wrong (bytes 0 to 30 give " + Hex2(record.expectedChecksum) + ")";
+}
+
+std::string KibReadText(const TBootRecordInfo& record) {
+  if (record.RomGivesUp()) return "E5h: the boot ROM gives up";
+  return std::to_string(record.kibRead) + " KiB, the system gets " +
+         std::to_string(record.LoaderOsBytes()) + " bytes";
+}
+
+std::string DiskParametersText(const TDiskParameters& p) {
+  return "SPT " + std::to_string(p.spt) + ", BSH " + std::to_string(p.bsh) + ", BLM " +
+         std::to_string(p.blm) + ", EXM " + std::to_string(p.exm) + ", DSM " +
+         std::to_string(p.dsm) + ", DRM " + std::to_string(p.drm) + ", AL0 " + Hex2(p.al0) +
+         ", AL1 " + Hex2(p.al1) + ", CKS " + std::to_string(p.cks) + ", OFF " +
+         std::to_string(p.off);
+}
+
+std::string AddressText(std::uint16_t address) {
+  return IntToHex(address, 4) + "h";
+}
+
+std::string DirectorySummaryText(const TDirectory& directory) {
+  if (directory.health == TDirectoryHealth::kNotMicroDos) {
+    return HealthText(directory.health);
+  }
+  std::string text = Plural(directory.files.size(), "file") + ", " +
+                     std::to_string(directory.UsedKiB()) + " KiB used, " +
+                     std::to_string(directory.FreeKiB()) + " KiB free";
+  if (directory.health == TDirectoryHealth::kDamaged) {
+    return HealthText(directory.health) + ": " + text;
+  }
+  return text;
+}
+
+std::string SlotRangeText(int first, int last) {
+  if (first == last) return "slot " + std::to_string(first);
+  return "slots " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+std::string AttributeText(const TCatalogFile& file) {
+  return std::string(file.readOnly ? "R" : "-") + (file.system ? "S" : "-") +
+         (file.archived ? "A" : "-");
+}
+
+}  // namespace morvane

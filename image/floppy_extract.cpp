@@ -1,0 +1,85 @@
+#include "image/floppy_extract.h"
+
+#include <algorithm>
+
+#include "disk/directory.h"
+#include "disk/disk_layout.h"
+#include "disk/disk_reader.h"
+#include "platform/byte_file.h"
+
+namespace morvane {
+namespace {
+
+// The files of the slot with a block that the floppy does not hold.
+std::vector<std::string> FilesBeyond(const TDirectory& directory, int floppyBlocks,
+                                     std::int64_t floppySize) {
+  std::vector<std::string> reasons;
+  for (const TCatalogFile& file : directory.files) {
+    auto beyond = std::find_if(file.blocks.begin(), file.blocks.end(),
+                               [&](int block) { return block >= floppyBlocks; });
+    if (beyond == file.blocks.end()) continue;
+    reasons.push_back("user " + std::to_string(file.user) + " " + file.FileName() + ": block " +
+                      std::to_string(*beyond) + " lies beyond the " + std::to_string(floppyBlocks) +
+                      " blocks of a floppy of " + std::to_string(floppySize) + " bytes");
+  }
+  return reasons;
+}
+
+// Copies count bytes from the offset of the source to the output.
+void CopyAt(ByteReader& source, std::int64_t offset, std::int64_t count, OutputFile& output,
+            std::vector<std::byte>& block) {
+  while (count > 0) {
+    const auto part = static_cast<std::size_t>(std::min<std::int64_t>(count, std::ssize(block)));
+    std::span<std::byte> bytes(block.data(), part);
+    source.ReadAt(offset, bytes);
+    output.Write(bytes);
+    offset += static_cast<std::int64_t>(part);
+    count -= static_cast<std::int64_t>(part);
+  }
+}
+
+}  // namespace
+
+std::int64_t FloppySizeForCylinders(int cylinders) {
+  return cylinders == 80 ? kFloppySize80Cylinders : kFloppySize82Cylinders;
+}
+
+std::vector<std::string> ExtractFloppy(const TExtractRequest& request) {
+  TDiskReader disk(request.image);
+  const std::int64_t slotBytes = disk.Size() - kFirstSlotOffset;
+  const int slotCount = slotBytes > 0 ? static_cast<int>(slotBytes / kSlotSize) : 0;
+  if (request.slot < 1 || request.slot > slotCount) {
+    return {request.image + ": holds " + std::to_string(slotCount) + " FDD slots, no slot " +
+            std::to_string(request.slot)};
+  }
+  const std::int64_t dataBytes = request.floppySize - kSystemAreaSize;
+  const int floppyBlocks = BlocksInDataArea(dataBytes);
+  std::vector<std::string> reasons =
+      FilesBeyond(ReadDirectory(disk, SlotOffset(request.slot), BlocksInDataArea(kSlotSize)),
+                  floppyBlocks, request.floppySize);
+  disk.Close();
+  for (const std::string* source :
+       {&request.image, request.systemSource ? &*request.systemSource : nullptr}) {
+    if (source != nullptr && SameFile(request.output, *source)) {
+      reasons.push_back(request.output + ": names a source of the floppy");
+    }
+  }
+  if (!reasons.empty()) return reasons;
+
+  std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
+  ByteReader image(request.image);
+  OutputFile floppy(request.output);
+  if (request.systemSource) {
+    ByteReader system(*request.systemSource);
+    CopyAt(system, 0, kSystemAreaSize, floppy, block);
+    system.Close();
+  } else {
+    CopyAt(image, kMbrAreaSize, kBootAreaSize, floppy, block);
+  }
+  CopyAt(image, SlotOffset(request.slot), dataBytes, floppy, block);
+  image.Close();
+  floppy.Commit();
+  return {};
+}
+
+}  // namespace morvane

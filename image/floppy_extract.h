@@ -1,0 +1,36 @@
+#pragma once
+
+// A slot of a hard-disk image written back as a floppy image:
+//   bytes 0 to 40959       the system area: the image's boot area, or the
+//                          first 40960 bytes of another floppy
+//   bytes 40960 to end     the slot's first (size - 40960) bytes
+// 839680 bytes (82 cylinders, 390 data blocks) or 819200 (80 cylinders,
+// 380 blocks). The floppy is saved as an image is: it replaces an earlier
+// file of its name only once it is complete.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvane {
+
+struct TExtractRequest {
+  std::string image;
+  int slot = 0;  // 1-based
+  std::string output;
+  std::optional<std::string> systemSource;  // a floppy whose system area to take
+  std::int64_t floppySize = 839680;
+};
+
+// The floppy size for a cylinder count (80 or 82).
+std::int64_t FloppySizeForCylinders(int cylinders);
+
+// Checks the request before anything is created and, when nothing stands in
+// the way, writes the floppy. Returns the reasons that refuse it (a slot the
+// image does not hold, files with blocks beyond what the floppy holds, each
+// named, an output that names the image); nothing is written then. A file
+// failure throws IoFailure.
+std::vector<std::string> ExtractFloppy(const TExtractRequest& request);
+
+}  // namespace morvane

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the sources in the table would lose in the image, found by looking
+// inside them: the build goes on all the same, and the front end shows each
+// warning. They read a few bytes of each source (the MBR's geometry, a boot
+// record, a directory, the cut part of a long floppy).
+//   MBR row    more FDD images than its diskette count (МикроДос cannot
+//              reach the slots above it), or a count of 0 or FFFFh (not a
+//              prepared card); sectors per track (byte 80h) too few for the
+//              sectors the boot ROM reads from cylinder 0
+//   boot row   a floppy whose bytes 0 and 1 do not hold 0100h: it boots
+//              from a floppy, which loads at 0100h, but not from the card
+//   FDD rows   a directory that is damaged or not a МикроДос directory; an
+//              image longer than 844800 bytes whose cut part holds data
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace morvane {
+
+class TSourceTable;
+
+// A floppy's bytes beyond this fall outside its slot.
+inline constexpr std::int64_t kFloppyBytesKept = 40960 + 803840;
+
+struct TSourceWarning {
+  int row = 0;       // the table row of the source concerned
+  std::string text;  // without the source's name
+  bool operator==(const TSourceWarning&) const = default;
+};
+
+// Sources that cannot be opened or read throw IoFailure; sources too short
+// for a structure give no warning about it (the checks judge their sizes).
+std::vector<TSourceWarning> SourceWarnings(const TSourceTable& table);
+
+}  // namespace morvane

@@ -1,0 +1,187 @@
+#include "model/source_warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/source_table.h"
+#include "testing/floppy_maker.h"
+#include "testing/temp_dir.h"
+
+namespace morvane {
+namespace {
+
+using testing::FloppyImage;
+using testing::TempDir;
+using testing::TEntrySpec;
+using testing::WriteBytes;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A boot record that loads at `loadHigh` * 256 and reads `kib` KiB.
+Bytes Record(std::uint8_t loadHigh, std::uint8_t kib) {
+  Bytes record{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x03,
+               0x01, 0x05, 0x00, 0x50, 0x00, 0x28, 0x00, 0x04, 0x0F, 0x00, 0x87,
+               0x01, 0x7F, 0x00, 0xC0, 0x00, 0x20, 0x00, 0x08, 0x00, 0x00};
+  record[1] = record[3] = loadHigh;
+  record[4] = kib;
+  return record;
+}
+
+// An MBR source with the geometry and diskette count at 80h to 85h.
+Bytes Mbr(std::uint8_t sectorsPerTrack, std::uint16_t diskettes) {
+  Bytes mbr(1024, 0);
+  mbr[0x80] = sectorsPerTrack;
+  mbr[0x81] = 16;
+  mbr[0x82] = 0xF2;
+  mbr[0x83] = 0x01;
+  mbr[0x84] = static_cast<std::uint8_t>(diskettes & 0xFF);
+  mbr[0x85] = static_cast<std::uint8_t>(diskettes >> 8);
+  return mbr;
+}
+
+const std::vector<TEntrySpec> kGoodDirectory{{0, "MDOS", "SYS", 0, 0x80, {2, 3, 4, 5}}};
+
+class SourceWarningsTest : public ::testing::Test {
+ protected:
+  std::string Make(const std::string& name, const Bytes& bytes) {
+    WriteBytes(dir_.Name(name), bytes);
+    return dir_.Name(name);
+  }
+
+  // A table of the MBR, a boot floppy that loads at 0100h and reads 9 KiB
+  // (unless given), and the floppies.
+  std::vector<TSourceWarning> Warnings(const Bytes& mbr, const std::vector<Bytes>& floppies,
+                                       const Bytes& boot = FloppyImage({}, 839680, Record(1, 9)),
+                                       const std::string& bootName = "boot.fdd") {
+    TSourceTable table;
+    table.SetMbrSource(Make("mbr.img", mbr));
+    table.SetBootSource(Make(bootName, boot));
+    if (!floppies.empty()) {
+      table.OpenFddRows(table.ClosingRow(), static_cast<int>(floppies.size()));
+      for (std::size_t i = 0; i < floppies.size(); ++i) {
+        table.SetFddRow(kFirstFddRow + static_cast<int>(i),
+                        Make("d" + std::to_string(i) + ".fdd", floppies[i]));
+      }
+    }
+    return SourceWarnings(table);
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(SourceWarningsTest, GoodSourcesGiveNone) {
+  EXPECT_EQ(Warnings(Mbr(63, 3), {FloppyImage(kGoodDirectory), FloppyImage({}, 819200)}),
+            std::vector<TSourceWarning>{});
+}
+
+// The MBR names N diskettes: N - 1 and N images are reached, N + 1 not.
+TEST_F(SourceWarningsTest, MoreFloppiesThanTheDisketteCount) {
+  const Bytes floppy = FloppyImage(kGoodDirectory);
+  const struct {
+    std::uint16_t diskettes;
+    int floppies;
+    std::vector<TSourceWarning> expected;
+  } cases[] = {
+      {3, 2, {}},
+      {3, 3, {}},
+      {3,
+       4,
+       {{kMbrRow,
+         "its diskette count is 3, fewer than the 4 FDD images: МикроДос cannot reach slot 4"}}},
+      {2,
+       4,
+       {{kMbrRow,
+         "its diskette count is 2, fewer than the 4 FDD images: МикроДос cannot reach "
+         "slots 3 to 4"}}},
+      {0,
+       0,
+       {{kMbrRow,
+         "its diskette count (bytes 84h and 85h) is 0000h: it does not look like a prepared "
+         "card"}}},
+      {0xFFFF,
+       1,
+       {{kMbrRow,
+         "its diskette count (bytes 84h and 85h) is FFFFh: it does not look like a prepared "
+         "card"}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Warnings(Mbr(63, c.diskettes), std::vector<Bytes>(c.floppies, floppy)), c.expected)
+        << c.diskettes << " " << c.floppies;
+  }
+}
+
+// The boot ROM reads 2 * (byte 4 + 1) sectors from the first 16 heads of
+// cylinder 0; byte 80h of 0 is no geometry and gives no warning.
+TEST_F(SourceWarningsTest, SectorsPerTrackTooFewForTheBoot) {
+  const struct {
+    std::uint8_t sectorsPerTrack;
+    std::uint8_t kib;
+    bool warns;
+  } cases[] = {{2, 15, false}, {2, 16, true}, {1, 8, true}, {0, 40, false}, {5, 39, false}};
+  for (const auto& c : cases) {
+    std::vector<TSourceWarning> warnings =
+        Warnings(Mbr(c.sectorsPerTrack, 1), {}, FloppyImage({}, 839680, Record(1, c.kib)));
+    EXPECT_EQ(warnings.size(), c.warns ? 1u : 0u) << int{c.sectorsPerTrack} << " " << int{c.kib};
+  }
+  std::vector<TSourceWarning> warnings =
+      Warnings(Mbr(2, 1), {}, FloppyImage({}, 839680, Record(1, 16)));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].text,
+            "its 2 sectors per track (byte 80h) give cylinder 0 32 sectors, fewer than the 34 the "
+            "boot ROM reads: the system will not boot from the card");
+}
+
+// For an OS file the boot ROM reads (S + 128) / 1024 KiB, rounded up.
+TEST_F(SourceWarningsTest, OsFileSizeSetsTheSectorsRead) {
+  // 15 KiB = 32 sectors fit 2 sectors per track; 16 KiB do not.
+  EXPECT_TRUE(Warnings(Mbr(2, 1), {}, Bytes(15 * 1024 - 128, 0), "os.com").empty());
+  EXPECT_EQ(Warnings(Mbr(2, 1), {}, Bytes(15 * 1024 - 127, 0), "os.com").size(), 1u);
+}
+
+TEST_F(SourceWarningsTest, FloppyBootThatDoesNotLoadAt0100h) {
+  EXPECT_EQ(Warnings(Mbr(63, 1), {}, FloppyImage({}, 839680, Record(0, 9))),
+            (std::vector<TSourceWarning>{
+                {kBootRow,
+                 "its bytes 0 and 1 hold 0000h, not 0100h: it boots from a floppy, where the boot "
+                 "ROM loads at 0100h, but from the card it loads at 0000h (copied unchanged)"}}));
+  // An OS file's generated record always loads where the start address says.
+  EXPECT_TRUE(Warnings(Mbr(63, 1), {}, Bytes(100, 0), "os.r0m").empty());
+}
+
+TEST_F(SourceWarningsTest, FloppiesWhoseDirectoryIsNotWhole) {
+  Bytes zeroed(839680, 0);
+  std::vector<TSourceWarning> warnings = Warnings(
+      Mbr(63, 3),
+      {FloppyImage(kGoodDirectory),
+       FloppyImage(
+           {{0, "A", "COM", 0, 8, {2}}, {0, "B", "COM", 0, 8, {2}}, {0, "C", "COM", 0, 8, {3}}}),
+       zeroed});
+  EXPECT_EQ(warnings,
+            (std::vector<TSourceWarning>{
+                {kFirstFddRow + 1,
+                 "the directory is damaged (taken all the same): entry 1 B.COM: block 2 is "
+                 "claimed by entry 0 too"},
+                {kFirstFddRow + 2, "not a МикроДос directory (taken all the same)"}}));
+}
+
+TEST_F(SourceWarningsTest, LongFloppyWhoseCutPartHoldsData) {
+  Bytes clean = FloppyImage(kGoodDirectory, 849920);
+  Bytes lastByte = clean;
+  lastByte.back() = 0x00;
+  Bytes firstCutByte = clean;
+  firstCutByte[844800] = 0x00;
+  Bytes keptByte = clean;
+  keptByte[844799] = 0x00;
+  std::vector<TSourceWarning> warnings =
+      Warnings(Mbr(63, 4), {clean, lastByte, firstCutByte, keptByte});
+  const std::string text =
+      "bytes 844800 to 849919 lie beyond the slot and hold data that the "
+      "image loses";
+  EXPECT_EQ(warnings,
+            (std::vector<TSourceWarning>{{kFirstFddRow + 1, text}, {kFirstFddRow + 2, text}}));
+}
+
+}  // namespace
+}  // namespace morvane
