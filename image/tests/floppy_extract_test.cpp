@@ -1,0 +1,117 @@
+#include "image/floppy_extract.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/io_failure.h"
+#include "testing/floppy_maker.h"
+#include "testing/temp_dir.h"
+
+namespace morvane {
+namespace {
+
+using testing::DataArea;
+using testing::PatternBytes;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::TEntrySpec;
+using testing::WriteBytes;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// An image of an MBR area, a boot area of pattern bytes and one slot per
+// data area given (each 803840 bytes).
+Bytes Image(const std::vector<Bytes>& slots) {
+  Bytes image = PatternBytes(1024, 1);
+  Bytes bootArea = PatternBytes(40960, 2);
+  image.insert(image.end(), bootArea.begin(), bootArea.end());
+  for (const Bytes& slot : slots) image.insert(image.end(), slot.begin(), slot.end());
+  return image;
+}
+
+Bytes Slice(const Bytes& bytes, std::size_t first, std::size_t count) {
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(first),
+          bytes.begin() + static_cast<std::ptrdiff_t>(first + count)};
+}
+
+class FloppyExtractTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Extract(int slot, std::int64_t size,
+                                   std::optional<std::string> system = std::nullopt) {
+    return ExtractFloppy({dir_.Name("card.hdd"), slot, dir_.Name("out.fdd"), system, size});
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(FloppyExtractTest, SystemAreaFromTheBootAreaDataFromTheSlot) {
+  Bytes second = DataArea({{0, "A", "COM", 0, 8, {2, 389}}}, 803840);
+  second[803839] = 0x42;  // beyond every floppy: never copied
+  const Bytes image = Image({DataArea({}, 803840), second});
+  WriteBytes(dir_.Name("card.hdd"), image);
+  ASSERT_EQ(Extract(2, 839680), std::vector<std::string>{});
+  const Bytes floppy = ReadBytes(dir_.Name("out.fdd"));
+  ASSERT_EQ(floppy.size(), 839680u);
+  EXPECT_EQ(Slice(floppy, 0, 40960), Slice(image, 1024, 40960));
+  EXPECT_EQ(Slice(floppy, 40960, 798720), Slice(second, 0, 798720));
+}
+
+TEST_F(FloppyExtractTest, SystemAreaFromAnotherFloppy) {
+  const Bytes slot = DataArea({{0, "A", "COM", 0, 8, {2, 379}}}, 803840);
+  WriteBytes(dir_.Name("card.hdd"), Image({slot}));
+  const Bytes system = PatternBytes(819200, 9);
+  WriteBytes(dir_.Name("system.fdd"), system);
+  ASSERT_EQ(Extract(1, 819200, dir_.Name("system.fdd")), std::vector<std::string>{});
+  const Bytes floppy = ReadBytes(dir_.Name("out.fdd"));
+  ASSERT_EQ(floppy.size(), 819200u);
+  EXPECT_EQ(Slice(floppy, 0, 40960), Slice(system, 0, 40960));
+  EXPECT_EQ(Slice(floppy, 40960, 778240), Slice(slot, 0, 778240));
+}
+
+TEST_F(FloppyExtractTest, RefusalsNameTheFilesAndWriteNothing) {
+  const Bytes slot = DataArea({{0, "FITS", "COM", 0, 8, {2, 379}},
+                               {2, "BIG", "DAT", 0, 0x80, {100, 380, 381}},
+                               {0, "LAST", "", 0, 8, {391}}},
+                              803840);
+  WriteBytes(dir_.Name("card.hdd"), Image({slot, slot}));
+  WriteBytes(dir_.Name("out.fdd"), Bytes{1, 2, 3});
+  EXPECT_EQ(Extract(2, 819200),
+            (std::vector<std::string>{
+                "user 2 BIG.DAT: block 380 lies beyond the 380 blocks of a floppy of 819200 bytes",
+                "user 0 LAST: block 391 lies beyond the 380 blocks of a floppy of 819200 bytes"}));
+  EXPECT_EQ(Extract(1, 839680),
+            (std::vector<std::string>{
+                "user 0 LAST: block 391 lies beyond the 390 blocks of a floppy of 839680 bytes"}));
+  EXPECT_EQ(Extract(3, 839680),
+            std::vector<std::string>{dir_.Name("card.hdd") + ": holds 2 FDD slots, no slot 3"});
+  EXPECT_EQ(ReadBytes(dir_.Name("out.fdd")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(dir_.Listing(), (std::vector<std::string>{"card.hdd", "out.fdd"}));
+}
+
+TEST_F(FloppyExtractTest, OutputThatNamesTheImageIsRefused) {
+  const Bytes image = Image({DataArea({}, 803840)});
+  WriteBytes(dir_.Name("card.hdd"), image);
+  EXPECT_EQ(ExtractFloppy({dir_.Name("card.hdd"), 1, dir_.Name("card.hdd"), std::nullopt, 839680}),
+            std::vector<std::string>{dir_.Name("card.hdd") + ": names a source of the floppy"});
+  EXPECT_EQ(ReadBytes(dir_.Name("card.hdd")), image);
+}
+
+TEST_F(FloppyExtractTest, ShortSystemFloppyFailsAndLeavesTheEarlierOutput) {
+  WriteBytes(dir_.Name("card.hdd"), Image({DataArea({}, 803840)}));
+  WriteBytes(dir_.Name("short.fdd"), PatternBytes(1000, 3));
+  WriteBytes(dir_.Name("out.fdd"), Bytes{7});
+  try {
+    Extract(1, 839680, dir_.Name("short.fdd"));
+    FAIL() << "no failure";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
+  }
+  EXPECT_EQ(ReadBytes(dir_.Name("out.fdd")), Bytes{7});
+  EXPECT_EQ(dir_.Listing(), (std::vector<std::string>{"card.hdd", "out.fdd", "short.fdd"}));
+}
+
+}  // namespace
+}  // namespace morvane
