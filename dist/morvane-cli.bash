@@ -17,7 +17,7 @@ _morvane_cli() {
   elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
     prev=${COMP_WORDS[COMP_CWORD - 2]}
   fi
-  local commands='build inspect'
+  local commands='build inspect extract'
 
   # The command is the first word after the program's name; options before
   # it are only --help and --version.
@@ -57,7 +57,15 @@ _morvane_cli() {
       options='-o --output --mbr --boot --start-address --no-list --full-names -y --yes -h --help'
       ;;
     inspect)
-      options='-h --help'
+      options='--files --json -h --help'
+      ;;
+    extract)
+      case $prev in
+        -o | --output | --system) _morvane_cli_files; return ;;
+        --slot) return ;;
+        --cylinders) COMPREPLY=($(compgen -W '80 82' -- "$cur")); return ;;
+      esac
+      options='--slot -o --output --system --cylinders -h --help'
       ;;
     *) return ;;
   esac

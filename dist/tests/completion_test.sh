@@ -37,10 +37,10 @@ expect() {
   fi
 }
 
-expect "morvane-cli " "build inspect"
+expect "morvane-cli " "build extract inspect"
 expect "morvane-cli i" "inspect"
 expect "morvane-cli -" "--help --version"
-expect "morvane-cli --version " "build inspect"
+expect "morvane-cli --version " "build extract inspect"
 expect "morvane-cli frob " ""
 expect "morvane-cli build --m" "--mbr"
 expect "morvane-cli build --f" "--full-names"
@@ -55,7 +55,13 @@ expect "morvane-cli build --boot b" "boot.fdd"
 expect "morvane-cli build --start-address " ""
 expect "morvane-cli build --yes b" "boot.fdd"
 expect "morvane-cli build -- -" "-odd.fdd"
-expect "morvane-cli inspect -" "--help -h"
+expect "morvane-cli inspect -" "--files --help --json -h"
+expect "morvane-cli e" "extract"
+expect "morvane-cli extract -" "--cylinders --help --output --slot --system -h -o"
+expect "morvane-cli extract --slot " ""
+expect "morvane-cli extract --cylinders " "80 82"
+expect "morvane-cli extract --system b" "boot.fdd"
+expect "morvane-cli extract card.img --slot 3 -o " "-odd.fdd boot.fdd card.img disks"
 expect "morvane-cli inspect " "-odd.fdd boot.fdd card.img disks"
 expect "morvane-cli inspect --help d" "disks"
 
