@@ -22,9 +22,9 @@ namespace morvane::cli::testing {
 using Bytes = std::vector<std::uint8_t>;
 using morvane::testing::FloppyImage;
 using morvane::testing::PatternBytes;
-using morvane::testing::TEntrySpec;
 using morvane::testing::ReadBytes;
 using morvane::testing::TempDir;
+using morvane::testing::TEntrySpec;
 using morvane::testing::WriteBytes;
 
 // The boot record for the start address 0100h and an OS file of 8192 bytes.

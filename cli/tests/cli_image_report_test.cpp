@@ -68,8 +68,8 @@ const InspectCase kInspectCases[] = {
      false,
      {819200, 40960, 849920},
      Unchanged,
-     {"Size: 2453504 bytes = 41984 + 3 * 803840: fits, 3 FDD slots\n", "MBR: ",
-      "Boot area (bytes 1024 to 41983):\n",
+     {"Size: 2453504 bytes = 41984 + 3 * 803840: fits, 3 FDD slots\n",
+      "MBR: ", "Boot area (bytes 1024 to 41983):\n",
       "  Boot record: matches the template, checksum F7h right\n", "  Load address: 0100h\n",
       "  KiB read: 9 KiB, the system gets 9088 bytes\n",
       "  Disk parameters: SPT 40, BSH 4, BLM 15, EXM 0, DSM 391, DRM 127, AL0 C0h, AL1 00h, "

@@ -16,8 +16,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "fixture_files.h"
 #include "disk/boot_record_template.h"
+#include "fixture_files.h"
 #include "model/source_table.h"
 #include "private_settings.h"
 #include "scripted_window_dialogs.h"
