@@ -3,6 +3,8 @@
 // The questions and notices of the choose and remove commands. The
 // command-line tool cites the same texts where it cannot ask.
 
+#include <string>
+
 namespace morvane {
 
 // Captions and texts shown to the user.
@@ -20,6 +22,17 @@ inline constexpr char kCannotRemoveNotice[] = "Выбранный элемент
 inline constexpr char kRemoveCaption[] = "Удаление";
 // Follows the row's file name directly; it starts with two blanks.
 inline constexpr char kRemoveQuestionTail[] = "  Удалить из HDD ?";
+
+// The question of New and Open while the table holds unsaved changes.
+inline constexpr char kNewCaption[] = "Новый образ HDD";
+inline constexpr char kOpenCaption[] = "Открыть образ HDD";
+inline constexpr char kDiscardChangesQuestion[] =
+    "Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
+
+// What Open shows when a file cannot be read.
+inline std::string NoticeNotOpened(const std::string& fullName, const std::string& failureText) {
+  return "Файл " + fullName + " НЕ открыт: " + failureText;
+}
 
 // MicroDOS handles at most this many floppies; more are possible only after
 // the user has agreed.

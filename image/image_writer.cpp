@@ -14,10 +14,32 @@
 namespace morvane {
 namespace {
 
+// Copies an image area whole, block by block from its offset; an image too
+// short for it fails with a read past its end.
+void CopyImageArea(const TSourceOrigin& origin, OutputFile& output, std::vector<std::byte>& block) {
+  ByteReader image(origin.image);
+  std::int64_t offset = OriginOffset(origin);
+  std::int64_t left = OriginLength(origin);
+  while (left > 0) {
+    const std::int64_t count = std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size()));
+    std::span<std::byte> part(block.data(), static_cast<std::size_t>(count));
+    image.ReadAt(offset, part);
+    output.Write(part);
+    offset += count;
+    left -= count;
+  }
+  image.Close();
+}
+
 void WriteMbrArea(const TSourceTable& table, OutputFile& output, std::vector<std::byte>& block) {
+  const TSourceRow& mbrRow = table.Row(kMbrRow);
+  if (mbrRow.Origin.FromImage()) {
+    CopyImageArea(mbrRow.Origin, output, block);
+    return;
+  }
   // The MBR source's size is not looked at: one under 1024 bytes fails here
   // with a read past its end.
-  ByteReader mbr(table.Row(kMbrRow).FullName());
+  ByteReader mbr(mbrRow.FullName());
   CopyBytes(mbr, output, kMbrAreaSize, block);
   mbr.Close();
 }
@@ -25,6 +47,10 @@ void WriteMbrArea(const TSourceTable& table, OutputFile& output, std::vector<std
 void WriteBootArea(const TSourceTable& table, OutputFile& output,
                    const std::string& startAddressText, std::vector<std::byte>& block) {
   const TSourceRow& bootRow = table.Row(kBootRow);
+  if (bootRow.Origin.FromImage()) {
+    CopyImageArea(bootRow.Origin, output, block);
+    return;
+  }
   ByteReader boot(bootRow.FullName());
   std::int64_t size = boot.Size();
   if (IsFddBootSource(bootRow.FileName)) {
@@ -45,6 +71,10 @@ void WriteBootArea(const TSourceTable& table, OutputFile& output,
 // read, and one that yields fewer bytes than it said fails with a read past
 // its end.
 void WriteFddSlot(const TSourceRow& row, OutputFile& output, std::vector<std::byte>& block) {
+  if (row.Origin.FromImage()) {
+    CopyImageArea(row.Origin, output, block);
+    return;
+  }
   ByteReader fdd(row.FullName());
   const std::int64_t size = fdd.Size();
   if (size < kSystemAreaSize) {
@@ -58,6 +88,32 @@ void WriteFddSlot(const TSourceRow& row, OutputFile& output, std::vector<std::by
 }
 
 }  // namespace
+
+std::vector<int> RowsReadingFrom(const TSourceTable& table, const std::string& outputName) {
+  std::vector<int> rows;
+  for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
+    const TSourceOrigin& origin = table.Row(row).Origin;
+    if (origin.FromImage() && SameFile(origin.image, outputName)) rows.push_back(row);
+  }
+  return rows;
+}
+
+void PointAtNewImage(TSourceTable& table, const std::vector<int>& rows,
+                     const std::string& outputName) {
+  for (int row : rows) {
+    if (row == kMbrRow) {
+      table.SetRowOrigin(row, ImageMbrOrigin(outputName));
+    } else if (row == kBootRow) {
+      table.SetRowOrigin(row, ImageBootOrigin(outputName));
+    } else {
+      table.SetRowOrigin(row, ImageSlotOrigin(outputName, row - kFirstFddRow + 1));
+    }
+  }
+}
+
+bool CopiesBootArea(const TSourceRow& bootRow) {
+  return bootRow.Origin.FromImage() || IsFddBootSource(bootRow.FileName);
+}
 
 std::int64_t HddImageSize(int fddCount) {
   return kFirstSlotOffset + fddCount * kSlotSize;
@@ -98,11 +154,14 @@ void FinishSave(TSourceTable& table, ProgressSink& sink) {
 
 void WriteHddImage(TSourceTable& table, const std::string& outputName,
                    const std::string& startAddressText, ProgressSink& sink) {
+  // Known before anything is written: after the commit the old image is gone.
+  const std::vector<int> rereadRows = RowsReadingFrom(table, outputName);
   // Nothing under outputName changes until Commit: the sources stay intact
   // even when the output names one of them.
   OutputFile output(outputName);
   WriteHddImageContent(table, output, startAddressText, sink);
   output.Commit();
+  PointAtNewImage(table, rereadRows, outputName);
   FinishSave(table, sink);
 }
 

@@ -7,11 +7,14 @@
 //   offset 41984 + (k-1) * 803840   803840 bytes  slot k: the k-th FDD image from its byte
 //                                                 40960 on, at most 803840 bytes, then 0xE5
 // An FDD image's first 40960 bytes are its system area (8 reserved tracks of
-// 40 records of 128 bytes); a slot holds 157 such tracks.
+// 40 records of 128 bytes); a slot holds 157 such tracks. A row taken from an
+// existing image gives that image's area as it is: its MBR area, its boot
+// area, or one of its slots whole.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "disk/disk_layout.h"
 #include "image/progress_sink.h"
@@ -20,6 +23,7 @@ namespace morvane {
 
 class OutputFile;
 class TSourceTable;
+struct TSourceRow;
 
 inline constexpr char kStatusWriting[] = "Запись файла...";
 inline constexpr char kStatusWritten[] = "Файл записан.";
@@ -30,6 +34,9 @@ std::int64_t HddImageSize(int fddCount);
 // name (without directory) is ".FDD" in any letter case. Every other boot
 // source is an operating-system file.
 bool IsFddBootSource(const std::string& fileName);
+// True when the boot row's 40960 bytes are copied as they are: a floppy boot
+// source, or the boot area of an image. Otherwise the row is an OS file.
+bool CopiesBootArea(const TSourceRow& bootRow);
 
 // A save that the program refuses for a reason of its own (not a file
 // failure); its text is shown as a notice.
@@ -50,11 +57,22 @@ void WriteHddImageContent(TSourceTable& table, OutputFile& output,
 // at 0, Modified cleared.
 void FinishSave(TSourceTable& table, ProgressSink& sink);
 
+// The rows that read their bytes from an image under outputName: a save to
+// that name replaces their image. Taken before the save begins.
+std::vector<int> RowsReadingFrom(const TSourceTable& table, const std::string& outputName);
+// Once the new image has replaced the old one, each of those rows finds its
+// bytes at its own place in the new one: MBR area, boot area, or the slot
+// of its row.
+void PointAtNewImage(TSourceTable& table, const std::vector<int>& rows,
+                     const std::string& outputName);
+
 // Writes the image of the table under outputName and clears Modified. The
 // image goes to a temporary file first and replaces outputName only when it
 // is complete: on failure (IoFailure, or SaveRefused when the OS file grew
 // past its limit) nothing of it remains and an earlier file of that name,
-// which may be one of the sources, is left exactly as it was.
+// which may be one of the sources, is left exactly as it was. Rows that took
+// their bytes from an earlier image under outputName point afterwards at
+// their own places in the new one, so that a later save reads the right bytes.
 void WriteHddImage(TSourceTable& table, const std::string& outputName,
                    const std::string& startAddressText, ProgressSink& sink);
 

@@ -37,7 +37,7 @@ std::optional<std::string> PrepareSave(const TSourceTable& table,
                                        const std::string& startAddressText, ProgressSink& sink) {
   if (!table.AllStepsReady()) return kNoticeNotAllComponents;
   const TSourceRow& bootRow = table.Row(kBootRow);
-  if (!IsFddBootSource(bootRow.FileName)) {
+  if (!CopiesBootArea(bootRow)) {
     if (!ParseStartAddress(startAddressText)) return NoticeStartAddressInvalid(startAddressText);
     ByteReader boot(bootRow.FullName());
     if (boot.Size() > kMaxOsFileSize) return NoticeOsFileTooLarge(bootRow.FileName);
@@ -61,7 +61,7 @@ void CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
   // The image may replace one of its sources (it is read whole before it is
   // put in place); the list never may.
   for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
-    const std::string source = table.Row(row).FullName();
+    const std::string source = table.Row(row).SourceFile();
     if (SameFile(listName, source)) throw SaveRefused(NoticeListNamesSource(listName, source));
   }
   if (std::optional<IoFailure> problem = OutputProblem(listName)) {
@@ -75,6 +75,8 @@ std::optional<std::string> CompleteSave(TSourceTable& table, const std::string& 
   CheckSaveOutputs(table, outputName, listOptions);
   const std::string listName = SaveListName(outputName, table, listOptions);
 
+  // Known before anything is written: after the commit the old image is gone.
+  const std::vector<int> rereadRows = RowsReadingFrom(table, outputName);
   // Both temporary files exist before the long write begins, so that a list
   // that cannot be created costs no image.
   OutputFile image(outputName);
@@ -86,6 +88,7 @@ std::optional<std::string> CompleteSave(TSourceTable& table, const std::string& 
   // Both files are complete; only the last rename can leave a new image
   // beside an old list.
   image.Commit();
+  PointAtNewImage(table, rereadRows, outputName);
   if (list) {
     try {
       list->Commit();

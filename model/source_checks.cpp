@@ -7,6 +7,7 @@
 #include <span>
 
 #include "disk/boot_record_template.h"
+#include "disk/disk_layout.h"
 #include "platform/byte_file.h"
 #include "platform/file_names.h"
 
@@ -45,6 +46,22 @@ int Test_MBR(const std::string& fullName) {
 
 int Test_FDD(const std::string& fullName) {
   return IsStandardFddSize(SizeOfFile(fullName)) ? 1 : 0;
+}
+
+int Test_ImageBoot(const std::string& imageName, TStartAddressBox& startAddress) {
+  ByteReader file(imageName);
+  if (file.Size() < kFirstSlotOffset) {
+    file.Close();
+    return kBootTooShort;
+  }
+  std::array<std::uint8_t, BootRecordTemplate.size()> record{};
+  file.ReadAt(kMbrAreaSize, std::as_writable_bytes(std::span(record)));
+  file.Close();
+  TStartAddressBox newBox = startAddress;
+  newBox.SetTypedText(StartAddressText(record[1]));
+  newBox.enabled = false;
+  startAddress = newBox;
+  return MatchesBootRecordTemplate(record) ? kBootAccepted : kBootRecordDiffers;
 }
 
 int Test_Boot(const std::string& fullName, TStartAddressBox& startAddress) {

@@ -31,4 +31,11 @@ int Test_Boot(const std::string& fullName, TStartAddressBox& startAddress);
 // 1 when the file has one of the standard FDD sizes, else 0.
 int Test_FDD(const std::string& fullName);
 
+// The boot area of a hard-disk image offered as boot source, judged as a
+// floppy's system area is: 1 when its boot record matches the template, 3
+// when it differs, 2 when the image is too short to hold the area. Presets
+// the start-address box from the record as for a floppy. An image's MBR area
+// and its slots need no check: they always give 1024 and 803840 bytes.
+int Test_ImageBoot(const std::string& imageName, TStartAddressBox& startAddress);
+
 }  // namespace morvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace morvane {
 
@@ -35,14 +36,22 @@ void TSourceTable::ClearTable() {
 }
 
 void TSourceTable::SetMbrSource(const std::string& fullName) {
-  SetSource(kMbrRow, fullName);
+  SetMbrSource(fullName, TSourceOrigin{});
+}
+
+void TSourceTable::SetBootSource(const std::string& fullName) {
+  SetBootSource(fullName, TSourceOrigin{});
+}
+
+void TSourceTable::SetMbrSource(const std::string& listedName, const TSourceOrigin& origin) {
+  SetSource(kMbrRow, listedName, origin);
   mbrReady_ = true;
   modified_ = true;
   if (observer_ != nullptr) observer_->FlagsChanged();
 }
 
-void TSourceTable::SetBootSource(const std::string& fullName) {
-  SetSource(kBootRow, fullName);
+void TSourceTable::SetBootSource(const std::string& listedName, const TSourceOrigin& origin) {
+  SetSource(kBootRow, listedName, origin);
   bootReady_ = true;
   modified_ = true;
   if (observer_ != nullptr) observer_->FlagsChanged();
@@ -60,15 +69,19 @@ void TSourceTable::OpenFddRows(int at, int count) {
   for (int row = before - 2; row >= at; --row) {
     TSourceRow& target = rows_[static_cast<std::size_t>(row + count)];
     const TSourceRow& source = rows_[static_cast<std::size_t>(row)];
-    target = {FddTag(row + count), source.FileName, source.Directory};
+    target = {FddTag(row + count), source.FileName, source.Directory, source.Origin};
   }
   NotifyRows();
 }
 
 void TSourceTable::SetFddRow(int row, const std::string& fullName) {
+  SetFddRow(row, fullName, TSourceOrigin{});
+}
+
+void TSourceTable::SetFddRow(int row, const std::string& listedName, const TSourceOrigin& origin) {
   CheckRow(row, kFirstFddRow, RowCount() - 2);
   rows_[static_cast<std::size_t>(row)].Tag = FddTag(row);
-  SetSource(row, fullName);
+  SetSource(row, listedName, origin);
 }
 
 void TSourceTable::MarkRefused(int row) {
@@ -111,6 +124,34 @@ void TSourceTable::MoveFddRow(int from, int to) {
   SetModified(true);
 }
 
+void TSourceTable::SetOpenedSources(const TSourceRow& mbr, const TSourceRow& boot,
+                                    const std::vector<TSourceRow>& fdds) {
+  if (fdds.size() > static_cast<std::size_t>(kMaxFddCount)) throw std::out_of_range("FDD row count");
+  std::vector<TSourceRow> rows{rows_[kHeaderRow], mbr, boot};
+  rows[kMbrRow].Tag = kMbrTag;
+  rows[kBootRow].Tag = kBootTag;
+  rows.insert(rows.end(), fdds.begin(), fdds.end());
+  rows.push_back({kClosingTag, "", ""});
+  rows_ = std::move(rows);
+  RetagFrom(kFirstFddRow);
+  mbrReady_ = !mbr.FileName.empty();
+  bootReady_ = !boot.FileName.empty();
+  fddReady_ = true;
+  modified_ = false;
+  fddCountText_ = FddStatusText(FddCount());
+  if (observer_ != nullptr) {
+    observer_->RowsChanged();
+    observer_->FlagsChanged();
+    observer_->FddCountTextChanged();
+  }
+}
+
+void TSourceTable::SetRowOrigin(int row, const TSourceOrigin& origin) {
+  CheckRow(row, kMbrRow, RowCount() - 2);
+  rows_[static_cast<std::size_t>(row)].Origin = origin;
+  NotifyRows();
+}
+
 const TSourceRow& TSourceTable::Row(int row) const {
   CheckRow(row, kHeaderRow, RowCount() - 1);
   return rows_[static_cast<std::size_t>(row)];
@@ -128,10 +169,11 @@ void TSourceTable::ShowFddStatus() {
   SetCountText(FddStatusText(FddCount()));
 }
 
-void TSourceTable::SetSource(int row, const std::string& fullName) {
+void TSourceTable::SetSource(int row, const std::string& fullName, const TSourceOrigin& origin) {
   TSourceRow& target = rows_[static_cast<std::size_t>(row)];
   target.FileName = ExtractFileName(fullName, nameRules_);
   target.Directory = ExtractFileDir(fullName, nameRules_);
+  target.Origin = origin;
   NotifyRows();
 }
 

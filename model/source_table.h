@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/source_origin.h"
 #include "platform/file_names.h"
 
 namespace morvane {
@@ -33,13 +34,19 @@ std::string FddTag(int row);
 // "HDD = " followed by the number of FDD images and " FDD".
 std::string FddStatusText(int fddCount);
 
+// A row's texts are what the grid shows and the list file writes; where its
+// bytes come from is its origin. For a plain file the two agree; a row taken
+// from an existing image keeps the name that image's list gave it.
 struct TSourceRow {
   std::string Tag;
   std::string FileName;
   std::string Directory;  // ends with the path separator, or is empty
+  TSourceOrigin Origin{};
 
   // Directory followed directly by FileName.
   std::string FullName() const { return Directory + FileName; }
+  // The file that holds the row's bytes: the image for an image area.
+  std::string SourceFile() const { return Origin.FromImage() ? Origin.image : FullName(); }
   bool operator==(const TSourceRow&) const = default;
 };
 
@@ -68,11 +75,15 @@ class TSourceTable {
 
   void SetMbrSource(const std::string& fullName);
   void SetBootSource(const std::string& fullName);
+  // The same for an area of an image, shown and listed under listedName.
+  void SetMbrSource(const std::string& listedName, const TSourceOrigin& origin);
+  void SetBootSource(const std::string& listedName, const TSourceOrigin& origin);
 
   // Opens count empty places just before row `at` (an FDD row or the closing
   // row); the rows from `at` on move down and take the tags of their places.
   void OpenFddRows(int at, int count);
   void SetFddRow(int row, const std::string& fullName);
+  void SetFddRow(int row, const std::string& listedName, const TSourceOrigin& origin);
   void MarkRefused(int row);
   // Removes every row tagged "del" in one step; the rest close up.
   void RemoveRefused();
@@ -81,6 +92,16 @@ class TSourceTable {
   // between close up behind it or make room for it, every FDD row takes the
   // tag of its place and Modified is set. A move to its own place is none.
   void MoveFddRow(int from, int to);
+
+  // The table of an opened image or list in one step: the MBR and boot rows
+  // (a row with an empty file name stays unchosen), the FDD rows in order.
+  // The step flags follow the rows, FddReady is set, the count panel shows
+  // the new count and Modified is cleared.
+  void SetOpenedSources(const TSourceRow& mbr, const TSourceRow& boot,
+                        const std::vector<TSourceRow>& fdds);
+  // Points a row at another place of the same bytes (after a save has put
+  // them into a new image); texts and flags stay.
+  void SetRowOrigin(int row, const TSourceOrigin& origin);
 
   int RowCount() const { return static_cast<int>(rows_.size()); }
   int FddCount() const { return RowCount() - 4; }
@@ -104,7 +125,7 @@ class TSourceTable {
   const TNameRules& NameRules() const { return nameRules_; }
 
  private:
-  void SetSource(int row, const std::string& fullName);
+  void SetSource(int row, const std::string& fullName, const TSourceOrigin& origin);
   void RetagFrom(int row);
   void CheckRow(int row, int first, int last) const;
   void SetFlag(bool& flag, bool value);

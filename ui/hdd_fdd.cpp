@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "commands/command_texts.h"
+#include "commands/open_command.h"
 #include "commands/source_commands.h"
 #include "image/image_writer.h"
 #include "image/save_command.h"
@@ -60,8 +62,6 @@ constexpr char kGeometryKey[] = "window/geometry";
 constexpr char kSaveListKey[] = "window/saveList";
 constexpr char kNamesOnlyKey[] = "window/namesOnly";
 
-constexpr char kNewCaption[] = "Новый образ HDD";
-constexpr char kNewQuestion[] = "Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
 constexpr char kExitCaption[] = "Выход из программы";
 constexpr char kExitQuestion[] =
     "Были сделаны изменения, они НЕ вступят в силу. Выйти из программы?";
@@ -429,15 +429,20 @@ void THddFdd::RunCommand(Command&& command) {
 void THddFdd::NewImage() {
   if (writing_) return;
   RunCommand([this] {
-    if (table_.Modified() && !ui_.Ask(kNewCaption, kNewQuestion)) return;
+    if (table_.Modified() && !ui_.Ask(kNewCaption, kDiscardChangesQuestion)) return;
     table_.ClearTable();
+    saveOffer_.clear();
   });
 }
 
 void THddFdd::Open() {
   if (writing_) return;
-  // There is no document to open: the dialog only keeps what was picked.
-  RunCommand([this] { ui_.RunOpenDialog(openDialog_); });
+  RunCommand([this] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    if (std::optional<std::string> imageName = OpenImage(context)) saveOffer_ = *imageName;
+  });
+  // The box shows what the opened boot source holds.
+  ApplyStartAddress();
 }
 
 void THddFdd::Save() {
@@ -447,7 +452,9 @@ void THddFdd::Save() {
       ui_.Notify(*notice);
       return;
     }
-    const std::optional<std::string> imageName = dialogs_.RunSaveDialog();
+    // After an Open the dialog offers the opened image's name, once.
+    const std::optional<std::string> imageName = dialogs_.RunSaveDialog(saveOffer_);
+    saveOffer_.clear();
     if (!imageName) return;
     const TListOptions listOptions{.writeList = saveListBox_->isChecked(),
                                    .namesOnly = namesOnlyBox_->isChecked()};

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
 
 #include "commands/user_interface.h"
 #include "model/source_table.h"
@@ -61,7 +62,8 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
  public slots:
   // File > New: clears the table, after a question when it was modified.
   void NewImage();
-  // File > Open: runs the shared open dialog and keeps what was picked.
+  // File > Open: the table becomes an existing image's areas (or the files
+  // of a list file), after a question when it was modified.
   void Open();
   // File > Save and Save As alike: every save asks for the image's name.
   void Save();
@@ -152,6 +154,8 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   QAction* moveDownAction_ = nullptr;  // "MoveFddDown", "Move down"
 
   std::unique_ptr<TWindowProgressSink> progress_;
+  // The name the next save dialog offers: the image that Open opened.
+  std::string saveOffer_;
   bool writing_ = false;
   bool closeRequested_ = false;
   bool applyingStartAddress_ = false;

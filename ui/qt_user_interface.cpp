@@ -108,7 +108,8 @@ bool TQtUserInterface::FileExists(const std::string& fullName) {
   return morvane::FileExists(fullName);
 }
 
-std::optional<std::string> TQtUserInterface::RunSaveDialog() {
+std::optional<std::string> TQtUserInterface::RunSaveDialog(const std::string& offeredName) {
+  if (!offeredName.empty()) saveName_ = QtFileName(offeredName);
   QFileDialog dialog;
   dialog.setObjectName(QStringLiteral("SaveDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);

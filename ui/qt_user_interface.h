@@ -35,7 +35,7 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
   bool RunOpenDialog(TOpenDialogState& dialog) override;
   bool FileExists(const std::string& fullName) override;
 
-  std::optional<std::string> RunSaveDialog() override;
+  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override;
   void ShowError(const std::string& text) override;
 
  private:

@@ -36,10 +36,17 @@ QVariant TSourceTableModel::data(const QModelIndex& index, int role) const {
         case kFileNameColumn:
           return index.row() == kHeaderRow ? QtText(row.FileName) : QtFileName(row.FileName);
         case kDirectoryColumn:
-          return QtFileName(row.Directory);
+          // A row taken from an image shows the image and the area instead.
+          return row.Origin.FromImage() ? QtFileName(OriginText(row.Origin))
+                                        : QtFileName(row.Directory);
         default:
           return {};
       }
+    }
+    case Qt::ToolTipRole: {
+      if (fixed) return {};
+      const TSourceRow& row = table_.Row(index.row());
+      return row.Origin.FromImage() ? QtFileName(OriginDescription(row.Origin)) : QVariant();
     }
     // Fixed cells cannot be selected, so Qt would draw their text greyed out.
     case Qt::BackgroundRole:

@@ -12,7 +12,8 @@ class TWindowDialogs {
  public:
   virtual ~TWindowDialogs() = default;
   // SaveDialog: the full name of the image to write, or nothing on cancel.
-  virtual std::optional<std::string> RunSaveDialog() = 0;
+  // It offers offeredName when that is not empty, else the name last chosen.
+  virtual std::optional<std::string> RunSaveDialog(const std::string& offeredName) = 0;
   // The application's error box: its title as caption, a stop icon, one OK
   // button and the text as given.
   virtual void ShowError(const std::string& text) = 0;

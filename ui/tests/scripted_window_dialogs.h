@@ -23,8 +23,9 @@ class ScriptedWindowDialogs : public TWindowDialogs {
   // between the check and the write, or to queue input for the write).
   void OnNextSave(std::function<void()> action) { saveHooks_.push_back(std::move(action)); }
 
-  std::optional<std::string> RunSaveDialog() override {
+  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
     log_.push_back("save");
+    offers_.push_back(offeredName);
     if (saves_.empty()) throw std::logic_error("unscripted save dialog");
     std::optional<std::string> answer = saves_.front();
     saves_.pop_front();
@@ -37,11 +38,14 @@ class ScriptedWindowDialogs : public TWindowDialogs {
   void ShowError(const std::string& text) override { log_.push_back("error " + text); }
 
   const std::vector<std::string>& Log() const { return log_; }
+  // The name each save dialog offered (empty: the name last chosen).
+  const std::vector<std::string>& Offers() const { return offers_; }
 
  private:
   std::deque<std::optional<std::string>> saves_;
   std::vector<std::function<void()>> saveHooks_;
   std::vector<std::string> log_;
+  std::vector<std::string> offers_;
 };
 
 }  // namespace morvane::testing

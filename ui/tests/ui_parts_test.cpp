@@ -205,7 +205,7 @@ class UiPartsTest : public QObject {
       dialog->selectFile(existing);
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
     });
-    QCOMPARE(ui.RunSaveDialog(), std::optional<std::string>(CoreFileName(existing)));
+    QCOMPARE(ui.RunSaveDialog(std::string()), std::optional<std::string>(CoreFileName(existing)));
     QCOMPARE(filters, (QStringList{"HDD (*.hdd)", "All Files (*)"}));
     QCOMPARE(suffix, QStringLiteral("hdd"));
     QVERIFY(!asksBeforeReplacing);
@@ -218,7 +218,7 @@ class UiPartsTest : public QObject {
       offered = dialog->selectedFiles();
       dialog->reject();
     });
-    QCOMPARE(ui.RunSaveDialog(), std::nullopt);
+    QCOMPARE(ui.RunSaveDialog(std::string()), std::nullopt);
     QCOMPARE(offered, QStringList{existing});
   }
 

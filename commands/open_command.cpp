@@ -1,0 +1,60 @@
+#include "commands/open_command.h"
+
+#include "commands/command_texts.h"
+#include "image/image_opening.h"
+#include "image/image_writer.h"
+#include "model/source_checks.h"
+#include "platform/io_failure.h"
+
+namespace morvane {
+namespace {
+
+constexpr char kOpenFilter[] = "HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
+constexpr TOpenDialogOptions kOpenOptions{
+    .hideReadOnly = true, .allowMultiSelect = false, .enableSizing = true};
+
+// The box as the boot check leaves it for the opened boot source. Its
+// verdict does not matter here: the source went into an image before.
+TStartAddressBox StartAddressFor(const TSourceRow& boot, const TStartAddressBox& before) {
+  TStartAddressBox box = before;
+  if (boot.FileName.empty()) return box;
+  if (boot.Origin.kind == TOriginKind::kImageBoot) {
+    Test_ImageBoot(boot.Origin.image, box);
+  } else {
+    Test_Boot(boot.FullName(), box);
+  }
+  return box;
+}
+
+}  // namespace
+
+std::optional<std::string> OpenImage(TCommandContext& context) {
+  if (context.table.Modified() && !context.ui.Ask(kOpenCaption, kDiscardChangesQuestion)) {
+    return std::nullopt;
+  }
+  TOpenDialogState& dialog = context.openDialog;
+  dialog.options = kOpenOptions;
+  dialog.filter = kOpenFilter;
+  if (!context.ui.RunOpenDialog(dialog)) return std::nullopt;
+  const std::string fullName = dialog.fileName;
+
+  TOpenedSources opened;
+  TStartAddressBox startAddress;
+  try {
+    opened = OpenSources(fullName, context.table.NameRules());
+    startAddress = StartAddressFor(opened.boot, context.startAddress);
+  } catch (const NotAnImage& notAnImage) {
+    context.ui.Notify(notAnImage.what());
+    return std::nullopt;
+  } catch (const IoFailure& failure) {
+    context.ui.Notify(NoticeNotOpened(fullName, failure.UserText()));
+    return std::nullopt;
+  }
+  context.table.SetOpenedSources(opened.mbr, opened.boot, opened.fdds);
+  context.startAddress = startAddress;
+  dialog.fileName.clear();
+  if (!opened.missing.empty()) context.ui.Notify(NoticeMissingFiles(opened.missing));
+  return opened.imageName;
+}
+
+}  // namespace morvane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "commands/source_commands.h"
+
+namespace morvane {
+
+// The Open command: asks first when the table holds unsaved changes, as New
+// does, runs the open dialog and makes the table the picked image's MBR
+// area, boot area and slots (or the files a picked list file names). The
+// start-address box shows what the boot source holds. A file that cannot be
+// opened as either is a notice and leaves the table as it was; files a list
+// names that no longer exist are a notice after the rest has been opened.
+// Returns the image's name, which the next save offers, when the table
+// changed.
+std::optional<std::string> OpenImage(TCommandContext& context);
+
+}  // namespace morvane

@@ -1,0 +1,117 @@
+#include "image/image_opening.h"
+
+#include "disk/disk_layout.h"
+#include "image/fdd_list.h"
+#include "image/fdd_list_reader.h"
+#include "platform/byte_file.h"
+
+namespace morvane {
+namespace {
+
+TSourceRow MakeRow(const std::string& listedName, const TSourceOrigin& origin,
+                   const TNameRules& rules) {
+  return {"", ExtractFileName(listedName, rules), ExtractFileDir(listedName, rules), origin};
+}
+
+std::int64_t SizeOf(const std::string& fullName) {
+  ByteReader file(fullName);
+  const std::int64_t size = file.Size();
+  file.Close();
+  return size;
+}
+
+}  // namespace
+
+std::optional<int> HddSlotCount(std::int64_t size) {
+  if (size < kFirstSlotOffset || (size - kFirstSlotOffset) % kSlotSize != 0) return std::nullopt;
+  const std::int64_t slots = (size - kFirstSlotOffset) / kSlotSize;
+  if (slots > kMaxFddCount) return std::nullopt;
+  return static_cast<int>(slots);
+}
+
+std::string NoticeNotAnImage(const std::string& fullName, std::int64_t size) {
+  return "Файл " + fullName + " НЕ является образом HDD или списком FDD: его размер " +
+         IntToStr(size) + " байт, а образ HDD занимает 41984 + N × 803840 байт (N от 0 до 255).";
+}
+
+std::string NoticeMissingFiles(const std::vector<std::string>& missing) {
+  std::string text = "Файлы из списка НЕ найдены и НЕ открыты:";
+  for (const std::string& name : missing) text += "\n" + name;
+  return text;
+}
+
+int ReadHddSlotCount(const std::string& imageName) {
+  const std::int64_t size = SizeOf(imageName);
+  const std::optional<int> slots = HddSlotCount(size);
+  if (!slots) throw NotAnImage(NoticeNotAnImage(imageName, size));
+  return *slots;
+}
+
+TImageAreaNames ImageAreaNames(const std::string& imageName, int slotCount,
+                               const TNameRules& rules) {
+  TImageAreaNames names;
+  const std::optional<TFddListNames> list =
+      ReadFddList(ChangeFileExt(imageName, ".txt", rules));
+  if (list && list->fdds.size() == static_cast<std::size_t>(slotCount)) {
+    names.mbr = list->mbr;
+    names.boot = list->boot;
+    names.fdds = list->fdds;
+    names.fromList = true;
+    return names;
+  }
+  names.mbr = imageName;
+  names.boot = imageName;
+  for (int slot = 1; slot <= slotCount; ++slot) {
+    names.fdds.push_back(imageName + " #" + IntToStr(slot));
+  }
+  return names;
+}
+
+TOpenedSources OpenHddImage(const std::string& imageName, const TNameRules& rules) {
+  const int slotCount = ReadHddSlotCount(imageName);
+  const TImageAreaNames names = ImageAreaNames(imageName, slotCount, rules);
+  TOpenedSources opened;
+  opened.imageName = imageName;
+  opened.mbr = MakeRow(names.mbr, ImageMbrOrigin(imageName), rules);
+  opened.boot = MakeRow(names.boot, ImageBootOrigin(imageName), rules);
+  for (int slot = 1; slot <= slotCount; ++slot) {
+    opened.fdds.push_back(
+        MakeRow(names.fdds[static_cast<std::size_t>(slot - 1)], ImageSlotOrigin(imageName, slot),
+                rules));
+  }
+  return opened;
+}
+
+TOpenedSources OpenFddList(const std::string& listName, const TNameRules& rules) {
+  const std::optional<TFddListNames> list = ReadFddList(listName);
+  if (!list) throw NotAnImage(NoticeNotAnImage(listName, SizeOf(listName)));
+  const std::string listDirectory = ExtractFileDir(listName, rules);
+  TOpenedSources opened;
+  opened.imageName = listDirectory + list->imageFileName;
+  // A name without a directory is taken from the list's own directory.
+  auto located = [&](const std::string& name) -> std::optional<std::string> {
+    const std::string fullName = ExtractFileDir(name, rules).empty() ? listDirectory + name : name;
+    if (FileExists(fullName)) return fullName;
+    opened.missing.push_back(fullName);
+    return std::nullopt;
+  };
+  if (std::optional<std::string> mbr = located(list->mbr)) {
+    opened.mbr = MakeRow(*mbr, TSourceOrigin{}, rules);
+  }
+  if (std::optional<std::string> boot = located(list->boot)) {
+    opened.boot = MakeRow(*boot, TSourceOrigin{}, rules);
+  }
+  for (const std::string& name : list->fdds) {
+    if (std::optional<std::string> fdd = located(name)) {
+      opened.fdds.push_back(MakeRow(*fdd, TSourceOrigin{}, rules));
+    }
+  }
+  return opened;
+}
+
+TOpenedSources OpenSources(const std::string& fullName, const TNameRules& rules) {
+  if (HddSlotCount(SizeOf(fullName))) return OpenHddImage(fullName, rules);
+  return OpenFddList(fullName, rules);
+}
+
+}  // namespace morvane

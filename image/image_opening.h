@@ -1,0 +1,75 @@
+#pragma once
+
+// Opening an existing hard-disk image, or a list file, as a table of sources.
+//
+// An image is a file of 41984 + n * 803840 bytes with 0 <= n <= 255: its MBR
+// area, its boot area and n slots become the MBR row, the boot row and n FDD
+// rows that take their bytes from the image. The rows are named after the
+// image's list file (the image's name with the extension .txt) when one lies
+// beside it and names as many FDD images as the image has slots; otherwise
+// the MBR and boot rows bear the image's name and slot k reads "<image> #k".
+//
+// A list file opens as the files it names: a name without a directory is
+// looked for in the list's own directory. Files that no longer exist are
+// reported and left out.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/source_table.h"
+
+namespace morvane {
+
+// The number of slots of an image of this size, or nothing for a size that
+// no image has.
+std::optional<int> HddSlotCount(std::int64_t size);
+
+// A file that Open cannot take: neither an image nor a list file. Its text
+// is the notice.
+class NotAnImage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string NoticeNotAnImage(const std::string& fullName, std::int64_t size);
+std::string NoticeMissingFiles(const std::vector<std::string>& missing);
+
+struct TOpenedSources {
+  TSourceRow mbr;   // FileName empty when a list's MBR file is missing
+  TSourceRow boot;  // the same for the boot file
+  std::vector<TSourceRow> fdds;
+  std::vector<std::string> missing;  // full names of a list's missing files
+  std::string imageName;             // the image that a save offers to write
+};
+
+// The rows of an image; throws NotAnImage for a file of another size and
+// IoFailure when the image cannot be read.
+TOpenedSources OpenHddImage(const std::string& imageName,
+                            const TNameRules& rules = NativeNameRules());
+// The rows of a list file; throws NotAnImage when the file is no list.
+TOpenedSources OpenFddList(const std::string& listName,
+                           const TNameRules& rules = NativeNameRules());
+// An image by its size, else a list file by its form, else NotAnImage.
+TOpenedSources OpenSources(const std::string& fullName,
+                           const TNameRules& rules = NativeNameRules());
+
+// The names under which an image's areas are shown and listed: those of the
+// list beside the image when it names exactly slotCount FDD images; else the
+// image's own full name for the MBR and boot areas and "<image> #k" (in the
+// image's directory) for slot k.
+struct TImageAreaNames {
+  std::string mbr;
+  std::string boot;
+  std::vector<std::string> fdds;  // slot 1 first
+  bool fromList = false;
+};
+TImageAreaNames ImageAreaNames(const std::string& imageName, int slotCount,
+                               const TNameRules& rules = NativeNameRules());
+
+// Reads the image's size: its slot count, or NotAnImage.
+int ReadHddSlotCount(const std::string& imageName);
+
+}  // namespace morvane

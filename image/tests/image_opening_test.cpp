@@ -1,0 +1,323 @@
+#include "image/image_opening.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "disk/disk_layout.h"
+#include "image/fdd_list.h"
+#include "image/fdd_list_reader.h"
+#include "image/image_writer.h"
+#include "image/save_command.h"
+#include "image_fixture.h"
+#include "platform/text_file.h"
+
+namespace morvane {
+namespace {
+
+using testing::ImageFixture;
+using testing::ReadBytes;
+using testing::RecordingSink;
+using testing::Slice;
+using Bytes = std::vector<std::uint8_t>;
+
+// A card image of `slots` floppies of distinct contents, built with its
+// list file (names only) from sources that are then removed, so that only
+// the image holds their bytes.
+struct CardFixture : ImageFixture {
+  std::string card = dir.Name("card.hdd");
+
+  void BuildCard(int slots) {
+    std::vector<std::string> fdds;
+    for (int k = 1; k <= slots; ++k) {
+      fdds.push_back(Source("disk" + std::to_string(k) + ".fdd", 839680, 10 + k));
+    }
+    Fill(Source("cf.img", 4096, 1), Source("boot.fdd", 839680, 2), fdds);
+    Save(card);
+    for (const std::string& fdd : fdds) std::filesystem::remove(fdd);
+    std::filesystem::remove(dir.Name("cf.img"));
+    std::filesystem::remove(dir.Name("boot.fdd"));
+  }
+
+  // What File > Open does to the table.
+  void Open(const std::string& name) {
+    const TOpenedSources opened = OpenSources(name);
+    table.SetOpenedSources(opened.mbr, opened.boot, opened.fdds);
+  }
+
+  void Save(const std::string& output) {
+    RecordingSink sink;
+    ASSERT_EQ(PrepareSave(table, "0100h", sink), std::nullopt);
+    ASSERT_EQ(CompleteSave(table, output, "0100h", TListOptions{}, sink), std::nullopt);
+  }
+};
+
+Bytes SlotBytes(const Bytes& image, int slot) {
+  return Slice(image, SlotOffset(slot), kSlotSize);
+}
+
+TEST(ImageOpeningTest, SlotCountBySize) {
+  const struct {
+    std::int64_t size;
+    std::optional<int> slots;
+  } cases[] = {{41984, 0},
+               {41984 + 803840, 1},
+               {41984 + 255 * 803840LL, 255},
+               {41984 + 256 * 803840LL, std::nullopt},
+               {41983, std::nullopt},
+               {41985, std::nullopt},
+               {41984 + 803839, std::nullopt},
+               {839680, std::nullopt},
+               {0, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(HddSlotCount(c.size), c.slots);
+  }
+}
+
+TEST(ImageOpeningTest, OpenedImageShowsItsAreasUnderItsListNames) {
+  CardFixture f;
+  f.BuildCard(3);
+  f.Open(f.card);
+  const TSourceTable& table = f.table;
+  EXPECT_TRUE(table.MbrReady());
+  EXPECT_TRUE(table.BootReady());
+  EXPECT_TRUE(table.FddReady());
+  EXPECT_FALSE(table.Modified());
+  EXPECT_EQ(table.FddCountText(), "HDD = 3 FDD");
+  ASSERT_EQ(table.FddCount(), 3);
+  EXPECT_EQ(table.Row(kMbrRow).FileName, "cf.img");
+  EXPECT_EQ(table.Row(kMbrRow).Origin, ImageMbrOrigin(f.card));
+  EXPECT_EQ(table.Row(kBootRow).FileName, "boot.fdd");
+  EXPECT_EQ(table.Row(kBootRow).Origin, ImageBootOrigin(f.card));
+  for (int k = 1; k <= 3; ++k) {
+    const TSourceRow& row = table.Row(kFirstFddRow + k - 1);
+    EXPECT_EQ(row.Tag, FddTag(kFirstFddRow + k - 1));
+    EXPECT_EQ(row.FileName, "disk" + std::to_string(k) + ".fdd");
+    EXPECT_EQ(row.Directory, "");
+    EXPECT_EQ(row.Origin, ImageSlotOrigin(f.card, k));
+  }
+}
+
+TEST(ImageOpeningTest, ListNamesPairOnlyWhenTheCountsMatch) {
+  // The list beside the image names 2 FDD images; the image has 2, 3 or 1.
+  const struct {
+    int slots;
+    bool fromList;
+  } cases[] = {{2, true}, {3, false}, {1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slots);
+    ImageFixture f;
+    const std::string image = f.dir.Name("set.hdd");
+    testing::MakeSizedFile(image, HddImageSize(c.slots));
+    WriteTextFile(f.dir.Name("set.txt"), {"set.hdd", "", "   MBR  /cards/cf.img",
+                                          "  Boot  boot.fdd", "  1/01  /games/ark.fdd",
+                                          "  2/02  tetris.fdd"});
+    const TImageAreaNames names = ImageAreaNames(image, c.slots);
+    EXPECT_EQ(names.fromList, c.fromList);
+    if (c.fromList) {
+      EXPECT_EQ(names.mbr, "/cards/cf.img");
+      EXPECT_EQ(names.boot, "boot.fdd");
+      EXPECT_EQ(names.fdds, (std::vector<std::string>{"/games/ark.fdd", "tetris.fdd"}));
+    } else {
+      EXPECT_EQ(names.mbr, image);
+      EXPECT_EQ(names.boot, image);
+      ASSERT_EQ(names.fdds.size(), static_cast<std::size_t>(c.slots));
+      for (int k = 1; k <= c.slots; ++k) {
+        EXPECT_EQ(names.fdds[static_cast<std::size_t>(k - 1)], image + " #" + std::to_string(k));
+      }
+    }
+  }
+}
+
+TEST(ImageOpeningTest, WithoutAListSlotsReadImageAndNumber) {
+  CardFixture f;
+  f.BuildCard(2);
+  std::filesystem::remove(f.dir.Name("card.txt"));
+  f.Open(f.card);
+  EXPECT_EQ(f.table.Row(kMbrRow).FullName(), f.card);
+  EXPECT_EQ(f.table.Row(kFirstFddRow + 1).FileName, "card.hdd #2");
+  EXPECT_EQ(f.table.Row(kFirstFddRow + 1).Directory, f.dir.DirectoryName());
+}
+
+TEST(ImageOpeningTest, SavedUnchangedIsByteIdentical) {
+  CardFixture f;
+  f.BuildCard(3);
+  const Bytes before = ReadBytes(f.card);
+  const std::vector<std::string> listBefore = FddListLines(f.card, f.table, true);
+  f.Open(f.card);
+  // To another name and over the image itself.
+  f.Save(f.dir.Name("copy.hdd"));
+  EXPECT_EQ(ReadBytes(f.dir.Name("copy.hdd")), before);
+  f.Save(f.card);
+  EXPECT_EQ(ReadBytes(f.card), before);
+  // The list keeps the names the image's list gave the rows.
+  EXPECT_EQ(FddListLines(f.card, f.table, true), listBefore);
+  EXPECT_EQ(ReadFddList(f.dir.Name("card.txt"))->fdds,
+            (std::vector<std::string>{"disk1.fdd", "disk2.fdd", "disk3.fdd"}));
+}
+
+TEST(ImageOpeningTest, ReplacingOneSlotOverTheSameImageChangesOnlyThatSlot) {
+  CardFixture f;
+  f.BuildCard(3);
+  const Bytes before = ReadBytes(f.card);
+  f.Open(f.card);
+  const std::string fresh = f.Source("new.fdd", 839680, 77);
+  f.table.DeleteFddRow(kFirstFddRow + 1);
+  f.table.OpenFddRows(kFirstFddRow + 1, 1);
+  f.table.SetFddRow(kFirstFddRow + 1, fresh);
+  f.Save(f.card);
+
+  const Bytes after = ReadBytes(f.card);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(Slice(after, 0, kFirstSlotOffset), Slice(before, 0, kFirstSlotOffset));
+  EXPECT_EQ(SlotBytes(after, 1), SlotBytes(before, 1));
+  EXPECT_NE(SlotBytes(after, 2), SlotBytes(before, 2));
+  Bytes expected = Slice(ReadBytes(fresh), kSystemAreaSize, 798720);
+  expected.resize(static_cast<std::size_t>(kSlotSize), 0xE5);
+  EXPECT_EQ(SlotBytes(after, 2), expected);
+  EXPECT_EQ(SlotBytes(after, 3), SlotBytes(before, 3));
+}
+
+TEST(ImageOpeningTest, RemovingSlotMovesTheLaterOnesUpUnchanged) {
+  for (int removed = 1; removed <= 4; ++removed) {
+    SCOPED_TRACE(removed);
+    CardFixture f;
+    f.BuildCard(4);
+    const Bytes before = ReadBytes(f.card);
+    f.Open(f.card);
+    f.table.DeleteFddRow(kFirstFddRow + removed - 1);
+    f.Save(f.card);
+
+    const Bytes after = ReadBytes(f.card);
+    ASSERT_EQ(after.size(), static_cast<std::size_t>(HddImageSize(3)));
+    EXPECT_EQ(Slice(after, 0, kFirstSlotOffset), Slice(before, 0, kFirstSlotOffset));
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_EQ(SlotBytes(after, k), SlotBytes(before, k < removed ? k : k + 1)) << "slot " << k;
+    }
+    // Each row now reads its own slot of the new image.
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_EQ(f.table.Row(kFirstFddRow + k - 1).Origin, ImageSlotOrigin(f.card, k));
+    }
+  }
+}
+
+TEST(ImageOpeningTest, ReorderedSlotsKeepTheirBytes) {
+  CardFixture f;
+  f.BuildCard(3);
+  const Bytes before = ReadBytes(f.card);
+  f.Open(f.card);
+  // Slot 3 moves to the front: 3, 1, 2.
+  const TSourceRow third = f.table.Row(kFirstFddRow + 2);
+  f.table.DeleteFddRow(kFirstFddRow + 2);
+  f.table.OpenFddRows(kFirstFddRow, 1);
+  f.table.SetFddRow(kFirstFddRow, third.FullName(), third.Origin);
+  f.Save(f.card);
+
+  const Bytes after = ReadBytes(f.card);
+  EXPECT_EQ(SlotBytes(after, 1), SlotBytes(before, 3));
+  EXPECT_EQ(SlotBytes(after, 2), SlotBytes(before, 1));
+  EXPECT_EQ(SlotBytes(after, 3), SlotBytes(before, 2));
+  EXPECT_EQ(ReadFddList(f.dir.Name("card.txt"))->fdds,
+            (std::vector<std::string>{"disk3.fdd", "disk1.fdd", "disk2.fdd"}));
+}
+
+TEST(ImageOpeningTest, ASecondSaveOverTheSameImageReadsTheNewLayout) {
+  CardFixture f;
+  f.BuildCard(3);
+  const Bytes before = ReadBytes(f.card);
+  f.Open(f.card);
+  f.table.DeleteFddRow(kFirstFddRow);  // 2, 3
+  f.Save(f.card);
+  // The rows now read from the new image, whose slot 1 holds the old slot 2.
+  EXPECT_EQ(f.table.Row(kFirstFddRow).Origin, ImageSlotOrigin(f.card, 1));
+  f.table.DeleteFddRow(kFirstFddRow + 1);  // 2
+  f.Save(f.card);
+  const Bytes after = ReadBytes(f.card);
+  ASSERT_EQ(after.size(), static_cast<std::size_t>(HddImageSize(1)));
+  EXPECT_EQ(SlotBytes(after, 1), SlotBytes(before, 2));
+}
+
+TEST(ImageOpeningTest, RowsFromAnotherImageKeepTheirOrigin) {
+  CardFixture f;
+  f.BuildCard(2);
+  f.Open(f.card);
+  f.Save(f.dir.Name("other.hdd"));
+  EXPECT_EQ(f.table.Row(kFirstFddRow + 1).Origin, ImageSlotOrigin(f.card, 2));
+}
+
+TEST(ImageOpeningTest, AFileOfAnotherSizeIsNotAnImage) {
+  ImageFixture f;
+  const std::string floppy = f.Source("disk.fdd", 839680, 3);
+  try {
+    OpenSources(floppy);
+    FAIL() << "opened";
+  } catch (const NotAnImage& refused) {
+    EXPECT_EQ(std::string(refused.what()), NoticeNotAnImage(floppy, 839680));
+  }
+}
+
+TEST(ImageOpeningTest, AListWithFullNamesOpensAsItsFilesAndReportsTheMissing) {
+  ImageFixture f;
+  const std::string mbr = f.Source("cf.img", 1024, 1);
+  const std::string boot = f.Source("os.rom", 3000, 2);
+  const std::string first = f.Source("a.fdd", 839680, 3);
+  const std::string third = f.Source("c.fdd", 839680, 5);
+  std::filesystem::create_directory(f.dir.Name("lists"));
+  const std::string list = f.dir.Name("lists/work.txt");
+  const std::string gone = f.dir.Name("b.fdd");
+  WriteTextFile(list, {"work.hdd", "", "   MBR  " + mbr, "  Boot  " + boot, "  1/01  " + first,
+                       "  2/02  " + gone, "  3/03  " + third, "  4/04  here.fdd"});
+  const std::string here = f.Source("lists/here.fdd", 839680, 6);
+
+  const TOpenedSources opened = OpenSources(list);
+  EXPECT_EQ(opened.imageName, f.dir.Name("lists/work.hdd"));
+  EXPECT_EQ(opened.mbr.FullName(), mbr);
+  EXPECT_FALSE(opened.mbr.Origin.FromImage());
+  EXPECT_EQ(opened.boot.FullName(), boot);
+  ASSERT_EQ(opened.fdds.size(), 3u);
+  EXPECT_EQ(opened.fdds[0].FullName(), first);
+  EXPECT_EQ(opened.fdds[1].FullName(), third);
+  // A name without a directory lies beside the list.
+  EXPECT_EQ(opened.fdds[2].FullName(), here);
+  EXPECT_EQ(opened.missing, std::vector<std::string>{gone});
+}
+
+TEST(ImageOpeningTest, ListForm) {
+  using Lines = std::vector<std::string>;
+  const Lines good{"w.hdd", "", "   MBR  cf.img", "  Boot  os.rom", "  1/01  a.fdd",
+                   "  2/02  b b.fdd"};
+  const std::optional<TFddListNames> names = ParseFddList(good);
+  ASSERT_TRUE(names);
+  EXPECT_EQ(*names, (TFddListNames{"w.hdd", "cf.img", "os.rom", {"a.fdd", "b b.fdd"}}));
+
+  const struct {
+    const char* what;
+    Lines lines;
+  } bad[] = {
+      {"too short", {"w.hdd", "", "   MBR  cf.img"}},
+      {"second line not empty", {"w.hdd", "x", "   MBR  cf.img", "  Boot  os.rom"}},
+      {"no MBR line", {"w.hdd", "", "  Boot  os.rom", "   MBR  cf.img"}},
+      {"a slot skipped", {"w.hdd", "", "   MBR  a", "  Boot  b", "  2/02  c"}},
+      {"an empty name", {"w.hdd", "", "   MBR  a", "  Boot  "}},
+      {"any text", {"hello", "", "world", "again"}},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ParseFddList(c.lines), std::nullopt);
+  }
+}
+
+TEST(ImageOpeningTest, ListWithTwoDigitAndThreeDigitTags) {
+  std::vector<std::string> lines{"w.hdd", "", "   MBR  m", "  Boot  b"};
+  for (int row = kFirstFddRow; row < kFirstFddRow + 120; ++row) {
+    lines.push_back(PadListTag(FddTag(row)) + "f" + std::to_string(row));
+  }
+  const std::optional<TFddListNames> names = ParseFddList(lines);
+  ASSERT_TRUE(names);
+  ASSERT_EQ(names->fdds.size(), 120u);
+  EXPECT_EQ(names->fdds[99], "f102");
+}
+
+}  // namespace
+}  // namespace morvane
