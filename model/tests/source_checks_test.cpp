@@ -305,3 +305,39 @@ TEST_F(SourceChecksTest, DirectoryCandidateThrowsAndLeavesTheBox) {
 
 }  // namespace
 }  // namespace morvane
+
+namespace morvane {
+namespace {
+
+// An image's boot area is judged as a floppy's system area is; the image is
+// too short for one when it ends before its first slot.
+TEST_F(SourceChecksTest, ImageBootAreaIsCheckedAsAFloppyRecord) {
+  std::vector<std::uint8_t> head(1024, 0x55);  // the MBR area does not count
+  std::vector<std::uint8_t> record = MatchingRecord();
+  record[1] = 0xC3;
+  head.insert(head.end(), record.begin(), record.end());
+  std::vector<std::uint8_t> differing = head;
+  differing[1024 + 2] ^= 0xFF;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> head;
+    std::int64_t size;
+    int result;
+    std::string boxText;
+    bool boxEnabled;
+  } cases[] = {{"good.hdd", head, 41984 + 803840, kBootAccepted, "C300h", false},
+               {"none.hdd", head, 41984, kBootAccepted, "C300h", false},
+               {"bad.hdd", differing, 41984, kBootRecordDiffers, "C300h", false},
+               {"short.hdd", head, 41983, kBootTooShort, "0100h", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStartAddressBox box;
+    box.enabled = true;
+    EXPECT_EQ(Test_ImageBoot(MakeFile(c.name, c.size, c.head), box), c.result);
+    EXPECT_EQ(box.text, c.boxText);
+    EXPECT_EQ(box.enabled, c.boxEnabled);
+  }
+}
+
+}  // namespace
+}  // namespace morvane

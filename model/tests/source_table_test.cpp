@@ -241,3 +241,63 @@ TEST(SourceTableTest, ObserverHearsEveryChange) {
 
 }  // namespace
 }  // namespace morvane
+
+namespace morvane {
+namespace {
+
+TEST(SourceTableOriginTest, EveryOperationCarriesTheRowsOrigin) {
+  TSourceTable table(kPosixNameRules);
+  table.OpenFddRows(table.ClosingRow(), 3);
+  for (int k = 1; k <= 3; ++k) {
+    table.SetFddRow(kFirstFddRow + k - 1, "/cards/disk" + std::to_string(k) + ".fdd",
+                    ImageSlotOrigin("/cards/card.hdd", k));
+  }
+  // Two rows inserted before the second, the first of them refused.
+  table.OpenFddRows(kFirstFddRow + 1, 2);
+  table.MarkRefused(kFirstFddRow + 1);
+  table.SetFddRow(kFirstFddRow + 2, "/fdd/new.fdd");
+  table.RemoveRefused();
+  table.DeleteFddRow(kFirstFddRow);
+  // new, disk2, disk3
+  ASSERT_EQ(table.FddCount(), 3);
+  EXPECT_EQ(table.Row(kFirstFddRow).Origin, TSourceOrigin{});
+  EXPECT_EQ(table.Row(kFirstFddRow).SourceFile(), "/fdd/new.fdd");
+  EXPECT_EQ(table.Row(kFirstFddRow + 1).FileName, "disk2.fdd");
+  EXPECT_EQ(table.Row(kFirstFddRow + 1).Origin, ImageSlotOrigin("/cards/card.hdd", 2));
+  EXPECT_EQ(table.Row(kFirstFddRow + 1).SourceFile(), "/cards/card.hdd");
+  EXPECT_EQ(table.Row(kFirstFddRow + 2).Origin, ImageSlotOrigin("/cards/card.hdd", 3));
+  EXPECT_EQ(table.Row(table.ClosingRow()).Origin, TSourceOrigin{});
+  // A file chosen again over an image row is a plain file.
+  table.SetMbrSource("/x/cf.img", ImageMbrOrigin("/cards/card.hdd"));
+  table.SetMbrSource("/x/cf.img");
+  EXPECT_FALSE(table.Row(kMbrRow).Origin.FromImage());
+}
+
+TEST(SourceTableOriginTest, OpenedSourcesReplaceTheTableAndItsFlags) {
+  TSourceTable table(kPosixNameRules);
+  table.OpenFddRows(table.ClosingRow(), 5);
+  for (int r = kFirstFddRow; r < kFirstFddRow + 5; ++r) table.SetFddRow(r, "/fdd/x.fdd");
+  table.SetModified(true);
+  const std::string image = "/cards/card.hdd";
+  table.SetOpenedSources({"", "cf.img", "", ImageMbrOrigin(image)},
+                         {"", "card.hdd", "/cards/", ImageBootOrigin(image)},
+                         {{"", "a.fdd", "", ImageSlotOrigin(image, 1)},
+                          {"", "card.hdd #2", "/cards/", ImageSlotOrigin(image, 2)}});
+  EXPECT_EQ(Rows(table), (std::vector<std::string>{"MBR cf.img ", "Boot card.hdd /cards/",
+                                                   "1/01 a.fdd ", "2/02 card.hdd #2 /cards/",
+                                                   "+FDD  "}));
+  EXPECT_TRUE(table.MbrReady() && table.BootReady() && table.FddReady());
+  EXPECT_FALSE(table.Modified());
+  EXPECT_EQ(table.FddCountText(), "HDD = 2 FDD");
+  // A list whose MBR file is gone leaves the MBR step undone; no slots at all
+  // still counts as the FDD step done.
+  table.SetOpenedSources({}, {"", "os.rom", "/os/", {}}, {});
+  EXPECT_FALSE(table.MbrReady());
+  EXPECT_TRUE(table.BootReady());
+  EXPECT_TRUE(table.FddReady());
+  EXPECT_EQ(table.RowCount(), 4);
+  EXPECT_EQ(table.Row(kMbrRow).Tag, "MBR");
+}
+
+}  // namespace
+}  // namespace morvane
