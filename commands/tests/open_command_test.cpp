@@ -1,0 +1,109 @@
+#include "commands/open_command.h"
+
+#include "command_fixture.h"
+#include "commands/command_texts.h"
+#include "image/image_opening.h"
+#include "image/image_writer.h"
+#include "platform/text_file.h"
+
+namespace morvane::command_tests {
+namespace {
+
+constexpr char kOpenLine[] =
+    "open HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
+const std::string kOpenAsk = std::string("ask ") + kOpenCaption + ": " + kDiscardChangesQuestion;
+
+class OpenCommandTest : public CommandTest {
+ protected:
+  // An image of `slots` slots whose boot area holds a floppy boot record
+  // with the start address C300h.
+  std::string MakeImage(const std::string& name, int slots) {
+    std::vector<std::uint8_t> head(1024, 0);
+    head.insert(head.end(), BootRecordTemplate.begin(), BootRecordTemplate.end());
+    head[1024 + 1] = 0xC3;
+    return MakeFile(name, HddImageSize(slots), head);
+  }
+  std::optional<std::string> Open() { return OpenImage(context_); }
+};
+
+TEST_F(OpenCommandTest, OpensAnImageAndSetsTheStartAddressBox) {
+  const std::string image = MakeImage("card.hdd", 2);
+  ui_.PickFiles({image});
+  EXPECT_EQ(Open(), image);
+  EXPECT_EQ(ui_.Log(), std::vector<std::string>{kOpenLine});
+  EXPECT_EQ(table_.FddCount(), 2);
+  EXPECT_EQ(table_.Row(kFirstFddRow + 1).Origin, ImageSlotOrigin(image, 2));
+  EXPECT_FALSE(table_.Modified());
+  EXPECT_EQ(startAddress_.text, "C300h");
+  EXPECT_FALSE(startAddress_.enabled);
+  EXPECT_TRUE(dialog_.fileName.empty());
+  ExpectTableInvariants();
+}
+
+TEST_F(OpenCommandTest, AsksFirstWhenModified) {
+  SeedFdds(SeedNames("a", 2));
+  table_.SetModified(true);
+  const std::vector<TSourceRow> before = Rows();
+  ui_.AnswerQuestion(false);
+  EXPECT_EQ(Open(), std::nullopt);
+  EXPECT_EQ(ui_.Log(), std::vector<std::string>{kOpenAsk});
+  EXPECT_EQ(Rows(), before);
+
+  const std::string image = MakeImage("card.hdd", 1);
+  ui_.AnswerQuestion(true);
+  ui_.PickFiles({image});
+  EXPECT_EQ(Open(), image);
+  EXPECT_EQ(table_.FddCount(), 1);
+  EXPECT_TRUE(ui_.AllAnswersUsed());
+}
+
+TEST_F(OpenCommandTest, WhatCannotBeOpenedIsANoticeAndTheTableStays) {
+  SeedFdds(SeedNames("a", 2));
+  const std::vector<TSourceRow> before = Rows();
+  const std::string floppy = MakeFile("disk.fdd", kFddSize);
+  const std::string missing = dir_.Name("gone.hdd");
+  const struct {
+    std::string name;
+    std::string notice;
+  } cases[] = {{floppy, NoticeNotAnImage(floppy, kFddSize)},
+               {missing, NoticeNotOpened(missing, "File not found.")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_.PickFiles({c.name});
+    EXPECT_EQ(Open(), std::nullopt);
+    EXPECT_EQ(ui_.Log().back(), "notify " + c.notice);
+    EXPECT_EQ(Rows(), before);
+    EXPECT_FALSE(table_.Modified());
+    // The name stays in the dialog for another try.
+    EXPECT_EQ(dialog_.fileName, c.name);
+  }
+}
+
+TEST_F(OpenCommandTest, AListOpensItsFilesAndNamesTheMissingOnes) {
+  const std::string mbr = MakeFile("cf.img", 1024);
+  const std::string boot = MakeFile("os.r0m", 100);
+  const std::string fdd = MakeFile("a.fdd", kFddSize);
+  const std::string list = dir_.Name("work.txt");
+  WriteTextFile(list, {"work.hdd", "", "   MBR  " + mbr, "  Boot  " + boot, "  1/01  " + fdd,
+                       "  2/02  " + dir_.Name("b.fdd")});
+  ui_.PickFiles({list});
+  EXPECT_EQ(Open(), dir_.Name("work.hdd"));
+  EXPECT_EQ(ui_.Log().back(), "notify " + NoticeMissingFiles({dir_.Name("b.fdd")}));
+  EXPECT_EQ(FddFullNames(), std::vector<std::string>{fdd});
+  EXPECT_EQ(table_.Row(kBootRow).FullName(), boot);
+  // The boot check presets the box for the OS file as a choice would.
+  EXPECT_EQ(startAddress_.text, "0000h");
+  EXPECT_TRUE(startAddress_.enabled);
+  ExpectTableInvariants();
+}
+
+TEST_F(OpenCommandTest, CancelChangesNothing) {
+  SeedFdds(SeedNames("a", 1));
+  const std::vector<TSourceRow> before = Rows();
+  ui_.CancelDialog();
+  EXPECT_EQ(Open(), std::nullopt);
+  EXPECT_EQ(Rows(), before);
+}
+
+}  // namespace
+}  // namespace morvane::command_tests
