@@ -51,6 +51,10 @@ const std::string kAskNew =
     "ask Новый образ HDD: Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
 const std::string kAskExit =
     "ask Выход из программы: Были сделаны изменения, они НЕ вступят в силу. Выйти из программы?";
+const std::string kOpenFilter =
+    "HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
+const std::string kAskOpen =
+    "ask Открыть образ HDD: Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
 const std::string kNotAllComponents = "notify В образ добавлены НЕ все компоненты!";
 
 using Lines = std::vector<std::string>;
@@ -112,7 +116,8 @@ class HddFddTest : public QObject {
   void chooseAndSave_data();
   void chooseAndSave();
   void saveNeedsAllThreeSteps();
-  void openKeepsWhatWasPicked();
+  void openDeleteSave();
+  void openRefusesWhatItCannotRead();
   void saveCancelled();
   void newCommand_data();
   void newCommand();
@@ -573,21 +578,78 @@ void HddFddTest::saveNeedsAllThreeSteps() {
   QVERIFY(window_->Table().Modified());
 }
 
-void HddFddTest::openKeepsWhatWasPicked() {
-  ui_->PickFiles({floppyAName_});
-  Control<QAction>("FileOpen1")->trigger();
-  ui_->CancelDialog();
-  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
-  QCOMPARE(Log(), (Lines{"open " + kMbrFilter, "open " + kMbrFilter}));
+void HddFddTest::openDeleteSave() {
+  // A card of two floppies with its list, then a fresh table.
+  ChooseEverything();
+  const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  const QByteArray before = ReadFixture(imageName);
+  QCOMPARE(before.size(), kMbrArea + kBootArea + 2 * kSlot);
+  QTest::keyClick(Grid(), Qt::Key_N, Qt::ControlModifier);
   QCOMPARE(Grid()->model()->rowCount(), 4);
-  QCOMPARE(Cell(1, 1), QString());
-  QCOMPARE(Control<QLabel>("Label1")->palette().color(QPalette::Window), kRed);
-  QCOMPARE(Panel(1)->text(), QString());
+
+  // Open: the table becomes the card's areas, named after its list.
+  ui_->PickFiles({imageName});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Log().back(), "open " + kOpenFilter);
+  QCOMPARE(Grid()->model()->rowCount(), 6);
+  const QStringList files{"mbr.img", "os.rom", "a.fdd", "b.fdd"};
+  const QString card = QtFileName(imageName);
+  const QStringList origins{card + " MBR", card + " Boot", card + " #1", card + " #2"};
+  for (int row = kMbrRow; row <= kFirstFddRow + 1; ++row) {
+    QCOMPARE(Cell(row, 1), files[row - 1]);
+    QCOMPARE(Cell(row, 2), origins[row - 1]);
+  }
+  QCOMPARE(Grid()->model()->index(kFirstFddRow + 1, 1).data(Qt::ToolTipRole).toString(),
+           QStringLiteral("Слот 2 образа ") + card);
   QVERIFY(!window_->Table().Modified());
-  // The next choice's dialog offers the name picked in Open.
-  ui_->CancelDialog();
-  QTest::keyClick(Grid(), Qt::Key_Insert);
-  QCOMPARE(ui_->SeenDialogs().back().fileName, floppyAName_);
+  for (const char* label : {"Label1", "Label2", "Label3"}) {
+    QCOMPARE(Control<QLabel>(label)->palette().color(QPalette::Window), kGreen);
+  }
+  QCOMPARE(Panel(1)->text(), QStringLiteral("HDD = 2 FDD"));
+  // The OS file's boot area is taken whole: the box shows its address, locked.
+  QVERIFY(!Control<QComboBox>("CBox_Adr")->isEnabled());
+  QCOMPARE(Control<QComboBox>("CBox_Adr")->currentText(), QStringLiteral("0100h"));
+
+  // Delete slot 1 and save over the same card: the save offers its name.
+  ClickCell(kFirstFddRow, 1);
+  ui_->AnswerQuestion(true);
+  QTest::keyClick(Grid(), Qt::Key_Delete);
+  QCOMPARE(Log().back(), std::string("ask Удаление: a.fdd  Удалить из HDD ?"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(dialogs_->Offers().back(), imageName);
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
+  const QByteArray after = ReadFixture(imageName);
+  QCOMPARE(after.size(), kMbrArea + kBootArea + kSlot);
+  QVERIFY(after.left(kMbrArea + kBootArea) == before.left(kMbrArea + kBootArea));
+  QVERIFY(after.mid(kMbrArea + kBootArea, kSlot) == before.mid(kMbrArea + kBootArea + kSlot, kSlot));
+  QCOMPARE(QString::fromUtf8(ReadFixture(CoreFileName(dir_->filePath("card.txt")))),
+           QStringLiteral("card.hdd\r\n\r\n   MBR  mbr.img\r\n  Boot  os.rom\r\n  1/01  b.fdd\r\n"));
+  QVERIFY(!window_->Table().Modified());
+  // The next save offers the name last chosen again.
+  dialogs_->CancelSave();
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(dialogs_->Offers().back(), std::string());
+}
+
+void HddFddTest::openRefusesWhatItCannotRead() {
+  ChooseEverything();
+  const int rows = Grid()->model()->rowCount();
+  // With changes in the table Open asks first; No keeps them.
+  ui_->AnswerQuestion(false);
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Log().back(), kAskOpen);
+  // A floppy is no image: a notice, and the table stays.
+  ui_->AnswerQuestion(true);
+  ui_->PickFiles({floppyAName_});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QVERIFY(Log().back().starts_with("notify Файл " + floppyAName_ + " НЕ является образом HDD"));
+  QCOMPARE(Grid()->model()->rowCount(), rows);
+  QCOMPARE(Cell(kFirstFddRow, 1), QStringLiteral("a.fdd"));
+  QVERIFY(window_->Table().Modified());
+  QVERIFY(ui_->AllAnswersUsed());
 }
 
 void HddFddTest::saveCancelled() {
@@ -715,7 +777,7 @@ void HddFddTest::windowShortcuts_data() {
     QTest::addRow("Ctrl+N in %s", focus)
         << focus << int(Qt::Key_N) << QString::fromStdString(kAskNew);
     QTest::addRow("Ctrl+O in %s", focus)
-        << focus << int(Qt::Key_O) << QString::fromStdString("open " + kBootFilter);
+        << focus << int(Qt::Key_O) << QString::fromStdString(kAskOpen);
     QTest::addRow("Ctrl+S in %s", focus)
         << focus << int(Qt::Key_S) << QString::fromStdString(kNotAllComponents);
   }
