@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/build_progress.h"
+#include "cli/source_names.h"
 #include "image/fdd_list.h"
 #include "image/image_writer.h"
 #include "image/save_command.h"
@@ -22,20 +23,6 @@ namespace morvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The name under which the table holds a source: absolute, so that a list
-// file with full names tells where each source lay. Only "." steps are
-// dropped; ".." steps stay, since a symbolic link may lie before them.
-std::string TableName(const std::string& given) {
-  std::error_code error;
-  fs::path absolute = fs::absolute(fs::path(given), error);
-  if (error) return given;
-  fs::path cleaned;
-  for (const fs::path& part : absolute) {
-    if (part != ".") cleaned /= part;
-  }
-  return cleaned.string();
-}
 
 // Collects the verdicts on the sources: a refusal for each file the build
 // cannot take, a warning for each doubtful file that --yes took.
@@ -75,13 +62,16 @@ void CheckFddCount(std::size_t count, std::ostream& err) {
   }
 }
 
-// Runs Test_Boot as the window does on a fresh start-address box and returns
-// the box's text afterwards: the start address the window would use.
-std::string CheckBoot(const std::string& given, const std::string& tableName, TVerdicts& verdicts,
-                      TFailurePlace& place) {
+// Runs Test_Boot (for an image's boot area Test_ImageBoot) as the window
+// does on a fresh start-address box and returns the box's text afterwards:
+// the start address the window would use.
+std::string CheckBoot(const TNamedSource& boot, TVerdicts& verdicts, TFailurePlace& place) {
+  const std::string& given = boot.given;
   place.Set(given);
   TStartAddressBox startAddress;
-  switch (Test_Boot(tableName, startAddress)) {
+  const int result = boot.origin.FromImage() ? Test_ImageBoot(boot.file, startAddress)
+                                             : Test_Boot(boot.file, startAddress);
+  switch (result) {
     case kBootAccepted:
       break;
     case kBootOddSize:
@@ -105,25 +95,38 @@ std::string CheckBoot(const std::string& given, const std::string& tableName, TV
 
 int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& err,
              bool drawProgress) {
-  CheckFddCount(options.fddImages.size(), err);
+  // Names of image areas stand for their rows: "card.hdd@1-40" for forty.
+  place.Set(options.mbr);
+  const TNamedSource mbr = ResolveSourceName(options.mbr, TSourceUse::kMbr, err).front();
+  place.Set(options.boot);
+  const TNamedSource boot = ResolveSourceName(options.boot, TSourceUse::kBoot, err).front();
+  std::vector<TNamedSource> fdds;
+  for (const std::string& given : options.fddImages) {
+    place.Set(given);
+    const std::vector<TNamedSource> named = ResolveSourceName(given, TSourceUse::kFdd, err);
+    fdds.insert(fdds.end(), named.begin(), named.end());
+  }
+  CheckFddCount(fdds.size(), err);
+  std::vector<std::string> fddGiven;
+  for (const TNamedSource& fdd : fdds) fddGiven.push_back(fdd.given);
 
-  const std::string mbrName = TableName(options.mbr);
-  const std::string bootName = TableName(options.boot);
-  std::vector<std::string> fddNames;
-  for (const std::string& given : options.fddImages) fddNames.push_back(TableName(given));
-
-  // Every source is judged before anything is created.
+  // Every source is judged before anything is created. An image's MBR area
+  // and its slots always give their full sizes and need no check.
   TVerdicts verdicts(options.yes, err);
   place.Set(options.mbr);
-  if (Test_MBR(mbrName) != 1) verdicts.Doubtful(options.mbr, kMbrDoubtQuestion);
-  std::string startAddress = CheckBoot(options.boot, bootName, verdicts, place);
-  for (std::size_t i = 0; i < fddNames.size(); ++i) {
-    place.Set(options.fddImages[i]);
-    if (Test_FDD(fddNames[i]) != 1) verdicts.Doubtful(options.fddImages[i], kFddSizeQuestion);
+  if (!mbr.origin.FromImage() && Test_MBR(mbr.file) != 1) {
+    verdicts.Doubtful(options.mbr, kMbrDoubtQuestion);
+  }
+  std::string startAddress = CheckBoot(boot, verdicts, place);
+  for (const TNamedSource& fdd : fdds) {
+    place.Set(fdd.given);
+    if (!fdd.origin.FromImage() && Test_FDD(fdd.file) != 1) {
+      verdicts.Doubtful(fdd.given, kFddSizeQuestion);
+    }
   }
   verdicts.ThrowIfRefused();
 
-  const bool floppyBoot = IsFddBootSource(ExtractFileName(bootName));
+  const bool floppyBoot = boot.origin.FromImage() || IsFddBootSource(ExtractFileName(boot.file));
   if (options.startAddress) {
     if (floppyBoot) {
       err << WarningLine("--start-address is not used for a floppy boot source");
@@ -138,15 +141,15 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
   }
 
   TSourceTable table;
-  table.SetMbrSource(mbrName);
-  table.SetBootSource(bootName);
+  table.SetMbrSource(mbr.listedName, mbr.origin);
+  table.SetBootSource(boot.listedName, boot.origin);
   // The window sets this once FDD images have been chosen; here the command
   // line has chosen them, none at all included.
   table.SetFddReady(true);
-  if (!fddNames.empty()) {
-    table.OpenFddRows(table.ClosingRow(), static_cast<int>(fddNames.size()));
-    for (std::size_t i = 0; i < fddNames.size(); ++i) {
-      table.SetFddRow(kFirstFddRow + static_cast<int>(i), fddNames[i]);
+  if (!fdds.empty()) {
+    table.OpenFddRows(table.ClosingRow(), static_cast<int>(fdds.size()));
+    for (std::size_t i = 0; i < fdds.size(); ++i) {
+      table.SetFddRow(kFirstFddRow + static_cast<int>(i), fdds[i].listedName, fdds[i].origin);
     }
   }
 
@@ -156,7 +159,7 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
         warning.row == kMbrRow ? options.mbr
         : warning.row == kBootRow
             ? options.boot
-            : options.fddImages[static_cast<std::size_t>(warning.row - kFirstFddRow)];
+            : fddGiven[static_cast<std::size_t>(warning.row - kFirstFddRow)];
     err << WarningLine(given + ": " + warning.text);
   }
 
@@ -164,7 +167,7 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
   TBuildSteps steps{options.output,
                     options.mbr,
                     options.boot,
-                    options.fddImages,
+                    fddGiven,
                     listOptions.writeList && !FddListWouldReplaceImage(options.output, table)
                         ? FddListName(options.output, table)
                         : std::string(),

@@ -3,6 +3,8 @@
 // The command line of morvane-cli:
 //   morvane-cli build -o OUT --mbr FILE --boot FILE [--start-address TEXT]
 //                     [--no-list] [--full-names] [--yes] [FDD...]
+// (a source may name an area of an image, IMAGE@K, IMAGE@K-L, IMAGE@mbr,
+// IMAGE@boot: cli/source_names.h)
 //   morvane-cli inspect [--files] [--json] IMAGE|FLOPPY.fdd
 //   morvane-cli extract IMAGE --slot N -o OUT [--system FLOPPY] [--cylinders 80|82]
 //   morvane-cli --help | --version

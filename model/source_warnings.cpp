@@ -27,13 +27,16 @@ struct TBootSource {
   std::optional<TBootRecordInfo> floppyRecord;
 };
 
-TBootSource ReadBootSource(const std::string& name) {
-  TDiskReader boot(name);
+// An image's boot area is read as a floppy's system area is.
+TBootSource ReadBootSource(const TSourceRow& row) {
+  const bool imageArea = row.Origin.FromImage();
+  const std::int64_t recordOffset = imageArea ? OriginOffset(row.Origin) : 0;
+  TDiskReader boot(row.SourceFile());
   TBootSource source;
-  if (!IsFloppyName(name)) {
+  if (!imageArea && !IsFloppyName(row.FullName())) {
     source.kib = LoaderKiB(boot.Size());
-  } else if (boot.Size() >= static_cast<std::int64_t>(kBootRecordSize)) {
-    source.floppyRecord = ReadBootRecord(boot, 0);
+  } else if (boot.Size() >= recordOffset + static_cast<std::int64_t>(kBootRecordSize)) {
+    source.floppyRecord = ReadBootRecord(boot, recordOffset);
     source.kib = source.floppyRecord->kibRead;
   }
   boot.Close();
@@ -42,7 +45,8 @@ TBootSource ReadBootSource(const std::string& name) {
 
 void WarnMbr(const TSourceTable& table, const TBootSource& boot,
              std::vector<TSourceWarning>& warnings) {
-  TDiskReader mbrSource(table.Row(kMbrRow).FullName());
+  // An image's MBR area lies where a card image's MBR does: at its start.
+  TDiskReader mbrSource(table.Row(kMbrRow).SourceFile());
   if (mbrSource.Size() < kMbrGeometryOffset + 6) return;
   const TMbrInfo mbr = ReadMbr(mbrSource);
   mbrSource.Close();
@@ -78,12 +82,16 @@ void WarnBoot(const TBootSource& boot, std::vector<TSourceWarning>& warnings) {
                      AddressText(boot.floppyRecord->loadAddress) + " (copied unchanged)"});
 }
 
-void WarnFloppy(int row, const std::string& name, std::vector<TSourceWarning>& warnings) {
-  TDiskReader floppy(name);
+// A floppy's data area follows its system area; an image's slot is a data
+// area whole, with nothing cut off.
+void WarnFloppy(int row, const TSourceRow& source, std::vector<TSourceWarning>& warnings) {
+  const bool slot = source.Origin.FromImage();
+  TDiskReader floppy(source.SourceFile());
   const std::int64_t size = floppy.Size();
-  if (size >= kSystemAreaSize + static_cast<std::int64_t>(kDirectorySize)) {
-    const TDirectory directory =
-        ReadDirectory(floppy, kSystemAreaSize, BlocksInDataArea(size - kSystemAreaSize));
+  const std::int64_t dataOffset = slot ? OriginOffset(source.Origin) : kSystemAreaSize;
+  const std::int64_t dataSize = slot ? kSlotSize : size - kSystemAreaSize;
+  if (size >= dataOffset + static_cast<std::int64_t>(kDirectorySize)) {
+    const TDirectory directory = ReadDirectory(floppy, dataOffset, BlocksInDataArea(dataSize));
     if (directory.health == TDirectoryHealth::kNotMicroDos) {
       warnings.push_back({row, "not a МикроДос directory (taken all the same)"});
     } else if (directory.health == TDirectoryHealth::kDamaged) {
@@ -97,7 +105,7 @@ void WarnFloppy(int row, const std::string& name, std::vector<TSourceWarning>& w
   // The part beyond the slot is read in blocks; it is short (5120 bytes for
   // the commonest long size).
   std::array<std::byte, 4096> block{};
-  for (std::int64_t offset = kFloppyBytesKept; offset < size;) {
+  for (std::int64_t offset = kFloppyBytesKept; !slot && offset < size;) {
     const auto part =
         static_cast<std::size_t>(std::min<std::int64_t>(size - offset, std::ssize(block)));
     floppy.ReadAt(offset, std::span(block).first(part));
@@ -117,11 +125,11 @@ void WarnFloppy(int row, const std::string& name, std::vector<TSourceWarning>& w
 
 std::vector<TSourceWarning> SourceWarnings(const TSourceTable& table) {
   std::vector<TSourceWarning> warnings;
-  const TBootSource boot = ReadBootSource(table.Row(kBootRow).FullName());
+  const TBootSource boot = ReadBootSource(table.Row(kBootRow));
   WarnMbr(table, boot, warnings);
   WarnBoot(boot, warnings);
   for (int row = kFirstFddRow; row < table.ClosingRow(); ++row) {
-    WarnFloppy(row, table.Row(row).FullName(), warnings);
+    WarnFloppy(row, table.Row(row), warnings);
   }
   return warnings;
 }
