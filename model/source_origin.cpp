@@ -61,10 +61,6 @@ std::string AreaText(const TSourceOrigin& origin) {
 
 }  // namespace
 
-std::string OriginShortText(const TSourceOrigin& origin, const TNameRules& rules) {
-  return ExtractFileName(origin.image, rules) + AreaText(origin);
-}
-
 std::string OriginText(const TSourceOrigin& origin) {
   return origin.image + AreaText(origin);
 }

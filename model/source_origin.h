@@ -34,10 +34,6 @@ TSourceOrigin ImageSlotOrigin(const std::string& image, int slot);
 std::int64_t OriginOffset(const TSourceOrigin& origin);
 std::int64_t OriginLength(const TSourceOrigin& origin);
 
-// The short form that names an image area: "card.hdd #3", "card.hdd MBR",
-// "card.hdd Boot", with the image's file name only.
-std::string OriginShortText(const TSourceOrigin& origin,
-                            const TNameRules& rules = NativeNameRules());
 // How the window tells where a row comes from: the image's full name and
 // the area ("/cards/card.hdd #3", "/cards/card.hdd MBR").
 std::string OriginText(const TSourceOrigin& origin);

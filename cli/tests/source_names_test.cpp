@@ -118,7 +118,7 @@ TEST_F(SourceNamesTest, AFileNamedLikeAnAreaIsThatFile) {
 TEST_F(SourceNamesTest, NamesWithoutAFileStayFileNames) {
   // Neither the whole name nor the part before @ is a file: it is opened
   // as a file later, and reported missing there.
-  for (const std::string given : {dir_.Name("gone.hdd@3"), dir_.Name("plain.fdd"), "@3"}) {
+  for (const std::string& given : std::vector<std::string>{dir_.Name("gone.hdd@3"), dir_.Name("plain.fdd"), "@3"}) {
     SCOPED_TRACE(given);
     const std::vector<TNamedSource> named = Resolve(given);
     ASSERT_EQ(named.size(), 1u);
