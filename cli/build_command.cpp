@@ -155,11 +155,10 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
 
   // What the image would lose, found inside the sources; built all the same.
   for (const TSourceWarning& warning : SourceWarnings(table)) {
-    const std::string& given =
-        warning.row == kMbrRow ? options.mbr
-        : warning.row == kBootRow
-            ? options.boot
-            : fddGiven[static_cast<std::size_t>(warning.row - kFirstFddRow)];
+    const std::string& given = warning.row == kMbrRow ? options.mbr
+                               : warning.row == kBootRow
+                                   ? options.boot
+                                   : fddGiven[static_cast<std::size_t>(warning.row - kFirstFddRow)];
     err << WarningLine(given + ": " + warning.text);
   }
 

@@ -50,8 +50,7 @@ int ReadHddSlotCount(const std::string& imageName) {
 TImageAreaNames ImageAreaNames(const std::string& imageName, int slotCount,
                                const TNameRules& rules) {
   TImageAreaNames names;
-  const std::optional<TFddListNames> list =
-      ReadFddList(ChangeFileExt(imageName, ".txt", rules));
+  const std::optional<TFddListNames> list = ReadFddList(ChangeFileExt(imageName, ".txt", rules));
   if (list && list->fdds.size() == static_cast<std::size_t>(slotCount)) {
     names.mbr = list->mbr;
     names.boot = list->boot;
@@ -75,9 +74,8 @@ TOpenedSources OpenHddImage(const std::string& imageName, const TNameRules& rule
   opened.mbr = MakeRow(names.mbr, ImageMbrOrigin(imageName), rules);
   opened.boot = MakeRow(names.boot, ImageBootOrigin(imageName), rules);
   for (int slot = 1; slot <= slotCount; ++slot) {
-    opened.fdds.push_back(
-        MakeRow(names.fdds[static_cast<std::size_t>(slot - 1)], ImageSlotOrigin(imageName, slot),
-                rules));
+    opened.fdds.push_back(MakeRow(names.fdds[static_cast<std::size_t>(slot - 1)],
+                                  ImageSlotOrigin(imageName, slot), rules));
   }
   return opened;
 }

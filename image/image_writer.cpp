@@ -21,7 +21,8 @@ void CopyImageArea(const TSourceOrigin& origin, OutputFile& output, std::vector<
   std::int64_t offset = OriginOffset(origin);
   std::int64_t left = OriginLength(origin);
   while (left > 0) {
-    const std::int64_t count = std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size()));
+    const std::int64_t count =
+        std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size()));
     std::span<std::byte> part(block.data(), static_cast<std::size_t>(count));
     image.ReadAt(offset, part);
     output.Write(part);

@@ -126,7 +126,8 @@ void TSourceTable::MoveFddRow(int from, int to) {
 
 void TSourceTable::SetOpenedSources(const TSourceRow& mbr, const TSourceRow& boot,
                                     const std::vector<TSourceRow>& fdds) {
-  if (fdds.size() > static_cast<std::size_t>(kMaxFddCount)) throw std::out_of_range("FDD row count");
+  if (fdds.size() > static_cast<std::size_t>(kMaxFddCount))
+    throw std::out_of_range("FDD row count");
   std::vector<TSourceRow> rows{rows_[kHeaderRow], mbr, boot};
   rows[kMbrRow].Tag = kMbrTag;
   rows[kBootRow].Tag = kBootTag;

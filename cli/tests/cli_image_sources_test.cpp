@@ -12,7 +12,7 @@ class ImageSourcesTest : public CliTest {
     mbr_ = Make("cf.img", PatternBytes(1024, 1));
     boot_ = BootFloppy(839680);
     Make("boot.fdd", boot_);
-    std::vector<std::string> arguments{"build", "-o",     Name("card.hdd"),  "--mbr",
+    std::vector<std::string> arguments{"build",        "-o",     Name("card.hdd"), "--mbr",
                                        Name("cf.img"), "--boot", Name("boot.fdd"), "--yes"};
     for (int k = 1; k <= slots; ++k) {
       floppies_.push_back(PatternBytes(839680, 10 + static_cast<unsigned>(k)));
@@ -37,10 +37,10 @@ TEST_F(ImageSourcesTest, ReplaceSlot7AndAppendTwoOverTheSameImage) {
   Make("extra2.fdd", extra2);
 
   // Relative names, as a user types them in the card's directory.
-  TCliRun run = RunMorvaneCli({"build", "-o", "card.hdd", "--mbr", "card.hdd@mbr", "--boot",
-                               "card.hdd@boot", "card.hdd@1-6", "new7.fdd", "card.hdd@8",
-                               "extra1.fdd", "extra2.fdd"},
-                              dir_.Path().string());
+  TCliRun run =
+      RunMorvaneCli({"build", "-o", "card.hdd", "--mbr", "card.hdd@mbr", "--boot", "card.hdd@boot",
+                     "card.hdd@1-6", "new7.fdd", "card.hdd@8", "extra1.fdd", "extra2.fdd"},
+                    dir_.Path().string());
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   std::vector<Bytes> slots(floppies_.begin(), floppies_.begin() + 6);
@@ -68,9 +68,8 @@ TEST_F(ImageSourcesTest, MistakesAreNamed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fdds.front());
-    std::vector<std::string> arguments{"build",        "-o",     "out.hdd",
-                                       "--mbr",        "card.hdd@mbr", "--boot",
-                                       "card.hdd@boot"};
+    std::vector<std::string> arguments{"build",        "-o",     "out.hdd",      "--mbr",
+                                       "card.hdd@mbr", "--boot", "card.hdd@boot"};
     arguments.insert(arguments.end(), c.fdds.begin(), c.fdds.end());
     TCliRun run = RunMorvaneCli(arguments, dir_.Path().string());
     EXPECT_EQ(run.exitCode, c.exitCode);

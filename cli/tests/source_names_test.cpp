@@ -33,7 +33,7 @@ TEST_F(SourceNamesTest, SlotsAndRanges) {
   const struct {
     std::string area;
     std::vector<int> slots;
-  } cases[] = {{"3", {3}}, {"1", {1}}, {"5", {5}}, {"2-4", {2, 3, 4}}, {"1-5", {1, 2, 3, 4, 5}},
+  } cases[] = {{"3", {3}},  {"1", {1}}, {"5", {5}}, {"2-4", {2, 3, 4}}, {"1-5", {1, 2, 3, 4, 5}},
                {"4-4", {4}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.area);
@@ -63,9 +63,8 @@ TEST_F(SourceNamesTest, SlotsOutOfRangeAreRefused) {
       Resolve(card_ + "@" + area);
       ADD_FAILURE() << "taken";
     } catch (const Refusal& refusal) {
-      EXPECT_EQ(refusal.Reasons(),
-                std::vector<std::string>{card_ + "@" + area + ": " + card_ +
-                                         " holds 5 slots (1 to 5)"});
+      EXPECT_EQ(refusal.Reasons(), std::vector<std::string>{card_ + "@" + area + ": " + card_ +
+                                                            " holds 5 slots (1 to 5)"});
     }
   }
 }
@@ -118,7 +117,8 @@ TEST_F(SourceNamesTest, AFileNamedLikeAnAreaIsThatFile) {
 TEST_F(SourceNamesTest, NamesWithoutAFileStayFileNames) {
   // Neither the whole name nor the part before @ is a file: it is opened
   // as a file later, and reported missing there.
-  for (const std::string& given : std::vector<std::string>{dir_.Name("gone.hdd@3"), dir_.Name("plain.fdd"), "@3"}) {
+  for (const std::string& given :
+       std::vector<std::string>{dir_.Name("gone.hdd@3"), dir_.Name("plain.fdd"), "@3"}) {
     SCOPED_TRACE(given);
     const std::vector<TNamedSource> named = Resolve(given);
     ASSERT_EQ(named.size(), 1u);

@@ -9,8 +9,7 @@
 namespace morvane::command_tests {
 namespace {
 
-constexpr char kOpenLine[] =
-    "open HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
+constexpr char kOpenLine[] = "open HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
 const std::string kOpenAsk = std::string("ask ") + kOpenCaption + ": " + kDiscardChangesQuestion;
 
 class OpenCommandTest : public CommandTest {

@@ -110,9 +110,9 @@ TEST(ImageOpeningTest, ListNamesPairOnlyWhenTheCountsMatch) {
     ImageFixture f;
     const std::string image = f.dir.Name("set.hdd");
     testing::MakeSizedFile(image, HddImageSize(c.slots));
-    WriteTextFile(f.dir.Name("set.txt"), {"set.hdd", "", "   MBR  /cards/cf.img",
-                                          "  Boot  boot.fdd", "  1/01  /games/ark.fdd",
-                                          "  2/02  tetris.fdd"});
+    WriteTextFile(f.dir.Name("set.txt"),
+                  {"set.hdd", "", "   MBR  /cards/cf.img", "  Boot  boot.fdd",
+                   "  1/01  /games/ark.fdd", "  2/02  tetris.fdd"});
     const TImageAreaNames names = ImageAreaNames(image, c.slots);
     EXPECT_EQ(names.fromList, c.fromList);
     if (c.fromList) {
@@ -285,7 +285,7 @@ TEST(ImageOpeningTest, AListWithFullNamesOpensAsItsFilesAndReportsTheMissing) {
 
 TEST(ImageOpeningTest, ListForm) {
   using Lines = std::vector<std::string>;
-  const Lines good{"w.hdd", "", "   MBR  cf.img", "  Boot  os.rom", "  1/01  a.fdd",
+  const Lines good{"w.hdd",          "", "   MBR  cf.img", "  Boot  os.rom", "  1/01  a.fdd",
                    "  2/02  b b.fdd"};
   const std::optional<TFddListNames> names = ParseFddList(good);
   ASSERT_TRUE(names);

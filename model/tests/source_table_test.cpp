@@ -283,9 +283,9 @@ TEST(SourceTableOriginTest, OpenedSourcesReplaceTheTableAndItsFlags) {
                          {"", "card.hdd", "/cards/", ImageBootOrigin(image)},
                          {{"", "a.fdd", "", ImageSlotOrigin(image, 1)},
                           {"", "card.hdd #2", "/cards/", ImageSlotOrigin(image, 2)}});
-  EXPECT_EQ(Rows(table), (std::vector<std::string>{"MBR cf.img ", "Boot card.hdd /cards/",
-                                                   "1/01 a.fdd ", "2/02 card.hdd #2 /cards/",
-                                                   "+FDD  "}));
+  EXPECT_EQ(Rows(table),
+            (std::vector<std::string>{"MBR cf.img ", "Boot card.hdd /cards/", "1/01 a.fdd ",
+                                      "2/02 card.hdd #2 /cards/", "+FDD  "}));
   EXPECT_TRUE(table.MbrReady() && table.BootReady() && table.FddReady());
   EXPECT_FALSE(table.Modified());
   EXPECT_EQ(table.FddCountText(), "HDD = 2 FDD");

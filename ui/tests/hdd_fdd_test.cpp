@@ -51,8 +51,7 @@ const std::string kAskNew =
     "ask Новый образ HDD: Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
 const std::string kAskExit =
     "ask Выход из программы: Были сделаны изменения, они НЕ вступят в силу. Выйти из программы?";
-const std::string kOpenFilter =
-    "HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
+const std::string kOpenFilter = "HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
 const std::string kAskOpen =
     "ask Открыть образ HDD: Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
 const std::string kNotAllComponents = "notify В образ добавлены НЕ все компоненты!";
@@ -624,9 +623,11 @@ void HddFddTest::openDeleteSave() {
   const QByteArray after = ReadFixture(imageName);
   QCOMPARE(after.size(), kMbrArea + kBootArea + kSlot);
   QVERIFY(after.left(kMbrArea + kBootArea) == before.left(kMbrArea + kBootArea));
-  QVERIFY(after.mid(kMbrArea + kBootArea, kSlot) == before.mid(kMbrArea + kBootArea + kSlot, kSlot));
-  QCOMPARE(QString::fromUtf8(ReadFixture(CoreFileName(dir_->filePath("card.txt")))),
-           QStringLiteral("card.hdd\r\n\r\n   MBR  mbr.img\r\n  Boot  os.rom\r\n  1/01  b.fdd\r\n"));
+  QVERIFY(after.mid(kMbrArea + kBootArea, kSlot) ==
+          before.mid(kMbrArea + kBootArea + kSlot, kSlot));
+  QCOMPARE(
+      QString::fromUtf8(ReadFixture(CoreFileName(dir_->filePath("card.txt")))),
+      QStringLiteral("card.hdd\r\n\r\n   MBR  mbr.img\r\n  Boot  os.rom\r\n  1/01  b.fdd\r\n"));
   QVERIFY(!window_->Table().Modified());
   // The next save offers the name last chosen again.
   dialogs_->CancelSave();
