@@ -183,5 +183,29 @@ TEST_F(SourceWarningsTest, LongFloppyWhoseCutPartHoldsData) {
             (std::vector<TSourceWarning>{{kFirstFddRow + 1, text}, {kFirstFddRow + 2, text}}));
 }
 
+// Areas of an image are looked at where they lie: the MBR at its start, the
+// boot record at 1024, each slot's directory at the slot; a slot has no cut
+// part.
+TEST_F(SourceWarningsTest, ImageAreasAreReadWhereTheyLie) {
+  const Bytes boot = FloppyImage({}, 839680, Record(0xC3, 9));
+  const Bytes good = FloppyImage(kGoodDirectory);
+  Bytes image = Mbr(63, 1);
+  image.insert(image.end(), boot.begin(), boot.begin() + 40960);
+  image.insert(image.end(), good.begin() + 40960, good.begin() + 40960 + 803840);
+  image.resize(41984 + 2 * 803840, 0x00);  // slot 2: no directory
+  const std::string card = Make("card.hdd", image);
+
+  TSourceTable table;
+  table.SetMbrSource("cf.img", ImageMbrOrigin(card));
+  table.SetBootSource("boot.fdd", ImageBootOrigin(card));
+  table.OpenFddRows(table.ClosingRow(), 2);
+  table.SetFddRow(kFirstFddRow, "a.fdd", ImageSlotOrigin(card, 1));
+  table.SetFddRow(kFirstFddRow + 1, "b.fdd", ImageSlotOrigin(card, 2));
+  std::vector<int> rows;
+  for (const TSourceWarning& warning : SourceWarnings(table)) rows.push_back(warning.row);
+  // One diskette for two slots; a boot that loads at C300h; slot 2 empty.
+  EXPECT_EQ(rows, (std::vector<int>{kMbrRow, kBootRow, kFirstFddRow + 1}));
+}
+
 }  // namespace
 }  // namespace morvane
