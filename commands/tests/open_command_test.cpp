@@ -65,12 +65,13 @@ TEST_F(OpenCommandTest, WhatCannotBeOpenedIsANoticeAndTheTableStays) {
     std::string name;
     std::string notice;
   } cases[] = {{floppy, NoticeNotAnImage(floppy, kFddSize)},
-               {missing, NoticeNotOpened(missing, "File not found.")}};
+               // The failure's own text follows.
+               {missing, NoticeNotOpened(missing, "")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ui_.PickFiles({c.name});
     EXPECT_EQ(Open(), std::nullopt);
-    EXPECT_EQ(ui_.Log().back(), "notify " + c.notice);
+    EXPECT_TRUE(ui_.Log().back().starts_with("notify " + c.notice)) << ui_.Log().back();
     EXPECT_EQ(Rows(), before);
     EXPECT_FALSE(table_.Modified());
     // The name stays in the dialog for another try.
