@@ -191,7 +191,8 @@ TEST_F(SourceWarningsTest, ImageAreasAreReadWhereTheyLie) {
   const Bytes good = FloppyImage(kGoodDirectory);
   Bytes image = Mbr(63, 1);
   image.insert(image.end(), boot.begin(), boot.begin() + 40960);
-  image.insert(image.end(), good.begin() + 40960, good.begin() + 40960 + 803840);
+  image.insert(image.end(), good.begin() + 40960, good.end());
+  image.resize(41984 + 803840, 0xE5);
   image.resize(41984 + 2 * 803840, 0x00);  // slot 2: no directory
   const std::string card = Make("card.hdd", image);
 
