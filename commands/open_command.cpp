@@ -26,18 +26,13 @@ TStartAddressBox StartAddressFor(const TSourceRow& boot, const TStartAddressBox&
   return box;
 }
 
-}  // namespace
+bool MayDiscardChanges(TCommandContext& context) {
+  return !context.table.Modified() || context.ui.Ask(kOpenCaption, kDiscardChangesQuestion);
+}
 
-std::optional<std::string> OpenImage(TCommandContext& context) {
-  if (context.table.Modified() && !context.ui.Ask(kOpenCaption, kDiscardChangesQuestion)) {
-    return std::nullopt;
-  }
-  TOpenDialogState& dialog = context.openDialog;
-  dialog.options = kOpenOptions;
-  dialog.filter = kOpenFilter;
-  if (!context.ui.RunOpenDialog(dialog)) return std::nullopt;
-  const std::string fullName = dialog.fileName;
-
+// The table becomes what the file holds; the image's name (empty for a
+// list file) when it did, nothing when a notice told why not.
+std::optional<std::string> OpenSourcesOf(TCommandContext& context, const std::string& fullName) {
   TOpenedSources opened;
   TStartAddressBox startAddress;
   try {
@@ -52,9 +47,27 @@ std::optional<std::string> OpenImage(TCommandContext& context) {
   }
   context.table.SetOpenedSources(opened.mbr, opened.boot, opened.fdds);
   context.startAddress = startAddress;
-  dialog.fileName.clear();
   if (!opened.missing.empty()) context.ui.Notify(NoticeMissingFiles(opened.missing));
   return opened.imageName;
+}
+
+}  // namespace
+
+std::optional<std::string> OpenImage(TCommandContext& context) {
+  if (!MayDiscardChanges(context)) return std::nullopt;
+  TOpenDialogState& dialog = context.openDialog;
+  dialog.options = kOpenOptions;
+  dialog.filter = kOpenFilter;
+  if (!context.ui.RunOpenDialog(dialog)) return std::nullopt;
+  const std::string fullName = dialog.fileName;
+  std::optional<std::string> imageName = OpenSourcesOf(context, fullName);
+  if (imageName) dialog.fileName.clear();
+  return imageName;
+}
+
+std::optional<std::string> OpenImageFile(TCommandContext& context, const std::string& fullName) {
+  if (!MayDiscardChanges(context)) return std::nullopt;
+  return OpenSourcesOf(context, fullName);
 }
 
 }  // namespace morvane

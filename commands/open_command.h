@@ -16,5 +16,8 @@ namespace morvane {
 // Returns the image's name, which the next save offers, when the table
 // changed.
 std::optional<std::string> OpenImage(TCommandContext& context);
+// The same for a file named otherwise than by the dialog (a file dropped on
+// the window): the question first when modified, then the file.
+std::optional<std::string> OpenImageFile(TCommandContext& context, const std::string& fullName);
 
 }  // namespace morvane

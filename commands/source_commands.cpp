@@ -21,29 +21,59 @@ constexpr TOpenDialogOptions kSingleFileOptions{
 constexpr TOpenDialogOptions kManyFilesOptions{
     .hideReadOnly = true, .allowMultiSelect = true, .enableSizing = true};
 
-// Sets the dialog up and runs it. True when the user picked a file that
-// exists; a cancel or a name without a file ends the command silently.
-bool PickExistingFile(TCommandContext& context, const TOpenDialogOptions& options,
-                      const char* filter) {
-  TOpenDialogState& dialog = context.openDialog;
-  dialog.options = options;
-  dialog.filter = filter;
-  if (!context.ui.RunOpenDialog(dialog)) return false;
-  return context.ui.FileExists(dialog.fileName);
-}
+// The files a choice takes: picked in the open dialog, or dropped on the
+// grid. Both go through the same checks and questions; only the dialog's
+// file name is emptied after a use of the dialog.
+class TSourcePick {
+ public:
+  // Sets the dialog up and runs it, or takes the dropped files. True when
+  // the first file exists; a cancel or a name without a file ends the
+  // command silently.
+  TSourcePick(TCommandContext& context, const std::vector<std::string>* dropped)
+      : context_(context), dropped_(dropped) {}
 
-void ChooseMbrSource(TCommandContext& context) {
-  if (!PickExistingFile(context, kSingleFileOptions, kMbrFilter)) return;
-  const std::string fullName = context.openDialog.fileName;
+  bool Run(const TOpenDialogOptions& options, const char* filter) {
+    if (dropped_) {
+      files_ = *dropped_;
+      if (files_.empty()) return false;
+      // Only the first file counts where the dialog takes one.
+      if (!options.allowMultiSelect) files_.resize(1);
+      return context_.ui.FileExists(files_.front());
+    }
+    TOpenDialogState& dialog = context_.openDialog;
+    dialog.options = options;
+    dialog.filter = filter;
+    if (!context_.ui.RunOpenDialog(dialog)) return false;
+    files_ = dialog.files.empty() ? std::vector<std::string>{dialog.fileName} : dialog.files;
+    if (!options.allowMultiSelect) files_ = {dialog.fileName};
+    return context_.ui.FileExists(dialog.fileName);
+  }
+
+  const std::string& First() const { return files_.front(); }
+  const std::vector<std::string>& Files() const { return files_; }
+  // The next run of the dialog starts with an empty file-name box.
+  void Done() {
+    if (!dropped_) context_.openDialog.fileName.clear();
+  }
+
+ private:
+  TCommandContext& context_;
+  const std::vector<std::string>* dropped_;
+  std::vector<std::string> files_;
+};
+
+void ChooseMbrSource(TCommandContext& context, TSourcePick& pick) {
+  if (!pick.Run(kSingleFileOptions, kMbrFilter)) return;
+  const std::string fullName = pick.First();
   const bool accepted =
       Test_MBR(fullName) == 1 || context.ui.Ask(kWarningCaption, kMbrDoubtQuestion);
   if (accepted) context.table.SetMbrSource(fullName);
-  context.openDialog.fileName.clear();
+  pick.Done();
 }
 
-void ChooseBootSource(TCommandContext& context) {
-  if (!PickExistingFile(context, kSingleFileOptions, kBootFilter)) return;
-  const std::string fullName = context.openDialog.fileName;
+void ChooseBootSource(TCommandContext& context, TSourcePick& pick) {
+  if (!pick.Run(kSingleFileOptions, kBootFilter)) return;
+  const std::string fullName = pick.First();
   bool accepted = false;
   switch (Test_Boot(fullName, context.startAddress)) {
     case kBootAccepted:
@@ -65,7 +95,7 @@ void ChooseBootSource(TCommandContext& context) {
   // A refused or declined candidate leaves the boot row as it was; the
   // start-address box keeps what the check set.
   if (accepted) context.table.SetBootSource(fullName);
-  context.openDialog.fileName.clear();
+  pick.Done();
 }
 
 // Fills the open rows at..at + files.size() - 1, one per picked file. When a
@@ -98,24 +128,22 @@ void FillFddRows(TCommandContext& context, int at, const std::vector<std::string
   if (anyRefused) table.RemoveRefused();
 }
 
-void ChooseFddImages(TCommandContext& context, int currentRow) {
-  if (!PickExistingFile(context, kManyFilesOptions, kFddFilter)) return;
+void ChooseFddImages(TCommandContext& context, int currentRow, TSourcePick& pick) {
+  if (!pick.Run(kManyFilesOptions, kFddFilter)) return;
   TSourceTable& table = context.table;
-  TOpenDialogState& dialog = context.openDialog;
   // The first picked file exists: from here on the FDD step counts as done,
   // whatever the limits and the checks decide.
   table.SetFddReady(true);
 
-  const std::vector<std::string> files =
-      dialog.files.empty() ? std::vector<std::string>{dialog.fileName} : dialog.files;
+  const std::vector<std::string>& files = pick.Files();
   const int total = table.FddCount() + static_cast<int>(files.size());
   if (total > kMicroDosFddLimit && context.ui.Ask(kWarningCaption, kManyFddQuestion)) {
-    dialog.fileName.clear();
+    pick.Done();
     return;
   }
   if (total > kMaxFddCount) {
     context.ui.Notify(kTooManyFddNotice);
-    dialog.fileName.clear();
+    pick.Done();
     return;
   }
 
@@ -126,24 +154,35 @@ void ChooseFddImages(TCommandContext& context, int currentRow) {
   FillFddRows(context, at, files);
   table.ShowFddStatus();
   table.SetModified(true);
-  dialog.fileName.clear();
+  pick.Done();
 }
 
 bool IsTableRow(const TSourceTable& table, int row) {
   return row > kHeaderRow && row < table.RowCount();
 }
 
+void ChooseOnRow(TCommandContext& context, int row, TSourcePick& pick) {
+  if (!IsTableRow(context.table, row)) return;
+  if (row == kMbrRow) {
+    ChooseMbrSource(context, pick);
+  } else if (row == kBootRow) {
+    ChooseBootSource(context, pick);
+  } else {
+    ChooseFddImages(context, row, pick);
+  }
+}
+
 }  // namespace
 
 void ChooseSources(TCommandContext& context, int currentRow) {
-  if (!IsTableRow(context.table, currentRow)) return;
-  if (currentRow == kMbrRow) {
-    ChooseMbrSource(context);
-  } else if (currentRow == kBootRow) {
-    ChooseBootSource(context);
-  } else {
-    ChooseFddImages(context, currentRow);
-  }
+  TSourcePick pick(context, nullptr);
+  ChooseOnRow(context, currentRow, pick);
+}
+
+void ChooseDroppedSources(TCommandContext& context, int row,
+                          const std::vector<std::string>& files) {
+  TSourcePick pick(context, &files);
+  ChooseOnRow(context, row, pick);
 }
 
 void RemoveSource(TCommandContext& context, int currentRow) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "commands/user_interface.h"
 #include "model/source_table.h"
 #include "model/start_address_box.h"
@@ -21,6 +24,12 @@ struct TCommandContext {
 // are closed up before the failure goes on, so the table is whole again. The
 // header row and rows outside the table do nothing.
 void ChooseSources(TCommandContext& context, int currentRow);
+// The same choice made of files dropped on a row instead of picked in the
+// dialog: the same checks, questions, limits and refusals, and the dialog
+// keeps its file name. The MBR and boot rows take the first file; on an FDD
+// row the files go in before it, on the closing row after the last FDD row.
+void ChooseDroppedSources(TCommandContext& context, int row,
+                          const std::vector<std::string>& files);
 // The remove command on the current row (an FDD row only; the MBR, boot and
 // closing rows are refused with a notice).
 void RemoveSource(TCommandContext& context, int currentRow);

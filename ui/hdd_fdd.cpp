@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -22,12 +24,17 @@
 #include <exception>
 
 #include "commands/command_texts.h"
+#include "commands/drop_command.h"
+#include "commands/extract_floppy_command.h"
 #include "commands/open_command.h"
+#include "commands/save_warnings.h"
 #include "commands/source_commands.h"
 #include "image/image_writer.h"
 #include "image/save_command.h"
 #include "platform/io_failure.h"
 #include "ui/about_box.h"
+#include "ui/drop_handling.h"
+#include "ui/file_list_view.h"
 #include "ui/hints.h"
 #include "ui/placement.h"
 #include "ui/qt_text.h"
@@ -50,6 +57,16 @@ constexpr int kMinClientHeight = 512 - (534 - kClientHeight);
 constexpr int kToolBarHeight = 30;
 constexpr int kStatusBarHeight = 27;
 constexpr int kProgressBarHeight = 17;
+// The grid's place, which it shares with the file list below it: its top
+// left corner and width are fixed, its bottom keeps this distance above the
+// progress bar.
+constexpr int kSplitterLeft = 8;
+constexpr int kSplitterTop = 40;
+constexpr int kSplitterWidth = 537;
+constexpr int kSplitterGapAbove = 7;
+// At start the grid shows ten rows and the file list the rest.
+constexpr int kGridStartHeight = 245;
+constexpr int kContentsColumnWidth = 300;
 
 const QColor kStepNotDone(255, 0, 0);  // clRed
 const QColor kStepDone(0, 128, 0);     // clGreen
@@ -126,6 +143,7 @@ THddFdd::THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QSettings* setting
   clientArea->setObjectName(QStringLiteral("ClientArea"));
   setCentralWidget(clientArea);
   CreateControls(clientArea);
+  CreateInsideViews();
   CreateStatusBar();
   progress_ = std::make_unique<TWindowProgressSink>(*progressBar_, *writeStatusPanel_);
 
@@ -407,6 +425,60 @@ void THddFdd::SetUpTable() {
   ApplyStartAddress();
 }
 
+void THddFdd::CreateInsideViews() {
+  QWidget* clientArea = sourceGrid_->parentWidget();
+  sourceSplitter_ = new QSplitter(Qt::Vertical, clientArea);
+  sourceSplitter_->setObjectName(QStringLiteral("SourceSplitter"));
+  sourceSplitter_->setChildrenCollapsible(false);
+  sourceSplitter_->addWidget(sourceGrid_);
+  fileList_ = new TFileListView(sourceSplitter_);
+  sourceSplitter_->addWidget(fileList_);
+  // The grid grows and shrinks with the window; at the smallest size it
+  // still shows the header, MBR, boot, one FDD and the closing row.
+  sourceSplitter_->setStretchFactor(0, 1);
+  sourceSplitter_->setStretchFactor(1, 0);
+  const int fiveRows = 24 + 25 + 24 + 24 + 24;
+  sourceGrid_->setMinimumHeight(fiveRows + 2 * sourceGrid_->frameWidth() +
+                                sourceGrid_->horizontalScrollBar()->sizeHint().height());
+  fileList_->setMinimumHeight(60);
+  sourceSplitter_->setGeometry(kSplitterLeft, kSplitterTop, kSplitterWidth, 385);
+  sourceSplitter_->setSizes({kGridStartHeight, 385 - kGridStartHeight});
+  // The splitter takes the grid's place in the tab order.
+  setTabOrder(sourceGrid_, fileList_);
+  setTabOrder(fileList_, startAddressCombo_);
+
+  gridModel_->SetContentsColumn(&contents_);
+  sourceGrid_->setColumnWidth(TSourceTableModel::kContentsColumn, kContentsColumnWidth);
+  connect(sourceGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &THddFdd::ShowCurrentRowFiles);
+
+  auto* drops = new TFileDrops(*sourceGrid_, *this);
+  connect(drops, &TFileDrops::FilesDropped, this, &THddFdd::DropFiles);
+
+  extractAction_ = new QAction(QStringLiteral("Extract floppy..."), this);
+  extractAction_->setObjectName(QStringLiteral("ExtractFloppy"));
+  SetHint(extractAction_,
+          QStringLiteral("Extract floppy|Записать дискету из образа HDD в файл FDD"));
+  connect(extractAction_, &QAction::triggered, this, &THddFdd::ExtractFloppy);
+  gridMenu_->addSeparator();
+  gridMenu_->addAction(extractAction_);
+  // Only an FDD row that comes from an image's slot can be extracted.
+  connect(gridMenu_, &QMenu::aboutToShow, this, [this] {
+    extractAction_->setEnabled(!writing_ && CanExtractFloppy(table_, CurrentRow()));
+  });
+}
+
+void THddFdd::RefreshContents() {
+  contents_.Refresh(table_, startAddress_.text);
+  gridModel_->ContentsChanged();
+  ShowCurrentRowFiles();
+}
+
+void THddFdd::ShowCurrentRowFiles() {
+  const int row = CurrentRow();
+  fileList_->ShowContents(row, contents_.Contents(row));
+}
+
 int THddFdd::CurrentRow() const {
   return sourceGrid_->CurrentRow();
 }
@@ -452,6 +524,8 @@ void THddFdd::Save() {
       ui_.Notify(*notice);
       return;
     }
+    // What the image would lose is put to the user before the name is asked.
+    if (!ConfirmSourceWarnings(table_, ui_)) return;
     // After an Open the dialog offers the opened image's name, once.
     const std::optional<std::string> imageName = dialogs_.RunSaveDialog(saveOffer_);
     saveOffer_.clear();
@@ -520,6 +594,32 @@ void THddFdd::MoveFddRow(int from, int to) {
   sourceGrid_->SetCurrentCell(to, std::max(column, int{TSourceTableModel::kFileNameColumn}));
 }
 
+void THddFdd::DropFiles(int row, const QStringList& files) {
+  if (writing_) return;
+  std::vector<std::string> names;
+  for (const QString& file : files) names.push_back(CoreFileName(file));
+  RunCommand([this, row, &names] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    if (std::optional<std::string> imageName = morvane::DropFiles(context, row, names)) {
+      saveOffer_ = *imageName;
+    }
+  });
+  // The boot check or the opened image may have set the box.
+  ApplyStartAddress();
+}
+
+void THddFdd::ExtractFloppy() {
+  const int row = CurrentRow();
+  if (writing_ || !CanExtractFloppy(table_, row)) return;
+  RunCommand([this, row] {
+    const std::optional<std::string> output =
+        dialogs_.RunFloppySaveDialog(ExtractedFloppyName(table_, row));
+    if (output && ExtractFloppyRow(table_, row, *output, ui_)) {
+      writeStatusPanel_->setText(QStringLiteral("Файл записан."));
+    }
+  });
+}
+
 void THddFdd::FollowSaveListOption() {
   namesOnlyBox_->setEnabled(saveListBox_->isChecked() && !writing_);
 }
@@ -531,11 +631,13 @@ void THddFdd::RowsChanged() {
     row = kMbrRow;
     column = TSourceTableModel::kFileNameColumn;
   }
+  contents_.Refresh(table_, startAddress_.text);
   gridModel_->Reload();
   sourceGrid_->setRowHeight(kMbrRow, 25);
   // The current row stays where it was; when the table shrank below it, the
   // closing row becomes current.
   sourceGrid_->SetCurrentCell(std::min(row, table_.RowCount() - 1), column);
+  ShowCurrentRowFiles();
 }
 
 void THddFdd::FlagsChanged() {
@@ -554,11 +656,14 @@ void THddFdd::ApplyStartAddress() {
   startAddressCombo_->setEditText(QtText(startAddress_.text));
   startAddressCombo_->setEnabled(startAddress_.enabled && !writing_);
   applyingStartAddress_ = false;
+  RefreshContents();
 }
 
 void THddFdd::StartAddressTyped(const QString& text) {
   if (applyingStartAddress_) return;
   startAddress_.SetTypedText(CoreText(text));
+  // An OS boot file's load address follows the box.
+  RefreshContents();
 }
 
 void THddFdd::LockInput(bool locked) {
@@ -569,6 +674,7 @@ void THddFdd::LockInput(bool locked) {
     action->setEnabled(!locked);
   }
   sourceGrid_->setEnabled(!locked);
+  extractAction_->setEnabled(!locked);
   saveListBox_->setEnabled(!locked);
   FollowSaveListOption();
   startAddressCombo_->setEnabled(startAddress_.enabled && !locked);
@@ -599,6 +705,9 @@ void THddFdd::PlaceStretchingControls() {
   // the status bar.
   progressBar_->setGeometry(0, area.height() - kProgressBarHeight, area.width() - 1,
                             kProgressBarHeight);
+  sourceSplitter_->setGeometry(
+      kSplitterLeft, kSplitterTop, kSplitterWidth,
+      area.height() - kProgressBarHeight - kSplitterGapAbove - kSplitterTop);
 }
 
 void THddFdd::ShowHintUnderPointer(const QPoint& globalPos) {
@@ -623,6 +732,8 @@ bool THddFdd::event(QEvent* event) {
     hintPanel_->setText(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
+  // The sources may have changed while another program had the focus.
+  if (event->type() == QEvent::WindowActivate && !writing_) RefreshContents();
   return QMainWindow::event(event);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 #include <string>
 
 #include "commands/user_interface.h"
 #include "model/source_table.h"
+#include "ui/contents_column.h"
 #include "model/start_address_box.h"
 
 class QAction;
@@ -15,11 +17,13 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSettings;
+class QSplitter;
 class QToolBar;
 
 namespace morvane {
 
 class TAboutBox;
+class TFileListView;
 class TSourceGrid;
 class TSourceTableModel;
 class TWindowDialogs;
@@ -58,6 +62,8 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // The grid's current row, the row the choose and remove commands act on.
   int CurrentRow() const;
   bool Writing() const { return writing_; }
+  // What each row holds, as the "Содержимое" column and the file list show it.
+  const TContentsColumn& Contents() const { return contents_; }
 
  public slots:
   // File > New: clears the table, after a question when it was modified.
@@ -80,6 +86,12 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   void MoveSourceDown();
   // The names-only option can be changed only while the list is written.
   void FollowSaveListOption();
+  // Files dropped on grid row `row` (0 outside the rows): a single HDD image
+  // may be opened, other files are chosen for the row as the choose command
+  // chooses the dialog's files.
+  void DropFiles(int row, const QStringList& files);
+  // "Extract floppy...": the current row's slot written back as a floppy.
+  void ExtractFloppy();
 
  protected:
   bool event(QEvent* event) override;
@@ -115,6 +127,14 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   void RestoreSettings();
   void StoreListOptions();
   void PlaceStretchingControls();
+  // The grid and the file list below it share the grid's place in a
+  // splitter; files dropped from outside; "Extract floppy..." in the popup
+  // menu.
+  void CreateInsideViews();
+  // Reads what changed among the sources; the grid's column follows.
+  void RefreshContents();
+  // The file list shows the current row's contents.
+  void ShowCurrentRowFiles();
   void ShowHintUnderPointer(const QPoint& globalPos);
 
   TUserInterface& ui_;
@@ -152,6 +172,12 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   QAction* removeAction_ = nullptr;    // "N3", "Удалить"
   QAction* moveUpAction_ = nullptr;    // "MoveFddUp", "Move up"
   QAction* moveDownAction_ = nullptr;  // "MoveFddDown", "Move down"
+
+  // What the rows hold, and the views that show it beside and below the grid.
+  TContentsColumn contents_;
+  QSplitter* sourceSplitter_ = nullptr;  // "SourceSplitter": the grid over the file list
+  TFileListView* fileList_ = nullptr;    // "FileList"
+  QAction* extractAction_ = nullptr;     // "ExtractFloppy", "Extract floppy..."
 
   std::unique_ptr<TWindowProgressSink> progress_;
   // The name the next save dialog offers: the image that Open opened.

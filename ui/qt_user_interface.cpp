@@ -16,6 +16,8 @@ constexpr char kSaveDefaultSuffix[] = "hdd";
 // Where each dialog was last used, kept between runs.
 constexpr char kOpenDirectoryKey[] = "openDialog/directory";
 constexpr char kSaveDirectoryKey[] = "saveDialog/directory";
+constexpr char kFloppySaveFilter[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
+constexpr char kFloppyDefaultSuffix[] = "fdd";
 
 // Patterns in brackets at the end of a description: "(*.hdd)", "(*.*)".
 bool EndsWithPatternList(const QString& description, qsizetype* open) {
@@ -134,6 +136,19 @@ std::optional<std::string> TQtUserInterface::RunSaveDialog(const std::string& of
   saveFilterIndex_ =
       std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
   return CoreFileName(saveName_);
+}
+
+std::optional<std::string> TQtUserInterface::RunFloppySaveDialog(const std::string& offeredName) {
+  QFileDialog dialog;
+  dialog.setObjectName(QStringLiteral("FloppySaveDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QLatin1String(kFloppyDefaultSuffix));
+  dialog.setSizeGripEnabled(true);
+  dialog.setNameFilters(QtNameFilters(kFloppySaveFilter));
+  if (!offeredName.empty()) dialog.selectFile(QtFileName(offeredName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return CoreFileName(dialog.selectedFiles().front());
 }
 
 }  // namespace morvane

@@ -36,6 +36,7 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
   bool FileExists(const std::string& fullName) override;
 
   std::optional<std::string> RunSaveDialog(const std::string& offeredName) override;
+  std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override;
   void ShowError(const std::string& text) override;
 
  private:

@@ -5,9 +5,15 @@
 #include <QPalette>
 
 #include "model/source_table.h"
+#include "ui/contents_column.h"
 #include "ui/qt_text.h"
 
 namespace morvane {
+namespace {
+
+constexpr char kContentsHeader[] = "Содержимое";
+
+}  // namespace
 
 TSourceTableModel::TSourceTableModel(const TSourceTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {}
@@ -21,7 +27,7 @@ int TSourceTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TSourceTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : 3;
+  return parent.isValid() ? 0 : 4;
 }
 
 QVariant TSourceTableModel::data(const QModelIndex& index, int role) const {
@@ -39,12 +45,19 @@ QVariant TSourceTableModel::data(const QModelIndex& index, int role) const {
           // A row taken from an image shows the image and the area instead.
           return row.Origin.FromImage() ? QtFileName(OriginText(row.Origin))
                                         : QtFileName(row.Directory);
+        case kContentsColumn:
+          if (index.row() == kHeaderRow) return QtText(kContentsHeader);
+          return contents_ ? QtText(contents_->Contents(index.row()).summary) : QVariant();
         default:
           return {};
       }
     }
     case Qt::ToolTipRole: {
       if (fixed) return {};
+      if (index.column() == kContentsColumn) {
+        // The column may be too narrow for all of its words.
+        return contents_ ? QtText(contents_->Contents(index.row()).summary) : QVariant();
+      }
       const TSourceRow& row = table_.Row(index.row());
       return row.Origin.FromImage() ? QtFileName(OriginDescription(row.Origin)) : QVariant();
     }
@@ -61,6 +74,11 @@ QVariant TSourceTableModel::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags TSourceTableModel::flags(const QModelIndex& index) const {
   if (!index.isValid() || IsFixedCell(index.row(), index.column())) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void TSourceTableModel::ContentsChanged() {
+  if (table_.RowCount() <= kMbrRow) return;
+  emit dataChanged(index(kMbrRow, kContentsColumn), index(table_.RowCount() - 1, kContentsColumn));
 }
 
 void TSourceTableModel::Reload() {

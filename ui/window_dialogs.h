@@ -14,6 +14,11 @@ class TWindowDialogs {
   // SaveDialog: the full name of the image to write, or nothing on cancel.
   // It offers offeredName when that is not empty, else the name last chosen.
   virtual std::optional<std::string> RunSaveDialog(const std::string& offeredName) = 0;
+  // The save dialog of "Extract floppy...": the full name of the floppy
+  // image to write ("FDD (*.fdd)", default extension fdd), offering
+  // offeredName; nothing on cancel. An existing file is replaced only after
+  // the dialog's own question.
+  virtual std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) = 0;
   // The application's error box: its title as caption, a stop icon, one OK
   // button and the text as given.
   virtual void ShowError(const std::string& text) = 0;

@@ -86,6 +86,18 @@ QByteArray OsBootArea(const QByteArray& os, std::uint8_t startHigh) {
   return area + QByteArray(kBootArea - area.size(), '\xE5');
 }
 
+// A floppy of pattern bytes with an empty directory and nothing but E5h
+// beyond its slot, so that a save finds nothing the image would lose.
+QByteArray ClearFloppy(qsizetype size, int seed) {
+  QByteArray bytes = PatternBytes(size, seed);
+  bytes.replace(kBootArea, 4096, QByteArray(4096, '\xE5'));
+  if (size > kBootArea + kSlot) {
+    bytes.replace(kBootArea + kSlot, size - kBootArea - kSlot,
+                  QByteArray(size - kBootArea - kSlot, '\xE5'));
+  }
+  return bytes;
+}
+
 QByteArray Slot(const QByteArray& fdd) {
   QByteArray slot = fdd.mid(kBootArea, kSlot);
   return slot + QByteArray(kSlot - slot.size(), '\xE5');
@@ -227,8 +239,8 @@ void HddFddTest::init() {
 
   mbr_ = PatternBytes(2048, 1);
   os_ = PatternBytes(1000, 2);
-  floppyA_ = PatternBytes(819200, 3);
-  floppyB_ = PatternBytes(849920, 4);
+  floppyA_ = ClearFloppy(819200, 3);
+  floppyB_ = ClearFloppy(849920, 4);
   mbrName_ = WriteFixture(*dir_, "mbr.img", mbr_);
   osName_ = WriteFixture(*dir_, "os.rom", os_);
   floppyAName_ = WriteFixture(*dir_, "a.fdd", floppyA_);
@@ -288,13 +300,15 @@ void HddFddTest::startState() {
 
   QAbstractItemModel* grid = Grid()->model();
   QCOMPARE(grid->rowCount(), 4);
-  QCOMPARE(grid->columnCount(), 3);
+  QCOMPARE(grid->columnCount(), 4);
   QCOMPARE(Cell(0, 1), QStringLiteral("Файл источник"));
+  QCOMPARE(Cell(0, 3), QStringLiteral("Содержимое"));
   const QStringList tags{"", "MBR", "Boot", "+FDD"};
   for (int row = 0; row < 4; ++row) {
     QCOMPARE(Cell(row, 0), tags[row]);
     if (row > 0) QCOMPARE(Cell(row, 1), QString());
     QCOMPARE(Cell(row, 2), QString());
+    if (row > 0) QCOMPARE(Cell(row, 3), QString());
   }
   QCOMPARE(Grid()->columnWidth(0), 60);
   QCOMPARE(Grid()->columnWidth(1), 161);
@@ -356,7 +370,8 @@ void HddFddTest::startState() {
 void HddFddTest::controlPlaces_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QRect>("place");  // an empty size: only the top-left corner counts
-  QTest::newRow("TabFN") << "TabFN" << QRect(8, 40, 537, 385);
+  // The grid shares its place with the file list below it.
+  QTest::newRow("SourceSplitter") << "SourceSplitter" << QRect(8, 40, 537, 385);
   QTest::newRow("Label1") << "Label1" << QRect(552, 72, 0, 0);
   QTest::newRow("Label2") << "Label2" << QRect(552, 96, 0, 0);
   QTest::newRow("Label3") << "Label3" << QRect(552, 120, 0, 0);
@@ -384,12 +399,15 @@ void HddFddTest::controlPlaces() {
 }
 
 void HddFddTest::progressBarFollowsTheWindow() {
-  const QRect gridPlace = Grid()->geometry();
+  const int gridHeight = Grid()->height();
   window_->resize(900, window_->height() + 100);
   QTRY_COMPARE(Control<QProgressBar>("PrBar")->geometry(), QRect(0, 532, 899, 17));
   QCOMPARE(Control<QProgressBar>("PrBar")->geometry().bottom() + 1,
            Control<QStatusBar>("StatusBar")->geometry().top() - window_->menuBar()->height());
-  QCOMPARE(Grid()->geometry(), gridPlace);
+  // The grid's place keeps its corner and width and grows downwards with the
+  // window; the grid takes the growth, the file list keeps its height.
+  QCOMPARE(Control<QWidget>("SourceSplitter")->geometry(), QRect(8, 40, 537, 485));
+  QCOMPARE(Grid()->height(), gridHeight + 100);
   QCOMPARE(Control<QCheckBox>("CBox1")->geometry(), QRect(552, 240, 177, 17));
 }
 

@@ -35,6 +35,17 @@ class ScriptedWindowDialogs : public TWindowDialogs {
     return answer;
   }
 
+  // The floppy save dialog of "Extract floppy..." takes the same scripted
+  // answers and logs "save floppy".
+  std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override {
+    log_.push_back("save floppy");
+    offers_.push_back(offeredName);
+    if (saves_.empty()) throw std::logic_error("unscripted floppy save dialog");
+    std::optional<std::string> answer = saves_.front();
+    saves_.pop_front();
+    return answer;
+  }
+
   void ShowError(const std::string& text) override { log_.push_back("error " + text); }
 
   const std::vector<std::string>& Log() const { return log_; }

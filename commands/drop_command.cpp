@@ -1,0 +1,29 @@
+#include "commands/drop_command.h"
+
+#include "commands/command_texts.h"
+#include "commands/open_command.h"
+#include "platform/file_names.h"
+
+namespace morvane {
+
+bool IsHddImageName(const std::string& fullName) {
+  return UpperCase(ExtractFileExt(fullName)) == ".HDD";
+}
+
+std::string OpenDroppedQuestion(const std::string& fileName) {
+  return fileName + "  Открыть как образ HDD ?";
+}
+
+std::optional<std::string> DropFiles(TCommandContext& context, int row,
+                                     const std::vector<std::string>& files) {
+  if (files.empty()) return std::nullopt;
+  if (files.size() == 1 && IsHddImageName(files.front()) &&
+      context.ui.Ask(kOpenCaption,
+                     OpenDroppedQuestion(ExtractFileName(files.front(), context.table.NameRules())))) {
+    return OpenImageFile(context, files.front());
+  }
+  ChooseDroppedSources(context, row, files);
+  return std::nullopt;
+}
+
+}  // namespace morvane

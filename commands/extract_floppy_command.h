@@ -1,0 +1,30 @@
+#pragma once
+
+// "Extract floppy..." on an FDD row that comes from a slot of an image: the
+// slot is written back as a floppy image of 839680 bytes, its system area
+// taken from the image's boot area, as the command line's extract does.
+
+#include <string>
+
+#include "commands/user_interface.h"
+
+namespace morvane {
+
+class TSourceTable;
+
+// True for an FDD row whose bytes are a slot of an image.
+bool CanExtractFloppy(const TSourceTable& table, int row);
+
+// The name the save dialog offers: the row's name when it is a floppy's
+// (".fdd"), else the image's name with the slot number ("card_7.fdd"), in
+// the image's directory.
+std::string ExtractedFloppyName(const TSourceTable& table, int row);
+
+// Writes the row's slot to `output`. What refuses it (files the floppy's
+// size does not hold, an output that names the image) is one notice and
+// nothing is written. True when the floppy was written; a file failure
+// throws IoFailure.
+bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& output,
+                      TUserInterface& ui);
+
+}  // namespace morvane

@@ -1,0 +1,31 @@
+#pragma once
+
+// Before a save asks for the image's name, what the sources would lose in
+// the image (found by the same look inside them that the command line's
+// build reports) is put to the user in one question that names each row.
+// Yes goes on with the save; No ends it before anything is written.
+
+#include <string>
+#include <vector>
+
+#include "commands/user_interface.h"
+#include "model/source_warnings.h"
+
+namespace morvane {
+
+class TSourceTable;
+
+// At most this many warnings are listed; the question counts the rest.
+inline constexpr std::size_t kListedWarnings = 12;
+
+// "MBR cf64.img", "Boot boot.fdd", "3/03 game.fdd": the row's tag and file
+// name.
+std::string WarningRowName(const TSourceTable& table, int row);
+std::string SourceWarningsQuestion(const TSourceTable& table,
+                                   const std::vector<TSourceWarning>& warnings);
+
+// True when the save may go on: no warning, or Yes to the question. A source
+// that cannot be read throws IoFailure.
+bool ConfirmSourceWarnings(const TSourceTable& table, TUserInterface& ui);
+
+}  // namespace morvane

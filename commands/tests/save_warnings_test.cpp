@@ -1,0 +1,77 @@
+#include "commands/save_warnings.h"
+
+#include "command_fixture.h"
+#include "commands/command_texts.h"
+#include "platform/io_failure.h"
+#include "testing/floppy_maker.h"
+
+namespace morvane::command_tests {
+namespace {
+
+using morvane::testing::FloppyImage;
+using morvane::testing::WriteBytes;
+
+class SaveWarningsTest : public CommandTest {
+ protected:
+  // An MBR source with a diskette count, an OS boot file and FDD rows.
+  void Fill(std::uint16_t diskettes, const std::vector<std::vector<std::uint8_t>>& floppies) {
+    std::vector<std::uint8_t> mbr(1024, 0);
+    mbr[0x80] = 63;
+    mbr[0x84] = static_cast<std::uint8_t>(diskettes & 0xFF);
+    mbr[0x85] = static_cast<std::uint8_t>(diskettes >> 8);
+    WriteBytes(dir_.Name("cf.img"), mbr);
+    table_.SetMbrSource(dir_.Name("cf.img"));
+    table_.SetBootSource(MakeFile("os.rom", 1000));
+    table_.OpenFddRows(table_.ClosingRow(), static_cast<int>(floppies.size()));
+    for (std::size_t i = 0; i < floppies.size(); ++i) {
+      const std::string name = dir_.Name("f" + std::to_string(i + 1) + ".fdd");
+      WriteBytes(name, floppies[i]);
+      table_.SetFddRow(kFirstFddRow + static_cast<int>(i), name);
+    }
+  }
+};
+
+TEST_F(SaveWarningsTest, NothingToWarnAsksNothing) {
+  Fill(2, {FloppyImage({}), FloppyImage({})});
+  EXPECT_TRUE(ConfirmSourceWarnings(table_, ui_));
+  EXPECT_TRUE(ui_.Log().empty());
+}
+
+TEST_F(SaveWarningsTest, OneQuestionNamesEachRowAndNoEndsTheSave) {
+  std::vector<std::uint8_t> longFloppy = FloppyImage({}, 849920);
+  longFloppy[849919] = 0x00;  // beyond the slot
+  Fill(1, {FloppyImage({{0, "A", "COM", 0, 8, {2}}, {0, "B", "COM", 0, 8, {2}}}), longFloppy});
+  const std::vector<TSourceWarning> warnings = SourceWarnings(table_);
+  ASSERT_EQ(warnings.size(), 3u);
+  ui_.AnswerQuestion(false);
+  EXPECT_FALSE(ConfirmSourceWarnings(table_, ui_));
+  ASSERT_EQ(ui_.Log().size(), 1u);
+  const std::string& asked = ui_.Log().front();
+  EXPECT_EQ(asked, "ask Внимание!: " + SourceWarningsQuestion(table_, warnings));
+  EXPECT_EQ(SourceWarningsQuestion(table_, warnings),
+            "Источники образа:\n\nMBR cf.img: " + warnings[0].text + "\n1/01 f1.fdd: " +
+                warnings[1].text + "\n2/02 f2.fdd: " + warnings[2].text +
+                "\n\nЗаписать образ HDD?");
+  EXPECT_NE(warnings[0].text.find("МикроДос cannot reach slot 2"), std::string::npos);
+  ui_.AnswerQuestion(true);
+  EXPECT_TRUE(ConfirmSourceWarnings(table_, ui_));
+}
+
+TEST_F(SaveWarningsTest, ALongListIsCut) {
+  std::vector<TSourceWarning> warnings;
+  Fill(20, std::vector<std::vector<std::uint8_t>>(15, FloppyImage({})));
+  for (int row = kFirstFddRow; row < table_.ClosingRow(); ++row) warnings.push_back({row, "w"});
+  const std::string text = SourceWarningsQuestion(table_, warnings);
+  EXPECT_NE(text.find("12/0C f12.fdd: w\n... и ещё 3\n\n"), std::string::npos);
+  EXPECT_EQ(text.find("13/0D"), std::string::npos);
+}
+
+TEST_F(SaveWarningsTest, AnUnreadableSourceEndsTheSave) {
+  Fill(2, {FloppyImage({})});
+  std::filesystem::remove(dir_.Name("f1.fdd"));
+  EXPECT_THROW(ConfirmSourceWarnings(table_, ui_), IoFailure);
+  EXPECT_TRUE(ui_.Log().empty());
+}
+
+}  // namespace
+}  // namespace morvane::command_tests

@@ -1,0 +1,163 @@
+#include "image/source_contents.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "disk/catalog_texts.h"
+#include "disk/disk_layout.h"
+#include "disk/disk_reader.h"
+#include "image/boot_record.h"
+#include "model/source_table.h"
+#include "platform/file_names.h"
+#include "platform/io_failure.h"
+
+namespace morvane {
+namespace {
+
+bool IsFloppyName(const std::string& name) {
+  return UpperCase(ExtractFileExt(name)) == ".FDD";
+}
+
+std::string BytesText(std::int64_t size) {
+  return std::to_string(size) + (size == 1 ? " byte" : " bytes");
+}
+
+// The MBR area of an image lies at its start, as a card image's MBR does.
+void ReadMbrContents(TDiskReader& disk, TSourceContents& contents) {
+  if (disk.Size() < kMbrGeometryOffset + 6) {
+    contents.summary = "too short for an MBR: " + BytesText(disk.Size());
+    return;
+  }
+  contents.mbr = ReadMbr(disk);
+  contents.summary = MbrSummaryText(*contents.mbr);
+}
+
+void ReadBootContents(TDiskReader& disk, const TSourceRow& row,
+                      const std::string& startAddressText, TSourceContents& contents) {
+  const bool imageArea = row.Origin.kind == TOriginKind::kImageBoot;
+  if (!imageArea && !IsFloppyName(row.FullName())) {
+    contents.bootKind = TBootSourceKind::kOsFile;
+    contents.osFileSize = disk.Size();
+    const std::string kind = BootKindText(TBootSourceKind::kOsFile) + ", " + BytesText(disk.Size());
+    const std::optional<std::uint8_t> startHigh = ParseStartAddress(startAddressText);
+    if (disk.Size() > kMaxOsFileSize) {
+      contents.summary = kind + ": too large for the boot area";
+    } else if (!startHigh) {
+      contents.summary = kind + ", start address " + startAddressText + " not valid";
+    } else {
+      const auto record = MakeBootRecord(*startHigh, disk.Size());
+      contents.bootRecord = ParseBootRecord(record);
+      contents.summary = kind + ", load " + AddressText(contents.bootRecord->loadAddress) + ", " +
+                         std::to_string(contents.bootRecord->kibRead) + " KiB read";
+    }
+    return;
+  }
+  contents.bootKind = imageArea ? TBootSourceKind::kImageBootArea
+                                : TBootSourceKind::kFloppySystemArea;
+  const std::int64_t offset = imageArea ? OriginOffset(row.Origin) : 0;
+  if (disk.Size() < offset + static_cast<std::int64_t>(kBootRecordSize)) {
+    contents.summary = BootKindText(*contents.bootKind) + ": too short for a boot record, " +
+                       BytesText(disk.Size());
+    return;
+  }
+  contents.bootRecord = ReadBootRecord(disk, offset);
+  contents.summary = BootSummaryText(*contents.bootKind, *contents.bootRecord);
+}
+
+// A floppy's data area follows its system area; an image's slot is a data
+// area whole.
+void ReadFloppyContents(TDiskReader& disk, const TSourceRow& row, TSourceContents& contents) {
+  const bool slot = row.Origin.kind == TOriginKind::kImageSlot;
+  const std::int64_t dataOffset = slot ? OriginOffset(row.Origin) : kSystemAreaSize;
+  const std::int64_t dataSize = slot ? kSlotSize : disk.Size() - kSystemAreaSize;
+  if (disk.Size() < dataOffset + static_cast<std::int64_t>(kDirectorySize)) {
+    contents.summary = "no directory: " + BytesText(disk.Size());
+    return;
+  }
+  contents.directory = ReadDirectory(disk, dataOffset, BlocksInDataArea(dataSize));
+  contents.summary = DirectorySummaryText(*contents.directory);
+}
+
+bool HasSource(const TSourceTable& table, int row) {
+  return row >= kMbrRow && row < table.ClosingRow() && !table.Row(row).FileName.empty();
+}
+
+}  // namespace
+
+std::string MbrSummaryText(const TMbrInfo& mbr) {
+  std::string text = "CHS " + std::to_string(mbr.cylinders) + "/" + std::to_string(mbr.heads) +
+                     "/" + std::to_string(mbr.sectorsPerTrack) + ", ";
+  if (!mbr.LooksPrepared()) return text + "not a prepared card";
+  return text + std::to_string(mbr.disketteCount) +
+         (mbr.disketteCount == 1 ? " diskette" : " diskettes");
+}
+
+std::string BootKindText(TBootSourceKind kind) {
+  switch (kind) {
+    case TBootSourceKind::kFloppySystemArea:
+      return "floppy system area";
+    case TBootSourceKind::kImageBootArea:
+      return "image boot area";
+    case TBootSourceKind::kOsFile:
+      return "OS file";
+  }
+  return {};
+}
+
+std::string BootSummaryText(TBootSourceKind kind, const TBootRecordInfo& record) {
+  std::string text = BootKindText(kind) + ", load " + AddressText(record.loadAddress) + ", ";
+  text += record.RomGivesUp() ? std::string("the boot ROM gives up (E5h)")
+                              : std::to_string(record.kibRead) + " KiB read";
+  const bool valid = record.matchesTemplate && record.ChecksumRight();
+  return text + (valid ? ", record valid" : ", record not valid");
+}
+
+TSourceContents ReadRowContents(const TSourceTable& table, int row,
+                                const std::string& startAddressText) {
+  TSourceContents contents;
+  if (!HasSource(table, row)) return contents;
+  const TSourceRow& source = table.Row(row);
+  try {
+    TDiskReader disk(source.SourceFile());
+    if (row == kMbrRow) {
+      ReadMbrContents(disk, contents);
+    } else if (row == kBootRow) {
+      ReadBootContents(disk, source, startAddressText, contents);
+    } else {
+      ReadFloppyContents(disk, source, contents);
+    }
+    disk.Close();
+  } catch (const IoFailure& failure) {
+    contents = TSourceContents{};
+    contents.failure = failure.UserText();
+    contents.summary = "cannot be read: " + contents.failure;
+  }
+  return contents;
+}
+
+std::optional<TSourceStamp> RowStamp(const TSourceTable& table, int row,
+                                     const std::string& startAddressText) {
+  if (!HasSource(table, row)) return std::nullopt;
+  const TSourceRow& source = table.Row(row);
+  TSourceStamp stamp;
+  stamp.rowKind = row < kFirstFddRow ? row : kFirstFddRow;
+  stamp.file = source.SourceFile();
+  stamp.fullName = source.FullName();
+  stamp.origin = source.Origin;
+  if (row == kBootRow) stamp.startAddressText = startAddressText;
+  std::error_code error;
+  // Names are UTF-8 on every system.
+  const std::filesystem::path path(
+      std::u8string(reinterpret_cast<const char8_t*>(stamp.file.data()), stamp.file.size()));
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error) {
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (!error) {
+      stamp.size = static_cast<std::int64_t>(size);
+      stamp.modified = static_cast<std::int64_t>(modified.time_since_epoch().count());
+    }
+  }
+  return stamp;
+}
+
+}  // namespace morvane

@@ -1,0 +1,77 @@
+#pragma once
+
+// What a row's source holds, read once when the row is filled and kept until
+// its file changes: a few words for the table's "Содержимое" column and the
+// structures behind them for a closer look.
+//   MBR row    the card's geometry (bytes 80h to 83h) and diskette count
+//              (84h and 85h)
+//   boot row   a floppy's system area or an image's boot area: its boot
+//              record (load address, KiB the boot ROM reads, valid or not);
+//              an OS file: the record the save generates around it
+//   FDD rows   the directory of the data area: file count, used and free
+//              KiB, or that it is damaged or not a МикроДос directory
+// A row taken from an image reads its area at the area's offset.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "disk/boot_record_info.h"
+#include "disk/directory.h"
+#include "disk/mbr_info.h"
+#include "model/source_origin.h"
+
+namespace morvane {
+
+class TSourceTable;
+struct TSourceRow;
+
+enum class TBootSourceKind { kFloppySystemArea, kImageBootArea, kOsFile };
+
+struct TSourceContents {
+  // The few words of the column; empty for a row without a source.
+  std::string summary;
+  std::optional<TMbrInfo> mbr;
+  std::optional<TBootSourceKind> bootKind;
+  // The boot record read from the source, or the one a save generates
+  // around an OS file (when its start address is valid).
+  std::optional<TBootRecordInfo> bootRecord;
+  std::int64_t osFileSize = 0;  // for an OS file
+  std::optional<TDirectory> directory;
+  // The I/O failure's text when the source could not be read.
+  std::string failure;
+};
+
+// The contents of one row. A source that cannot be opened or read is told in
+// the summary and in `failure` instead of throwing: the column describes the
+// sources, and a missing one is part of that description. The start-address
+// text gives an OS file's load address. The header row, the closing row and
+// empty rows give empty contents.
+TSourceContents ReadRowContents(const TSourceTable& table, int row,
+                                const std::string& startAddressText);
+
+// What the contents of a row depend on: the file, the area of it, its size
+// and time of last change, and for the boot row the start address. Contents
+// read for an equal stamp need not be read again.
+struct TSourceStamp {
+  int rowKind = 0;  // kMbrRow, kBootRow or kFirstFddRow for every FDD row
+  std::string file;
+  std::string fullName;  // the row's name, which tells an OS file by its extension
+  TSourceOrigin origin;
+  std::string startAddressText;
+  std::int64_t size = -1;      // -1 when the file cannot be looked at
+  std::int64_t modified = 0;   // the file system's time of last change
+  bool operator==(const TSourceStamp&) const = default;
+};
+
+// The stamp of a row; nothing for the header row, the closing row and rows
+// without a source.
+std::optional<TSourceStamp> RowStamp(const TSourceTable& table, int row,
+                                     const std::string& startAddressText);
+
+// The words for each kind, also used by the tests.
+std::string MbrSummaryText(const TMbrInfo& mbr);
+std::string BootSummaryText(TBootSourceKind kind, const TBootRecordInfo& record);
+std::string BootKindText(TBootSourceKind kind);
+
+}  // namespace morvane

@@ -1,0 +1,53 @@
+#include "ui/contents_column.h"
+
+#include "model/source_table.h"
+
+namespace morvane {
+namespace {
+
+// A key made of everything the contents depend on.
+std::string StampKey(const TSourceStamp& stamp) {
+  return std::to_string(stamp.rowKind) + '\n' + stamp.file + '\n' + stamp.fullName + '\n' +
+         std::to_string(static_cast<int>(stamp.origin.kind)) + '\n' +
+         std::to_string(stamp.origin.slot) + '\n' + stamp.startAddressText + '\n' +
+         std::to_string(stamp.size) + '\n' + std::to_string(stamp.modified);
+}
+
+const TSourceContents kNoContents;
+
+}  // namespace
+
+void TContentsColumn::Refresh(const TSourceTable& table, const std::string& startAddressText) {
+  std::map<std::string, std::shared_ptr<const TSourceContents>> kept;
+  rows_.assign(static_cast<std::size_t>(table.RowCount()), nullptr);
+  for (int row = kMbrRow; row < table.RowCount(); ++row) {
+    const std::optional<TSourceStamp> stamp = RowStamp(table, row, startAddressText);
+    if (!stamp) continue;
+    const std::string key = StampKey(*stamp);
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+      auto cached = cache_.find(key);
+      std::shared_ptr<const TSourceContents> contents;
+      if (cached != cache_.end()) {
+        contents = cached->second;
+      } else {
+        contents = std::make_shared<const TSourceContents>(
+            ReadRowContents(table, row, startAddressText));
+        ++readCount_;
+      }
+      found = kept.emplace(key, std::move(contents)).first;
+    }
+    rows_[static_cast<std::size_t>(row)] = found->second;
+  }
+  // Only what the table shows now is kept.
+  cache_.swap(kept);
+}
+
+const TSourceContents& TContentsColumn::Contents(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || !rows_[static_cast<std::size_t>(row)]) {
+    return kNoContents;
+  }
+  return *rows_[static_cast<std::size_t>(row)];
+}
+
+}  // namespace morvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/source_contents.h"
+
+namespace morvane {
+
+class TSourceTable;
+
+// What each row of the table holds, for the grid's "Содержимое" column and
+// the file list below it. Refresh reads a row's source only when the row is
+// new or its file changed (by size or time of last change); painting reads
+// nothing. Rows that move keep what was read for them.
+class TContentsColumn {
+ public:
+  // Follows the table after a change of it, and the files after they may
+  // have changed (the window regains the focus). The start-address text
+  // gives an OS boot file's load address.
+  void Refresh(const TSourceTable& table, const std::string& startAddressText);
+
+  // Empty contents for a row without a source or beyond the table.
+  const TSourceContents& Contents(int row) const;
+  // How many times a source has been read since the column was made.
+  int ReadCount() const { return readCount_; }
+
+ private:
+  std::map<std::string, std::shared_ptr<const TSourceContents>> cache_;
+  std::vector<std::shared_ptr<const TSourceContents>> rows_;
+  int readCount_ = 0;
+};
+
+}  // namespace morvane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QTableView>
+
+class QSortFilterProxyModel;
+class QStandardItemModel;
+
+namespace morvane {
+
+struct TSourceContents;
+
+// Below the grid ("FileList"): what the current row's source holds. For an
+// FDD row its files, one line each with user, name, size and attributes,
+// sorted by any column on a click of its header (the directory's order
+// until then); for the boot row what its boot record says, for the MBR row
+// what the MBR says, field by field.
+class TFileListView : public QTableView {
+  Q_OBJECT
+
+ public:
+  static constexpr int kUserColumn = 0;
+  static constexpr int kNameColumn = 1;
+  static constexpr int kSizeColumn = 2;
+  static constexpr int kAttributesColumn = 3;
+
+  explicit TFileListView(QWidget* parent = nullptr);
+
+  // Shows the contents of table row `row` (empty contents clear the list).
+  void ShowContents(int row, const TSourceContents& contents);
+
+ private:
+  void ShowFiles(const TSourceContents& contents);
+  void ShowFields(const std::vector<std::pair<QString, QString>>& fields);
+
+  QStandardItemModel* items_;
+  QSortFilterProxyModel* sorted_;
+};
+
+}  // namespace morvane
