@@ -487,7 +487,8 @@ void HddFddTest::menusAndToolBar() {
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) {
     popupEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
   }
-  QCOMPARE(popupEntries, (QStringList{"N2", "N3", "-", "MoveFddUp", "MoveFddDown"}));
+  QCOMPARE(popupEntries,
+           (QStringList{"N2", "N3", "-", "MoveFddUp", "MoveFddDown", "-", "ExtractFloppy"}));
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) QVERIFY(entry->icon().isNull());
 
   auto* toolBar = Control<QToolBar>("ToolBar1");
@@ -1178,9 +1179,10 @@ void HddFddTest::aboutBox() {
 
 void HddFddTest::failingSaveShowsTheErrorBox() {
   ChooseEverything();
-  QVERIFY(QFile::remove(QtFileName(floppyBName_)));
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
   dialogs_->AnswerSave(imageName);
+  // The floppy vanishes after the look inside the sources, before the write.
+  dialogs_->OnNextSave([this] { QVERIFY(QFile::remove(QtFileName(floppyBName_))); });
   Control<QAction>("FileSave1")->trigger();
   const std::string& floppy = floppyBName_;
   QCOMPARE(dialogs_->Log(),

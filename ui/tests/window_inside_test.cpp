@@ -1,0 +1,520 @@
+// The window's look inside its sources: the "Содержимое" column, the file
+// list below the grid, the warnings at Save, files dropped from outside and
+// "Extract floppy...".
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QSplitter>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+#include <memory>
+
+#include "disk/boot_record_template.h"
+#include "fixture_files.h"
+#include "model/source_table.h"
+#include "private_settings.h"
+#include "scripted_window_dialogs.h"
+#include "testing/floppy_maker.h"
+#include "testing/scripted_user_interface.h"
+#include "ui/hdd_fdd.h"
+#include "ui/qt_text.h"
+
+using namespace morvane;
+using morvane::testing::FloppyImage;
+using morvane::testing::PatternBytes;
+using morvane::testing::ReadFixture;
+using morvane::testing::ScriptedUserInterface;
+using morvane::testing::ScriptedWindowDialogs;
+using morvane::testing::TEntrySpec;
+using morvane::testing::WriteFixture;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr qsizetype kBootArea = 40960;
+constexpr int kContents = 3;
+
+QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
+
+// A card image's first bytes with its geometry and diskette count.
+QByteArray CardMbr(int diskettes) {
+  QByteArray mbr = PatternBytes(2048, 1);
+  mbr[0x80] = 63;
+  mbr[0x81] = 16;
+  mbr[0x82] = static_cast<char>(498 & 0xFF);
+  mbr[0x83] = static_cast<char>(498 >> 8);
+  mbr[0x84] = static_cast<char>(diskettes & 0xFF);
+  mbr[0x85] = static_cast<char>(diskettes >> 8);
+  return mbr;
+}
+
+// A floppy image of 839680 bytes whose boot record matches the template
+// (load address 0100h, byte 4 as given, checksum right) and whose directory
+// holds the entries.
+QByteArray Floppy(const std::vector<TEntrySpec>& entries, std::uint8_t kib = 9) {
+  std::vector<std::uint8_t> record(BootRecordTemplate.begin(), BootRecordTemplate.end());
+  record[1] = record[3] = 0x01;
+  record[4] = kib;
+  record[21] = 0x87;
+  unsigned sum = 0x66;
+  for (std::uint8_t byte : record) sum += byte;
+  record.push_back(static_cast<std::uint8_t>(sum));
+  return Bytes(FloppyImage(entries, 839680, record));
+}
+
+const std::vector<TEntrySpec> kThreeFiles{
+    {0, "GAME", "COM", 0, 16, {2}},
+    {1, "BIG", "DAT", 0, 128, {3, 4, 5, 6, 7, 8, 9, 10}, true, false, false},
+    {0, "ALPHA", "TXT", 0, 8, {11}, false, true, true}};
+// Two of three entries claim block 2: damaged.
+const std::vector<TEntrySpec> kDamaged{
+    {0, "A", "COM", 0, 16, {2}}, {0, "B", "COM", 0, 16, {3}}, {0, "C", "COM", 0, 16, {2}}};
+
+}  // namespace
+
+class WindowInsideTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(defaults_.isValid());
+    testing::KeepDefaultSettingsIn(defaults_.path());
+  }
+  void init();
+  void cleanup();
+
+  void contentsColumn_data();
+  void contentsColumn();
+  void contentsAreReadOncePerChange();
+  void fileListShowsTheCurrentRow();
+  void fileListSortsByColumn();
+  void gridKeepsItsRowsAtTheSmallestSize();
+  void saveWarnings_data();
+  void saveWarnings();
+  void drops_data();
+  void drops();
+  void refusedDrops_data();
+  void refusedDrops();
+  void droppedImageAsksToOpen();
+  void extractFloppy();
+
+ private:
+  QTableView* Grid() const { return window_->findChild<QTableView*>(QStringLiteral("TabFN")); }
+  QTableView* FileList() const {
+    return window_->findChild<QTableView*>(QStringLiteral("FileList"));
+  }
+  QString Cell(int row, int column) const {
+    return Grid()->model()->index(row, column).data().toString();
+  }
+  QString ListCell(int row, int column) const {
+    return FileList()->model()->index(row, column).data().toString();
+  }
+  QPoint CellCentre(int row) const {
+    return Grid()->visualRect(Grid()->model()->index(row, 1)).center();
+  }
+  void ClickRow(int row) {
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(row));
+  }
+  void Choose(int row, std::vector<std::string> files) {
+    ClickRow(row);
+    ui_->PickFiles(std::move(files));
+    Grid()->setFocus();
+    QTest::keyClick(Grid(), Qt::Key_Insert);
+  }
+  std::string Fixture(const QString& name, const QByteArray& bytes) {
+    return WriteFixture(*dir_, name, bytes);
+  }
+  // Drags the files over `target` at `position` and drops them there when
+  // the move is accepted; returns whether it was.
+  bool DropFiles(QWidget* target, const QPoint& position, const Lines& files);
+  const Lines& Log() const { return ui_->Log(); }
+
+  // Every settings file the process opens lives here.
+  QTemporaryDir defaults_;
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<ScriptedUserInterface> ui_;
+  std::unique_ptr<ScriptedWindowDialogs> dialogs_;
+  std::unique_ptr<THddFdd> window_;
+};
+
+void WindowInsideTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  ui_ = std::make_unique<ScriptedUserInterface>();
+  dialogs_ = std::make_unique<ScriptedWindowDialogs>();
+  window_ = std::make_unique<THddFdd>(*ui_, *dialogs_);
+  window_->show();
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void WindowInsideTest::cleanup() {
+  window_.reset();
+  dialogs_.reset();
+  ui_.reset();
+  dir_.reset();
+}
+
+bool WindowInsideTest::DropFiles(QWidget* target, const QPoint& position, const Lines& files) {
+  QList<QUrl> urls;
+  for (const std::string& file : files) urls << QUrl::fromLocalFile(QtFileName(file));
+  QMimeData data;
+  data.setUrls(urls);
+  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(position, actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(position, actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  if (!move.isAccepted()) return false;
+  QDropEvent drop(QPointF(position), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+void WindowInsideTest::contentsColumn_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("MBR of a prepared card")
+      << kMbrRow << "cf.img" << CardMbr(155) << "CHS 498/16/63, 155 diskettes";
+  QTest::newRow("MBR of a blank card")
+      << kMbrRow << "cf.img" << CardMbr(0) << "CHS 498/16/63, not a prepared card";
+  QTest::newRow("boot floppy") << kBootRow << "boot.fdd" << Floppy({})
+                               << "floppy system area, load 0100h, 9 KiB read, record valid";
+  QTest::newRow("OS file") << kBootRow << "os.rom" << PatternBytes(8192, 2)
+                           << "OS file, 8192 bytes, load 0100h, 9 KiB read";
+  QTest::newRow("floppy with files") << kFirstFddRow << "game.fdd" << Floppy(kThreeFiles)
+                                     << "3 files, 20 KiB used, 756 KiB free";
+  QTest::newRow("damaged floppy") << kFirstFddRow << "bad.fdd" << Floppy(kDamaged)
+                                  << "damaged: 3 files, 4 KiB used, 772 KiB free";
+  QTest::newRow("no МикроДос floppy") << kFirstFddRow << "junk.fdd" << PatternBytes(839680, 7)
+                                      << "not a МикроДос directory";
+}
+
+void WindowInsideTest::contentsColumn() {
+  QFETCH(int, row);
+  QFETCH(QString, fileName);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, shown);
+  Choose(row, {Fixture(fileName, bytes)});
+  QCOMPARE(Cell(row, kContents), shown);
+  // The cell's tip holds all of its words, however narrow the column.
+  QCOMPARE(Grid()->model()->index(row, kContents).data(Qt::ToolTipRole).toString(), shown);
+  QCOMPARE(Cell(kHeaderRow, kContents), QStringLiteral("Содержимое"));
+  QCOMPARE(Cell(Grid()->model()->rowCount() - 1, kContents), QString());
+}
+
+void WindowInsideTest::contentsAreReadOncePerChange() {
+  const std::string a = Fixture("a.fdd", Floppy(kThreeFiles));
+  const std::string b = Fixture("b.fdd", Floppy({}));
+  Choose(kFirstFddRow, {a, b});
+  const int reads = window_->Contents().ReadCount();
+  QCOMPARE(reads, 2);
+  // Painting and asking for the cells read nothing.
+  Grid()->viewport()->repaint();
+  for (int i = 0; i < 10; ++i) Cell(kFirstFddRow, kContents);
+  QCOMPARE(window_->Contents().ReadCount(), reads);
+  // Rows that move keep what was read for them.
+  ClickRow(kFirstFddRow);
+  ui_->AnswerQuestion(true);
+  Grid()->setFocus();
+  QTest::keyClick(Grid(), Qt::Key_Delete);
+  QCOMPARE(Cell(kFirstFddRow, 1), QStringLiteral("b.fdd"));
+  QCOMPARE(Cell(kFirstFddRow, kContents), QStringLiteral("0 files, 0 KiB used, 776 KiB free"));
+  QCOMPARE(window_->Contents().ReadCount(), reads);
+  // A file changed while another program had the focus is read again when
+  // the window is active again; the others are not.
+  QFile::remove(QtFileName(b));
+  Fixture("b.fdd", Floppy(kDamaged));
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(window_.get(), &activate);
+  QCOMPARE(window_->Contents().ReadCount(), reads + 1);
+  QCOMPARE(Cell(kFirstFddRow, kContents),
+           QStringLiteral("damaged: 3 files, 4 KiB used, 772 KiB free"));
+}
+
+void WindowInsideTest::fileListShowsTheCurrentRow() {
+  Choose(kMbrRow, {Fixture("cf.img", CardMbr(2))});
+  Choose(kBootRow, {Fixture("boot.fdd", Floppy({}, 0xE5))});
+  Choose(kFirstFddRow, {Fixture("game.fdd", Floppy(kThreeFiles))});
+
+  ClickRow(kFirstFddRow);
+  QAbstractItemModel* list = FileList()->model();
+  QCOMPARE(list->columnCount(), 4);
+  const QStringList headers{"User", "Name", "Size", "Attributes"};
+  for (int column = 0; column < 4; ++column) {
+    QCOMPARE(list->headerData(column, Qt::Horizontal).toString(), headers[column]);
+  }
+  // The directory's order until a header is clicked.
+  QCOMPARE(list->rowCount(), 3);
+  const QStringList lines[] = {{"0", "GAME.COM", "2048", "---"},
+                               {"1", "BIG.DAT", "16384", "R--"},
+                               {"0", "ALPHA.TXT", "1024", "-SA"}};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      QCOMPARE(ListCell(row, column), lines[row][column]);
+    }
+  }
+
+  // The boot row: what its record says.
+  ClickRow(kBootRow);
+  QCOMPARE(list->columnCount(), 2);
+  QStringList fields;
+  for (int row = 0; row < list->rowCount(); ++row) {
+    fields << ListCell(row, 0) + ": " + ListCell(row, 1);
+  }
+  QVERIFY2(fields.contains("Source: floppy system area"), qPrintable(fields.join('\n')));
+  QVERIFY(fields.contains("Load address: 0100h"));
+  QVERIFY(fields.contains("KiB read: E5h: the boot ROM gives up"));
+  QVERIFY(fields.contains("Record: matches the template, checksum " +
+                          QString::number(static_cast<unsigned char>(
+                                              Floppy({}, 0xE5).at(31)),
+                                          16)
+                              .toUpper()
+                              .rightJustified(2, '0') +
+                          "h right"));
+
+  ClickRow(kMbrRow);
+  QCOMPARE(ListCell(0, 0), QStringLiteral("Geometry"));
+  QCOMPARE(ListCell(1, 1), QStringLiteral("2 diskettes, reached by an image of 1649664 bytes"));
+
+  // The closing row holds nothing; so does an MBR row before a choice.
+  ClickRow(Grid()->model()->rowCount() - 1);
+  QCOMPARE(list->rowCount(), 0);
+}
+
+void WindowInsideTest::fileListSortsByColumn() {
+  Choose(kFirstFddRow, {Fixture("game.fdd", Floppy(kThreeFiles))});
+  ClickRow(kFirstFddRow);
+  QHeaderView* header = FileList()->horizontalHeader();
+  auto column = [this](int index) {
+    QStringList values;
+    for (int row = 0; row < FileList()->model()->rowCount(); ++row) values << ListCell(row, index);
+    return values;
+  };
+  // Sizes sort as numbers, not as texts.
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+  QCOMPARE(column(2), (QStringList{"1024", "2048", "16384"}));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+  QCOMPARE(column(2), (QStringList{"16384", "2048", "1024"}));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+  QCOMPARE(column(1), (QStringList{"ALPHA.TXT", "BIG.DAT", "GAME.COM"}));
+}
+
+void WindowInsideTest::gridKeepsItsRowsAtTheSmallestSize() {
+  Choose(kFirstFddRow, {Fixture("a.fdd", Floppy({})), Fixture("b.fdd", Floppy({}))});
+  window_->resize(window_->minimumSize());
+  QTRY_COMPARE(window_->size(), window_->minimumSize());
+  auto* splitter = window_->findChild<QSplitter*>(QStringLiteral("SourceSplitter"));
+  auto* progress = window_->findChild<QWidget*>(QStringLiteral("PrBar"));
+  QTRY_VERIFY(splitter->geometry().bottom() < progress->geometry().top());
+  // The header, the MBR, boot and first FDD rows and the one after it show
+  // whole, and the file list keeps a few lines.
+  for (int row = kHeaderRow; row <= kFirstFddRow + 1; ++row) {
+    const QRect cell = Grid()->visualRect(Grid()->model()->index(row, 1));
+    QVERIFY2(Grid()->viewport()->rect().contains(cell), qPrintable(QString::number(row)));
+  }
+  QVERIFY(FileList()->isVisible());
+  QVERIFY(FileList()->height() >= 60);
+}
+
+void WindowInsideTest::saveWarnings_data() {
+  QTest::addColumn<bool>("goOn");
+  QTest::newRow("No ends the save") << false;
+  QTest::newRow("Yes saves") << true;
+}
+
+void WindowInsideTest::saveWarnings() {
+  QFETCH(bool, goOn);
+  // One diskette for two floppies, the second of them damaged.
+  Choose(kMbrRow, {Fixture("cf.img", CardMbr(1))});
+  Choose(kBootRow, {Fixture("os.rom", PatternBytes(1000, 2))});
+  Choose(kFirstFddRow, {Fixture("a.fdd", Floppy({})), Fixture("b.fdd", Floppy(kDamaged))});
+  const std::size_t before = Log().size();
+  const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
+  ui_->AnswerQuestion(goOn);
+  if (goOn) dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+
+  QCOMPARE(Log().size(), before + 1);
+  const QString asked = QtText(Log().back());
+  QVERIFY2(asked.startsWith("ask Внимание!: Источники образа:\n\nMBR cf.img: its diskette count is 1"),
+           qPrintable(asked));
+  QVERIFY(asked.contains("\n2/02 b.fdd: the directory is damaged"));
+  QVERIFY(!asked.contains("1/01 a.fdd"));
+  QVERIFY(asked.endsWith("\n\nЗаписать образ HDD?"));
+  QCOMPARE(dialogs_->Log(), goOn ? Lines{"save"} : Lines{});
+  QCOMPARE(QFile::exists(QtFileName(imageName)), goOn);
+  QCOMPARE(window_->Table().Modified(), !goOn);
+}
+
+void WindowInsideTest::drops_data() {
+  QTest::addColumn<QString>("where");  // a row, or "below" the rows
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QStringList>("fileColumn");  // rows 1 on, the closing row left out
+  QTest::newRow("MBR row") << "1" << QStringList{"cf.img"}
+                           << QStringList{"cf.img", "", "a.fdd", "b.fdd"};
+  QTest::newRow("boot row") << "2" << QStringList{"boot.fdd"}
+                            << QStringList{"", "boot.fdd", "a.fdd", "b.fdd"};
+  QTest::newRow("second FDD row")
+      << "4" << QStringList{"c.fdd", "d.fdd"}
+      << QStringList{"", "", "a.fdd", "c.fdd", "d.fdd", "b.fdd"};
+  QTest::newRow("closing row") << "5" << QStringList{"c.fdd"}
+                               << QStringList{"", "", "a.fdd", "b.fdd", "c.fdd"};
+  QTest::newRow("below the rows") << "below" << QStringList{"c.fdd", "d.fdd"}
+                                  << QStringList{"", "", "a.fdd", "b.fdd", "c.fdd", "d.fdd"};
+}
+
+void WindowInsideTest::drops() {
+  QFETCH(QString, where);
+  QFETCH(QStringList, files);
+  QFETCH(QStringList, fileColumn);
+  Fixture("cf.img", CardMbr(4));
+  Fixture("boot.fdd", Floppy({}));
+  for (const char* name : {"a.fdd", "b.fdd", "c.fdd", "d.fdd"}) Fixture(name, Floppy({}));
+  Choose(kFirstFddRow, {CoreFileName(dir_->filePath("a.fdd")),
+                        CoreFileName(dir_->filePath("b.fdd"))});
+  ClickRow(kMbrRow);
+  const std::size_t before = Log().size();
+  const std::string keptName = window_->OpenDialogState().fileName;
+
+  Lines dropped;
+  for (const QString& file : files) dropped.push_back(CoreFileName(dir_->filePath(file)));
+  const QPoint position =
+      where == "below" ? QPoint(CellCentre(kMbrRow).x(), Grid()->viewport()->height() - 3)
+                       : CellCentre(where.toInt());
+  QVERIFY(DropFiles(Grid()->viewport(), position, dropped));
+
+  // Chosen as the dialog's files would be, without a dialog or a question.
+  QCOMPARE(Log().size(), before);
+  QCOMPARE(window_->OpenDialogState().fileName, keptName);
+  QCOMPARE(Grid()->model()->rowCount(), fileColumn.size() + 2);
+  for (int row = kMbrRow; row <= fileColumn.size(); ++row) {
+    QCOMPARE(Cell(row, 1), fileColumn[row - 1]);
+  }
+  QVERIFY(window_->Table().Modified());
+  // The current row stays.
+  QCOMPARE(Grid()->currentIndex().row(), kMbrRow);
+}
+
+void WindowInsideTest::refusedDrops_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<QStringList>("files");
+  QTest::newRow("two files on the MBR row") << int(kMbrRow) << QStringList{"a.fdd", "b.fdd"};
+  QTest::newRow("two files on the boot row") << int(kBootRow) << QStringList{"a.fdd", "b.fdd"};
+  QTest::newRow("files on the header row") << int(kHeaderRow) << QStringList{"a.fdd"};
+  QTest::newRow("no local file") << int(kFirstFddRow) << QStringList{};
+}
+
+void WindowInsideTest::refusedDrops() {
+  QFETCH(int, row);
+  QFETCH(QStringList, files);
+  Lines dropped;
+  for (const QString& file : files) dropped.push_back(Fixture(file, Floppy({})));
+  QVERIFY(!DropFiles(Grid()->viewport(), CellCentre(row), dropped));
+  // Nor does a row dragged inside the grid count as files.
+  QMimeData rowData;
+  rowData.setData(QStringLiteral("application/x-morvane-fdd-row"), QByteArray("1:2:3"));
+  QDragEnterEvent enter(CellCentre(row), Qt::MoveAction, &rowData, Qt::LeftButton, {});
+  QApplication::sendEvent(Grid()->viewport(), &enter);
+  QVERIFY(Log().empty());
+  QCOMPARE(Grid()->model()->rowCount(), 4);
+  QVERIFY(!window_->Table().Modified());
+}
+
+void WindowInsideTest::droppedImageAsksToOpen() {
+  // A card of one floppy.
+  Choose(kMbrRow, {Fixture("cf.img", CardMbr(4))});
+  Choose(kBootRow, {Fixture("boot.fdd", Floppy({}))});
+  Choose(kFirstFddRow, {Fixture("a.fdd", Floppy(kThreeFiles))});
+  const std::string card = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(card);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(QFile::exists(QtFileName(card)));
+  QTest::keyClick(Grid(), Qt::Key_N, Qt::ControlModifier);
+
+  // Dropped on a label, outside the grid: No takes nothing there.
+  auto* label = window_->findChild<QLabel*>(QStringLiteral("Label2"));
+  ui_->AnswerQuestion(false);
+  QVERIFY(DropFiles(label, label->rect().center(), {card}));
+  QCOMPARE(Log().back(), std::string("ask Открыть образ HDD: card.hdd  Открыть как образ HDD ?"));
+  QCOMPARE(Grid()->model()->rowCount(), 4);
+  // Other files are not taken outside the grid.
+  QVERIFY(!DropFiles(label, label->rect().center(), {CoreFileName(dir_->filePath("a.fdd"))}));
+
+  // Yes opens it as Open does, and the next save offers its name.
+  ui_->AnswerQuestion(true);
+  QVERIFY(DropFiles(Grid()->viewport(), CellCentre(kMbrRow), {card}));
+  QCOMPARE(Grid()->model()->rowCount(), 5);
+  QCOMPARE(Cell(kFirstFddRow, 1), QStringLiteral("a.fdd"));
+  QCOMPARE(Cell(kFirstFddRow, 2), QtFileName(card) + " #1");
+  QCOMPARE(Cell(kFirstFddRow, kContents), QStringLiteral("3 files, 20 KiB used, 760 KiB free"));
+  QVERIFY(!window_->Table().Modified());
+  dialogs_->CancelSave();
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(dialogs_->Offers().back(), card);
+  QVERIFY(ui_->AllAnswersUsed());
+}
+
+void WindowInsideTest::extractFloppy() {
+  const QByteArray boot = Floppy({});
+  const QByteArray floppy = Floppy(kThreeFiles);
+  Choose(kMbrRow, {Fixture("cf.img", CardMbr(4))});
+  Choose(kBootRow, {Fixture("boot.fdd", boot)});
+  Choose(kFirstFddRow, {Fixture("game.fdd", floppy)});
+  auto* menu = window_->findChild<QMenu*>(QStringLiteral("TabMenu"));
+  auto* extract = window_->findChild<QAction*>(QStringLiteral("ExtractFloppy"));
+  QVERIFY(menu->actions().contains(extract));
+  QCOMPARE(extract->text(), QStringLiteral("Extract floppy..."));
+  // A row of a plain file has nothing to extract.
+  ClickRow(kFirstFddRow);
+  emit menu->aboutToShow();
+  QVERIFY(!extract->isEnabled());
+
+  const std::string card = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(card);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  ui_->PickFiles({card});
+  QTest::keyClick(Grid(), Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Grid()->model()->rowCount(), 5);
+
+  ClickRow(kFirstFddRow);
+  emit menu->aboutToShow();
+  QVERIFY(extract->isEnabled());
+  const std::string output = CoreFileName(dir_->filePath("back.fdd"));
+  dialogs_->AnswerSave(output);
+  extract->trigger();
+  QCOMPARE(dialogs_->Log().back(), std::string("save floppy"));
+  // The list beside the card named the row game.fdd: that name is offered.
+  QCOMPARE(dialogs_->Offers().back(), CoreFileName(dir_->filePath("game.fdd")));
+  const QByteArray written = ReadFixture(output);
+  QCOMPARE(written.size(), qsizetype{839680});
+  QVERIFY(written.left(kBootArea) == boot.left(kBootArea));
+  QVERIFY(written.mid(kBootArea) == floppy.mid(kBootArea));
+  // A cancelled dialog writes nothing.
+  dialogs_->CancelSave();
+  QFile::remove(QtFileName(output));
+  extract->trigger();
+  QVERIFY(!QFile::exists(QtFileName(output)));
+  QVERIFY(ui_->AllAnswersUsed());
+}
+
+QTEST_MAIN(WindowInsideTest)
+#include "window_inside_test.moc"
