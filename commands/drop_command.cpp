@@ -18,8 +18,8 @@ std::optional<std::string> DropFiles(TCommandContext& context, int row,
                                      const std::vector<std::string>& files) {
   if (files.empty()) return std::nullopt;
   if (files.size() == 1 && IsHddImageName(files.front()) &&
-      context.ui.Ask(kOpenCaption,
-                     OpenDroppedQuestion(ExtractFileName(files.front(), context.table.NameRules())))) {
+      context.ui.Ask(kOpenCaption, OpenDroppedQuestion(ExtractFileName(
+                                       files.front(), context.table.NameRules())))) {
     return OpenImageFile(context, files.front());
   }
   ChooseDroppedSources(context, row, files);

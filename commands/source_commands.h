@@ -28,8 +28,7 @@ void ChooseSources(TCommandContext& context, int currentRow);
 // dialog: the same checks, questions, limits and refusals, and the dialog
 // keeps its file name. The MBR and boot rows take the first file; on an FDD
 // row the files go in before it, on the closing row after the last FDD row.
-void ChooseDroppedSources(TCommandContext& context, int row,
-                          const std::vector<std::string>& files);
+void ChooseDroppedSources(TCommandContext& context, int row, const std::vector<std::string>& files);
 // The remove command on the current row (an FDD row only; the MBR, boot and
 // closing rows are refused with a notice).
 void RemoveSource(TCommandContext& context, int currentRow);

@@ -32,8 +32,8 @@ void ReadMbrContents(TDiskReader& disk, TSourceContents& contents) {
   contents.summary = MbrSummaryText(*contents.mbr);
 }
 
-void ReadBootContents(TDiskReader& disk, const TSourceRow& row,
-                      const std::string& startAddressText, TSourceContents& contents) {
+void ReadBootContents(TDiskReader& disk, const TSourceRow& row, const std::string& startAddressText,
+                      TSourceContents& contents) {
   const bool imageArea = row.Origin.kind == TOriginKind::kImageBoot;
   if (!imageArea && !IsFloppyName(row.FullName())) {
     contents.bootKind = TBootSourceKind::kOsFile;
@@ -52,8 +52,8 @@ void ReadBootContents(TDiskReader& disk, const TSourceRow& row,
     }
     return;
   }
-  contents.bootKind = imageArea ? TBootSourceKind::kImageBootArea
-                                : TBootSourceKind::kFloppySystemArea;
+  contents.bootKind =
+      imageArea ? TBootSourceKind::kImageBootArea : TBootSourceKind::kFloppySystemArea;
   const std::int64_t offset = imageArea ? OriginOffset(row.Origin) : 0;
   if (disk.Size() < offset + static_cast<std::int64_t>(kBootRecordSize)) {
     contents.summary = BootKindText(*contents.bootKind) + ": too short for a boot record, " +

@@ -59,8 +59,8 @@ struct TSourceStamp {
   std::string fullName;  // the row's name, which tells an OS file by its extension
   TSourceOrigin origin;
   std::string startAddressText;
-  std::int64_t size = -1;      // -1 when the file cannot be looked at
-  std::int64_t modified = 0;   // the file system's time of last change
+  std::int64_t size = -1;     // -1 when the file cannot be looked at
+  std::int64_t modified = 0;  // the file system's time of last change
   bool operator==(const TSourceStamp&) const = default;
 };
 

@@ -31,8 +31,8 @@ void TContentsColumn::Refresh(const TSourceTable& table, const std::string& star
       if (cached != cache_.end()) {
         contents = cached->second;
       } else {
-        contents = std::make_shared<const TSourceContents>(
-            ReadRowContents(table, row, startAddressText));
+        contents =
+            std::make_shared<const TSourceContents>(ReadRowContents(table, row, startAddressText));
         ++readCount_;
       }
       found = kept.emplace(key, std::move(contents)).first;

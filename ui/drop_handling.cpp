@@ -63,9 +63,8 @@ bool TFileDrops::eventFilter(QObject* watched, QEvent* event) {
   const int rowCount = grid_.model()->rowCount();
   // The enter is taken for any files, so that the moves that follow can be
   // judged row by row.
-  const bool accepted =
-      type == QEvent::DragEnter ? overGrid || IsSingleHddImage(files)
-                                : AcceptsDroppedFiles(row, rowCount, files);
+  const bool accepted = type == QEvent::DragEnter ? overGrid || IsSingleHddImage(files)
+                                                  : AcceptsDroppedFiles(row, rowCount, files);
   if (!accepted) {
     drop->ignore();
     return true;

@@ -79,9 +79,8 @@ void TFileListView::ShowContents(int row, const TSourceContents& contents) {
 
 void TFileListView::ShowFiles(const TSourceContents& contents) {
   items_->clear();
-  items_->setHorizontalHeaderLabels(
-      {QStringLiteral("User"), QStringLiteral("Name"), QStringLiteral("Size"),
-       QStringLiteral("Attributes")});
+  items_->setHorizontalHeaderLabels({QStringLiteral("User"), QStringLiteral("Name"),
+                                     QStringLiteral("Size"), QStringLiteral("Attributes")});
   for (const TCatalogFile& file : contents.directory->files) {
     items_->appendRow({Item(file.user), Item(QtText(file.FileName())),
                        Item(QVariant::fromValue<qlonglong>(file.size)),

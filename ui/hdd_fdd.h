@@ -7,8 +7,8 @@
 
 #include "commands/user_interface.h"
 #include "model/source_table.h"
-#include "ui/contents_column.h"
 #include "model/start_address_box.h"
+#include "ui/contents_column.h"
 
 class QAction;
 class QCheckBox;

@@ -56,8 +56,7 @@ struct FddDropCase {
   std::vector<std::string> order;
 };
 
-class FddDropTest : public DropCommandTest,
-                    public ::testing::WithParamInterface<FddDropCase> {};
+class FddDropTest : public DropCommandTest, public ::testing::WithParamInterface<FddDropCase> {};
 
 TEST_P(FddDropTest, InsertedLikeAMultipleSelection) {
   const FddDropCase& c = GetParam();
@@ -79,8 +78,9 @@ TEST_P(FddDropTest, InsertedLikeAMultipleSelection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FddDropTest,
-    ::testing::Values(FddDropCase{"before_the_second", 1, {"a.fdd", "new1.fdd", "new2.fdd", "b.fdd"}},
-                      FddDropCase{"at_the_closing_row", 0, {"a.fdd", "b.fdd", "new1.fdd", "new2.fdd"}}),
+    ::testing::Values(
+        FddDropCase{"before_the_second", 1, {"a.fdd", "new1.fdd", "new2.fdd", "b.fdd"}},
+        FddDropCase{"at_the_closing_row", 0, {"a.fdd", "b.fdd", "new1.fdd", "new2.fdd"}}),
     NameByLabel());
 
 TEST_F(DropCommandTest, TheLimitsAndTheSizeQuestionHoldForDrops) {

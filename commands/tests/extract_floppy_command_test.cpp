@@ -63,7 +63,8 @@ TEST_F(ExtractFloppyCommandTest, ARefusalIsOneNoticeAndNothingIsWritten) {
   const std::string output = dir_.Name("big.fdd");
   EXPECT_FALSE(ExtractFloppyRow(table_, kFirstFddRow + 1, output, ui_));
   ASSERT_EQ(ui_.Log().size(), 1u);
-  EXPECT_TRUE(ui_.Log().front().starts_with("notify Дискета НЕ записана:\nuser 0 BIG.DAT: block 391"));
+  EXPECT_TRUE(
+      ui_.Log().front().starts_with("notify Дискета НЕ записана:\nuser 0 BIG.DAT: block 391"));
   EXPECT_FALSE(std::filesystem::exists(output));
   // Nor over the image itself.
   EXPECT_FALSE(ExtractFloppyRow(table_, kFirstFddRow, card_, ui_));

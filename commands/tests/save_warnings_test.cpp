@@ -49,8 +49,8 @@ TEST_F(SaveWarningsTest, OneQuestionNamesEachRowAndNoEndsTheSave) {
   const std::string& asked = ui_.Log().front();
   EXPECT_EQ(asked, "ask Внимание!: " + SourceWarningsQuestion(table_, warnings));
   EXPECT_EQ(SourceWarningsQuestion(table_, warnings),
-            "Источники образа:\n\nMBR cf.img: " + warnings[0].text + "\n1/01 f1.fdd: " +
-                warnings[1].text + "\n2/02 f2.fdd: " + warnings[2].text +
+            "Источники образа:\n\nMBR cf.img: " + warnings[0].text +
+                "\n1/01 f1.fdd: " + warnings[1].text + "\n2/02 f2.fdd: " + warnings[2].text +
                 "\n\nЗаписать образ HDD?");
   EXPECT_NE(warnings[0].text.find("МикроДос cannot reach slot 2"), std::string::npos);
   ui_.AnswerQuestion(true);

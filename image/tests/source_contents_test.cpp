@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return FloppyImage(kTwoFiles); }, "",
                      "2 files, 18 KiB used, 758 KiB free"},
         ContentsCase{"fdd_empty_80_cylinders", kFirstFddRow, "e.fdd",
-                     [] { return FloppyImage({}, 819200); }, "", "0 files, 0 KiB used, 756 KiB free"},
+                     [] { return FloppyImage({}, 819200); }, "",
+                     "0 files, 0 KiB used, 756 KiB free"},
         ContentsCase{"fdd_damaged", kFirstFddRow, "bad.fdd",
                      [] {
                        return FloppyImage({{0, "A", "COM", 0, 8, {2}},
@@ -201,8 +202,8 @@ TEST_F(ImageRowContentsTest, StampFollowsSizeTimeAndStartAddress) {
   EXPECT_EQ(RowStamp(table_, kBootRow, "0100h"), first);
   EXPECT_NE(RowStamp(table_, kBootRow, "C300h"), first);
 
-  std::filesystem::last_write_time(os, std::filesystem::last_write_time(os) -
-                                           std::chrono::hours(1));
+  std::filesystem::last_write_time(os,
+                                   std::filesystem::last_write_time(os) - std::chrono::hours(1));
   const auto touched = RowStamp(table_, kBootRow, "0100h");
   EXPECT_NE(touched, first);
   EXPECT_EQ(touched->size, 1000);

@@ -77,7 +77,8 @@ QByteArray OsBootArea(const QByteArray& os, std::uint8_t startHigh) {
     record[static_cast<qsizetype>(i)] = static_cast<char>(BootRecordTemplate[i]);
   }
   record[1] = record[3] = static_cast<char>(startHigh);
-  record[4] = static_cast<char>((os.size() + 1023) / 1024);
+  // The KiB that load the record, the zeros and the whole file.
+  record[4] = static_cast<char>((os.size() + 128 + 1023) / 1024);
   record[21] = static_cast<char>(0x87);
   int sum = 0x66;
   for (int i = 0; i < 31; ++i) sum += static_cast<std::uint8_t>(record[i]);

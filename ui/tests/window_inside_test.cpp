@@ -23,6 +23,7 @@
 #include "scripted_window_dialogs.h"
 #include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
+#include "ui/drop_handling.h"
 #include "ui/hdd_fdd.h"
 #include "ui/qt_text.h"
 
@@ -107,6 +108,7 @@ class WindowInsideTest : public QObject {
   void drops();
   void refusedDrops_data();
   void refusedDrops();
+  void onlyLocalFilesCount();
   void droppedImageAsksToOpen();
   void extractFloppy();
 
@@ -196,12 +198,12 @@ void WindowInsideTest::contentsColumn_data() {
                                << "floppy system area, load 0100h, 9 KiB read, record valid";
   QTest::newRow("OS file") << kBootRow << "os.rom" << PatternBytes(8192, 2)
                            << "OS file, 8192 bytes, load 0100h, 9 KiB read";
-  QTest::newRow("floppy with files") << kFirstFddRow << "game.fdd" << Floppy(kThreeFiles)
-                                     << "3 files, 20 KiB used, 756 KiB free";
+  QTest::newRow("floppy with files")
+      << kFirstFddRow << "game.fdd" << Floppy(kThreeFiles) << "3 files, 20 KiB used, 756 KiB free";
   QTest::newRow("damaged floppy") << kFirstFddRow << "bad.fdd" << Floppy(kDamaged)
                                   << "damaged: 3 files, 4 KiB used, 772 KiB free";
-  QTest::newRow("no МикроДос floppy") << kFirstFddRow << "junk.fdd" << PatternBytes(839680, 7)
-                                      << "not a МикроДос directory";
+  QTest::newRow("no МикроДос floppy")
+      << kFirstFddRow << "junk.fdd" << PatternBytes(839680, 7) << "not a МикроДос directory";
 }
 
 void WindowInsideTest::contentsColumn() {
@@ -280,9 +282,7 @@ void WindowInsideTest::fileListShowsTheCurrentRow() {
   QVERIFY(fields.contains("Load address: 0100h"));
   QVERIFY(fields.contains("KiB read: E5h: the boot ROM gives up"));
   QVERIFY(fields.contains("Record: matches the template, checksum " +
-                          QString::number(static_cast<unsigned char>(
-                                              Floppy({}, 0xE5).at(31)),
-                                          16)
+                          QString::number(static_cast<unsigned char>(Floppy({}, 0xE5).at(31)), 16)
                               .toUpper()
                               .rightJustified(2, '0') +
                           "h right"));
@@ -354,8 +354,9 @@ void WindowInsideTest::saveWarnings() {
 
   QCOMPARE(Log().size(), before + 1);
   const QString asked = QtText(Log().back());
-  QVERIFY2(asked.startsWith("ask Внимание!: Источники образа:\n\nMBR cf.img: its diskette count is 1"),
-           qPrintable(asked));
+  QVERIFY2(
+      asked.startsWith("ask Внимание!: Источники образа:\n\nMBR cf.img: its diskette count is 1"),
+      qPrintable(asked));
   QVERIFY(asked.contains("\n2/02 b.fdd: the directory is damaged"));
   QVERIFY(!asked.contains("1/01 a.fdd"));
   QVERIFY(asked.endsWith("\n\nЗаписать образ HDD?"));
@@ -372,9 +373,8 @@ void WindowInsideTest::drops_data() {
                            << QStringList{"cf.img", "", "a.fdd", "b.fdd"};
   QTest::newRow("boot row") << "2" << QStringList{"boot.fdd"}
                             << QStringList{"", "boot.fdd", "a.fdd", "b.fdd"};
-  QTest::newRow("second FDD row")
-      << "4" << QStringList{"c.fdd", "d.fdd"}
-      << QStringList{"", "", "a.fdd", "c.fdd", "d.fdd", "b.fdd"};
+  QTest::newRow("second FDD row") << "4" << QStringList{"c.fdd", "d.fdd"}
+                                  << QStringList{"", "", "a.fdd", "c.fdd", "d.fdd", "b.fdd"};
   QTest::newRow("closing row") << "5" << QStringList{"c.fdd"}
                                << QStringList{"", "", "a.fdd", "b.fdd", "c.fdd"};
   QTest::newRow("below the rows") << "below" << QStringList{"c.fdd", "d.fdd"}
@@ -388,17 +388,17 @@ void WindowInsideTest::drops() {
   Fixture("cf.img", CardMbr(4));
   Fixture("boot.fdd", Floppy({}));
   for (const char* name : {"a.fdd", "b.fdd", "c.fdd", "d.fdd"}) Fixture(name, Floppy({}));
-  Choose(kFirstFddRow, {CoreFileName(dir_->filePath("a.fdd")),
-                        CoreFileName(dir_->filePath("b.fdd"))});
+  Choose(kFirstFddRow,
+         {CoreFileName(dir_->filePath("a.fdd")), CoreFileName(dir_->filePath("b.fdd"))});
   ClickRow(kMbrRow);
   const std::size_t before = Log().size();
   const std::string keptName = window_->OpenDialogState().fileName;
 
   Lines dropped;
   for (const QString& file : files) dropped.push_back(CoreFileName(dir_->filePath(file)));
-  const QPoint position =
-      where == "below" ? QPoint(CellCentre(kMbrRow).x(), Grid()->viewport()->height() - 3)
-                       : CellCentre(where.toInt());
+  const QPoint position = where == "below"
+                              ? QPoint(CellCentre(kMbrRow).x(), Grid()->viewport()->height() - 3)
+                              : CellCentre(where.toInt());
   QVERIFY(DropFiles(Grid()->viewport(), position, dropped));
 
   // Chosen as the dialog's files would be, without a dialog or a question.
@@ -419,7 +419,6 @@ void WindowInsideTest::refusedDrops_data() {
   QTest::newRow("two files on the MBR row") << int(kMbrRow) << QStringList{"a.fdd", "b.fdd"};
   QTest::newRow("two files on the boot row") << int(kBootRow) << QStringList{"a.fdd", "b.fdd"};
   QTest::newRow("files on the header row") << int(kHeaderRow) << QStringList{"a.fdd"};
-  QTest::newRow("no local file") << int(kFirstFddRow) << QStringList{};
 }
 
 void WindowInsideTest::refusedDrops() {
@@ -428,14 +427,40 @@ void WindowInsideTest::refusedDrops() {
   Lines dropped;
   for (const QString& file : files) dropped.push_back(Fixture(file, Floppy({})));
   QVERIFY(!DropFiles(Grid()->viewport(), CellCentre(row), dropped));
-  // Nor does a row dragged inside the grid count as files.
-  QMimeData rowData;
-  rowData.setData(QStringLiteral("application/x-morvane-fdd-row"), QByteArray("1:2:3"));
-  QDragEnterEvent enter(CellCentre(row), Qt::MoveAction, &rowData, Qt::LeftButton, {});
-  QApplication::sendEvent(Grid()->viewport(), &enter);
   QVERIFY(Log().empty());
   QCOMPARE(Grid()->model()->rowCount(), 4);
   QVERIFY(!window_->Table().Modified());
+}
+
+void WindowInsideTest::onlyLocalFilesCount() {
+  // A row dragged inside the grid, text and remote files are no files.
+  QMimeData rowData;
+  rowData.setData(QStringLiteral("application/x-morvane-fdd-row"), QByteArray("1:2:3"));
+  QVERIFY(DroppedLocalFiles(&rowData).isEmpty());
+  QMimeData text;
+  text.setText(QStringLiteral("/tmp/a.fdd"));
+  QVERIFY(DroppedLocalFiles(&text).isEmpty());
+  QMimeData mixed;
+  mixed.setUrls({QUrl(QStringLiteral("https://example.org/a.fdd")),
+                 QUrl::fromLocalFile(QStringLiteral("/tmp/b.fdd"))});
+  QCOMPARE(DroppedLocalFiles(&mixed), QStringList{QStringLiteral("/tmp/b.fdd")});
+  QVERIFY(DroppedLocalFiles(nullptr).isEmpty());
+  // Where files are taken: one file on the MBR and boot rows, any number on
+  // the FDD rows, the closing row and the space below (row count 6), a
+  // single image anywhere, nothing on the header row.
+  const QStringList one{QStringLiteral("/x/a.fdd")};
+  const QStringList two{QStringLiteral("/x/a.fdd"), QStringLiteral("/x/b.fdd")};
+  const QStringList image{QStringLiteral("/x/card.hdd")};
+  QVERIFY(AcceptsDroppedFiles(kMbrRow, 6, one));
+  QVERIFY(!AcceptsDroppedFiles(kBootRow, 6, two));
+  QVERIFY(AcceptsDroppedFiles(kFirstFddRow, 6, two));
+  QVERIFY(AcceptsDroppedFiles(5, 6, two));
+  QVERIFY(AcceptsDroppedFiles(6, 6, two));
+  QVERIFY(!AcceptsDroppedFiles(kHeaderRow, 6, one));
+  QVERIFY(!AcceptsDroppedFiles(-1, 6, one));
+  QVERIFY(AcceptsDroppedFiles(-1, 6, image));
+  QVERIFY(AcceptsDroppedFiles(kHeaderRow, 6, image));
+  QVERIFY(!AcceptsDroppedFiles(kFirstFddRow, 6, {}));
 }
 
 void WindowInsideTest::droppedImageAsksToOpen() {
