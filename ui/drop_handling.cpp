@@ -34,19 +34,18 @@ bool AcceptsDroppedFiles(int row, int rowCount, const QStringList& files) {
   return row >= kFirstFddRow && row <= rowCount;
 }
 
-TFileDrops::TFileDrops(QTableView& grid, QWidget& window)
-    : QObject(&window), grid_(grid), window_(window) {
-  grid_.viewport()->setAcceptDrops(true);
-  grid_.viewport()->installEventFilter(this);
-  window_.setAcceptDrops(true);
-  window_.installEventFilter(this);
+TFileDrops::TFileDrops(QTableView& grid, QWidget& window) : QObject(&window), grid_(&grid) {
+  grid_->viewport()->setAcceptDrops(true);
+  grid_->viewport()->installEventFilter(this);
+  window.setAcceptDrops(true);
+  window.installEventFilter(this);
 }
 
 int TFileDrops::GridRow(const QPoint& position) const {
-  const int row = grid_.rowAt(position.y());
+  const int row = grid_->rowAt(position.y());
   if (row >= 0) return row;
   // Below the last row; above the first is the header row.
-  return position.y() >= 0 ? grid_.model()->rowCount() : -1;
+  return position.y() >= 0 ? grid_->model()->rowCount() : -1;
 }
 
 bool TFileDrops::eventFilter(QObject* watched, QEvent* event) {
@@ -56,11 +55,11 @@ bool TFileDrops::eventFilter(QObject* watched, QEvent* event) {
   }
   auto* drop = static_cast<QDropEvent*>(event);
   const QStringList files = DroppedLocalFiles(drop->mimeData());
-  if (files.isEmpty()) return QObject::eventFilter(watched, event);
+  if (files.isEmpty() || !grid_) return QObject::eventFilter(watched, event);
 
-  const bool overGrid = watched == grid_.viewport();
+  const bool overGrid = watched == grid_->viewport();
   const int row = overGrid ? GridRow(drop->position().toPoint()) : -1;
-  const int rowCount = grid_.model()->rowCount();
+  const int rowCount = grid_->model()->rowCount();
   // The enter is taken for any files, so that the moves that follow can be
   // judged row by row.
   const bool accepted = type == QEvent::DragEnter ? overGrid || IsSingleHddImage(files)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
+#include <QTableView>
+
 class QMimeData;
-class QTableView;
 
 namespace morvane {
 
@@ -41,8 +43,9 @@ class TFileDrops : public QObject {
   // The grid row at a place of its viewport, as AcceptsDroppedFiles counts it.
   int GridRow(const QPoint& position) const;
 
-  QTableView& grid_;
-  QWidget& window_;
+  // The window's children go before the window's own filters: a drag that
+  // arrives meanwhile finds no grid.
+  QPointer<QTableView> grid_;
 };
 
 }  // namespace morvane
