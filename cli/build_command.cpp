@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/build_progress.h"
+#include "image/boot_record.h"
 #include "image/fdd_list.h"
 #include "image/image_writer.h"
 #include "image/save_command.h"
@@ -122,6 +123,10 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
   }
   verdicts.ThrowIfRefused();
 
+  // A start address is refused by its text alone, whatever the boot source.
+  if (options.startAddress && !ParseStartAddress(*options.startAddress)) {
+    throw Refusal({NoticeStartAddressInvalid(*options.startAddress)});
+  }
   const bool floppyBoot = IsFddBootSource(ExtractFileName(bootName));
   if (options.startAddress) {
     if (floppyBoot) {
@@ -131,11 +136,8 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
     }
   }
 
-  place.Set(options.output);
-  if (fs::is_directory(fs::path(options.output))) {
-    throw Refusal({options.output + ": is a directory"});
-  }
-
+  // The output names are checked by the save itself, before anything is
+  // created.
   TSourceTable table;
   table.SetMbrSource(mbrName);
   table.SetBootSource(bootName);
