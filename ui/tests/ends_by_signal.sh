@@ -4,7 +4,10 @@
 # Usage: ends_by_signal.sh path/to/Morvane
 set -u
 err=$(mktemp)
-trap 'rm -f "$err"' EXIT
+# The program's settings go to a directory of the test's own.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$err" "$XDG_CONFIG_HOME"' EXIT
 QT_QPA_PLATFORM=offscreen "$1" 2>"$err" &
 pid=$!
 # Waits until the program catches SIGTERM (bit 14 of SigCgt).
