@@ -9,6 +9,7 @@
 
 #include "cli/build_progress.h"
 #include "cli/source_names.h"
+#include "image/boot_record.h"
 #include "image/fdd_list.h"
 #include "image/image_writer.h"
 #include "image/save_command.h"
@@ -126,6 +127,10 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
   }
   verdicts.ThrowIfRefused();
 
+  // A start address is refused by its text alone, whatever the boot source.
+  if (options.startAddress && !ParseStartAddress(*options.startAddress)) {
+    throw Refusal({NoticeStartAddressInvalid(*options.startAddress)});
+  }
   const bool floppyBoot = boot.origin.FromImage() || IsFddBootSource(ExtractFileName(boot.file));
   if (options.startAddress) {
     if (floppyBoot) {
@@ -135,11 +140,8 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
     }
   }
 
-  place.Set(options.output);
-  if (fs::is_directory(fs::path(options.output))) {
-    throw Refusal({options.output + ": is a directory"});
-  }
-
+  // The output names are checked by the save itself, before anything is
+  // created.
   TSourceTable table;
   table.SetMbrSource(mbr.listedName, mbr.origin);
   table.SetBootSource(boot.listedName, boot.origin);

@@ -70,7 +70,8 @@ std::string HelpText() {
          "  --boot FILE            the boot source: a floppy image (.fdd), whose first 40960\n"
          "                         bytes are taken as they are, or an operating-system file\n"
          "                         (at most 40832 bytes), wrapped in a generated boot area\n"
-         "  --start-address TEXT   the OS file's start address, such as 0100h or C300h\n"
+         "  --start-address TEXT   the OS file's start address: two hexadecimal digits and\n"
+         "                         00, with or without a final h, such as 0100h or C300\n"
          "                         (default: 0000h for .r0m and .c0m, 0100h otherwise);\n"
          "                         not used for a floppy boot source\n"
          "  --no-list              write no list file\n"
@@ -100,6 +101,9 @@ std::string HelpText() {
          "  file is written beside the image under its name with the extension .txt. When\n"
          "  that name is the image's own (an image named *.txt), no list is written: that is\n"
          "  a warning, and the exit status stays 0, since the image itself was written.\n"
+         "  A list name that is one of the sources, or that cannot be written, refuses the\n"
+         "  build before anything is written. Only a regular file is replaced; a directory,\n"
+         "  device, FIFO or socket under an output's name is refused.\n"
          "  A progress bar is drawn on standard error when it is a terminal.\n"
          "\n"
          "  Warnings name what the image would lose: more floppies than the MBR source's\n"
@@ -131,7 +135,8 @@ std::string HelpText() {
          "  --cylinders 80|82      819200 bytes (80) or 839680 bytes (82, the default)\n"
          "\n"
          "Exit status: 0 done; 1 a source refused, the save refused or a file operation\n"
-         "failed (the message names the file and the reason); 2 a usage error.\n";
+         "failed (the message names the file and the reason); 2 a usage error; 130, 143,\n"
+         "129 stopped by SIGINT, SIGTERM, SIGHUP (the earlier files are kept).\n";
 }
 
 std::string VersionText() {

@@ -16,14 +16,20 @@
 #define MORVANE_STDERR_FILENO STDERR_FILENO
 #endif
 
+#include <cerrno>
+#include <cstdio>
+
 #include "cli/cli_messages.h"
 #include "cli/cli_run.h"
 #include "image/image_writer.h"
 #include "platform/io_failure.h"
+#include "platform/termination_signals.h"
 
-int main(int argc, char* argv[]) {
+namespace {
+
+// Runs the command and reports its failures; returns the exit status.
+int Run(const std::vector<std::string>& arguments) {
   using namespace morvane::cli;
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const bool errIsTerminal = MORVANE_ISATTY(MORVANE_STDERR_FILENO) != 0;
   TFailurePlace place;
   try {
@@ -49,4 +55,28 @@ int main(int argc, char* argv[]) {
     std::cerr << ErrorLine(failure.what());
     return kExitFailure;
   }
+}
+
+// Standard output is flushed before the end: a report that could not be
+// written whole (a full disk, a file-size limit) fails the command.
+int FlushStandardOutput(int status) {
+  using namespace morvane::cli;
+  errno = 0;
+  std::cout.flush();
+  int error = std::fflush(stdout) != 0 ? errno : 0;
+  if (error == 0 && (std::ferror(stdout) || !std::cout)) error = errno != 0 ? errno : EIO;
+  if (error == 0) return status;
+  std::cerr << ErrorLine(
+      morvane::IoFailure::FromSystem(error, "writing the standard output", "").UserText());
+  return kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // SIGINT, SIGTERM and SIGHUP remove the temporary files of a save and end
+  // with the usual status; SIGXFSZ is ignored.
+  morvane::InstallTerminationCleanup(morvane::cli::kProgramName);
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return FlushStandardOutput(Run(arguments));
 }

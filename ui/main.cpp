@@ -11,15 +11,17 @@
 #include "ui/application_title.h"
 #include "ui/hdd_fdd.h"
 #include "ui/qt_user_interface.h"
+#include "ui/termination_watch.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  const QString title = morvane::ApplicationTitle(QCoreApplication::applicationFilePath());
+  morvane::TTerminationWatch terminationWatch(title, &application);
   // The dialogs' directories, the window's geometry and the list options,
   // kept for the next run in the user's own settings.
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvane"),
                      QStringLiteral("Morvane"));
-  morvane::TQtUserInterface ui(morvane::ApplicationTitle(QCoreApplication::applicationFilePath()),
-                               &settings);
+  morvane::TQtUserInterface ui(title, &settings);
   morvane::THddFdd hddFdd(ui, ui, &settings);
   morvane::TAboutBox aboutBox;
   hddFdd.SetAboutBox(&aboutBox);

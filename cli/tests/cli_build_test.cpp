@@ -108,7 +108,7 @@ TEST_P(BuildListTest, WritesTheListAsAsked) {
   arguments.push_back(source("a.fdd"));
   arguments.push_back(source("b.fdd"));
 
-  TCliRun run = RunMorvaneCli(arguments, dir_.Path().string());
+  TCliRun run = RunMorvaneCli(arguments, WorkingIn(dir_.Path().string()));
 
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string dir = c.fullNames ? dir_.DirectoryName() : "";
@@ -466,7 +466,7 @@ TEST_F(CliTest, OutputThatIsADirectoryIsRefused) {
                                Make("mbr.img", PatternBytes(1024, 1)), "--boot",
                                Make("os.com", PatternBytes(300, 2))});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, Name("out.hdd") + ": is a directory"));
+  EXPECT_TRUE(Contains(run.err, "writing " + Name("out.hdd") + ": Is a directory"));
   EXPECT_TRUE(std::filesystem::is_directory(Name("out.hdd")));
 }
 
@@ -485,7 +485,7 @@ class UsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase
 
 TEST_P(UsageTest, ExitsWith2AndAShortUsage) {
   std::vector<std::string> before = dir_.Listing();
-  TCliRun run = RunMorvaneCli(GetParam().arguments, dir_.Path().string());
+  TCliRun run = RunMorvaneCli(GetParam().arguments, WorkingIn(dir_.Path().string()));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_TRUE(Contains(run.err, "Usage: morvane-cli build"));
   EXPECT_EQ(run.out, "");

@@ -158,6 +158,7 @@ class HddFddTest : public QObject {
   void aboutBox();
   void failingSaveShowsTheErrorBox();
   void refusedSaveShowsANotice();
+  void listThatCannotBeWrittenRefusesTheSave();
   void nothingChangesDuringAWrite();
   void closeDuringAWriteWaitsForItsEnd();
 
@@ -1212,6 +1213,28 @@ void HddFddTest::refusedSaveShowsANotice() {
            std::string("notify Файл OS os.rom более 40832 байт и НЕ поместится в Boot HDD!"));
   QVERIFY(!QFile::exists(QtFileName(imageName)));
   QVERIFY(Grid()->isEnabled());
+}
+
+// The list's name is checked before anything is written: a save whose list
+// cannot be written is refused with a notice, the earlier image stays and
+// "Файл записан." is not shown.
+void HddFddTest::listThatCannotBeWrittenRefusesTheSave() {
+  ChooseEverything();
+  const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
+  WriteFixture(*dir_, "work.hdd", PatternBytes(500, 9));
+  QVERIFY(QDir(dir_->path()).mkdir("work.txt"));
+  const QString statusBefore = Panel(2)->text();
+  dialogs_->AnswerSave(imageName);
+  Control<QAction>("FileSave1")->trigger();
+  QCOMPARE(dialogs_->Log(), Lines{"save"});
+  QCOMPARE(Log().back(), "notify Образ HDD НЕ записан: список FDD " +
+                             CoreFileName(dir_->filePath("work.txt")) +
+                             " НЕ может быть записан (Is a directory, not a regular file that a "
+                             "save may replace).");
+  QCOMPARE(Panel(2)->text(), statusBefore);
+  QVERIFY(Panel(2)->text() != QStringLiteral("Файл записан."));
+  QVERIFY(window_->Table().Modified());
+  QCOMPARE(ReadFixture(imageName), PatternBytes(500, 9));
 }
 
 void HddFddTest::nothingChangesDuringAWrite() {

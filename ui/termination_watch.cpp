@@ -1,0 +1,28 @@
+#include "ui/termination_watch.h"
+
+#include <QSocketNotifier>
+
+#include "platform/termination_signals.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace morvane {
+
+TTerminationWatch::TTerminationWatch(const QString& program, QObject* parent)
+    : QObject(parent), pipe_(InstallTerminationPipe(program.toStdString())) {
+  // Without a pipe the handler does everything itself.
+  if (pipe_ < 0) return;
+  notifier_ = new QSocketNotifier(pipe_, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &TTerminationWatch::SignalArrived);
+}
+
+void TTerminationWatch::SignalArrived() {
+#ifndef _WIN32
+  unsigned char number = 0;
+  if (::read(pipe_, &number, 1) == 1) EndAfterSignal(number);
+#endif
+}
+
+}  // namespace morvane
