@@ -267,6 +267,11 @@ TEST(SourceTableOriginTest, EveryOperationCarriesTheRowsOrigin) {
   EXPECT_EQ(table.Row(kFirstFddRow + 1).SourceFile(), "/cards/card.hdd");
   EXPECT_EQ(table.Row(kFirstFddRow + 2).Origin, ImageSlotOrigin("/cards/card.hdd", 3));
   EXPECT_EQ(table.Row(table.ClosingRow()).Origin, TSourceOrigin{});
+  // Moved: disk3, new, disk2.
+  table.MoveFddRow(kFirstFddRow + 2, kFirstFddRow);
+  EXPECT_EQ(table.Row(kFirstFddRow).Origin, ImageSlotOrigin("/cards/card.hdd", 3));
+  EXPECT_EQ(table.Row(kFirstFddRow).Tag, "1/01");
+  EXPECT_EQ(table.Row(kFirstFddRow + 1).Origin, TSourceOrigin{});
   // A file chosen again over an image row is a plain file.
   table.SetMbrSource("/x/cf.img", ImageMbrOrigin("/cards/card.hdd"));
   table.SetMbrSource("/x/cf.img");

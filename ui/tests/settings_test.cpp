@@ -187,7 +187,7 @@ void SettingsTest::saveDialogStartsWhereItWasLastUsed() {
       dialog->selectFile(images + QStringLiteral("/work.hdd"));
       static_cast<QDialog*>(dialog)->accept();
     });
-    QCOMPARE(first.RunSaveDialog(), std::optional<std::string>(CoreFileName(images + "/work.hdd")));
+    QCOMPARE(first.RunSaveDialog(std::string()), std::optional<std::string>(CoreFileName(images + "/work.hdd")));
   }
   const std::unique_ptr<QSettings> settings = OpenSettings();
   TQtUserInterface second(QStringLiteral("Morvane"), settings.get());
@@ -196,7 +196,7 @@ void SettingsTest::saveDialogStartsWhereItWasLastUsed() {
     startedIn = dialog->directory().absolutePath();
     dialog->reject();
   });
-  QCOMPARE(second.RunSaveDialog(), std::nullopt);
+  QCOMPARE(second.RunSaveDialog(std::string()), std::nullopt);
   QCOMPARE(startedIn, images);
 }
 
