@@ -947,7 +947,7 @@ void HddFddTest::moveRows() {
   QFETCH(QString, request);
   QFETCH(QStringList, order);
   QFETCH(int, current);
-  const std::string floppyCName = WriteFixture(*dir_, "c.fdd", PatternBytes(819200, 6));
+  const std::string floppyCName = WriteFixture(*dir_, "c.fdd", ClearFloppy(819200, 6));
   Choose(kMbrRow, {mbrName_});
   Choose(kBootRow, {osName_});
   Choose(kFirstFddRow, {floppyAName_, floppyBName_, floppyCName});
