@@ -40,7 +40,7 @@ TEST_F(ImageSourcesTest, ReplaceSlot7AndAppendTwoOverTheSameImage) {
   TCliRun run =
       RunMorvaneCli({"build", "-o", "card.hdd", "--mbr", "card.hdd@mbr", "--boot", "card.hdd@boot",
                      "card.hdd@1-6", "new7.fdd", "card.hdd@8", "extra1.fdd", "extra2.fdd"},
-                    dir_.Path().string());
+                    WorkingIn(dir_.Path().string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   std::vector<Bytes> slots(floppies_.begin(), floppies_.begin() + 6);
@@ -71,7 +71,7 @@ TEST_F(ImageSourcesTest, MistakesAreNamed) {
     std::vector<std::string> arguments{"build",        "-o",     "out.hdd",      "--mbr",
                                        "card.hdd@mbr", "--boot", "card.hdd@boot"};
     arguments.insert(arguments.end(), c.fdds.begin(), c.fdds.end());
-    TCliRun run = RunMorvaneCli(arguments, dir_.Path().string());
+    TCliRun run = RunMorvaneCli(arguments, WorkingIn(dir_.Path().string()));
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(Contains(run.err, c.message));
     EXPECT_FALSE(Exists("out.hdd"));
