@@ -129,7 +129,8 @@ TSourceContents ReadRowContents(const TSourceTable& table, int row,
     disk.Close();
   } catch (const IoFailure& failure) {
     contents = TSourceContents{};
-    contents.failure = failure.UserText();
+    // The row already names the file; the cell tells only what went wrong.
+    contents.failure = WithFullStop(failure.Reason());
     contents.summary = "cannot be read: " + contents.failure;
   }
   return contents;

@@ -986,12 +986,12 @@ void HddFddTest::onlyThisGridsRowsAreDropped() {
   auto* grid = static_cast<TSourceGrid*>(Grid());
   const QPoint onFirst = CellCentre(kFirstFddRow, 1);
 
-  QMimeData file;
-  file.setUrls({QUrl::fromLocalFile(QtFileName(floppyAName_))});
+  // Files dropped from outside are chosen, not moved; the window's drop
+  // tests cover them.
   const std::unique_ptr<QMimeData> foreignRow(otherGrid.RowDragData(4));
   QMimeData noNumber;
   noNumber.setData(QLatin1String(TSourceGrid::kRowMimeType), QByteArray("x"));
-  for (const QMimeData* data : {&file, foreignRow.get(), &noNumber}) {
+  for (const QMimeData* data : {static_cast<const QMimeData*>(foreignRow.get()), static_cast<const QMimeData*>(&noNumber)}) {
     QVERIFY(!grid->DraggedRow(data));
     QDragEnterEvent enter(onFirst, Qt::MoveAction, data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(Grid()->viewport(), &enter);
