@@ -25,24 +25,24 @@ struct TEntrySpec {
   bool archived = false;
 };
 
-inline std::vector<std::uint8_t> EntryBytes(const TEntrySpec& spec) {
+inline std::vector<std::uint8_t> EntryBytes(const TEntrySpec& fields) {
   std::vector<std::uint8_t> entry(32, 0);
-  entry[0] = static_cast<std::uint8_t>(spec.user);
+  entry[0] = static_cast<std::uint8_t>(fields.user);
   for (std::size_t i = 0; i < 8; ++i) {
-    entry[1 + i] = static_cast<std::uint8_t>(i < spec.name.size() ? spec.name[i] : ' ');
+    entry[1 + i] = static_cast<std::uint8_t>(i < fields.name.size() ? fields.name[i] : ' ');
   }
   for (std::size_t i = 0; i < 3; ++i) {
-    entry[9 + i] = static_cast<std::uint8_t>(i < spec.type.size() ? spec.type[i] : ' ');
+    entry[9 + i] = static_cast<std::uint8_t>(i < fields.type.size() ? fields.type[i] : ' ');
   }
-  if (spec.readOnly) entry[9] |= 0x80;
-  if (spec.system) entry[10] |= 0x80;
-  if (spec.archived) entry[11] |= 0x80;
-  entry[12] = static_cast<std::uint8_t>(spec.extent % 32);
-  entry[14] = static_cast<std::uint8_t>(spec.extent / 32);
-  entry[15] = static_cast<std::uint8_t>(spec.records);
-  for (std::size_t i = 0; i < spec.blocks.size() && i < 8; ++i) {
-    entry[16 + 2 * i] = static_cast<std::uint8_t>(spec.blocks[i] & 0xFF);
-    entry[17 + 2 * i] = static_cast<std::uint8_t>(spec.blocks[i] >> 8);
+  if (fields.readOnly) entry[9] |= 0x80;
+  if (fields.system) entry[10] |= 0x80;
+  if (fields.archived) entry[11] |= 0x80;
+  entry[12] = static_cast<std::uint8_t>(fields.extent % 32);
+  entry[14] = static_cast<std::uint8_t>(fields.extent / 32);
+  entry[15] = static_cast<std::uint8_t>(fields.records);
+  for (std::size_t i = 0; i < fields.blocks.size() && i < 8; ++i) {
+    entry[16 + 2 * i] = static_cast<std::uint8_t>(fields.blocks[i] & 0xFF);
+    entry[17 + 2 * i] = static_cast<std::uint8_t>(fields.blocks[i] >> 8);
   }
   return entry;
 }
