@@ -12,7 +12,7 @@
 #include "platform/text_file.h"
 #include "testing/temp_dir.h"
 #ifndef _WIN32
-#include "platform/tests/special_files.h"
+#include "platform/tests/file_kind_fixtures.h"
 #endif
 
 #ifndef _WIN32

@@ -16,7 +16,7 @@
 
 #include <csignal>
 
-#include "platform/tests/special_files.h"
+#include "platform/tests/file_kind_fixtures.h"
 #endif
 
 namespace morvane {
