@@ -54,6 +54,13 @@ class TCommandLine {
     AddText(extract_, "-o,--output", extractOutput_);
     AddText(extract_, "--system", system_);
     AddText(extract_, "--cylinders", cylinders_);
+
+    write_ = app_.add_subcommand("write");
+    write_->set_help_flag("-h,--help");
+    write_->allow_extras();
+    write_->add_option("names", writeNames_);
+    AddFlag(write_, "-y,--yes", writeYes_);
+    AddFlag(write_, "--force-fixed", forceFixed_);
   }
 
   TCliRequest Parse(const std::vector<std::string>& arguments) {
@@ -85,6 +92,7 @@ class TCommandLine {
     if (build_->parsed()) return Build(names);
     if (inspect_->parsed()) return Inspect(names);
     if (extract_->parsed()) return Extract(names);
+    if (write_->parsed()) return Write(names);
     RefuseExtras(app_, "unknown command ");
     if (!names.empty()) throw UsageError("unknown command " + names.front());
     if (version_) return Request(TCliAction::kVersion);
@@ -212,10 +220,26 @@ class TCommandLine {
     return request;
   }
 
+  TCliRequest Write(const std::vector<std::string>& names) {
+    RefuseExtras(*write_, "unknown option ");
+    writeNames_.insert(writeNames_.end(), names.begin(), names.end());
+    if (writeNames_.size() != 2 || writeNames_[0].empty() || writeNames_[1].empty()) {
+      throw UsageError("write takes an image and a device");
+    }
+    TCliRequest request;
+    request.action = TCliAction::kWrite;
+    request.write.image = writeNames_[0];
+    request.write.device = writeNames_[1];
+    request.write.yes = writeYes_ > 0;
+    request.write.forceFixed = forceFixed_ > 0;
+    return request;
+  }
+
   CLI::App app_;
   CLI::App* build_ = nullptr;
   CLI::App* inspect_ = nullptr;
   CLI::App* extract_ = nullptr;
+  CLI::App* write_ = nullptr;
   bool version_ = false;
   std::string output_, mbr_, boot_, startAddress_;
   std::vector<std::string> fddImages_, images_;
@@ -223,6 +247,8 @@ class TCommandLine {
   int files_ = 0, json_ = 0, reportBytesRead_ = 0;
   std::vector<std::string> extractImages_;
   std::string extractOutput_, system_, slot_, cylinders_;
+  std::vector<std::string> writeNames_;
+  int writeYes_ = 0, forceFixed_ = 0;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 // IMAGE@boot: cli/source_names.h)
 //   morvane-cli inspect [--files] [--json] IMAGE|FLOPPY.fdd
 //   morvane-cli extract IMAGE --slot N -o OUT [--system FLOPPY] [--cylinders 80|82]
+//   morvane-cli write IMAGE DEVICE [--yes] [--force-fixed]
 //   morvane-cli --help | --version
 // Options and FDD images may be mixed; "--" ends the options, so that an FDD
 // image whose name begins with a dash can follow it. CLI11 does the parsing;
@@ -52,13 +53,23 @@ struct TExtractOptions {
   bool operator==(const TExtractOptions&) const = default;
 };
 
-enum class TCliAction { kHelp, kVersion, kBuild, kInspect, kExtract };
+struct TWriteOptions {
+  std::string image;
+  std::string device;  // a CF/SD card's block device
+  bool yes = false;
+  bool forceFixed = false;
+
+  bool operator==(const TWriteOptions&) const = default;
+};
+
+enum class TCliAction { kHelp, kVersion, kBuild, kInspect, kExtract, kWrite };
 
 struct TCliRequest {
   TCliAction action = TCliAction::kHelp;
   TBuildOptions build;      // for kBuild
   TInspectOptions inspect;  // for kInspect
   TExtractOptions extract;  // for kExtract
+  TWriteOptions write;      // for kWrite
 
   bool operator==(const TCliRequest&) const = default;
 };

@@ -54,6 +54,7 @@ std::string UsageText() {
          "       morvane-cli inspect [--files] [--json] IMAGE|FLOPPY.fdd\n"
          "       morvane-cli extract IMAGE --slot N -o OUT.fdd [--system FLOPPY]\n"
          "                           [--cylinders 80|82]\n"
+         "       morvane-cli write IMAGE DEVICE [--yes] [--force-fixed]\n"
          "       morvane-cli --help | --version\n";
 }
 
@@ -61,7 +62,8 @@ std::string HelpText() {
   return UsageText() +
          "\n"
          "Builds a hard-disk image for the Vector-06C from an MBR source, a boot\n"
-         "source and up to 255 floppy images, or reports what an image holds.\n"
+         "source and up to 255 floppy images, reports what an image holds, takes a\n"
+         "floppy out of one, or writes one to a CF/SD card.\n"
          "\n"
          "build\n"
          "  -o, --output OUT       the image to write; an existing file is replaced only once\n"
@@ -134,9 +136,29 @@ std::string HelpText() {
          "  --system FLOPPY        take the system area from this floppy's first 40960 bytes\n"
          "  --cylinders 80|82      819200 bytes (80) or 839680 bytes (82, the default)\n"
          "\n"
-         "Exit status: 0 done; 1 a source refused, the save refused or a file operation\n"
-         "failed (the message names the file and the reason); 2 a usage error; 130, 143,\n"
-         "129 stopped by SIGINT, SIGTERM, SIGHUP (the earlier files are kept).\n";
+         "write IMAGE DEVICE\n"
+         "  Writes the image to a CF/SD card's block device (/dev/sdb, /dev/mmcblk0),\n"
+         "  writing only what differs from what the card holds: the card is read in\n"
+         "  1 MiB blocks and, of a block that differs, the 4 KiB pages from the first\n"
+         "  difference to the last are written; then they are flushed and read back from\n"
+         "  the card. Reports the bytes compared, written and verified; a progress bar is\n"
+         "  drawn on standard error when it is a terminal. The device's model, size and\n"
+         "  the partitions that are overwritten are shown and the user is asked first.\n"
+         "  Refused: a name that is not a block device; a device that is mounted or has a\n"
+         "  mounted partition, or holds the root or another mounted file system; a device\n"
+         "  smaller than the image; a device that is not removable.\n"
+         "  -y, --yes              write without asking (without it and without a terminal\n"
+         "                         to ask on, the write is refused)\n"
+         "  --force-fixed          write a device that is not removable too\n"
+         "  Ctrl+C (SIGINT), SIGTERM and SIGHUP stop between blocks: the counts so far are\n"
+         "  reported, and the card then holds the new image up to that point and its old\n"
+         "  content after it. Writing needs permission to write the device (its group,\n"
+         "  usually 'disk', or a udev rule); the message tells how to get it.\n"
+         "\n"
+         "Exit status: 0 done; 1 a source or device refused, the save refused, the write\n"
+         "declined or a file operation failed (the message names the file and the reason);\n"
+         "2 a usage error; 130, 143, 129 stopped by SIGINT, SIGTERM, SIGHUP (a build keeps\n"
+         "the earlier files; a card write stops between blocks and says how far it got).\n";
 }
 
 std::string VersionText() {

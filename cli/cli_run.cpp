@@ -6,25 +6,28 @@
 #include "cli/cli_arguments.h"
 #include "cli/extract_command.h"
 #include "cli/image_report.h"
+#include "cli/write_command.h"
 
 namespace morvane::cli {
 
-int RunCli(const std::vector<std::string>& arguments, TFailurePlace& place, std::ostream& out,
-           std::ostream& err, bool errIsTerminal) {
+int RunCli(const std::vector<std::string>& arguments, TFailurePlace& place,
+           const TConsole& console) {
   TCliRequest request = ParseArguments(arguments);
   switch (request.action) {
     case TCliAction::kHelp:
-      out << HelpText();
+      console.out << HelpText();
       return kExitSuccess;
     case TCliAction::kVersion:
-      out << VersionText();
+      console.out << VersionText();
       return kExitSuccess;
     case TCliAction::kBuild:
-      return RunBuild(request.build, place, err, errIsTerminal);
+      return RunBuild(request.build, place, console.err, console.errIsTerminal);
     case TCliAction::kInspect:
-      return RunInspect(request.inspect, place, out, err);
+      return RunInspect(request.inspect, place, console.out, console.err);
     case TCliAction::kExtract:
       return RunExtract(request.extract, place);
+    case TCliAction::kWrite:
+      return RunWrite(request.write, place, console);
   }
   return kExitUsage;
 }

@@ -1,5 +1,6 @@
-// morvane-cli: builds a hard-disk image from the command line, or reports
-// what an image holds. Every failure and refusal is reported here, once.
+// morvane-cli: builds a hard-disk image from the command line, reports what
+// an image holds, takes a floppy out of it or writes it to a card. Every
+// failure and refusal is reported here, once.
 
 #include <exception>
 #include <iostream>
@@ -10,10 +11,12 @@
 #include <io.h>
 #define MORVANE_ISATTY _isatty
 #define MORVANE_STDERR_FILENO 2
+#define MORVANE_STDIN_FILENO 0
 #else
 #include <unistd.h>
 #define MORVANE_ISATTY isatty
 #define MORVANE_STDERR_FILENO STDERR_FILENO
+#define MORVANE_STDIN_FILENO STDIN_FILENO
 #endif
 
 #include <cerrno>
@@ -30,10 +33,15 @@ namespace {
 // Runs the command and reports its failures; returns the exit status.
 int Run(const std::vector<std::string>& arguments) {
   using namespace morvane::cli;
-  const bool errIsTerminal = MORVANE_ISATTY(MORVANE_STDERR_FILENO) != 0;
+  const TConsole console{std::cin,
+                         std::cout,
+                         std::cerr,
+                         MORVANE_ISATTY(MORVANE_STDIN_FILENO) != 0,
+                         MORVANE_ISATTY(MORVANE_STDERR_FILENO) != 0,
+                         {}};
   TFailurePlace place;
   try {
-    return RunCli(arguments, place, std::cout, std::cerr, errIsTerminal);
+    return RunCli(arguments, place, console);
   } catch (const UsageError& error) {
     std::cerr << ErrorLine(error.what()) << UsageText() << "Try 'morvane-cli --help'.\n";
     return kExitUsage;
@@ -78,5 +86,11 @@ int main(int argc, char* argv[]) {
   // with the usual status; SIGXFSZ is ignored.
   morvane::InstallTerminationCleanup(morvane::cli::kProgramName);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return FlushStandardOutput(Run(arguments));
+  const int status = FlushStandardOutput(Run(arguments));
+  // A card write that a signal stopped between its blocks has said how far
+  // it got; the program now ends by that signal.
+  if (const int signal = morvane::TStopOnSignals::Requested(); signal != 0) {
+    morvane::EndBySignal(signal);
+  }
+  return status;
 }

@@ -17,7 +17,7 @@ _morvane_cli() {
   elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
     prev=${COMP_WORDS[COMP_CWORD - 2]}
   fi
-  local commands='build inspect extract'
+  local commands='build inspect extract write'
 
   # The command is the first word after the program's name; options before
   # it are only --help and --version.
@@ -66,6 +66,9 @@ _morvane_cli() {
         --cylinders) COMPREPLY=($(compgen -W '80 82' -- "$cur")); return ;;
       esac
       options='--slot -o --output --system --cylinders -h --help'
+      ;;
+    write)
+      options='-y --yes --force-fixed -h --help'
       ;;
     *) return ;;
   esac

@@ -1,6 +1,7 @@
 #include "platform/termination_signals.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -57,6 +58,14 @@ void PipeHandler(int signal) {
 
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+volatile std::sig_atomic_t stopRequest = 0;
+std::array<struct sigaction, std::size(kTerminationSignals)> handlersBeforeStop{};
+std::array<bool, std::size(kTerminationSignals)> stopHandlerInstalled{};
+
+void RecordStopRequest(int signal) {
+  stopRequest = signal;
+}
+
 void Install(void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -103,13 +112,19 @@ std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcep
 
 void EndAfterSignal(int signal) noexcept {
   TemporaryFiles::RemoveAll();
-#ifdef _WIN32
-  std::_Exit(128 + signal);
-#else
+#ifndef _WIN32
   char buffer[2048];
   std::string_view line = TerminationLine(signal, buffer, static_cast<int>(sizeof buffer) - 1);
   buffer[line.size()] = '\n';
   [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, buffer, line.size() + 1);
+#endif
+  EndBySignal(signal);
+}
+
+void EndBySignal(int signal) noexcept {
+#ifdef _WIN32
+  std::_Exit(128 + signal);
+#else
   // The default action ends the process by the signal once the handler (if
   // any) returns and the signal is unblocked.
   struct sigaction fallback {};
@@ -147,5 +162,38 @@ int InstallTerminationPipe(std::string_view program) {
   return ends[0];
 #endif
 }
+
+#ifdef _WIN32
+TStopOnSignals::TStopOnSignals() = default;
+TStopOnSignals::~TStopOnSignals() = default;
+int TStopOnSignals::Requested() noexcept {
+  return 0;
+}
+#else
+TStopOnSignals::TStopOnSignals() {
+  stopRequest = 0;
+  struct sigaction action {};
+  action.sa_handler = RecordStopRequest;
+  sigemptyset(&action.sa_mask);
+  // Reads and writes on the way go on after the handler.
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+    stopHandlerInstalled[i] = false;
+    if (::sigaction(kTerminationSignals[i], nullptr, &handlersBeforeStop[i]) != 0) continue;
+    if (handlersBeforeStop[i].sa_handler == SIG_IGN) continue;
+    stopHandlerInstalled[i] = ::sigaction(kTerminationSignals[i], &action, nullptr) == 0;
+  }
+}
+
+TStopOnSignals::~TStopOnSignals() {
+  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+    if (stopHandlerInstalled[i]) ::sigaction(kTerminationSignals[i], &handlersBeforeStop[i], nullptr);
+  }
+}
+
+int TStopOnSignals::Requested() noexcept {
+  return stopRequest;
+}
+#endif
 
 }  // namespace morvane

@@ -27,7 +27,28 @@ int InstallTerminationPipe(std::string_view program);
 // signal. Async-signal-safe.
 [[noreturn]] void EndAfterSignal(int signal) noexcept;
 
+// Ends the process by the signal, with no clean-up and no line: for an
+// operation that has already told how far it got. Async-signal-safe.
+[[noreturn]] void EndBySignal(int signal) noexcept;
+
 // The line EndAfterSignal writes, without its line end, for the tests.
 std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcept;
+
+// A long operation that stops between its steps (a card being written) turns
+// the termination signals into a request to stop while this scope lives: the
+// handler records the signal and nothing else; the operation asks for it
+// between steps, stops there and tells how far it got, and the front end then
+// calls EndBySignal. The handlers installed before (the clean-up above)
+// come back when the scope ends; a signal ignored at start stays ignored.
+class TStopOnSignals {
+ public:
+  TStopOnSignals();
+  ~TStopOnSignals();
+  TStopOnSignals(const TStopOnSignals&) = delete;
+  TStopOnSignals& operator=(const TStopOnSignals&) = delete;
+
+  // The signal that asked to stop since the scope began, or 0.
+  static int Requested() noexcept;
+};
 
 }  // namespace morvane

@@ -33,6 +33,7 @@
 #include "image/save_command.h"
 #include "platform/io_failure.h"
 #include "ui/about_box.h"
+#include "ui/card_write_dialog.h"
 #include "ui/drop_handling.h"
 #include "ui/file_list_view.h"
 #include "ui/hints.h"
@@ -196,6 +197,8 @@ void THddFdd::CreateActions() {
        QStringLiteral("Save As|Save current file with different name"), QKeySequence(), QIcon()},
       {exitAction_, "FileExit1", QStringLiteral("E&xit"), QStringLiteral("Exit|Exit application"),
        QKeySequence(), QIcon()},
+      {writeCardAction_, "FileWriteCard1", QStringLiteral("Записать на карту..."),
+       QStringLiteral("Write to card|Записать образ HDD на карту CF/SD"), QKeySequence(), QIcon()},
       {aboutAction_, "HelpAbout1", QStringLiteral("&About..."),
        QStringLiteral("About|Displays program information, version number, and copyright"),
        QKeySequence(), QIcon()},
@@ -212,6 +215,7 @@ void THddFdd::CreateActions() {
   connect(saveAction_, &QAction::triggered, this, &THddFdd::Save);
   connect(saveAsAction_, &QAction::triggered, this, &THddFdd::Save);
   connect(exitAction_, &QAction::triggered, this, &THddFdd::Exit);
+  connect(writeCardAction_, &QAction::triggered, this, &THddFdd::WriteCard);
   connect(aboutAction_, &QAction::triggered, this, &THddFdd::ShowAbout);
 
   // The popup menu's entries. Their keys act only while the grid has the
@@ -253,6 +257,7 @@ void THddFdd::CreateMenus() {
   file->addAction(openAction_);
   file->addAction(saveAction_);
   file->addAction(saveAsAction_);
+  file->addAction(writeCardAction_);
   file->addSeparator()->setObjectName(QStringLiteral("N1"));
   file->addAction(exitAction_);
 
@@ -511,7 +516,10 @@ void THddFdd::Open() {
   if (writing_) return;
   RunCommand([this] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    if (std::optional<std::string> imageName = OpenImage(context)) saveOffer_ = *imageName;
+    if (std::optional<std::string> imageName = OpenImage(context)) {
+      saveOffer_ = *imageName;
+      cardImage_ = *imageName;
+    }
   });
   // The box shows what the opened boot source holds.
   ApplyStartAddress();
@@ -537,6 +545,7 @@ void THddFdd::Save() {
       TWriteScope writing(*this);
       notice = CompleteSave(table_, *imageName, startAddress_.text, listOptions, *progress_);
     }
+    cardImage_ = *imageName;  // reached only when the image was written
     if (notice) ui_.Notify(*notice);
   });
   if (closeRequested_) {
@@ -552,6 +561,12 @@ void THddFdd::Exit() {
     confirmed = !table_.Modified() || ui_.Ask(kExitCaption, kExitQuestion);
   });
   if (confirmed) close();
+}
+
+void THddFdd::WriteCard() {
+  if (writing_) return;
+  TCardWriteDialog dialog(ui_, dialogs_, cardImage_, this);
+  dialog.exec();
 }
 
 void THddFdd::ShowAbout() {
@@ -669,8 +684,8 @@ void THddFdd::StartAddressTyped(const QString& text) {
 void THddFdd::LockInput(bool locked) {
   writing_ = locked;
   for (QAction* action :
-       {newAction_, openAction_, saveAction_, saveAsAction_, exitAction_, aboutAction_,
-        insertAction_, removeAction_, moveUpAction_, moveDownAction_}) {
+       {newAction_, openAction_, saveAction_, saveAsAction_, writeCardAction_, exitAction_,
+        aboutAction_, insertAction_, removeAction_, moveUpAction_, moveDownAction_}) {
     action->setEnabled(!locked);
   }
   sourceGrid_->setEnabled(!locked);

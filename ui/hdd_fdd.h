@@ -75,6 +75,9 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   void Save();
   // File > Exit: closes the window, after a question when modified.
   void Exit();
+  // File > "Записать на карту...": the card dialog, offering the image saved
+  // or opened last.
+  void WriteCard();
   void ShowAbout();
   // The choose command on the current row (double click, Insert, "Вставить").
   void ChooseSources();
@@ -162,16 +165,17 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   QLabel* writeStatusPanel_ = nullptr;      // status panel 2: the writer's state
   QMenu* gridMenu_ = nullptr;               // "TabMenu", the grid's popup menu
 
-  QAction* newAction_ = nullptr;       // "FileNew1"
-  QAction* openAction_ = nullptr;      // "FileOpen1"
-  QAction* saveAction_ = nullptr;      // "FileSave1"
-  QAction* saveAsAction_ = nullptr;    // "FileSaveAs1"
-  QAction* exitAction_ = nullptr;      // "FileExit1"
-  QAction* aboutAction_ = nullptr;     // "HelpAbout1"
-  QAction* insertAction_ = nullptr;    // "N2", "Вставить"
-  QAction* removeAction_ = nullptr;    // "N3", "Удалить"
-  QAction* moveUpAction_ = nullptr;    // "MoveFddUp", "Move up"
-  QAction* moveDownAction_ = nullptr;  // "MoveFddDown", "Move down"
+  QAction* newAction_ = nullptr;        // "FileNew1"
+  QAction* openAction_ = nullptr;       // "FileOpen1"
+  QAction* saveAction_ = nullptr;       // "FileSave1"
+  QAction* saveAsAction_ = nullptr;     // "FileSaveAs1"
+  QAction* writeCardAction_ = nullptr;  // "FileWriteCard1", "Записать на карту..."
+  QAction* exitAction_ = nullptr;       // "FileExit1"
+  QAction* aboutAction_ = nullptr;      // "HelpAbout1"
+  QAction* insertAction_ = nullptr;     // "N2", "Вставить"
+  QAction* removeAction_ = nullptr;     // "N3", "Удалить"
+  QAction* moveUpAction_ = nullptr;     // "MoveFddUp", "Move up"
+  QAction* moveDownAction_ = nullptr;   // "MoveFddDown", "Move down"
 
   // What the rows hold, and the views that show it beside and below the grid.
   TContentsColumn contents_;
@@ -182,6 +186,8 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   std::unique_ptr<TWindowProgressSink> progress_;
   // The name the next save dialog offers: the image that Open opened.
   std::string saveOffer_;
+  // The image the card dialog offers: the one saved or opened last.
+  std::string cardImage_;
   bool writing_ = false;
   bool closeRequested_ = false;
   bool applyingStartAddress_ = false;

@@ -1,6 +1,7 @@
 #include "cli/tests/cli_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,14 @@ pid_t Spawn(const std::vector<std::string>& arguments, const TCliSetup& setup, i
   if (child == 0) {
     // Only async-signal-safe calls from here on.
     if (!setup.workDir.empty() && ::chdir(setup.workDir.c_str()) != 0) ::_exit(126);
+    if (setup.userId >= 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(setup.userId)) != 0 ||
+         ::setuid(static_cast<uid_t>(setup.userId)) != 0)) {
+      ::_exit(123);
+    }
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0) ::_exit(122);
+    if (nothing != STDIN_FILENO) ::close(nothing);
     if (!setup.standardOutput.empty()) {
       out = ::open(setup.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0) ::_exit(125);

@@ -28,6 +28,7 @@ struct TCliSetup {
   std::string workDir;                         // the test's own when empty
   std::optional<std::uint64_t> fileSizeLimit;  // RLIMIT_FSIZE in bytes
   std::string standardOutput;                  // a file for standard output instead of a capture
+  int userId = -1;  // runs as this user and group (the test must be root); -1: as the test
 };
 
 inline TCliSetup WorkingIn(std::string workDir) {
@@ -41,14 +42,19 @@ inline TCliSetup WithFileSizeLimit(std::uint64_t bytes, std::string standardOutp
   setup.standardOutput = std::move(standardOutput);
   return setup;
 }
+inline TCliSetup AsUser(int userId) {
+  TCliSetup setup;
+  setup.userId = userId;
+  return setup;
+}
 inline TCliSetup WritingTo(std::string standardOutput) {
   TCliSetup setup;
   setup.standardOutput = std::move(standardOutput);
   return setup;
 }
 
-// Runs morvane-cli with the arguments. Standard output and error go to
-// files, so that standard error is not a terminal.
+// Runs morvane-cli with the arguments. Standard input comes from /dev/null;
+// standard output and error go to files, so that none of them is a terminal.
 TCliRun RunMorvaneCli(const std::vector<std::string>& arguments, const TCliSetup& setup = {});
 
 // morvane-cli running beside the test, for signals sent in the middle of its

@@ -37,10 +37,10 @@ expect() {
   fi
 }
 
-expect "morvane-cli " "build extract inspect"
+expect "morvane-cli " "build extract inspect write"
 expect "morvane-cli i" "inspect"
 expect "morvane-cli -" "--help --version"
-expect "morvane-cli --version " "build extract inspect"
+expect "morvane-cli --version " "build extract inspect write"
 expect "morvane-cli frob " ""
 expect "morvane-cli build --m" "--mbr"
 expect "morvane-cli build --f" "--full-names"
@@ -64,6 +64,9 @@ expect "morvane-cli extract --system b" "boot.fdd"
 expect "morvane-cli extract card.img --slot 3 -o " "-odd.fdd boot.fdd card.img disks"
 expect "morvane-cli inspect " "-odd.fdd boot.fdd card.img disks"
 expect "morvane-cli inspect --help d" "disks"
+expect "morvane-cli w" "write"
+expect "morvane-cli write -" "--force-fixed --help --yes -h -y"
+expect "morvane-cli write card.img " "-odd.fdd boot.fdd card.img disks"
 
 if ((failures > 0)); then
   echo "$failures case(s) failed"

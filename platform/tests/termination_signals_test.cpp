@@ -148,5 +148,47 @@ TEST(TerminationSignalTest, FileSizeLimitMakesTheWriteFail) {
   EXPECT_TRUE(dir.Listing().empty());
 }
 
+// While a stop scope lives, each termination signal is only recorded: the
+// operation stops between its steps and then ends through the clean-up.
+TEST(StopOnSignalsTest, ASignalInTheScopeIsARequestNotAnEnd) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TChildEnd end = RunChild([signal] {
+      InstallTerminationCleanup("prog");
+      TStopOnSignals scope;
+      if (TStopOnSignals::Requested() != 0) ::_exit(1);
+      ::kill(::getpid(), signal);
+      if (TStopOnSignals::Requested() != signal) ::_exit(2);
+      EndAfterSignal(TStopOnSignals::Requested());
+    });
+    EXPECT_TRUE(end.signaled) << "exit status " << end.number;
+    EXPECT_EQ(end.number, signal);
+    EXPECT_EQ(end.err.rfind("prog: interrupted by SIG", 0), 0U) << end.err;
+  }
+}
+
+TEST(StopOnSignalsTest, TheCleanUpComesBackAfterTheScope) {
+  TChildEnd end = RunChild([] {
+    InstallTerminationCleanup("prog");
+    { TStopOnSignals scope; }
+    ::kill(::getpid(), SIGTERM);
+    ::_exit(3);  // not reached: the clean-up ends the process
+  });
+  EXPECT_TRUE(end.signaled) << "exit status " << end.number;
+  EXPECT_EQ(end.number, SIGTERM);
+  EXPECT_EQ(end.err, "prog: interrupted by SIGTERM\n");
+}
+
+TEST(StopOnSignalsTest, AnIgnoredSignalStaysIgnored) {
+  TChildEnd end = RunChild([] {
+    std::signal(SIGHUP, SIG_IGN);
+    TStopOnSignals scope;
+    ::kill(::getpid(), SIGHUP);
+    ::_exit(TStopOnSignals::Requested() == 0 ? 0 : 1);
+  });
+  EXPECT_FALSE(end.signaled);
+  EXPECT_EQ(end.number, 0);
+}
+
 }  // namespace
 }  // namespace morvane

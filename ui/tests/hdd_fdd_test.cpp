@@ -482,7 +482,8 @@ void HddFddTest::menusAndToolBar() {
     fileEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
   }
   QCOMPARE(fileEntries,
-           (QStringList{"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "-", "FileExit1"}));
+           (QStringList{"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileWriteCard1", "-",
+                        "FileExit1"}));
   QVERIFY(Control<QMenu>("Edit1")->actions().isEmpty());
   QCOMPARE(Control<QMenu>("Help1")->actions(), QList<QAction*>{Control<QAction>("HelpAbout1")});
   QStringList popupEntries;

@@ -1,0 +1,268 @@
+// `morvane-cli write`: end to end on loop devices that the tests attach to
+// their own files, and the command's question and stop in the library.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_messages.h"
+#include "cli/tests/cli_fixture.h"
+#include "cli/write_command.h"
+#include "testing/loop_device.h"
+
+namespace morvane::cli::testing {
+namespace {
+
+using morvane::testing::MakeSizedFile;
+using morvane::testing::TLoopDevice;
+using morvane::testing::TMountedFileSystem;
+
+constexpr std::int64_t kMiB = 1 << 20;
+constexpr std::int64_t kPage = 4096;
+// A 3-slot image: 2453504 bytes, not a whole number of 1 MiB blocks.
+const std::int64_t kImageBytes = ImageSize(3);
+
+std::string CountsLine(const std::string& device, std::int64_t compared, std::int64_t written,
+                       std::int64_t verified) {
+  return device + ": compared " + std::to_string(compared) + " bytes, wrote " +
+         std::to_string(written) + " bytes, verified " + std::to_string(verified) + " bytes\n";
+}
+
+// A card of 4 MiB on a loop device over the test's own file, and an image.
+class CardTest : public CliTest {
+ protected:
+  void SetUp() override {
+    if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    card_ = PatternBytes(4 * kMiB, 50);
+    Make("card.img", card_);
+    loop_ = std::make_unique<TLoopDevice>(Name("card.img"));
+    image_ = PatternBytes(kImageBytes, 1);
+    Make("work.hdd", image_);
+  }
+  void RequireMounting() {
+    if (std::string why = TMountedFileSystem::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
+  // The card's bytes as the backing file holds them.
+  Bytes Card() const { return Read("card.img"); }
+  // The card as it must be after the image was written to it.
+  Bytes CardWith(const Bytes& image) const {
+    Bytes card = card_;
+    std::copy(image.begin(), image.end(), card.begin());
+    return card;
+  }
+
+  Bytes card_;
+  Bytes image_;
+  std::unique_ptr<TLoopDevice> loop_;
+};
+
+TEST_F(CardTest, FullWriteThenNothingThenOneSlot) {
+  const std::string device = loop_->Node();
+  TCliRun full = RunMorvaneCli({"write", Name("work.hdd"), device, "--yes", "--force-fixed"});
+  ASSERT_EQ(full.exitCode, 0) << full.err;
+  EXPECT_EQ(full.out, CountsLine(device, kImageBytes, kImageBytes, kImageBytes));
+  EXPECT_TRUE(Contains(full.err, device + ": " + Name("card.img") + ", 4 MiB (4194304 bytes)"));
+  EXPECT_TRUE(Card() == CardWith(image_));
+
+  TCliRun again = RunMorvaneCli({"write", Name("work.hdd"), device, "--yes", "--force-fixed"});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, CountsLine(device, kImageBytes, 0, 0));
+
+  // Slot 2 changed: bytes 845824 to 1649664, across the first two blocks.
+  Bytes changed = image_;
+  const Bytes slot = PatternBytes(803840, 7);
+  std::copy(slot.begin(), slot.end(), changed.begin() + 845824);
+  Make("work.hdd", changed);
+  TCliRun update = RunMorvaneCli({"write", Name("work.hdd"), device, "-y", "--force-fixed"});
+  ASSERT_EQ(update.exitCode, 0) << update.err;
+  const std::int64_t pages = (1649664 + kPage - 1) / kPage * kPage - 845824 / kPage * kPage;
+  EXPECT_LE(pages, 803840 + kMiB) << "at most one slot and one block";
+  EXPECT_EQ(update.out, CountsLine(device, kImageBytes, pages, pages));
+  EXPECT_TRUE(Card() == CardWith(changed));
+}
+
+// --- Refusals: the message says why, and the card is left as it was ----------
+
+class CardRefusalTest : public CardTest {
+ public:
+  const std::string& Node() const { return loop_->Node(); }
+};
+
+TEST_F(CardRefusalTest, FixedDiskWithoutForceFixed) {
+  TCliRun run = RunMorvaneCli({"write", Name("work.hdd"), Node(), "--yes"});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(Contains(run.err, Node() + ": is not a removable device; --force-fixed writes"));
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(Card() == card_);
+}
+
+TEST_F(CardRefusalTest, NoTerminalToAskOn) {
+  TCliRun run = RunMorvaneCli({"write", Name("work.hdd"), Node(), "--force-fixed"});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(Contains(run.err, Node() + ": no terminal to ask whether to write it; --yes"));
+  EXPECT_TRUE(Card() == card_);
+}
+
+TEST_F(CardRefusalTest, DeviceSmallerThanTheImage) {
+  MakeSizedFile(Name("small.img"), 2 * kMiB);
+  TLoopDevice small(Name("small.img"));
+  TCliRun run = RunMorvaneCli({"write", Name("work.hdd"), small.Node(), "--yes", "--force-fixed"});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(Contains(run.err, small.Node() + ": has 2097152 bytes, fewer than the image's " +
+                                    std::to_string(kImageBytes) + " bytes"));
+  EXPECT_TRUE(Read("small.img") == Bytes(2 * kMiB, 0));
+}
+
+TEST_F(CardRefusalTest, MountedDevice) {
+  RequireMounting();
+  std::filesystem::create_directory(Name("mnt"));
+  TMountedFileSystem mounted(Node(), Name("mnt"));
+  TCliRun run = RunMorvaneCli({"write", Name("work.hdd"), Node(), "--yes", "--force-fixed"});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(Contains(run.err, Node() + ": it is mounted on " + Name("mnt") + "; unmount it"));
+}
+
+TEST_F(CardRefusalTest, DeviceWithAMountedPartition) {
+  RequireMounting();
+  const std::string partition = loop_->AddPartition(1, kMiB, 3 * kMiB);
+  std::filesystem::create_directory(Name("mnt"));
+  TMountedFileSystem mounted(partition, Name("mnt"));
+  const Bytes before = Card();
+  TCliRun run = RunMorvaneCli({"write", Name("work.hdd"), Node(), "--yes", "--force-fixed"});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(Contains(run.err, Node() + ": " + partition + " is mounted on " + Name("mnt")));
+  EXPECT_TRUE(Card() == before);
+}
+
+TEST_F(CardRefusalTest, AUserWhoMayNotWriteIsToldHowToGetThePermission) {
+  struct stat status {};
+  ASSERT_EQ(::stat(Node().c_str(), &status), 0);
+  if (status.st_mode & S_IWOTH) GTEST_SKIP() << Node() << " is writable by everyone";
+  // The image must be readable by that user.
+  std::filesystem::permissions(dir_.Path(), std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(Name("work.hdd"), std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  TCliRun run =
+      RunMorvaneCli({"write", Name("work.hdd"), Node(), "--yes", "--force-fixed"}, AsUser(65534));
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(Contains(run.err, Node() + ": you may not write this device."));
+  EXPECT_TRUE(Contains(run.err, "udev rule"));
+  EXPECT_TRUE(Card() == card_);
+}
+
+struct NotDeviceCase {
+  const char* name;
+  const char* kind;
+  bool (*make)(const std::string& path);
+};
+
+void PrintTo(const NotDeviceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NotDeviceTest : public CliTest, public ::testing::WithParamInterface<NotDeviceCase> {};
+
+TEST_P(NotDeviceTest, IsRefusedForWhatItIs) {
+  Make("work.hdd", PatternBytes(kImageBytes, 1));
+  if (!GetParam().make(Name("card"))) GTEST_SKIP() << "needs root";
+  TCliRun run = RunMorvaneCli({"write", Name("work.hdd"), Name("card"), "--yes", "--force-fixed"});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_EQ(run.err, ErrorLine(Name("card") + ": is " + GetParam().kind + ", not a block device"));
+}
+
+const NotDeviceCase kNotDeviceCases[] = {
+    {"RegularFile", "a regular file",
+     [](const std::string& path) {
+       MakeSizedFile(path, 8 * kMiB);
+       return true;
+     }},
+    // The null device's numbers under a node of the test's own.
+    {"CharacterDevice", "a character device",
+     [](const std::string& path) {
+       return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+     }},
+    {"Directory", "a directory",
+     [](const std::string& path) { return std::filesystem::create_directory(path); }},
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, NotDeviceTest, ::testing::ValuesIn(kNotDeviceCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(CliTest, WriteNeedsAnImageAndADevice) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"write"}, {"write", "a.hdd"}, {"write", "a", "b", "c"}}) {
+    TCliRun run = RunMorvaneCli(arguments);
+    EXPECT_EQ(run.exitCode, kExitUsage);
+    EXPECT_TRUE(Contains(run.err, "write takes an image and a device"));
+  }
+}
+
+TEST_F(CliTest, AMissingImageIsNamed) {
+  TCliRun run = RunMorvaneCli({"write", Name("none.hdd"), "/dev/null", "--yes"});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_TRUE(Contains(run.err, "opening " + Name("none.hdd") + ": File not found."));
+}
+
+// --- The question and the stop, through the library ---------------------------
+
+class WriteCommandTest : public CardTest {
+ protected:
+  int Run(const std::string& answer, std::function<int()> stopSignal = {}) {
+    std::istringstream in(answer);
+    const TConsole console{in, out_, err_, true, false, std::move(stopSignal)};
+    TWriteOptions options{Name("work.hdd"), loop_->Node(), false, true};
+    return RunWrite(options, place_, console);
+  }
+
+  std::ostringstream out_;
+  std::ostringstream err_;
+  TFailurePlace place_;
+};
+
+TEST_F(WriteCommandTest, AsksWithTheDeviceAndWritesOnYes) {
+  const std::string partition = loop_->AddPartition(1, kMiB, 2 * kMiB);
+  loop_->AddPartition(2, 3 * kMiB, kMiB);
+  EXPECT_EQ(Run("y\n"), kExitSuccess);
+  EXPECT_TRUE(Contains(err_.str(), loop_->Node() + ": " + Name("card.img") +
+                                       ", 4 MiB (4194304 bytes), fixed disk\n"
+                                       "  partitions overwritten: " +
+                                       partition + " (2 MiB)\n"));
+  EXPECT_TRUE(Contains(err_.str(), "Write " + Name("work.hdd") + " (2 MiB) to " + loop_->Node() +
+                                       "? Its first 2453504 bytes are replaced. [y/N] "));
+  EXPECT_EQ(out_.str(), CountsLine(loop_->Node(), kImageBytes, kImageBytes, kImageBytes));
+  EXPECT_TRUE(Card() == CardWith(image_));
+}
+
+TEST_F(WriteCommandTest, WritesNothingOnNo) {
+  for (const char* answer : {"n\n", "\n", "", "yess\n"}) {
+    SCOPED_TRACE(answer);
+    EXPECT_EQ(Run(answer), kExitFailure);
+    EXPECT_TRUE(Contains(err_.str(), NoteLine(loop_->Node() + ": not written")));
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_TRUE(Card() == card_);
+  }
+}
+
+TEST_F(WriteCommandTest, AStopSaysHowFarItGotAndThatTheCardHoldsAMix) {
+  int asked = 0;
+  // Two blocks go through, the third is not begun.
+  EXPECT_EQ(Run("yes\n", [&asked] { return ++asked > 2 ? SIGINT : 0; }), 128 + SIGINT);
+  EXPECT_EQ(out_.str(), CountsLine(loop_->Node(), 2 * kMiB, 2 * kMiB, 0));
+  EXPECT_TRUE(Contains(
+      err_.str(), loop_->Node() + ": stopped by SIGINT after comparing 2097152 of 2453504 " +
+                      "bytes, 2097152 bytes written: the card now holds a mix, the new image " +
+                      "before byte 2097152 and its old content from there on"));
+  Bytes mix = card_;
+  std::copy(image_.begin(), image_.begin() + 2 * kMiB, mix.begin());
+  EXPECT_TRUE(Card() == mix);
+}
+
+}  // namespace
+}  // namespace morvane::cli::testing

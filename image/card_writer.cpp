@@ -1,0 +1,130 @@
+#include "image/card_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/device_file.h"
+
+namespace morvane {
+namespace {
+
+// Part of the card to write: the bytes of one block from the first page that
+// differs to the last.
+struct TCardSpan {
+  std::int64_t offset;
+  std::int64_t length;
+};
+
+// The image's and the card's block at one offset: 1 MiB, or what is left of
+// the image.
+class TBlockPair {
+ public:
+  TBlockPair()
+      : image_(static_cast<std::size_t>(kCardBlockSize)),
+        card_(static_cast<std::size_t>(kCardBlockSize)) {}
+
+  // Reads both blocks at the offset (a whole number of blocks) and returns
+  // the span that differs, of length 0 when none does.
+  TCardSpan ReadAndCompare(TDeviceFile& image, TDeviceFile& card, std::int64_t offset,
+                           std::int64_t imageSize) {
+    Read(image, card, offset,
+         static_cast<std::size_t>(std::min(kCardBlockSize, imageSize - offset)));
+    if (Same(0, length_)) return {offset, 0};
+    // From the page of the first difference to the end of the page of the
+    // last: the card takes whole pages whatever is written.
+    constexpr auto kPage = static_cast<std::size_t>(kCardPageSize);
+    std::size_t first = 0;
+    while (Same(first, std::min(kPage, length_ - first))) first += kPage;
+    std::size_t end = (length_ + kPage - 1) / kPage * kPage;
+    while (Same(end - kPage, std::min(kPage, length_ - (end - kPage)))) end -= kPage;
+    end = std::min(end, length_);
+    return {offset + static_cast<std::int64_t>(first), static_cast<std::int64_t>(end - first)};
+  }
+
+  // Reads the span of both again and tells whether they are the same.
+  bool ReadAndMatch(TDeviceFile& image, TDeviceFile& card, const TCardSpan& span) {
+    Read(image, card, span.offset, static_cast<std::size_t>(span.length));
+    return Same(0, length_);
+  }
+
+  // The image's bytes of a span within the block last read.
+  std::span<const std::byte> ImageBytes(std::int64_t blockOffset, const TCardSpan& span) const {
+    return std::span<const std::byte>(image_).subspan(
+        static_cast<std::size_t>(span.offset - blockOffset), static_cast<std::size_t>(span.length));
+  }
+
+ private:
+  void Read(TDeviceFile& image, TDeviceFile& card, std::int64_t offset, std::size_t length) {
+    length_ = length;
+    image.ReadAt(offset, std::span<std::byte>(image_.data(), length_));
+    card.ReadAt(offset, std::span<std::byte>(card_.data(), length_));
+  }
+  // memcmp: the comparison of every block of the image must cost little
+  // next to reading it.
+  bool Same(std::size_t from, std::size_t count) const {
+    return std::memcmp(image_.data() + from, card_.data() + from, count) == 0;
+  }
+
+  std::vector<std::byte> image_;
+  std::vector<std::byte> card_;
+  std::size_t length_ = 0;
+};
+
+}  // namespace
+
+CardVerifyFailure::CardVerifyFailure(std::int64_t offset)
+    : std::runtime_error("the card read back other bytes than were written to it at byte " +
+                         std::to_string(offset) + ": it may be write-protected or failing"),
+      offset_(offset) {}
+
+TCardWriteResult WriteCard(TDeviceFile& image, std::int64_t imageSize, TDeviceFile& card,
+                           CardWriteSink& sink) {
+  TCardWriteResult result;
+  TCardWriteCounts& counts = result.counts;
+  counts.imageSize = imageSize;
+  TBlockPair blocks;
+  // Places only: the image's bytes are read again for the read-back rather
+  // than kept, which for a full write would be the whole image.
+  std::vector<TCardSpan> written;
+
+  sink.Progress(TCardWriteStage::kComparing, counts);
+  for (std::int64_t offset = 0; offset < imageSize; offset += kCardBlockSize) {
+    if (sink.StopRequested()) {
+      result.stoppedIn = TCardWriteStage::kComparing;
+      break;
+    }
+    const TCardSpan differing = blocks.ReadAndCompare(image, card, offset, imageSize);
+    if (differing.length > 0) {
+      card.WriteAt(differing.offset, blocks.ImageBytes(offset, differing));
+      written.push_back(differing);
+      counts.written += differing.length;
+    }
+    counts.compared += std::min(kCardBlockSize, imageSize - offset);
+    sink.Progress(TCardWriteStage::kComparing, counts);
+  }
+
+  // What was written goes onto the card after a stop too, so that the card
+  // holds what the report says.
+  sink.Progress(TCardWriteStage::kFlushing, counts);
+  card.Flush();
+  if (result.Stopped()) return result;
+  card.ForgetCache();
+
+  sink.Progress(TCardWriteStage::kVerifying, counts);
+  for (const TCardSpan& span : written) {
+    if (sink.StopRequested()) {
+      result.stoppedIn = TCardWriteStage::kVerifying;
+      return result;
+    }
+    if (!blocks.ReadAndMatch(image, card, span)) throw CardVerifyFailure(span.offset);
+    counts.verified += span.length;
+    sink.Progress(TCardWriteStage::kVerifying, counts);
+  }
+  sink.Progress(TCardWriteStage::kDone, counts);
+  return result;
+}
+
+}  // namespace morvane

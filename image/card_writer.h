@@ -1,0 +1,69 @@
+#pragma once
+
+// Writes an image onto a card in place and writes only what differs: each
+// 1 MiB block of the image is compared with the card's block at the same
+// offset, and of a block that differs the pages (4 KiB) from the first that
+// differs to the last are written, so that a changed floppy slot of 785 KiB
+// costs about its own size, not the two blocks it lies across. Once every
+// block is compared, what was written is flushed to the card and read back
+// from it (not from the system's cache) to be compared again. The card's
+// bytes past the image's end are left as they are.
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace morvane {
+
+class TDeviceFile;
+
+inline constexpr std::int64_t kCardBlockSize = std::int64_t{1} << 20;
+inline constexpr std::int64_t kCardPageSize = 4096;
+
+enum class TCardWriteStage { kComparing, kFlushing, kVerifying, kDone };
+
+struct TCardWriteCounts {
+  std::int64_t imageSize = 0;
+  std::int64_t compared = 0;  // bytes of the image compared with the card
+  std::int64_t written = 0;   // bytes written because they differed
+  std::int64_t verified = 0;  // written bytes read back and found right
+
+  bool operator==(const TCardWriteCounts&) const = default;
+};
+
+// The card writer's only way to the front end: its progress after each block,
+// and the user's request to stop, asked for before each block.
+class CardWriteSink {
+ public:
+  virtual ~CardWriteSink() = default;
+  virtual void Progress(TCardWriteStage stage, const TCardWriteCounts& counts) = 0;
+  virtual bool StopRequested() = 0;
+};
+
+struct TCardWriteResult {
+  TCardWriteCounts counts;
+  // Where a stop request ended the write, or kDone when it went through.
+  // Stopped while comparing, the card holds the new image before byte
+  // counts.compared and its old content from there on; stopped while
+  // verifying, the whole image is written and flushed but not all read back.
+  TCardWriteStage stoppedIn = TCardWriteStage::kDone;
+
+  bool Stopped() const { return stoppedIn != TCardWriteStage::kDone; }
+};
+
+// A block that read back other than it was written: the card did not keep it.
+class CardVerifyFailure : public std::runtime_error {
+ public:
+  explicit CardVerifyFailure(std::int64_t offset);
+  std::int64_t Offset() const { return offset_; }
+
+ private:
+  std::int64_t offset_;
+};
+
+// Writes the image's first imageSize bytes onto the card, which has at least
+// as many. File failures throw IoFailure, a failed read-back
+// CardVerifyFailure; a stop returns.
+TCardWriteResult WriteCard(TDeviceFile& image, std::int64_t imageSize, TDeviceFile& card,
+                           CardWriteSink& sink);
+
+}  // namespace morvane

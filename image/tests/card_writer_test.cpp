@@ -1,0 +1,223 @@
+// The card writer on cards that are the tests' own files (and one loop
+// device): what it writes, what it counts, where it stops.
+
+#include "image/card_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/image_writer.h"
+#include "platform/device_file.h"
+#include "testing/loop_device.h"
+#include "testing/temp_dir.h"
+
+namespace morvane {
+namespace {
+
+using testing::PatternBytes;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::TLoopDevice;
+using testing::WriteBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::int64_t kBlock = kCardBlockSize;
+
+// Records the stages in order and asks to stop when told to.
+class RecordingCardSink : public CardWriteSink {
+ public:
+  void Progress(TCardWriteStage stage, const TCardWriteCounts& counts) override {
+    if (stages.empty() || stages.back() != stage) stages.push_back(stage);
+    last = counts;
+    if (onProgress) onProgress(stage, counts);
+  }
+  bool StopRequested() override { return stopWhen && stopWhen(last); }
+
+  std::vector<TCardWriteStage> stages;
+  TCardWriteCounts last;
+  std::function<bool(const TCardWriteCounts&)> stopWhen;
+  std::function<void(TCardWriteStage, const TCardWriteCounts&)> onProgress;
+};
+
+// An image of 255 slots' layout in small: the size of a 6-slot image, not a
+// whole number of blocks.
+const std::int64_t kImageSize = HddImageSize(6);
+
+Bytes WithSlotChanged(Bytes image, int slot, unsigned seed) {
+  const Bytes changed = PatternBytes(kSlotSize, seed);
+  std::copy(changed.begin(), changed.end(),
+            image.begin() + kFirstSlotOffset + (slot - 1) * kSlotSize);
+  return image;
+}
+
+struct CardCase {
+  const char* name;
+  // The card's bytes before the write, made from the image.
+  std::function<Bytes(const Bytes& image)> card;
+  std::int64_t written;  // bytes the write must take
+};
+
+void PrintTo(const CardCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CardWriteTest : public ::testing::TestWithParam<CardCase> {};
+
+TEST_P(CardWriteTest, WritesTheDifferingBlocksOnly) {
+  TempDir dir;
+  const Bytes image = PatternBytes(kImageSize, 1);
+  Bytes card = GetParam().card(image);
+  WriteBytes(dir.Name("image.hdd"), image);
+  WriteBytes(dir.Name("card.img"), card);
+
+  RecordingCardSink sink;
+  TDeviceFile imageFile(dir.Name("image.hdd"), TDeviceAccess::kRead);
+  TDeviceFile cardFile(dir.Name("card.img"), TDeviceAccess::kWriteExclusive);
+  const TCardWriteResult result = WriteCard(imageFile, kImageSize, cardFile, sink);
+  cardFile.Close();
+
+  EXPECT_FALSE(result.Stopped());
+  EXPECT_EQ(result.counts,
+            (TCardWriteCounts{kImageSize, kImageSize, GetParam().written, GetParam().written}));
+  EXPECT_EQ(sink.last, result.counts);
+  EXPECT_EQ(sink.stages, (std::vector{TCardWriteStage::kComparing, TCardWriteStage::kFlushing,
+                                      TCardWriteStage::kVerifying, TCardWriteStage::kDone}));
+  // The image in front, the card's old bytes after it.
+  std::copy(image.begin(), image.end(), card.begin());
+  EXPECT_TRUE(ReadBytes(dir.Name("card.img")) == card) << "the card holds other bytes";
+}
+
+const std::int64_t kLastPage = kImageSize % kCardPageSize;  // the short page at the end
+
+const CardCase kCardCases[] = {
+    {"FullWriteOverOtherBytes",
+     [](const Bytes&) { return PatternBytes(kImageSize + 3 * kBlock + 5, 2); }, kImageSize},
+    {"SameImageAgainWritesNothing",
+     [](const Bytes& image) {
+       Bytes card = image;
+       card.resize(image.size() + kBlock, 0x5A);
+       return card;
+     },
+     0},
+    // Slot 3 runs from byte 1649664 to 2453504, over blocks 1 and 2; its
+    // pages from 1646592 on.
+    {"OneSlotChangedWritesItsPages",
+     [](const Bytes& image) { return WithSlotChanged(image, 3, 9); }, 2453504 - 1646592},
+    {"OneByteInTheShortLastBlock",
+     [](const Bytes& image) {
+       Bytes card = image;
+       card.back() ^= 0xFF;
+       return card;
+     },
+     kLastPage},
+    {"FirstAndLastByte",
+     [](const Bytes& image) {
+       Bytes card = image;
+       card.front() ^= 1;
+       card.back() ^= 1;
+       card.push_back(0);
+       return card;
+     },
+     kCardPageSize + kLastPage},
+};
+INSTANTIATE_TEST_SUITE_P(Cards, CardWriteTest, ::testing::ValuesIn(kCardCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(CardWriterTest, OneChangedSlotTakesAtMostTheSlotAndTwoPages) {
+  for (int slot = 1; slot <= 6; ++slot) {
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    TempDir dir;
+    const Bytes image = PatternBytes(kImageSize, 1);
+    WriteBytes(dir.Name("image.hdd"), WithSlotChanged(image, slot, 4));
+    WriteBytes(dir.Name("card.img"), image);
+    RecordingCardSink sink;
+    TDeviceFile imageFile(dir.Name("image.hdd"), TDeviceAccess::kRead);
+    TDeviceFile cardFile(dir.Name("card.img"), TDeviceAccess::kWriteExclusive);
+    const TCardWriteResult result = WriteCard(imageFile, kImageSize, cardFile, sink);
+    EXPECT_GT(result.counts.written, 0);
+    EXPECT_LE(result.counts.written, kSlotSize + 2 * kCardPageSize);
+    EXPECT_EQ(result.counts.verified, result.counts.written);
+  }
+}
+
+class CardStopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes(dir_.Name("image.hdd"), image_);
+    WriteBytes(dir_.Name("card.img"), oldCard_);
+  }
+  TCardWriteResult Write() {
+    TDeviceFile imageFile(dir_.Name("image.hdd"), TDeviceAccess::kRead);
+    TDeviceFile cardFile(dir_.Name("card.img"), TDeviceAccess::kWriteExclusive);
+    return WriteCard(imageFile, kImageSize, cardFile, sink_);
+  }
+
+  TempDir dir_;
+  const Bytes image_ = PatternBytes(kImageSize, 1);
+  const Bytes oldCard_ = PatternBytes(kImageSize, 2);
+  RecordingCardSink sink_;
+};
+
+TEST_F(CardStopTest, AStopWhileComparingLeavesTheNewImageBeforeItAndTheOldAfter) {
+  sink_.stopWhen = [](const TCardWriteCounts& counts) { return counts.compared >= 2 * kBlock; };
+  const TCardWriteResult result = Write();
+  EXPECT_EQ(result.stoppedIn, TCardWriteStage::kComparing);
+  EXPECT_EQ(result.counts, (TCardWriteCounts{kImageSize, 2 * kBlock, 2 * kBlock, 0}));
+  EXPECT_EQ(sink_.stages, (std::vector{TCardWriteStage::kComparing, TCardWriteStage::kFlushing}));
+  Bytes mix = oldCard_;
+  std::copy(image_.begin(), image_.begin() + 2 * kBlock, mix.begin());
+  EXPECT_TRUE(ReadBytes(dir_.Name("card.img")) == mix);
+}
+
+TEST_F(CardStopTest, AStopWhileVerifyingComesAfterTheWholeWrite) {
+  sink_.stopWhen = [](const TCardWriteCounts& counts) { return counts.verified >= kBlock; };
+  const TCardWriteResult result = Write();
+  EXPECT_EQ(result.stoppedIn, TCardWriteStage::kVerifying);
+  EXPECT_EQ(result.counts, (TCardWriteCounts{kImageSize, kImageSize, kImageSize, kBlock}));
+  EXPECT_TRUE(ReadBytes(dir_.Name("card.img")) == image_);
+}
+
+TEST_F(CardStopTest, ABlockTheCardDidNotKeepFailsTheReadBack) {
+  // Between the flush and the read-back the card's block 1 changes, as a
+  // card that drops writes would show it.
+  sink_.onProgress = [this](TCardWriteStage stage, const TCardWriteCounts&) {
+    if (stage != TCardWriteStage::kFlushing) return;
+    Bytes card = ReadBytes(dir_.Name("card.img"));
+    card[kBlock + 7] ^= 0x10;
+    WriteBytes(dir_.Name("card.img"), card);
+  };
+  try {
+    Write();
+    ADD_FAILURE() << "the changed block passed the read-back";
+  } catch (const CardVerifyFailure& failure) {
+    EXPECT_EQ(failure.Offset(), kBlock);
+    EXPECT_EQ(sink_.last.verified, kBlock) << "block 0 was verified before";
+  }
+}
+
+// The same on a real block device: the read-back comes from the device.
+TEST(CardWriterLoopTest, WritesALoopDevice) {
+  if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  const Bytes image = PatternBytes(kImageSize, 1);
+  WriteBytes(dir.Name("image.hdd"), image);
+  testing::MakeSizedFile(dir.Name("card.img"), 8 * kBlock);
+  TLoopDevice loop(dir.Name("card.img"));
+  for (std::int64_t expected : {kImageSize, std::int64_t{0}}) {
+    RecordingCardSink sink;
+    TDeviceFile imageFile(dir.Name("image.hdd"), TDeviceAccess::kRead);
+    TDeviceFile cardFile(loop.Node(), TDeviceAccess::kWriteExclusive);
+    EXPECT_EQ(WriteCard(imageFile, kImageSize, cardFile, sink).counts.written, expected);
+  }
+  Bytes card = ReadBytes(dir.Name("card.img"));
+  ASSERT_EQ(card.size(), static_cast<std::size_t>(8 * kBlock));
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), card.begin()));
+}
+
+}  // namespace
+}  // namespace morvane

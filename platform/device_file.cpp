@@ -1,0 +1,125 @@
+#include "platform/device_file.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/io_failure.h"
+
+namespace morvane {
+namespace {
+
+constexpr int kClosed = -1;
+
+// What a name holds that is neither a block device nor a regular file.
+std::string KindText(mode_t mode) {
+  if (S_ISDIR(mode)) return "Is a directory";
+  if (S_ISCHR(mode)) return "Is a character device";
+  if (S_ISFIFO(mode)) return "Is a FIFO";
+  if (S_ISSOCK(mode)) return "Is a socket";
+  return "Is no file";
+}
+
+}  // namespace
+
+TDeviceFile::TDeviceFile(const std::string& path, TDeviceAccess access)
+    : path_(path), descriptor_(kClosed) {
+  const std::string step = "opening " + path;
+  if (path.empty()) throw IoFailure(kErrInvalidFileName, step, path);
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) ThrowSystemIoFailure(errno, step, path);
+  // Nothing else: a character device or a FIFO could block or swallow the
+  // bytes. The card checks refuse them before with a message of their own.
+  if (!S_ISBLK(status.st_mode) && !S_ISREG(status.st_mode)) {
+    throw IoFailure(kErrNotAFile, KindText(status.st_mode) + ", not a block device or a file", step,
+                    path);
+  }
+  // O_EXCL without O_CREAT means "exclusively" for a block device only.
+  const int mode = access == TDeviceAccess::kRead ? O_RDONLY
+                   : S_ISBLK(status.st_mode)      ? O_RDWR | O_EXCL
+                                                  : O_RDWR;
+  do {
+    descriptor_ = ::open(path.c_str(), mode | O_CLOEXEC);
+  } while (descriptor_ < 0 && errno == EINTR);
+  if (descriptor_ < 0) ThrowSystemIoFailure(errno, step, path);
+  // The name may have changed hands between the two looks: the open file
+  // must be what was looked at.
+  struct stat opened;
+  int error = ::fstat(descriptor_, &opened) != 0 ? errno : 0;
+  if (error == 0 && (opened.st_mode & S_IFMT) != (status.st_mode & S_IFMT)) error = ENOTBLK;
+  if (error != 0) {
+    ::close(descriptor_);
+    descriptor_ = kClosed;
+    ThrowSystemIoFailure(error, step, path);
+  }
+  blockDevice_ = S_ISBLK(opened.st_mode);
+}
+
+TDeviceFile::~TDeviceFile() {
+  if (descriptor_ != kClosed) ::close(descriptor_);
+}
+
+std::int64_t TDeviceFile::Size() const {
+  if (blockDevice_) {
+    std::uint64_t bytes = 0;
+    if (::ioctl(descriptor_, BLKGETSIZE64, &bytes) != 0) {
+      ThrowSystemIoFailure(errno, "taking the size of " + path_, path_);
+    }
+    return static_cast<std::int64_t>(bytes);
+  }
+  struct stat status;
+  if (::fstat(descriptor_, &status) != 0) {
+    ThrowSystemIoFailure(errno, "taking the size of " + path_, path_);
+  }
+  return static_cast<std::int64_t>(status.st_size);
+}
+
+std::string TDeviceFile::Step(const char* what, std::int64_t offset) const {
+  return std::string(what) + " " + path_ + " at byte " + std::to_string(offset);
+}
+
+// A failure names the block's first byte, where the caller asked.
+void TDeviceFile::ReadAt(std::int64_t offset, std::span<std::byte> block) {
+  for (std::int64_t at = offset; !block.empty();) {
+    const ssize_t done = ::pread(descriptor_, block.data(), block.size(), at);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) ThrowSystemIoFailure(errno, Step("reading", offset), path_);
+    if (done == 0) throw IoFailure(kErrReadBeyondEnd, Step("reading", offset), path_);
+    block = block.subspan(static_cast<std::size_t>(done));
+    at += done;
+  }
+}
+
+void TDeviceFile::WriteAt(std::int64_t offset, std::span<const std::byte> block) {
+  for (std::int64_t at = offset; !block.empty();) {
+    const ssize_t done = ::pwrite(descriptor_, block.data(), block.size(), at);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) ThrowSystemIoFailure(errno, Step("writing", offset), path_);
+    // A device that takes nothing is full: its end is reached.
+    if (done == 0) throw IoFailure(kErrDiskFull, Step("writing", offset), path_);
+    block = block.subspan(static_cast<std::size_t>(done));
+    at += done;
+  }
+}
+
+void TDeviceFile::Flush() {
+  if (::fsync(descriptor_) != 0) ThrowSystemIoFailure(errno, "flushing " + path_, path_);
+}
+
+void TDeviceFile::ForgetCache() {
+  // Advice that the system may ignore; the read-back then compares with the
+  // cache, as a plain read would, which is no failure of the write.
+  (void)::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_DONTNEED);
+}
+
+void TDeviceFile::Close() {
+  const int descriptor = descriptor_;
+  descriptor_ = kClosed;
+  if (::close(descriptor) != 0) ThrowSystemIoFailure(errno, "closing " + path_, path_);
+}
+
+}  // namespace morvane

@@ -1,0 +1,181 @@
+// The device file a card is written through, on the tests' own files and
+// loop devices.
+
+#include "platform/device_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/io_failure.h"
+#include "testing/loop_device.h"
+#include "testing/temp_dir.h"
+
+namespace morvane {
+namespace {
+
+using testing::PatternBytes;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::TLoopDevice;
+using testing::TMountedFileSystem;
+using testing::WriteBytes;
+
+constexpr std::int64_t kMiB = 1 << 20;
+
+int FailureCode(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const IoFailure& failure) {
+    return failure.Code();
+  }
+  return 0;
+}
+
+// The system's error number of the failure, and its step.
+std::pair<int, std::string> SystemFailure(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const IoFailure& failure) {
+    return {failure.SystemError(), failure.Step()};
+  }
+  return {0, {}};
+}
+
+std::vector<std::byte> AsBytes(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::byte> converted(bytes.size());
+  std::transform(bytes.begin(), bytes.end(), converted.begin(),
+                 [](std::uint8_t byte) { return std::byte{byte}; });
+  return converted;
+}
+
+TEST(DeviceFileTest, ReadsAndWritesARegularFileInPlace) {
+  TempDir dir;
+  WriteBytes(dir.Name("card.img"), PatternBytes(3000, 1));
+  {
+    TDeviceFile file(dir.Name("card.img"), TDeviceAccess::kWriteExclusive);
+    EXPECT_EQ(file.Size(), 3000);
+    EXPECT_FALSE(file.IsBlockDevice());
+    std::vector<std::byte> block(100);
+    file.ReadAt(1000, block);
+    EXPECT_EQ(std::to_integer<int>(block[0]), PatternBytes(3000, 1)[1000]);
+    file.WriteAt(2950, AsBytes(PatternBytes(50, 9)));
+    file.Flush();
+    try {
+      file.ReadAt(2990, block);
+      ADD_FAILURE() << "read past the end";
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
+      EXPECT_EQ(failure.Step(), "reading " + dir.Name("card.img") + " at byte 2990");
+    }
+    file.Close();
+  }
+  std::vector<std::uint8_t> expected = PatternBytes(3000, 1);
+  std::vector<std::uint8_t> tail = PatternBytes(50, 9);
+  std::copy(tail.begin(), tail.end(), expected.begin() + 2950);
+  EXPECT_EQ(ReadBytes(dir.Name("card.img")), expected);
+}
+
+TEST(DeviceFileTest, OnlyBlockDevicesAndRegularFilesOpen) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.Name("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.Name("dir"));
+  // A FIFO is refused before it is opened, so nothing waits for a writer.
+  for (const char* name : {"fifo", "dir"}) {
+    try {
+      TDeviceFile(dir.Name(name), TDeviceAccess::kRead);
+      ADD_FAILURE() << name << " opened";
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(failure.Code(), kErrNotAFile);
+      EXPECT_EQ(failure.Step(), "opening " + dir.Name(name));
+      EXPECT_EQ(failure.Reason(), std::string(name) == "fifo"
+                                      ? "Is a FIFO, not a block device or a file"
+                                      : "Is a directory, not a block device or a file");
+    }
+  }
+  EXPECT_EQ(FailureCode([&] { TDeviceFile(dir.Name("none"), TDeviceAccess::kRead); }),
+            kErrFileNotFound);
+}
+
+class LoopFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    WriteBytes(dir_.Name("card.img"), PatternBytes(4 * kMiB, 3));
+    loop_ = std::make_unique<TLoopDevice>(dir_.Name("card.img"));
+  }
+
+  TempDir dir_;
+  std::unique_ptr<TLoopDevice> loop_;
+};
+
+TEST_F(LoopFileTest, TakesTheDevicesTrueSizeAndWritesThrough) {
+  {
+    TDeviceFile card(loop_->Node(), TDeviceAccess::kWriteExclusive);
+    EXPECT_TRUE(card.IsBlockDevice());
+    EXPECT_EQ(card.Size(), 4 * kMiB);
+    card.WriteAt(kMiB, AsBytes(PatternBytes(kMiB, 5)));
+    card.Flush();
+    card.ForgetCache();
+    std::vector<std::byte> block(static_cast<std::size_t>(kMiB));
+    card.ReadAt(kMiB, block);
+    EXPECT_TRUE(block == AsBytes(PatternBytes(kMiB, 5)));
+    card.Close();
+  }
+  std::vector<std::uint8_t> file = ReadBytes(dir_.Name("card.img"));
+  std::vector<std::uint8_t> expected = PatternBytes(4 * kMiB, 3);
+  std::vector<std::uint8_t> written = PatternBytes(kMiB, 5);
+  std::copy(written.begin(), written.end(), expected.begin() + kMiB);
+  EXPECT_TRUE(file == expected) << "the backing file lacks the written block";
+}
+
+TEST_F(LoopFileTest, WritingIsExclusive) {
+  TDeviceFile card(loop_->Node(), TDeviceAccess::kWriteExclusive);
+  EXPECT_EQ(SystemFailure([&] { TDeviceFile(loop_->Node(), TDeviceAccess::kWriteExclusive); }),
+            std::pair(EBUSY, "opening " + loop_->Node()));
+  // Reading beside it is fine.
+  EXPECT_EQ(TDeviceFile(loop_->Node(), TDeviceAccess::kRead).Size(), 4 * kMiB);
+  if (TMountedFileSystem::WhyUnavailable().empty()) {
+    std::filesystem::create_directory(dir_.Name("mnt"));
+    EXPECT_NE(::mount(loop_->Node().c_str(), dir_.Name("mnt").c_str(), "ext4", MS_RDONLY, nullptr),
+              0)
+        << "mounted while open for writing";
+  }
+}
+
+TEST_F(LoopFileTest, AMountedDeviceIsBusy) {
+  if (std::string why = TMountedFileSystem::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  std::filesystem::create_directory(dir_.Name("mnt"));
+  TMountedFileSystem mounted(loop_->Node(), dir_.Name("mnt"));
+  EXPECT_EQ(
+      SystemFailure([&] { TDeviceFile(loop_->Node(), TDeviceAccess::kWriteExclusive); }).first,
+      EBUSY);
+}
+
+// Another user, who is not in the device's group, may not write it.
+TEST_F(LoopFileTest, AUserWithoutPermissionIsDenied) {
+  struct stat status {};
+  ASSERT_EQ(::stat(loop_->Node().c_str(), &status), 0);
+  if (status.st_mode & S_IWOTH) GTEST_SKIP() << loop_->Node() << " is writable by everyone";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    ::_exit(FailureCode([&] { TDeviceFile(loop_->Node(), TDeviceAccess::kWriteExclusive); }));
+  }
+  int result = 0;
+  ASSERT_EQ(::waitpid(child, &result, 0), child);
+  ASSERT_TRUE(WIFEXITED(result));
+  EXPECT_EQ(WEXITSTATUS(result), kErrAccessDenied);
+}
+
+}  // namespace
+}  // namespace morvane

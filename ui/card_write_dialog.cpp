@@ -1,0 +1,321 @@
+#include "ui/card_write_dialog.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cerrno>
+#include <exception>
+#include <optional>
+
+#include "image/card_writer.h"
+#include "platform/card_device_checks.h"
+#include "platform/device_file.h"
+#include "platform/io_failure.h"
+#include "platform/mount_table.h"
+#include "platform/termination_signals.h"
+#include "ui/qt_text.h"
+#include "ui/window_dialogs.h"
+
+namespace morvane {
+namespace {
+
+constexpr char kCaption[] = "Записать на карту";
+constexpr char kNoImage[] = "Укажите файл образа HDD.";
+constexpr char kNoDevice[] = "Выберите карту в списке.";
+constexpr char kImageFilter[] = "HDD (*.hdd)|*.hdd|All Files (*.*)|*.*";
+
+std::string Bytes(std::int64_t count) {
+  return std::to_string(count) + " байт";
+}
+
+std::string DeviceText(const TBlockDevice& device) {
+  return device.node + " — " + (device.model.empty() ? "модель неизвестна" : device.model) + ", " +
+         SizeText(device.size) + (device.removable ? "" : ", несъёмный диск");
+}
+
+std::string ProblemText(const TCardProblem& problem, const std::string& device,
+                        std::int64_t deviceSize, std::int64_t imageSize) {
+  const bool whole = problem.part == device;
+  const std::string part = whole ? "Устройство " + device : "Раздел " + problem.part;
+  switch (problem.kind) {
+    case TCardProblemKind::kNotFound:
+      return device + ": " + problem.what + ".";
+    case TCardProblemKind::kNotBlockDevice:
+      return device + " — не блочное устройство.";
+    case TCardProblemKind::kUnknownDevice:
+      return device + " — система не описывает это устройство.";
+    case TCardProblemKind::kMounted:
+      return part + (whole ? " смонтировано в " : " смонтирован в ") + problem.mountPoint +
+             ". Сначала отмонтируйте его.";
+    case TCardProblemKind::kHoldsRoot:
+      return part + " содержит корневую файловую систему.";
+    case TCardProblemKind::kHolderMounted:
+      return part + " несёт " + problem.holder + ", смонтированный в " + problem.mountPoint + ".";
+    case TCardProblemKind::kTooSmall:
+      return "На " + device + " " + Bytes(deviceSize) + ", меньше образа (" + Bytes(imageSize) +
+             ").";
+    case TCardProblemKind::kNotRemovable:
+      return device + " — несъёмный диск. Чтобы записать его, отметьте «Показать несъёмные диски».";
+  }
+  return device;
+}
+
+std::string PermissionText(const std::string& device) {
+  return "Нет права записи на " + device +
+         ". Его дают группа устройства (обычно disk: sudo usermod -aG disk \"$USER\" и войти "
+         "в систему снова) или правило udev в /etc/udev/rules.d.";
+}
+
+std::string CountsText(const TCardWriteCounts& counts) {
+  return "Сравнено " + Bytes(counts.compared) + ", записано " + Bytes(counts.written) +
+         ", проверено " + Bytes(counts.verified) + ".";
+}
+
+std::string StopText(const TCardWriteResult& result) {
+  const TCardWriteCounts& counts = result.counts;
+  if (result.stoppedIn == TCardWriteStage::kVerifying) {
+    return "Проверка остановлена: образ записан полностью, проверено " + Bytes(counts.verified) +
+           " из " + Bytes(counts.written) + ".";
+  }
+  std::string text = "Запись остановлена после сравнения " + std::to_string(counts.compared) +
+                     " из " + Bytes(counts.imageSize) + ". ";
+  if (counts.written == 0) return text + "Ничего не записано, карта не изменилась.";
+  return text + "Записано " + Bytes(counts.written) +
+         ". На карте теперь смесь: новый образ до байта " + std::to_string(counts.compared) +
+         " и старое содержимое после него.";
+}
+
+// The write's progress in the dialog; the dialog stays live for the Stop
+// button.
+class TDialogCardSink : public CardWriteSink {
+ public:
+  TDialogCardSink(QProgressBar& bar, QLabel& status, const bool& stopRequested)
+      : bar_(bar), status_(status), stopRequested_(stopRequested) {}
+
+  void Progress(TCardWriteStage stage, const TCardWriteCounts& counts) override {
+    const bool verifying = stage == TCardWriteStage::kVerifying || stage == TCardWriteStage::kDone;
+    const std::int64_t total = verifying ? counts.written : counts.imageSize;
+    const std::int64_t done = verifying ? counts.verified : counts.compared;
+    bar_.setRange(0, 1000);
+    bar_.setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+    status_.setText(
+        QtText((verifying ? "Проверка. " : "Сравнение и запись. ") + CountsText(counts)));
+    QCoreApplication::processEvents();
+  }
+  bool StopRequested() override {
+    QCoreApplication::processEvents();
+    signal_ = TStopOnSignals::Requested();
+    return stopRequested_ || signal_ != 0;
+  }
+  int Signal() const { return signal_; }
+
+ private:
+  QProgressBar& bar_;
+  QLabel& status_;
+  const bool& stopRequested_;
+  int signal_ = 0;
+};
+
+}  // namespace
+
+TCardWriteDialog::TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs,
+                                   const std::string& imageName, QWidget* parent)
+    : QDialog(parent), ui_(ui), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("CardWriteDialog"));
+  setWindowTitle(QtText(kCaption));
+  openDialog_.filter = kImageFilter;
+  openDialog_.options.allowMultiSelect = false;
+
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Образ HDD:"), this), 0, 0);
+  imageEdit_ = new QLineEdit(QtFileName(imageName), this);
+  imageEdit_->setObjectName(QStringLiteral("ImageEdit"));
+  layout->addWidget(imageEdit_, 0, 1);
+  browseButton_ = new QPushButton(QStringLiteral("Обзор..."), this);
+  browseButton_->setObjectName(QStringLiteral("BrowseButton"));
+  layout->addWidget(browseButton_, 0, 2);
+
+  layout->addWidget(new QLabel(QStringLiteral("Карта:"), this), 1, 0, Qt::AlignTop);
+  deviceList_ = new QListWidget(this);
+  deviceList_->setObjectName(QStringLiteral("DeviceList"));
+  deviceList_->setMinimumSize(420, 120);
+  layout->addWidget(deviceList_, 1, 1);
+  auto* listButtons = new QVBoxLayout;
+  refreshButton_ = new QPushButton(QStringLiteral("Обновить"), this);
+  refreshButton_->setObjectName(QStringLiteral("RefreshButton"));
+  listButtons->addWidget(refreshButton_);
+  listButtons->addStretch();
+  layout->addLayout(listButtons, 1, 2);
+  fixedDisks_ = new QCheckBox(QStringLiteral("Показать несъёмные диски"), this);
+  fixedDisks_->setObjectName(QStringLiteral("FixedDisks"));
+  layout->addWidget(fixedDisks_, 2, 1);
+
+  progressBar_ = new QProgressBar(this);
+  progressBar_->setObjectName(QStringLiteral("CardProgress"));
+  progressBar_->setRange(0, 1000);
+  progressBar_->setValue(0);
+  progressBar_->setTextVisible(false);
+  layout->addWidget(progressBar_, 3, 0, 1, 3);
+  statusLabel_ = new QLabel(this);
+  statusLabel_->setObjectName(QStringLiteral("CardStatus"));
+  statusLabel_->setWordWrap(true);
+  layout->addWidget(statusLabel_, 4, 0, 1, 3);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  writeButton_ = new QPushButton(QStringLiteral("Записать"), this);
+  writeButton_->setObjectName(QStringLiteral("WriteButton"));
+  stopButton_ = new QPushButton(QStringLiteral("Стоп"), this);
+  stopButton_->setObjectName(QStringLiteral("StopButton"));
+  stopButton_->setEnabled(false);
+  closeButton_ = new QPushButton(QStringLiteral("Закрыть"), this);
+  closeButton_->setObjectName(QStringLiteral("CloseButton"));
+  for (QPushButton* button : {writeButton_, stopButton_, closeButton_}) {
+    button->setAutoDefault(false);
+    buttons->addWidget(button);
+  }
+  layout->addLayout(buttons, 5, 0, 1, 3);
+
+  connect(browseButton_, &QPushButton::clicked, this, &TCardWriteDialog::ChooseImage);
+  connect(refreshButton_, &QPushButton::clicked, this, &TCardWriteDialog::ListDevices);
+  connect(fixedDisks_, &QCheckBox::toggled, this, &TCardWriteDialog::ListDevices);
+  connect(writeButton_, &QPushButton::clicked, this, &TCardWriteDialog::WriteCard);
+  connect(stopButton_, &QPushButton::clicked, this, &TCardWriteDialog::RequestStop);
+  connect(closeButton_, &QPushButton::clicked, this, &TCardWriteDialog::reject);
+
+  ListDevices();
+}
+
+void TCardWriteDialog::ListDevices() {
+  const QString current = deviceList_->currentItem()
+                              ? deviceList_->currentItem()->data(Qt::UserRole).toString()
+                              : QString();
+  deviceList_->clear();
+  try {
+    devices_ = ListCardCandidates(fixedDisks_->isChecked());
+  } catch (const IoFailure& failure) {
+    devices_.clear();
+    dialogs_.ShowError(failure.UserText());
+  }
+  for (const TBlockDevice& device : devices_) {
+    auto* item = new QListWidgetItem(QtText(DeviceText(device)), deviceList_);
+    item->setData(Qt::UserRole, QtFileName(device.node));
+    if (item->data(Qt::UserRole).toString() == current) deviceList_->setCurrentItem(item);
+  }
+  if (devices_.empty())
+    statusLabel_->setText(QStringLiteral("Съёмных дисков с картой не найдено."));
+}
+
+void TCardWriteDialog::ChooseImage() {
+  openDialog_.fileName = CoreFileName(imageEdit_->text());
+  if (ui_.RunOpenDialog(openDialog_)) imageEdit_->setText(QtFileName(openDialog_.fileName));
+}
+
+void TCardWriteDialog::RequestStop() {
+  stopRequested_ = true;
+}
+
+void TCardWriteDialog::reject() {
+  if (writing_) {
+    stopRequested_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
+void TCardWriteDialog::WriteCard() {
+  if (writing_) return;
+  try {
+    WriteChecked();
+  } catch (const IoFailure& failure) {
+    dialogs_.ShowError(failure.UserText());
+  } catch (const std::exception& error) {
+    dialogs_.ShowError(WithFullStop(error.what()));
+  }
+}
+
+void TCardWriteDialog::WriteChecked() {
+  const std::string imageName = CoreFileName(imageEdit_->text());
+  if (imageName.empty()) return ui_.Notify(kNoImage);
+  if (!deviceList_->currentItem()) return ui_.Notify(kNoDevice);
+  const std::string node = CoreFileName(deviceList_->currentItem()->data(Qt::UserRole).toString());
+
+  TDeviceFile image(imageName, TDeviceAccess::kRead);
+  const std::int64_t imageSize = image.Size();
+  const TCardDeviceCheck check =
+      CheckCardDevice(node, imageSize, fixedDisks_->isChecked(), ReadMountTable());
+  if (!check.Passed()) {
+    std::string text;
+    for (const TCardProblem& problem : check.problems) {
+      if (!text.empty()) text += "\n";
+      text += ProblemText(problem, node, check.device ? check.device->size : 0, imageSize);
+    }
+    return ui_.Notify(text);
+  }
+  const TBlockDevice& device = *check.device;
+
+  std::optional<TDeviceFile> card;
+  try {
+    card.emplace(node, TDeviceAccess::kWriteExclusive);
+  } catch (const IoFailure& failure) {
+    if (failure.Code() == kErrAccessDenied) return ui_.Notify(PermissionText(node));
+    if (failure.SystemError() != EBUSY) throw;
+    return ui_.Notify(node + " занято системой (смонтировано, раздел подкачки, RAID или LVM).");
+  }
+  const std::int64_t deviceSize = card->Size();
+  if (deviceSize < imageSize) {
+    return ui_.Notify(
+        ProblemText({TCardProblemKind::kTooSmall, node, {}, {}, {}}, node, deviceSize, imageSize));
+  }
+
+  std::string question =
+      "Записать " + imageName + " (" + Bytes(imageSize) + ") на " + DeviceText(device) + "?\n";
+  const std::vector<TBlockDevice> overwritten = PartitionsOverwritten(device, imageSize);
+  if (overwritten.empty()) {
+    question += "Разделов на перезаписываемом месте нет.";
+  } else {
+    question += "Будут перезаписаны разделы:";
+    for (const TBlockDevice& partition : overwritten) {
+      question += " " + partition.node + " (" + SizeText(partition.size) + ")";
+    }
+    question += ".";
+  }
+  if (!ui_.Ask(kCaption, question)) return;
+
+  TCardWriteResult result;
+  int signal = 0;
+  {
+    LockInput(true);
+    struct TUnlock {
+      TCardWriteDialog& dialog;
+      ~TUnlock() { dialog.LockInput(false); }
+    } unlock{*this};
+    TStopOnSignals stopOnSignals;
+    TDialogCardSink sink(*progressBar_, *statusLabel_, stopRequested_);
+    result = morvane::WriteCard(image, imageSize, *card, sink);
+    signal = sink.Signal();
+    card->Close();
+  }
+  statusLabel_->setText(QtText(CountsText(result.counts)));
+  if (signal != 0) EndBySignal(signal);
+  ui_.Notify(result.Stopped() ? StopText(result) : "Карта записана. " + CountsText(result.counts));
+}
+
+void TCardWriteDialog::LockInput(bool locked) {
+  writing_ = locked;
+  stopRequested_ = false;
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{imageEdit_, browseButton_, deviceList_, fixedDisks_,
+                                       refreshButton_, writeButton_, closeButton_}) {
+    widget->setEnabled(!locked);
+  }
+  stopButton_->setEnabled(locked);
+}
+
+}  // namespace morvane

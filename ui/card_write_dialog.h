@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "commands/user_interface.h"
+#include "platform/block_devices.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+namespace morvane {
+
+class TWindowDialogs;
+
+// File > "Записать на карту...": writes an image to a CF/SD card in place,
+// only where the two differ. It lists the removable disks (with "Показать
+// несъёмные диски", every disk) with their model and size; the picked one
+// goes through the same checks as on the command line, the user is asked with
+// its model, size and the partitions that are overwritten, and the progress,
+// the counts and a Stop button are shown while it is written.
+class TCardWriteDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The user interface asks the question, shows the notices and runs the
+  // open dialog for the image; the dialogs give the error box.
+  TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs, const std::string& imageName,
+                   QWidget* parent = nullptr);
+
+  bool Writing() const { return writing_; }
+
+ public slots:
+  void ListDevices();
+  void ChooseImage();
+  void WriteCard();
+  void RequestStop();
+  // Closes the dialog; while the card is written it asks the write to stop
+  // instead.
+  void reject() override;
+
+ private:
+  void WriteChecked();
+  void LockInput(bool locked);
+
+  TUserInterface& ui_;
+  TWindowDialogs& dialogs_;
+  TOpenDialogState openDialog_;
+  std::vector<TBlockDevice> devices_;
+
+  QLineEdit* imageEdit_ = nullptr;
+  QPushButton* browseButton_ = nullptr;
+  QListWidget* deviceList_ = nullptr;
+  QCheckBox* fixedDisks_ = nullptr;
+  QPushButton* refreshButton_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
+  QPushButton* writeButton_ = nullptr;
+  QPushButton* stopButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+
+  bool writing_ = false;
+  bool stopRequested_ = false;
+};
+
+}  // namespace morvane

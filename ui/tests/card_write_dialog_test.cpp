@@ -1,0 +1,237 @@
+// The card dialog on loop devices that the test attaches to its own files;
+// skipped where loop devices cannot be made (not root).
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "fixture_files.h"
+#include "private_settings.h"
+#include "scripted_window_dialogs.h"
+#include "testing/loop_device.h"
+#include "testing/scripted_user_interface.h"
+#include "ui/card_write_dialog.h"
+#include "ui/hdd_fdd.h"
+
+using namespace morvane;
+using morvane::testing::PatternBytes;
+using morvane::testing::ReadFixture;
+using morvane::testing::ScriptedUserInterface;
+using morvane::testing::ScriptedWindowDialogs;
+using morvane::testing::TLoopDevice;
+using morvane::testing::TMountedFileSystem;
+using morvane::testing::WriteFixture;
+
+namespace {
+
+constexpr qsizetype kMiB = 1 << 20;
+// A 3-slot image.
+constexpr qsizetype kImageBytes = 41984 + 3 * 803840;
+
+const std::string kCaption = "Записать на карту";
+
+// The list's row of the device, or -1.
+int RowOf(const QListWidget& list, const std::string& node) {
+  for (int row = 0; row < list.count(); ++row) {
+    if (list.item(row)->data(Qt::UserRole).toString() == QtFileName(node)) return row;
+  }
+  return -1;
+}
+
+std::string Counts(qsizetype compared, qsizetype written, qsizetype verified) {
+  return "Сравнено " + std::to_string(compared) + " байт, записано " + std::to_string(written) +
+         " байт, проверено " + std::to_string(verified) + " байт.";
+}
+
+}  // namespace
+
+class CardWriteDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // A card of 4 MiB (or `cardSize`) on a loop device and an image; false
+  // when loop devices cannot be made here.
+  bool MakeCard(qsizetype cardSize = 4 * kMiB) {
+    if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) {
+      skipReason_ = why;
+      return false;
+    }
+    card_ = PatternBytes(cardSize, 50);
+    cardName_ = WriteFixture(dir_, "card.img", card_);
+    loop_ = std::make_unique<TLoopDevice>(cardName_);
+    image_ = PatternBytes(kImageBytes, 1);
+    imageName_ = WriteFixture(dir_, "work.hdd", image_);
+    dialog_ = std::make_unique<TCardWriteDialog>(ui_, dialogs_, imageName_);
+    return true;
+  }
+  QListWidget* List() { return dialog_->findChild<QListWidget*>("DeviceList"); }
+  void PickCard(bool fixedToo = true) {
+    dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(fixedToo);
+    const int row = RowOf(*List(), loop_->Node());
+    QVERIFY2(row >= 0, "the loop device is not listed");
+    List()->setCurrentRow(row);
+  }
+  void ClickWrite() {
+    QTest::mouseClick(dialog_->findChild<QPushButton*>("WriteButton"), Qt::LeftButton);
+  }
+  QByteArray CardWith(const QByteArray& image) const {
+    QByteArray card = card_;
+    card.replace(0, image.size(), image);
+    return card;
+  }
+
+  QTemporaryDir dir_;
+  ScriptedUserInterface ui_;
+  ScriptedWindowDialogs dialogs_;
+  QByteArray card_;
+  QByteArray image_;
+  std::string cardName_;
+  std::string imageName_;
+  std::unique_ptr<TLoopDevice> loop_;
+  std::unique_ptr<TCardWriteDialog> dialog_;
+  std::string skipReason_;
+
+ private slots:
+  void initTestCase() { testing::KeepDefaultSettingsIn(dir_.path()); }
+  void init() {
+    ui_ = ScriptedUserInterface();
+    dialogs_ = ScriptedWindowDialogs();
+  }
+  void cleanup() {
+    dialog_.reset();
+    loop_.reset();
+  }
+
+  void listsFixedDisksOnlyWhenAsked() {
+    if (!MakeCard()) QSKIP(skipReason_.c_str());
+    QCOMPARE(RowOf(*List(), loop_->Node()), -1);
+    dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(true);
+    const int row = RowOf(*List(), loop_->Node());
+    QVERIFY(row >= 0);
+    const QString text = List()->item(row)->text();
+    QVERIFY2(text.contains(QtFileName(cardName_)) && text.contains("4 MiB") &&
+                 text.contains("несъёмный диск"),
+             qPrintable(text));
+  }
+
+  void writesThePickedCardThenNothing() {
+    if (!MakeCard()) QSKIP(skipReason_.c_str());
+    QCOMPARE(dialog_->findChild<QLineEdit*>("ImageEdit")->text(), QtFileName(imageName_));
+    PickCard();
+    ui_.AnswerQuestion(true);
+    ClickWrite();
+    const std::vector<std::string> expected{
+        "ask " + kCaption + ": Записать " + imageName_ + " (2453504 байт) на " + loop_->Node() +
+            " — " + cardName_ + ", 4 MiB, несъёмный диск?\nРазделов на перезаписываемом месте нет.",
+        "notify Карта записана. " + Counts(kImageBytes, kImageBytes, kImageBytes)};
+    QCOMPARE(ui_.Log(), expected);
+    QVERIFY(ReadFixture(cardName_) == CardWith(image_));
+    QCOMPARE(dialog_->findChild<QProgressBar*>("CardProgress")->value(), 1000);
+
+    ui_.AnswerQuestion(true);
+    ClickWrite();
+    QCOMPARE(ui_.Log().back(), "notify Карта записана. " + Counts(kImageBytes, 0, 0));
+    QVERIFY(dialogs_.Log().empty());
+  }
+
+  void aNoWritesNothing() {
+    if (!MakeCard()) QSKIP(skipReason_.c_str());
+    PickCard();
+    ui_.AnswerQuestion(false);
+    ClickWrite();
+    QCOMPARE(ui_.Log().size(), std::size_t{1});
+    QVERIFY(ReadFixture(cardName_) == card_);
+  }
+
+  void refusals_data() {
+    QTest::addColumn<bool>("fixedToo");
+    QTest::addColumn<qsizetype>("cardSize");
+    QTest::addColumn<bool>("mounted");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("fixed disk") << false << 4 * kMiB << false
+                                << "{node} — несъёмный диск. Чтобы записать его, отметьте "
+                                   "«Показать несъёмные диски».";
+    QTest::newRow("too small") << true << 2 * kMiB << false
+                               << "На {node} 2097152 байт, меньше образа (2453504 байт).";
+    QTest::newRow("mounted") << true << 4 * kMiB << true
+                             << "Устройство {node} смонтировано в {dir}/mnt. Сначала отмонтируйте "
+                                "его.";
+  }
+  void refusals() {
+    QFETCH(bool, fixedToo);
+    QFETCH(qsizetype, cardSize);
+    QFETCH(bool, mounted);
+    QFETCH(QString, notice);
+    if (!MakeCard(cardSize)) QSKIP(skipReason_.c_str());
+    std::unique_ptr<TMountedFileSystem> mount;
+    if (mounted) {
+      if (std::string why = TMountedFileSystem::WhyUnavailable(); !why.empty()) QSKIP(why.c_str());
+      std::filesystem::create_directory(dir_.filePath("mnt").toStdString());
+      mount =
+          std::make_unique<TMountedFileSystem>(loop_->Node(), dir_.filePath("mnt").toStdString());
+    }
+    const QByteArray before = ReadFixture(cardName_);
+    // The list offers fixed disks; the box decides whether they may be written.
+    dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(true);
+    const int row = RowOf(*List(), loop_->Node());
+    QVERIFY(row >= 0);
+    List()->setCurrentRow(row);
+    dialog_->findChild<QCheckBox*>("FixedDisks")->blockSignals(true);
+    dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(fixedToo);
+    ClickWrite();
+    notice.replace("{node}", QtFileName(loop_->Node())).replace("{dir}", dir_.path());
+    QCOMPARE(ui_.Log(), std::vector<std::string>{"notify " + CoreText(notice)});
+    QVERIFY(ReadFixture(cardName_) == before);
+  }
+
+  void theStopButtonStopsBetweenBlocks() {
+    if (!MakeCard()) QSKIP(skipReason_.c_str());
+    PickCard();
+    ui_.AnswerQuestion(true);
+    auto* stop = dialog_->findChild<QPushButton*>("StopButton");
+    QVERIFY(!stop->isEnabled());
+    // Stop is pressed once the first block is through.
+    connect(dialog_->findChild<QProgressBar*>("CardProgress"), &QProgressBar::valueChanged, this,
+            [stop](int value) {
+              if (value > 0 && stop->isEnabled()) QTest::mouseClick(stop, Qt::LeftButton);
+            });
+    ClickWrite();
+    QCOMPARE(ui_.Log().back(),
+             "notify Запись остановлена после сравнения 1048576 из 2453504 байт. Записано "
+             "1048576 байт. На карте теперь смесь: новый образ до байта 1048576 и старое "
+             "содержимое после него.");
+    QVERIFY(ReadFixture(cardName_) == CardWith(image_.left(kMiB)));
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(dialog_->findChild<QPushButton*>("WriteButton")->isEnabled());
+  }
+
+  void theWindowOpensItFromTheFileMenu() {
+    THddFdd window(ui_, dialogs_);
+    QAction* action = window.findChild<QAction*>("FileWriteCard1");
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Записать на карту..."));
+    QMenu* file = window.menuBar()->findChild<QMenu*>("File1");
+    QVERIFY(file && file->actions().contains(action));
+    bool opened = false;
+    QTimer::singleShot(0, this, [&opened] {
+      auto* dialog = qobject_cast<TCardWriteDialog*>(QApplication::activeModalWidget());
+      opened = dialog != nullptr;
+      if (dialog) dialog->reject();
+    });
+    action->trigger();
+    QVERIFY(opened);
+  }
+};
+
+QTEST_MAIN(CardWriteDialogTest)
+#include "card_write_dialog_test.moc"
