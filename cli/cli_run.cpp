@@ -6,7 +6,9 @@
 #include "cli/cli_arguments.h"
 #include "cli/extract_command.h"
 #include "cli/image_report.h"
+#ifdef MORVANE_CARD_WRITING
 #include "cli/write_command.h"
+#endif
 
 namespace morvane::cli {
 
@@ -27,7 +29,11 @@ int RunCli(const std::vector<std::string>& arguments, TFailurePlace& place,
     case TCliAction::kExtract:
       return RunExtract(request.extract, place);
     case TCliAction::kWrite:
+#ifdef MORVANE_CARD_WRITING
       return RunWrite(request.write, place, console);
+#else
+      throw Refusal({"writing a card is not built for this system"});
+#endif
   }
   return kExitUsage;
 }

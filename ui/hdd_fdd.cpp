@@ -33,7 +33,9 @@
 #include "image/save_command.h"
 #include "platform/io_failure.h"
 #include "ui/about_box.h"
+#ifdef MORVANE_CARD_WRITING
 #include "ui/card_write_dialog.h"
+#endif
 #include "ui/drop_handling.h"
 #include "ui/file_list_view.h"
 #include "ui/hints.h"
@@ -216,6 +218,9 @@ void THddFdd::CreateActions() {
   connect(saveAsAction_, &QAction::triggered, this, &THddFdd::Save);
   connect(exitAction_, &QAction::triggered, this, &THddFdd::Exit);
   connect(writeCardAction_, &QAction::triggered, this, &THddFdd::WriteCard);
+#ifndef MORVANE_CARD_WRITING
+  writeCardAction_->setVisible(false);  // no card writing on this system
+#endif
   connect(aboutAction_, &QAction::triggered, this, &THddFdd::ShowAbout);
 
   // The popup menu's entries. Their keys act only while the grid has the
@@ -564,9 +569,11 @@ void THddFdd::Exit() {
 }
 
 void THddFdd::WriteCard() {
+#ifdef MORVANE_CARD_WRITING
   if (writing_) return;
   TCardWriteDialog dialog(ui_, dialogs_, cardImage_, this);
   dialog.exec();
+#endif
 }
 
 void THddFdd::ShowAbout() {
