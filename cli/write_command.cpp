@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -25,19 +24,6 @@ namespace {
 
 std::string Bytes(std::int64_t count) {
   return std::to_string(count) + " bytes";
-}
-
-std::string SignalName(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    default:
-      return "signal " + std::to_string(signal);
-  }
 }
 
 std::string ProblemText(const TCardProblem& problem, const std::string& device,

@@ -22,21 +22,6 @@ char programName[64] = "";
 int pipeWriteEnd = -1;
 #endif
 
-const char* SignalName(int signal) noexcept {
-  switch (signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-#ifdef SIGHUP
-    case SIGHUP:
-      return "SIGHUP";
-#endif
-    default:
-      return "a signal";
-  }
-}
-
 void SetProgramName(std::string_view program) {
   const std::size_t length = std::min(program.size(), sizeof programName - 1);
   std::memcpy(programName, program.data(), length);
@@ -88,6 +73,21 @@ void Install(void (*handler)(int)) {
 #endif
 
 }  // namespace
+
+const char* SignalName(int signal) noexcept {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+#ifdef SIGHUP
+    case SIGHUP:
+      return "SIGHUP";
+#endif
+    default:
+      return "a signal";
+  }
+}
 
 std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcept {
   int length = 0;

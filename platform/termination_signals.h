@@ -31,6 +31,9 @@ int InstallTerminationPipe(std::string_view program);
 // operation that has already told how far it got. Async-signal-safe.
 [[noreturn]] void EndBySignal(int signal) noexcept;
 
+// "SIGINT", "SIGTERM", "SIGHUP"; "a signal" for any other. Async-signal-safe.
+const char* SignalName(int signal) noexcept;
+
 // The line EndAfterSignal writes, without its line end, for the tests.
 std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcept;
 

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli_messages.h"
@@ -86,6 +89,53 @@ TEST_F(CardTest, FullWriteThenNothingThenOneSlot) {
   EXPECT_LE(pages, 803840 + kMiB) << "at most one slot and one block";
   EXPECT_EQ(update.out, CountsLine(device, kImageBytes, pages, pages));
   EXPECT_TRUE(Card() == CardWith(changed));
+}
+
+// Ctrl+C in the middle of a write: the tool stops between blocks, reports the
+// counts, says that the card holds a mix and ends by the signal.
+TEST_F(CliTest, ASignalStopsTheWriteBetweenBlocks) {
+  if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  constexpr std::int64_t kBigImage = 64 * kMiB;
+  MakeSizedFile(Name("card.img"), kBigImage);
+  TLoopDevice loop(Name("card.img"));
+  const Bytes image = PatternBytes(kBigImage, 3);
+  Make("big.hdd", image);
+
+  TRunningCli cli({"write", Name("big.hdd"), loop.Node(), "--yes", "--force-fixed"});
+  // Stopped once a few blocks are written; the signal waits for it to go on.
+  std::int64_t written = 0;
+  while ((written = cli.BytesWritten()) >= 0 && written < 4 * kMiB) std::this_thread::yield();
+  cli.Signal(SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  written = cli.BytesWritten();
+  if (written < 0 || written >= kBigImage) {
+    cli.Signal(SIGCONT);
+    GTEST_SKIP() << "the write was through before it could be stopped";
+  }
+  cli.Signal(SIGINT);
+  cli.Signal(SIGCONT);
+  TCliRun run = cli.Wait();
+
+  EXPECT_EQ(run.signal, SIGINT) << run.err;
+  EXPECT_EQ(run.exitCode, 128 + SIGINT);
+  std::smatch counts;
+  ASSERT_TRUE(std::regex_match(
+      run.out, counts,
+      std::regex(loop.Node() + ": compared ([0-9]+) bytes, wrote ([0-9]+) bytes, verified 0 bytes\n")))
+      << run.out;
+  const std::int64_t compared = std::stoll(counts[1]);
+  EXPECT_EQ(std::stoll(counts[2]), compared);
+  EXPECT_EQ(compared % kMiB, 0) << "a stop comes between blocks";
+  EXPECT_GE(compared, 4 * kMiB);
+  EXPECT_LT(compared, kBigImage);
+  EXPECT_TRUE(Contains(run.err, loop.Node() + ": stopped by SIGINT after comparing " +
+                                    std::to_string(compared) + " of " +
+                                    std::to_string(kBigImage) + " bytes"));
+  EXPECT_TRUE(Contains(run.err, "the card now holds a mix"));
+  EXPECT_EQ(run.err.find("interrupted by"), std::string::npos) << "one message, not two";
+  Bytes mix(static_cast<std::size_t>(kBigImage), 0);
+  std::copy(image.begin(), image.begin() + compared, mix.begin());
+  EXPECT_TRUE(Read("card.img") == mix);
 }
 
 // --- Refusals: the message says why, and the card is left as it was ----------
