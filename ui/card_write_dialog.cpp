@@ -303,7 +303,7 @@ void TCardWriteDialog::WriteChecked() {
     card->Close();
   }
   statusLabel_->setText(QtText(CountsText(result.counts)));
-  if (signal != 0) EndBySignal(signal);
+  if (signal != 0) EndAfterSignal(signal);
   ui_.Notify(result.Stopped() ? StopText(result) : "Карта записана. " + CountsText(result.counts));
 }
 

@@ -7,9 +7,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -118,13 +118,11 @@ TEST_F(CliTest, ASignalStopsTheWriteBetweenBlocks) {
 
   EXPECT_EQ(run.signal, SIGINT) << run.err;
   EXPECT_EQ(run.exitCode, 128 + SIGINT);
-  std::smatch counts;
-  ASSERT_TRUE(std::regex_match(
-      run.out, counts,
-      std::regex(loop.Node() + ": compared ([0-9]+) bytes, wrote ([0-9]+) bytes, verified 0 bytes\n")))
-      << run.out;
-  const std::int64_t compared = std::stoll(counts[1]);
-  EXPECT_EQ(std::stoll(counts[2]), compared);
+  const std::string countsStart = loop.Node() + ": compared ";
+  ASSERT_EQ(run.out.rfind(countsStart, 0), 0U) << run.out;
+  long long compared = -1;
+  ASSERT_EQ(std::sscanf(run.out.c_str() + countsStart.size(), "%lld", &compared), 1) << run.out;
+  EXPECT_EQ(run.out, CountsLine(loop.Node(), compared, compared, 0));
   EXPECT_EQ(compared % kMiB, 0) << "a stop comes between blocks";
   EXPECT_GE(compared, 4 * kMiB);
   EXPECT_LT(compared, kBigImage);
