@@ -26,9 +26,7 @@ class TCommandLine {
     app_.allow_extras();
     app_.add_flag("--version", version_);
 
-    build_ = app_.add_subcommand("build");
-    build_->set_help_flag("-h,--help");
-    build_->allow_extras();
+    build_ = AddCommand("build", fddImages_);
     AddText(build_, "-o,--output", output_);
     AddText(build_, "--mbr", mbr_);
     AddText(build_, "--boot", boot_);
@@ -36,29 +34,19 @@ class TCommandLine {
     AddFlag(build_, "--no-list", noList_);
     AddFlag(build_, "--full-names", fullNames_);
     AddFlag(build_, "-y,--yes", yes_);
-    build_->add_option("fdd", fddImages_);
 
-    inspect_ = app_.add_subcommand("inspect");
-    inspect_->set_help_flag("-h,--help");
-    inspect_->allow_extras();
-    inspect_->add_option("image", images_);
+    inspect_ = AddCommand("inspect", images_);
     AddFlag(inspect_, "--files", files_);
     AddFlag(inspect_, "--json", json_);
     AddFlag(inspect_, "--report-bytes-read", reportBytesRead_);
 
-    extract_ = app_.add_subcommand("extract");
-    extract_->set_help_flag("-h,--help");
-    extract_->allow_extras();
-    extract_->add_option("image", extractImages_);
+    extract_ = AddCommand("extract", extractImages_);
     AddText(extract_, "--slot", slot_);
     AddText(extract_, "-o,--output", extractOutput_);
     AddText(extract_, "--system", system_);
     AddText(extract_, "--cylinders", cylinders_);
 
-    write_ = app_.add_subcommand("write");
-    write_->set_help_flag("-h,--help");
-    write_->allow_extras();
-    write_->add_option("names", writeNames_);
+    write_ = AddCommand("write", writeNames_);
     AddFlag(write_, "-y,--yes", writeYes_);
     AddFlag(write_, "--force-fixed", forceFixed_);
   }
@@ -100,6 +88,17 @@ class TCommandLine {
   }
 
  private:
+  // A command with the tool's own help flag. Its names (the arguments that
+  // are no options) are collected in `names`; what CLI11 does not know is
+  // left for RefuseExtras.
+  CLI::App* AddCommand(const std::string& name, std::vector<std::string>& names) {
+    CLI::App* command = app_.add_subcommand(name);
+    command->set_help_flag("-h,--help");
+    command->allow_extras();
+    command->add_option("names", names);
+    return command;
+  }
+
   // A text option given at most once; a second one is named, not dropped.
   static void AddText(CLI::App* command, const std::string& names, std::string& value) {
     command->add_option(names, value)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -135,6 +134,24 @@ class TCommandLine {
     return std::string(message);
   }
 
+  // The command's names: those CLI11 took, then those after "--". An unknown
+  // option is refused first.
+  static std::vector<std::string> NamesOf(const CLI::App& command, std::vector<std::string> taken,
+                                          const std::vector<std::string>& afterOptions) {
+    RefuseExtras(command, "unknown option ");
+    taken.insert(taken.end(), afterOptions.begin(), afterOptions.end());
+    return taken;
+  }
+  // Exactly `count` names, none of them empty; else the usage error.
+  static std::vector<std::string> Exactly(std::size_t count, std::vector<std::string> names,
+                                          const std::string& usage) {
+    if (names.size() != count ||
+        std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); })) {
+      throw UsageError(usage);
+    }
+    return names;
+  }
+
   static std::string Once(const CLI::App& command, const std::string& option,
                           const std::string& value) {
     const std::size_t count = command.count(option);
@@ -145,7 +162,7 @@ class TCommandLine {
     return value;
   }
   TCliRequest Build(const std::vector<std::string>& names) {
-    RefuseExtras(*build_, "unknown option ");
+    const std::vector<std::string> fddImages = NamesOf(*build_, fddImages_, names);
     TCliRequest request;
     request.action = TCliAction::kBuild;
     TBuildOptions& build = request.build;
@@ -156,15 +173,14 @@ class TCommandLine {
       throw UsageError("option --start-address given twice");
     }
     if (build_->count("--start-address") == 1) build.startAddress = startAddress_;
-    fddImages_.insert(fddImages_.end(), names.begin(), names.end());
     build.writeList = noList_ == 0;
     build.fullNames = fullNames_ > 0;
     build.yes = yes_ > 0;
-    if (std::any_of(fddImages_.begin(), fddImages_.end(),
+    if (std::any_of(fddImages.begin(), fddImages.end(),
                     [](const std::string& name) { return name.empty(); })) {
       throw UsageError("an empty FDD image name");
     }
-    build.fddImages = fddImages_;
+    build.fddImages = fddImages;
     if (build.output.empty()) throw UsageError("build needs the output image: -o OUT");
     if (build.mbr.empty()) throw UsageError("build needs the MBR source: --mbr FILE");
     if (build.boot.empty()) throw UsageError("build needs the boot source: --boot FILE");
@@ -172,14 +188,11 @@ class TCommandLine {
   }
 
   TCliRequest Inspect(const std::vector<std::string>& names) {
-    RefuseExtras(*inspect_, "unknown option ");
-    images_.insert(images_.end(), names.begin(), names.end());
-    if (images_.size() != 1 || images_.front().empty()) {
-      throw UsageError("inspect takes exactly one image");
-    }
+    const std::vector<std::string> image =
+        Exactly(1, NamesOf(*inspect_, images_, names), "inspect takes exactly one image");
     TCliRequest request;
     request.action = TCliAction::kInspect;
-    request.inspect.image = images_.front();
+    request.inspect.image = image.front();
     request.inspect.files = files_ > 0;
     request.inspect.json = json_ > 0;
     request.inspect.reportBytesRead = reportBytesRead_ > 0;
@@ -197,8 +210,7 @@ class TCommandLine {
   }
 
   TCliRequest Extract(const std::vector<std::string>& names) {
-    RefuseExtras(*extract_, "unknown option ");
-    extractImages_.insert(extractImages_.end(), names.begin(), names.end());
+    const std::vector<std::string> images = NamesOf(*extract_, extractImages_, names);
     TCliRequest request;
     request.action = TCliAction::kExtract;
     TExtractOptions& extract = request.extract;
@@ -206,12 +218,9 @@ class TCommandLine {
     const std::string cylinders = Once(*extract_, "--cylinders", cylinders_);
     extract.output = Once(*extract_, "--output", extractOutput_);
     if (extract_->count("--system") > 0) extract.system = Once(*extract_, "--system", system_);
-    if (extractImages_.size() != 1 || extractImages_.front().empty()) {
-      throw UsageError("extract takes exactly one image");
-    }
+    extract.image = Exactly(1, images, "extract takes exactly one image").front();
     if (slot.empty()) throw UsageError("extract needs the slot: --slot N");
     if (extract.output.empty()) throw UsageError("extract needs the output floppy: -o OUT");
-    extract.image = extractImages_.front();
     extract.slot = SlotNumber(slot);
     if (!cylinders.empty() && cylinders != "80" && cylinders != "82") {
       throw UsageError("option --cylinders takes 80 or 82");
@@ -221,15 +230,12 @@ class TCommandLine {
   }
 
   TCliRequest Write(const std::vector<std::string>& names) {
-    RefuseExtras(*write_, "unknown option ");
-    writeNames_.insert(writeNames_.end(), names.begin(), names.end());
-    if (writeNames_.size() != 2 || writeNames_[0].empty() || writeNames_[1].empty()) {
-      throw UsageError("write takes an image and a device");
-    }
+    const std::vector<std::string> imageAndDevice =
+        Exactly(2, NamesOf(*write_, writeNames_, names), "write takes an image and a device");
     TCliRequest request;
     request.action = TCliAction::kWrite;
-    request.write.image = writeNames_[0];
-    request.write.device = writeNames_[1];
+    request.write.image = imageAndDevice[0];
+    request.write.device = imageAndDevice[1];
     request.write.yes = writeYes_ > 0;
     request.write.forceFixed = forceFixed_ > 0;
     return request;
