@@ -521,10 +521,7 @@ void THddFdd::Open() {
   if (writing_) return;
   RunCommand([this] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    if (std::optional<std::string> imageName = OpenImage(context)) {
-      saveOffer_ = *imageName;
-      cardImage_ = *imageName;
-    }
+    ImageOpened(OpenImage(context));
   });
   // The box shows what the opened boot source holds.
   ApplyStartAddress();
@@ -616,15 +613,19 @@ void THddFdd::MoveFddRow(int from, int to) {
   sourceGrid_->SetCurrentCell(to, std::max(column, int{TSourceTableModel::kFileNameColumn}));
 }
 
+void THddFdd::ImageOpened(const std::optional<std::string>& imageName) {
+  if (!imageName) return;
+  saveOffer_ = *imageName;
+  cardImage_ = *imageName;
+}
+
 void THddFdd::DropFiles(int row, const QStringList& files) {
   if (writing_) return;
   std::vector<std::string> names;
   for (const QString& file : files) names.push_back(CoreFileName(file));
   RunCommand([this, row, &names] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    if (std::optional<std::string> imageName = morvane::DropFiles(context, row, names)) {
-      saveOffer_ = *imageName;
-    }
+    ImageOpened(morvane::DropFiles(context, row, names));
   });
   // The boot check or the opened image may have set the box.
   ApplyStartAddress();

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands/user_interface.h"
@@ -127,6 +128,9 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // afterwards.
   class TWriteScope;
   void LockInput(bool locked);
+  // After Open or a dropped image: the next save and the card dialog offer
+  // the image's name. Nothing when no image was opened.
+  void ImageOpened(const std::optional<std::string>& imageName);
   void RestoreSettings();
   void StoreListOptions();
   void PlaceStretchingControls();

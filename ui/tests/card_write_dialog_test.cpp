@@ -20,6 +20,7 @@
 #include "scripted_window_dialogs.h"
 #include "testing/loop_device.h"
 #include "testing/scripted_user_interface.h"
+#include "disk/boot_record_template.h"
 #include "ui/card_write_dialog.h"
 #include "ui/hdd_fdd.h"
 
@@ -230,6 +231,37 @@ class CardWriteDialogTest : public QObject {
     });
     action->trigger();
     QVERIFY(opened);
+  }
+
+  // The dialog offers the image opened last, by Open or by dropping it.
+  void theWindowOffersTheImageOpenedLast() {
+    QByteArray image(kImageBytes, '\0');
+    for (std::size_t i = 0; i < BootRecordTemplate.size(); ++i) {
+      image[static_cast<qsizetype>(1024 + i)] = static_cast<char>(BootRecordTemplate[i]);
+    }
+    const std::string opened = WriteFixture(dir_, "opened.hdd", image);
+    const std::string dropped = WriteFixture(dir_, "dropped.hdd", image);
+    THddFdd window(ui_, dialogs_);
+    auto offered = [&window, this] {
+      QString text;
+      QTimer::singleShot(0, this, [&text] {
+        auto* dialog = qobject_cast<TCardWriteDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        text = dialog->findChild<QLineEdit*>("ImageEdit")->text();
+        dialog->reject();
+      });
+      window.findChild<QAction*>("FileWriteCard1")->trigger();
+      return text;
+    };
+    QCOMPARE(offered(), QString());
+    ui_.PickFiles({opened});
+    window.Open();
+    QCOMPARE(offered(), QtFileName(opened));
+    ui_.AnswerQuestion(true);
+    window.DropFiles(0, {QtFileName(dropped)});
+    QCOMPARE(window.Table().FddCount(), 3);
+    QCOMPARE(offered(), QtFileName(dropped));
+    QVERIFY(ui_.AllAnswersUsed());
   }
 };
 
