@@ -1,9 +1,7 @@
 #include "cli/build_command.h"
 
-#include <filesystem>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -18,12 +16,9 @@
 #include "model/source_warnings.h"
 #include "model/start_address_box.h"
 #include "platform/byte_file.h"
-#include "platform/file_names.h"
 
 namespace morvane::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Collects the verdicts on the sources: a refusal for each file the build
 // cannot take, a warning for each doubtful file that --yes took.
@@ -131,7 +126,7 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
   if (options.startAddress && !ParseStartAddress(*options.startAddress)) {
     throw Refusal({NoticeStartAddressInvalid(*options.startAddress)});
   }
-  const bool floppyBoot = boot.origin.FromImage() || IsFddBootSource(ExtractFileName(boot.file));
+  const bool floppyBoot = boot.origin.FromImage() || IsFloppyName(boot.file);
   if (options.startAddress) {
     if (floppyBoot) {
       err << WarningLine("--start-address is not used for a floppy boot source");

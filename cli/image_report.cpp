@@ -10,14 +10,9 @@
 #include "disk/disk_reader.h"
 #include "image/fdd_list.h"
 #include "model/source_table.h"
-#include "platform/file_names.h"
 
 namespace morvane::cli {
 namespace {
-
-bool IsFloppyName(const std::string& name) {
-  return UpperCase(ExtractFileExt(name)) == ".FDD";
-}
 
 // A file name as a line shows it: control characters as "?".
 std::string Printable(std::string text) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cctype>
 #include <istream>
 #include <ostream>
 #include <string>

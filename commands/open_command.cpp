@@ -2,7 +2,6 @@
 
 #include "commands/command_texts.h"
 #include "image/image_opening.h"
-#include "image/image_writer.h"
 #include "model/source_checks.h"
 #include "platform/io_failure.h"
 

@@ -8,7 +8,6 @@
 #include "image/save_command.h"
 #include "model/source_table.h"
 #include "platform/byte_file.h"
-#include "platform/file_names.h"
 #include "platform/io_failure.h"
 
 namespace morvane {
@@ -54,7 +53,7 @@ void WriteBootArea(const TSourceTable& table, OutputFile& output,
   }
   ByteReader boot(bootRow.FullName());
   std::int64_t size = boot.Size();
-  if (IsFddBootSource(bootRow.FileName)) {
+  if (IsFloppyName(bootRow.FileName)) {
     CopyBytes(boot, output, kBootAreaSize, block);
   } else {
     // A longer OS file would push every slot away from its fixed place. The
@@ -112,17 +111,8 @@ void PointAtNewImage(TSourceTable& table, const std::vector<int>& rows,
   }
 }
 
-bool CopiesBootArea(const TSourceRow& bootRow) {
-  return bootRow.Origin.FromImage() || IsFddBootSource(bootRow.FileName);
-}
-
 std::int64_t HddImageSize(int fddCount) {
   return kFirstSlotOffset + fddCount * kSlotSize;
-}
-
-bool IsFddBootSource(const std::string& fileName) {
-  std::size_t dot = fileName.find_last_of('.');
-  return dot != std::string::npos && UpperCase(fileName.substr(dot)) == ".FDD";
 }
 
 void WriteHddImageContent(TSourceTable& table, OutputFile& output,

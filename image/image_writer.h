@@ -30,13 +30,6 @@ inline constexpr char kStatusWritten[] = "Файл записан.";
 
 std::int64_t HddImageSize(int fddCount);
 
-// True when the boot source is a floppy image: the extension of its file
-// name (without directory) is ".FDD" in any letter case. Every other boot
-// source is an operating-system file.
-bool IsFddBootSource(const std::string& fileName);
-// True when the boot row's 40960 bytes are copied as they are: a floppy boot
-// source, or the boot area of an image. Otherwise the row is an OS file.
-bool CopiesBootArea(const TSourceRow& bootRow);
 
 // A save that the program refuses for a reason of its own (not a file
 // failure); its text is shown as a notice.

@@ -8,15 +8,10 @@
 #include "disk/disk_reader.h"
 #include "image/boot_record.h"
 #include "model/source_table.h"
-#include "platform/file_names.h"
 #include "platform/io_failure.h"
 
 namespace morvane {
 namespace {
-
-bool IsFloppyName(const std::string& name) {
-  return UpperCase(ExtractFileExt(name)) == ".FDD";
-}
 
 std::string BytesText(std::int64_t size) {
   return std::to_string(size) + (size == 1 ? " byte" : " bytes");
@@ -34,8 +29,7 @@ void ReadMbrContents(TDiskReader& disk, TSourceContents& contents) {
 
 void ReadBootContents(TDiskReader& disk, const TSourceRow& row, const std::string& startAddressText,
                       TSourceContents& contents) {
-  const bool imageArea = row.Origin.kind == TOriginKind::kImageBoot;
-  if (!imageArea && !IsFloppyName(row.FullName())) {
+  if (!CopiesBootArea(row)) {
     contents.bootKind = TBootSourceKind::kOsFile;
     contents.osFileSize = disk.Size();
     const std::string kind = BootKindText(TBootSourceKind::kOsFile) + ", " + BytesText(disk.Size());
@@ -52,6 +46,7 @@ void ReadBootContents(TDiskReader& disk, const TSourceRow& row, const std::strin
     }
     return;
   }
+  const bool imageArea = row.Origin.FromImage();
   contents.bootKind =
       imageArea ? TBootSourceKind::kImageBootArea : TBootSourceKind::kFloppySystemArea;
   const std::int64_t offset = imageArea ? OriginOffset(row.Origin) : 0;

@@ -6,6 +6,14 @@
 
 namespace morvane {
 
+bool IsFloppyName(const std::string& name) {
+  return UpperCase(ExtractFileExt(name)) == ".FDD";
+}
+
+bool CopiesBootArea(const TSourceRow& bootRow) {
+  return bootRow.Origin.FromImage() || IsFloppyName(bootRow.FileName);
+}
+
 std::string FddTag(int row) {
   int number = row - 2;
   return IntToStr(number) + "/" + IntToHex(static_cast<unsigned>(number), 2);

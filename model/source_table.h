@@ -50,6 +50,12 @@ struct TSourceRow {
   bool operator==(const TSourceRow&) const = default;
 };
 
+// A floppy image by its name: the extension ".FDD", in any letter case.
+bool IsFloppyName(const std::string& name);
+// True when the boot row's 40960 bytes are copied as they are: a floppy boot
+// source, or the boot area of an image. Otherwise the row is an OS file.
+bool CopiesBootArea(const TSourceRow& bootRow);
+
 // Told after every change, so that a view can follow the table. The table
 // calls at most once per operation and kind of change.
 class TSourceTableObserver {

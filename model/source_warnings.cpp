@@ -16,10 +16,6 @@
 namespace morvane {
 namespace {
 
-bool IsFloppyName(const std::string& name) {
-  return UpperCase(ExtractFileExt(name)) == ".FDD";
-}
-
 // The KiB the boot ROM reads for the boot source, and its record when it is
 // a floppy.
 struct TBootSource {
@@ -29,11 +25,10 @@ struct TBootSource {
 
 // An image's boot area is read as a floppy's system area is.
 TBootSource ReadBootSource(const TSourceRow& row) {
-  const bool imageArea = row.Origin.FromImage();
-  const std::int64_t recordOffset = imageArea ? OriginOffset(row.Origin) : 0;
+  const std::int64_t recordOffset = row.Origin.FromImage() ? OriginOffset(row.Origin) : 0;
   TDiskReader boot(row.SourceFile());
   TBootSource source;
-  if (!imageArea && !IsFloppyName(row.FullName())) {
+  if (!CopiesBootArea(row)) {
     source.kib = LoaderKiB(boot.Size());
   } else if (boot.Size() >= recordOffset + static_cast<std::int64_t>(kBootRecordSize)) {
     source.floppyRecord = ReadBootRecord(boot, recordOffset);
