@@ -12,13 +12,12 @@
 #include <span>
 
 #include "disk/boot_record_template.h"
+#include "disk/disk_layout.h"
 
 namespace morvane {
 
 class TDiskReader;
 
-// The boot area's first 128 bytes, which the ROM keeps out of the system.
-inline constexpr std::int64_t kBootAreaHeaderSize = 128;
 // A byte 4 of E5h (a blank disk) makes the ROM give up.
 inline constexpr std::uint8_t kNoBootKiB = 0xE5;
 // From a floppy the ROM always loads at 0100h.

@@ -19,9 +19,9 @@ TFloppyCatalog ReadFloppyCatalog(TDiskReader& floppy) {
 TImageCatalog ReadImageCatalog(TDiskReader& image) {
   TImageCatalog catalog;
   catalog.size = image.Size();
-  const std::int64_t slotBytes = catalog.size - kFirstSlotOffset;
-  catalog.slotCount = slotBytes > 0 ? static_cast<int>(slotBytes / kSlotSize) : 0;
-  catalog.bytesOver = slotBytes > 0 ? slotBytes % kSlotSize : 0;
+  catalog.slotCount = WholeSlotCount(catalog.size);
+  catalog.bytesOver =
+      catalog.size > kFirstSlotOffset ? catalog.size - HddImageSize(catalog.slotCount) : 0;
   catalog.mbr = ReadMbr(image);
   catalog.bootRecord = ReadBootRecord(image, kMbrAreaSize);
   const int slotBlocks = BlocksInDataArea(kSlotSize);

@@ -27,6 +27,8 @@ inline constexpr std::int64_t kBootAreaSize = 40960;
 inline constexpr std::int64_t kSystemAreaSize = 40960;
 inline constexpr std::int64_t kSlotSize = 803840;
 inline constexpr std::int64_t kFirstSlotOffset = kMbrAreaSize + kBootAreaSize;
+// The boot area's first 128 bytes, which the ROM keeps out of the system.
+inline constexpr std::int64_t kBootAreaHeaderSize = 128;
 inline constexpr std::byte kFillByte{0xE5};
 
 inline constexpr std::int64_t kBlockSize = 2048;
@@ -44,6 +46,18 @@ inline constexpr std::int64_t kFloppySize80Cylinders = 819200;  // 380 data bloc
 // The offset of slot n (1-based) in a hard-disk image.
 constexpr std::int64_t SlotOffset(int slot) {
   return kFirstSlotOffset + std::int64_t{slot - 1} * kSlotSize;
+}
+
+// The size of a hard-disk image of that many slots.
+constexpr std::int64_t HddImageSize(int slotCount) {
+  return SlotOffset(slotCount + 1);
+}
+
+// The whole slots an image of this size holds; bytes past the last whole
+// slot belong to none.
+constexpr int WholeSlotCount(std::int64_t imageSize) {
+  const std::int64_t slotBytes = imageSize - kFirstSlotOffset;
+  return slotBytes > 0 ? static_cast<int>(slotBytes / kSlotSize) : 0;
 }
 
 // The whole blocks that a data area of this many bytes holds, at most the

@@ -10,7 +10,7 @@ std::int64_t TMbrInfo::GeometryBytes() const {
 }
 
 std::int64_t TMbrInfo::DisketteBytes() const {
-  return SlotOffset(disketteCount + 1);
+  return HddImageSize(disketteCount);
 }
 
 TMbrInfo ReadMbr(TDiskReader& disk, std::int64_t offset) {

@@ -55,7 +55,7 @@ void WriteOsBootArea(OutputFile& image, ByteReader& osFile, std::int64_t size,
   if (!startHighByte) throw SaveRefused(NoticeStartAddressInvalid(startAddressText));
   std::array<std::uint8_t, kBootRecordSize> record = MakeBootRecord(*startHighByte, size);
   image.Write(std::as_bytes(std::span(record)));
-  image.Fill(std::byte{0x00}, kOsBootAreaHeader - static_cast<std::int64_t>(record.size()));
+  image.Fill(std::byte{0x00}, kBootAreaHeaderSize - static_cast<std::int64_t>(record.size()));
 
   std::vector<std::byte> block(static_cast<std::size_t>(std::min(size, kCopyBlockSize)));
   CopyBytes(osFile, image, size, block);

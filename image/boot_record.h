@@ -19,17 +19,17 @@
 #include <string_view>
 
 #include "disk/boot_record_template.h"
+#include "disk/disk_layout.h"
 
 namespace morvane {
 
 class ByteReader;
 class OutputFile;
 
-inline constexpr std::int64_t kOsBootAreaHeader = 128;
 // Byte 21 of a generated record: the low byte of DSM, 0x0187.
 inline constexpr std::uint8_t kBootRecordDsmLowByte = 0x87;
 // The largest OS file whose boot area still fits its 40960 bytes.
-inline constexpr std::int64_t kMaxOsFileSize = 40832;
+inline constexpr std::int64_t kMaxOsFileSize = kBootAreaSize - kBootAreaHeaderSize;  // 40832
 
 // The start-address high byte from the start-address text: two hexadecimal
 // digits, then "00", with or without a closing "h" or "H" ("0100h" gives 0x01,

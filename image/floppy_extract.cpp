@@ -25,19 +25,6 @@ std::vector<std::string> FilesBeyond(const TDirectory& directory, int floppyBloc
   return reasons;
 }
 
-// Copies count bytes from the offset of the source to the output.
-void CopyAt(ByteReader& source, std::int64_t offset, std::int64_t count, OutputFile& output,
-            std::vector<std::byte>& block) {
-  while (count > 0) {
-    const auto part = static_cast<std::size_t>(std::min<std::int64_t>(count, std::ssize(block)));
-    std::span<std::byte> bytes(block.data(), part);
-    source.ReadAt(offset, bytes);
-    output.Write(bytes);
-    offset += static_cast<std::int64_t>(part);
-    count -= static_cast<std::int64_t>(part);
-  }
-}
-
 }  // namespace
 
 std::int64_t FloppySizeForCylinders(int cylinders) {
@@ -46,8 +33,7 @@ std::int64_t FloppySizeForCylinders(int cylinders) {
 
 std::vector<std::string> ExtractFloppy(const TExtractRequest& request) {
   TDiskReader disk(request.image);
-  const std::int64_t slotBytes = disk.Size() - kFirstSlotOffset;
-  const int slotCount = slotBytes > 0 ? static_cast<int>(slotBytes / kSlotSize) : 0;
+  const int slotCount = WholeSlotCount(disk.Size());
   if (request.slot < 1 || request.slot > slotCount) {
     return {request.image + ": holds " + std::to_string(slotCount) + " FDD slots, no slot " +
             std::to_string(request.slot)};
@@ -71,12 +57,12 @@ std::vector<std::string> ExtractFloppy(const TExtractRequest& request) {
   OutputFile floppy(request.output);
   if (request.systemSource) {
     ByteReader system(*request.systemSource);
-    CopyAt(system, 0, kSystemAreaSize, floppy, block);
+    CopyBytesAt(system, 0, floppy, kSystemAreaSize, block);
     system.Close();
   } else {
-    CopyAt(image, kMbrAreaSize, kBootAreaSize, floppy, block);
+    CopyBytesAt(image, kMbrAreaSize, floppy, kBootAreaSize, block);
   }
-  CopyAt(image, SlotOffset(request.slot), dataBytes, floppy, block);
+  CopyBytesAt(image, SlotOffset(request.slot), floppy, dataBytes, block);
   image.Close();
   floppy.Commit();
   return {};

@@ -13,20 +13,12 @@ TSourceRow MakeRow(const std::string& listedName, const TSourceOrigin& origin,
   return {"", ExtractFileName(listedName, rules), ExtractFileDir(listedName, rules), origin};
 }
 
-std::int64_t SizeOf(const std::string& fullName) {
-  ByteReader file(fullName);
-  const std::int64_t size = file.Size();
-  file.Close();
-  return size;
-}
-
 }  // namespace
 
 std::optional<int> HddSlotCount(std::int64_t size) {
-  if (size < kFirstSlotOffset || (size - kFirstSlotOffset) % kSlotSize != 0) return std::nullopt;
-  const std::int64_t slots = (size - kFirstSlotOffset) / kSlotSize;
-  if (slots > kMaxFddCount) return std::nullopt;
-  return static_cast<int>(slots);
+  const int slots = WholeSlotCount(size);
+  if (HddImageSize(slots) != size || slots > kMaxFddCount) return std::nullopt;
+  return slots;
 }
 
 std::string NoticeNotAnImage(const std::string& fullName, std::int64_t size) {
@@ -41,7 +33,7 @@ std::string NoticeMissingFiles(const std::vector<std::string>& missing) {
 }
 
 int ReadHddSlotCount(const std::string& imageName) {
-  const std::int64_t size = SizeOf(imageName);
+  const std::int64_t size = FileSize(imageName);
   const std::optional<int> slots = HddSlotCount(size);
   if (!slots) throw NotAnImage(NoticeNotAnImage(imageName, size));
   return *slots;
@@ -82,7 +74,7 @@ TOpenedSources OpenHddImage(const std::string& imageName, const TNameRules& rule
 
 TOpenedSources OpenFddList(const std::string& listName, const TNameRules& rules) {
   const std::optional<TFddListNames> list = ReadFddList(listName);
-  if (!list) throw NotAnImage(NoticeNotAnImage(listName, SizeOf(listName)));
+  if (!list) throw NotAnImage(NoticeNotAnImage(listName, FileSize(listName)));
   const std::string listDirectory = ExtractFileDir(listName, rules);
   TOpenedSources opened;
   opened.imageName = listDirectory + list->imageFileName;
@@ -108,7 +100,7 @@ TOpenedSources OpenFddList(const std::string& listName, const TNameRules& rules)
 }
 
 TOpenedSources OpenSources(const std::string& fullName, const TNameRules& rules) {
-  if (HddSlotCount(SizeOf(fullName))) return OpenHddImage(fullName, rules);
+  if (HddSlotCount(FileSize(fullName))) return OpenHddImage(fullName, rules);
   return OpenFddList(fullName, rules);
 }
 

@@ -17,17 +17,7 @@ namespace {
 // short for it fails with a read past its end.
 void CopyImageArea(const TSourceOrigin& origin, OutputFile& output, std::vector<std::byte>& block) {
   ByteReader image(origin.image);
-  std::int64_t offset = OriginOffset(origin);
-  std::int64_t left = OriginLength(origin);
-  while (left > 0) {
-    const std::int64_t count =
-        std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size()));
-    std::span<std::byte> part(block.data(), static_cast<std::size_t>(count));
-    image.ReadAt(offset, part);
-    output.Write(part);
-    offset += count;
-    left -= count;
-  }
+  CopyBytesAt(image, OriginOffset(origin), output, OriginLength(origin), block);
   image.Close();
 }
 
@@ -109,10 +99,6 @@ void PointAtNewImage(TSourceTable& table, const std::vector<int>& rows,
       table.SetRowOrigin(row, ImageSlotOrigin(outputName, row - kFirstFddRow + 1));
     }
   }
-}
-
-std::int64_t HddImageSize(int fddCount) {
-  return kFirstSlotOffset + fddCount * kSlotSize;
 }
 
 void WriteHddImageContent(TSourceTable& table, OutputFile& output,

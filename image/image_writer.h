@@ -28,8 +28,6 @@ struct TSourceRow;
 inline constexpr char kStatusWriting[] = "Запись файла...";
 inline constexpr char kStatusWritten[] = "Файл записан.";
 
-std::int64_t HddImageSize(int fddCount);
-
 
 // A save that the program refuses for a reason of its own (not a file
 // failure); its text is shown as a notice.

@@ -30,22 +30,14 @@ bool IsStandardFddSize(std::int64_t size) {
          std::end(kStandardFddSizes);
 }
 
-// Opens the file, takes its size and closes it again.
-std::int64_t SizeOfFile(const std::string& fullName) {
-  ByteReader file(fullName);
-  const std::int64_t size = file.Size();
-  file.Close();
-  return size;
-}
-
 }  // namespace
 
 int Test_MBR(const std::string& fullName) {
-  return SizeOfFile(fullName) >= kMinMbrSourceSize ? 1 : 0;
+  return FileSize(fullName) >= kMinMbrSourceSize ? 1 : 0;
 }
 
 int Test_FDD(const std::string& fullName) {
-  return IsStandardFddSize(SizeOfFile(fullName)) ? 1 : 0;
+  return IsStandardFddSize(FileSize(fullName)) ? 1 : 0;
 }
 
 int Test_ImageBoot(const std::string& imageName, TStartAddressBox& startAddress) {

@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "disk/disk_layout.h"
+
 namespace morvane {
 
 class TSourceTable;
 
 // A floppy's bytes beyond this fall outside its slot.
-inline constexpr std::int64_t kFloppyBytesKept = 40960 + 803840;
+inline constexpr std::int64_t kFloppyBytesKept = kSystemAreaSize + kSlotSize;
 
 struct TSourceWarning {
   int row = 0;       // the table row of the source concerned

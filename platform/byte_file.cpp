@@ -579,6 +579,22 @@ void CopyBytes(ByteReader& source, OutputFile& output, std::int64_t count,
   });
 }
 
+void CopyBytesAt(ByteReader& source, std::int64_t offset, OutputFile& output, std::int64_t count,
+                 std::span<std::byte> block) {
+  ForEachPart(count, block, [&](std::span<std::byte> part) {
+    source.ReadAt(offset, part);
+    output.Write(part);
+    offset += static_cast<std::int64_t>(part.size());
+  });
+}
+
+std::int64_t FileSize(const std::string& fullName) {
+  ByteReader file(fullName);
+  const std::int64_t size = file.Size();
+  file.Close();
+  return size;
+}
+
 bool FileExists(const std::string& fullName) {
   if (fullName.empty()) return false;
 #ifdef _WIN32

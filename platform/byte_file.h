@@ -117,6 +117,13 @@ inline constexpr std::int64_t kCopyBlockSize = std::int64_t{1} << 20;
 // Copies the source's next count bytes to the output, through the block.
 void CopyBytes(ByteReader& source, OutputFile& output, std::int64_t count,
                std::span<std::byte> block);
+// Copies count bytes from the source's offset to the output, through the
+// block; a source too short for them fails with a read past its end.
+void CopyBytesAt(ByteReader& source, std::int64_t offset, OutputFile& output, std::int64_t count,
+                 std::span<std::byte> block);
+
+// Opens the file, takes its size and closes it again.
+std::int64_t FileSize(const std::string& fullName);
 
 // True when a file (not a directory) exists under the name.
 bool FileExists(const std::string& fullName);
