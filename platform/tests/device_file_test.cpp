@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "platform/io_failure.h"
+#include "testing/io_failure_code.h"
 #include "testing/loop_device.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
 namespace {
 
+using testing::FailureCode;
 using testing::PatternBytes;
 using testing::ReadBytes;
 using testing::TempDir;
@@ -30,15 +32,6 @@ using testing::TMountedFileSystem;
 using testing::WriteBytes;
 
 constexpr std::int64_t kMiB = 1 << 20;
-
-int FailureCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoFailure& failure) {
-    return failure.Code();
-  }
-  return 0;
-}
 
 // The system's error number of the failure, and its step.
 std::pair<int, std::string> SystemFailure(const std::function<void()>& action) {
