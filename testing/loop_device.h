@@ -127,8 +127,8 @@ class TMountedFileSystem {
     return {};
   }
 
-  TMountedFileSystem(const std::string& device, const std::string& directory)
-      : directory_(directory) {
+  // Makes an empty ext4 file system on the device and leaves it unmounted.
+  static void MakeFileSystem(const std::string& device) {
     const std::string mkfs = MkfsPath();
     std::vector<const char*> argv{mkfs.c_str(), "-q", "-F", device.c_str(), nullptr};
     const pid_t child = ::fork();
@@ -144,6 +144,11 @@ class TMountedFileSystem {
         WEXITSTATUS(status) != 0) {
       throw std::runtime_error("mkfs.ext4 failed on " + device);
     }
+  }
+
+  TMountedFileSystem(const std::string& device, const std::string& directory)
+      : directory_(directory) {
+    MakeFileSystem(device);
     if (::mount(device.c_str(), directory.c_str(), "ext4", 0, nullptr) != 0) {
       throw std::runtime_error("mounting " + device + ": " + std::strerror(errno));
     }

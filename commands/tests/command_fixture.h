@@ -13,6 +13,7 @@
 
 #include "commands/source_commands.h"
 #include "disk/boot_record_template.h"
+#include "image/image_writer.h"
 #include "model/source_table.h"
 #include "testing/scripted_user_interface.h"
 #include "testing/temp_dir.h"
@@ -58,6 +59,16 @@ class CommandTest : public ::testing::Test {
     morvane::testing::WriteBytes(fullName, head);
     std::filesystem::resize_file(fullName, static_cast<std::uintmax_t>(size));
     return fullName;
+  }
+
+  // An HDD image of `slots` slots whose boot area opens with a floppy boot
+  // record whose start address has the given high byte (C3h: C300h); the
+  // rest is zeros.
+  std::string MakeImage(const std::string& name, int slots, std::uint8_t startAddressHigh) {
+    std::vector<std::uint8_t> head(1024, 0);
+    head.insert(head.end(), BootRecordTemplate.begin(), BootRecordTemplate.end());
+    head[1024 + 1] = startAddressHigh;
+    return MakeFile(name, HddImageSize(slots), head);
   }
 
   // Images of the standard size named <prefix>1.fdd, <prefix>2.fdd, ...

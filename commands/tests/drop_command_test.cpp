@@ -2,7 +2,6 @@
 
 #include "command_fixture.h"
 #include "commands/command_texts.h"
-#include "image/image_writer.h"
 
 namespace morvane::command_tests {
 namespace {
@@ -117,19 +116,13 @@ TEST_F(DropCommandTest, AVanishedFileIsNoDrop) {
 
 class HddDropTest : public DropCommandTest {
  protected:
-  std::string MakeImage() {
-    std::vector<std::uint8_t> head(1024, 0);
-    head.insert(head.end(), BootRecordTemplate.begin(), BootRecordTemplate.end());
-    head[1024 + 1] = 0x01;
-    return MakeFile("card.HDD", HddImageSize(2), head);
-  }
   std::string Ask(const std::string& image) {
     return std::string("ask ") + kOpenCaption + ": " + OpenDroppedQuestion(ExtractFileName(image));
   }
 };
 
 TEST_F(HddDropTest, YesOpensTheImageWhereverItFalls) {
-  const std::string image = MakeImage();
+  const std::string image = MakeImage("card.HDD", 2, 0x01);
   for (int row : {kHeaderRow, kMbrRow, kFirstFddRow}) {
     ui_.AnswerQuestion(true);
     EXPECT_EQ(Drop(row, {image}), image);
@@ -142,7 +135,7 @@ TEST_F(HddDropTest, YesOpensTheImageWhereverItFalls) {
 }
 
 TEST_F(HddDropTest, OpenAsksAboutChangesAsOpenDoes) {
-  const std::string image = MakeImage();
+  const std::string image = MakeImage("card.HDD", 2, 0x01);
   SeedFdds({"/seed/a.fdd"});
   table_.SetModified(true);
   ui_.AnswerQuestion(true);
@@ -154,7 +147,7 @@ TEST_F(HddDropTest, OpenAsksAboutChangesAsOpenDoes) {
 }
 
 TEST_F(HddDropTest, NoTakesTheImageAsTheRowsSource) {
-  const std::string image = MakeImage();
+  const std::string image = MakeImage("card.HDD", 2, 0x01);
   ui_.AnswerQuestion(false);
   EXPECT_EQ(Drop(kMbrRow, {image}), std::nullopt);
   EXPECT_EQ(table_.Row(kMbrRow).FullName(), image);
@@ -163,7 +156,7 @@ TEST_F(HddDropTest, NoTakesTheImageAsTheRowsSource) {
 }
 
 TEST_F(HddDropTest, AnImageAmongOtherFilesAsksNothing) {
-  const std::string image = MakeImage();
+  const std::string image = MakeImage("card.HDD", 2, 0x01);
   const std::string floppy = MakeFile("a.fdd", kFddSize);
   ui_.AnswerQuestion(false);
   Drop(table_.ClosingRow(), {floppy, image});

@@ -3,7 +3,6 @@
 #include "command_fixture.h"
 #include "commands/command_texts.h"
 #include "image/image_opening.h"
-#include "image/image_writer.h"
 #include "platform/text_file.h"
 
 namespace morvane::command_tests {
@@ -14,19 +13,11 @@ const std::string kOpenAsk = std::string("ask ") + kOpenCaption + ": " + kDiscar
 
 class OpenCommandTest : public CommandTest {
  protected:
-  // An image of `slots` slots whose boot area holds a floppy boot record
-  // with the start address C300h.
-  std::string MakeImage(const std::string& name, int slots) {
-    std::vector<std::uint8_t> head(1024, 0);
-    head.insert(head.end(), BootRecordTemplate.begin(), BootRecordTemplate.end());
-    head[1024 + 1] = 0xC3;
-    return MakeFile(name, HddImageSize(slots), head);
-  }
   std::optional<std::string> Open() { return OpenImage(context_); }
 };
 
 TEST_F(OpenCommandTest, OpensAnImageAndSetsTheStartAddressBox) {
-  const std::string image = MakeImage("card.hdd", 2);
+  const std::string image = MakeImage("card.hdd", 2, 0xC3);
   ui_.PickFiles({image});
   EXPECT_EQ(Open(), image);
   EXPECT_EQ(ui_.Log(), std::vector<std::string>{kOpenLine});
@@ -48,7 +39,7 @@ TEST_F(OpenCommandTest, AsksFirstWhenModified) {
   EXPECT_EQ(ui_.Log(), std::vector<std::string>{kOpenAsk});
   EXPECT_EQ(Rows(), before);
 
-  const std::string image = MakeImage("card.hdd", 1);
+  const std::string image = MakeImage("card.hdd", 1, 0xC3);
   ui_.AnswerQuestion(true);
   ui_.PickFiles({image});
   EXPECT_EQ(Open(), image);

@@ -18,7 +18,7 @@ TEST(BootRecordInfoTest, ReadsTheFieldsAndTheParameterBlock) {
   EXPECT_TRUE(info.ChecksumRight());
   EXPECT_EQ(info.loadAddress, 0x0100);
   EXPECT_EQ(info.kibRead, 9);
-  EXPECT_EQ(info.LoaderOsBytes(), 9 * 1024 - 128);
+  EXPECT_EQ(info.LoaderOsBytes(), 9088);
   EXPECT_FALSE(info.RomGivesUp());
   const TDiskParameters expected{40, 4, 15, 0, 0x187, 127, 0xC0, 0x00, 32, 8};
   EXPECT_EQ(info.parameters, expected);
@@ -29,15 +29,20 @@ TEST(BootRecordInfoTest, DifferencesFromTheTemplateAndTheChecksum) {
     std::size_t offset;
     std::uint8_t value;
     bool matches;
-  } cases[] = {{0, 0xC3, false}, {1, 0xC3, true},  {3, 0x00, true},   {4, 0x20, true},
-               {21, 0x7C, true}, {7, 0x00, false}, {18, 0x03, false}, {29, 0x02, false}};
+    // Byte 31 that the changed record should hold: its stored F7h moved by
+    // the change of the one byte.
+    std::uint8_t checksum;
+  } cases[] = {{0, 0xC3, false, 0xBA},  {1, 0xC3, true, 0xB9},  {3, 0x00, true, 0xF6},
+               {4, 0x20, true, 0x0E},   {21, 0x7C, true, 0xEC}, {7, 0x00, false, 0xF6},
+               {18, 0x03, false, 0xF6}, {29, 0x02, false, 0xF1}};
   for (const auto& c : cases) {
     std::array<std::uint8_t, 32> record = kRecord;
     record[c.offset] = c.value;
     TBootRecordInfo info = ParseBootRecord(record);
     EXPECT_EQ(info.matchesTemplate, c.matches) << c.offset;
     EXPECT_FALSE(info.ChecksumRight()) << c.offset;
-    EXPECT_EQ(info.expectedChecksum, BootRecordChecksum(std::span(record).first<31>()));
+    EXPECT_EQ(int{BootRecordChecksum(std::span(record).first<31>())}, int{c.checksum}) << c.offset;
+    EXPECT_EQ(int{info.expectedChecksum}, int{c.checksum}) << c.offset;
   }
   std::array<std::uint8_t, 32> blank{};
   blank.fill(0xE5);
@@ -51,11 +56,14 @@ TEST(BootRecordInfoTest, LoaderKibHoldsTheRecordTheZerosAndTheWholeFile) {
   const struct {
     std::int64_t size;
     int kib;
-  } cases[] = {{0, 0},    {1, 1},    {896, 1},  {897, 2},    {1024, 2},
-               {1920, 2}, {1921, 3}, {8192, 9}, {32768, 33}, {40832, 40}};
+    // What the system gets of those KiB: all but the 128-byte header.
+    std::int64_t osBytes;
+  } cases[] = {{0, 0, 0},          {1, 1, 896},       {896, 1, 896},   {897, 2, 1920},
+               {1024, 2, 1920},    {1920, 2, 1920},   {1921, 3, 2944}, {8192, 9, 9088},
+               {32768, 33, 33664}, {40832, 40, 40832}};
   for (const auto& c : cases) {
     EXPECT_EQ(LoaderKiB(c.size), c.kib) << c.size;
-    EXPECT_EQ(LoaderOsBytes(LoaderKiB(c.size)), c.kib == 0 ? 0 : c.kib * 1024 - 128) << c.size;
+    EXPECT_EQ(LoaderOsBytes(LoaderKiB(c.size)), c.osBytes) << c.size;
     EXPECT_GE(LoaderOsBytes(LoaderKiB(c.size)), c.size) << c.size;
     // One KiB less would cut the file.
     if (c.kib > 0) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image_fixture.h"
 #include "platform/io_failure.h"
 #include "testing/floppy_maker.h"
 #include "testing/temp_dir.h"
@@ -16,6 +17,7 @@ namespace {
 using testing::DataArea;
 using testing::PatternBytes;
 using testing::ReadBytes;
+using testing::Slice;
 using testing::TempDir;
 using testing::TEntrySpec;
 using testing::WriteBytes;
@@ -30,11 +32,6 @@ Bytes Image(const std::vector<Bytes>& slots) {
   image.insert(image.end(), bootArea.begin(), bootArea.end());
   for (const Bytes& slot : slots) image.insert(image.end(), slot.begin(), slot.end());
   return image;
-}
-
-Bytes Slice(const Bytes& bytes, std::size_t first, std::size_t count) {
-  return {bytes.begin() + static_cast<std::ptrdiff_t>(first),
-          bytes.begin() + static_cast<std::ptrdiff_t>(first + count)};
 }
 
 class FloppyExtractTest : public ::testing::Test {

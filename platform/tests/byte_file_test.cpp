@@ -10,6 +10,7 @@
 
 #include "platform/io_failure.h"
 #include "platform/text_file.h"
+#include "testing/io_failure_code.h"
 #include "testing/temp_dir.h"
 #ifndef _WIN32
 #include "platform/tests/file_kind_fixtures.h"
@@ -25,19 +26,11 @@
 namespace morvane {
 namespace {
 
+using testing::FailureCode;
 using testing::PatternBytes;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-int FailureCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoFailure& failure) {
-    return failure.Code();
-  }
-  return 0;
-}
 
 TEST(ByteReaderTest, ReadsBlocksAndFailsPastTheEnd) {
   TempDir dir;

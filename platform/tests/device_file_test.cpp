@@ -10,18 +10,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/io_failure.h"
+#include "testing/io_failure_code.h"
 #include "testing/loop_device.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
 namespace {
 
+using testing::FailureCode;
 using testing::PatternBytes;
 using testing::ReadBytes;
 using testing::TempDir;
@@ -30,15 +33,6 @@ using testing::TMountedFileSystem;
 using testing::WriteBytes;
 
 constexpr std::int64_t kMiB = 1 << 20;
-
-int FailureCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoFailure& failure) {
-    return failure.Code();
-  }
-  return 0;
-}
 
 // The system's error number of the failure, and its step.
 std::pair<int, std::string> SystemFailure(const std::function<void()>& action) {
@@ -138,17 +132,35 @@ TEST_F(LoopFileTest, TakesTheDevicesTrueSizeAndWritesThrough) {
 }
 
 TEST_F(LoopFileTest, WritingIsExclusive) {
+  // An unmounted file system on the card, so that only the open file can
+  // keep it from being mounted.
+  const bool canMount = TMountedFileSystem::WhyUnavailable().empty();
+  if (canMount) TMountedFileSystem::MakeFileSystem(loop_->Node());
+  const std::string mountPoint = dir_.Name("mnt");
+  std::filesystem::create_directory(mountPoint);
+  auto mountCard = [&] {
+    return ::mount(loop_->Node().c_str(), mountPoint.c_str(), "ext4", MS_RDONLY, nullptr);
+  };
+
   TDeviceFile card(loop_->Node(), TDeviceAccess::kWriteExclusive);
   EXPECT_EQ(SystemFailure([&] { TDeviceFile(loop_->Node(), TDeviceAccess::kWriteExclusive); }),
             std::pair(EBUSY, "opening " + loop_->Node()));
   // Reading beside it is fine.
   EXPECT_EQ(TDeviceFile(loop_->Node(), TDeviceAccess::kRead).Size(), 4 * kMiB);
-  if (TMountedFileSystem::WhyUnavailable().empty()) {
-    std::filesystem::create_directory(dir_.Name("mnt"));
-    EXPECT_NE(::mount(loop_->Node().c_str(), dir_.Name("mnt").c_str(), "ext4", MS_RDONLY, nullptr),
-              0)
-        << "mounted while open for writing";
-  }
+  if (!canMount) return;
+  errno = 0;
+  const int whileOpen = mountCard();
+  const int whileOpenError = errno;
+  if (whileOpen == 0) ::umount(mountPoint.c_str());
+  EXPECT_NE(whileOpen, 0) << "mounted while open for writing";
+  EXPECT_EQ(whileOpenError, EBUSY) << std::strerror(whileOpenError);
+
+  // The same mount succeeds once the file is closed.
+  card.Close();
+  const int afterClose = mountCard();
+  const int afterCloseError = errno;
+  if (afterClose == 0) ::umount(mountPoint.c_str());
+  EXPECT_EQ(afterClose, 0) << "not mounted after closing: " << std::strerror(afterCloseError);
 }
 
 TEST_F(LoopFileTest, AMountedDeviceIsBusy) {

@@ -6,6 +6,7 @@
 #include "platform/byte_file.h"
 #include "platform/io_failure.h"
 #include "platform/text_file.h"
+#include "testing/io_failure_code.h"
 #include "testing/temp_dir.h"
 
 #ifndef _WIN32
@@ -22,19 +23,11 @@
 namespace morvane {
 namespace {
 
+using testing::FailureCode;
 using testing::PatternBytes;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-int FailureCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoFailure& failure) {
-    return failure.Code();
-  }
-  return 0;
-}
 
 void WritePattern(OutputFile& output, std::int64_t size, unsigned seed) {
   const std::vector<std::uint8_t> bytes = PatternBytes(size, seed);

@@ -140,10 +140,24 @@ void SettingsTest::noSettingsNoMemory() {
     first.setGeometry(40, 60, 800, 600);
     QVERIFY(first.close());
   }
-  THddFdd second(ui_, dialogs_);
-  QVERIFY(second.findChild<QCheckBox*>(QStringLiteral("CBox1"))->isChecked());
-  QCOMPARE(second.width(), 730);
+  {
+    THddFdd second(ui_, dialogs_);
+    QVERIFY(second.findChild<QCheckBox*>(QStringLiteral("CBox1"))->isChecked());
+    QCOMPARE(second.width(), 730);
+    second.show();
+    QVERIFY(second.close());
+  }
   QVERIFY(QDir(dir_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+  // Nothing went where the program keeps its settings (organisation and
+  // application "Morvane", as its main() opens them) nor to the application's
+  // default settings: both are redirected into defaults_, and both are empty.
+  const QSettings program(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvane"),
+                          QStringLiteral("Morvane"));
+  const QSettings application;
+  for (const QSettings* settings : {&program, &application}) {
+    QVERIFY2(settings->fileName().startsWith(defaults_.path()), qPrintable(settings->fileName()));
+    QVERIFY2(settings->allKeys().isEmpty(), qPrintable(settings->allKeys().join(u' ')));
+  }
 }
 
 void SettingsTest::openDialogStartsWhereItWasLastUsed() {
