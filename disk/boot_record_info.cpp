@@ -17,7 +17,6 @@ std::int64_t TBootRecordInfo::LoaderOsBytes() const {
 
 TBootRecordInfo ParseBootRecord(std::span<const std::uint8_t, kBootRecordSize> record) {
   TBootRecordInfo info;
-  std::copy(record.begin(), record.end(), info.bytes.begin());
   info.matchesTemplate = MatchesBootRecordTemplate(record.first<31>());
   info.checksum = record[31];
   info.expectedChecksum = BootRecordChecksum(record.first<31>());

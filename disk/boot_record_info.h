@@ -40,7 +40,6 @@ struct TDiskParameters {
 };
 
 struct TBootRecordInfo {
-  std::array<std::uint8_t, kBootRecordSize> bytes{};
   bool matchesTemplate = false;
   std::uint8_t checksum = 0;          // byte 31
   std::uint8_t expectedChecksum = 0;  // bytes 0 to 30 plus 66h

@@ -74,8 +74,6 @@ class OutputFile {
   void Commit();
 
   std::int64_t BytesWritten() const { return written_; }
-  // The name the file replaces: the final name with its links followed.
-  const std::string& Target() const { return target_; }
   // Whether the temporary file has a name while it is written.
   bool TemporaryIsNamed() const { return !temporaryName_.empty(); }
 

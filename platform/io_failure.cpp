@@ -16,6 +16,10 @@ std::string Joined(const std::string& step, const std::string& reason) {
   return step.empty() ? reason : step + ": " + reason;
 }
 
+// The system's own text for its error number, with the number:
+// "Input/output error (I/O error 5)".
+std::string SystemErrorText(int systemError);
+
 }  // namespace
 
 std::string IoErrorText(int code) {
@@ -116,6 +120,8 @@ int IoErrorCodeFromSystem(int systemError) {
 #endif
 }
 
+namespace {
+
 std::string SystemErrorText(int systemError) {
   std::string text;
 #ifdef _WIN32
@@ -142,6 +148,8 @@ std::string SystemErrorText(int systemError) {
   if (text.empty()) text = "Unknown error";
   return text + " (I/O error " + std::to_string(systemError) + ")";
 }
+
+}  // namespace
 
 void ThrowSystemIoFailure(int systemError, const std::string& step, const std::string& fileName) {
   throw IoFailure::FromSystem(systemError, step, fileName);

@@ -68,9 +68,6 @@ class IoFailure : public std::runtime_error {
 // The program's code for a system error number, kErrSystem when none means
 // the same.
 int IoErrorCodeFromSystem(int systemError);
-// The system's own text for its error number, with the number:
-// "Input/output error (I/O error 5)".
-std::string SystemErrorText(int systemError);
 
 [[noreturn]] void ThrowSystemIoFailure(int systemError, const std::string& step,
                                        const std::string& fileName);

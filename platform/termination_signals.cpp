@@ -89,6 +89,9 @@ const char* SignalName(int signal) noexcept {
   }
 }
 
+namespace {
+
+// The line EndAfterSignal writes, without its line end.
 std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcept {
   int length = 0;
   auto append = [&](const char* part) {
@@ -109,6 +112,8 @@ std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcep
   }
   return {buffer, static_cast<std::size_t>(length)};
 }
+
+}  // namespace
 
 void EndAfterSignal(int signal) noexcept {
   TemporaryFiles::RemoveAll();

@@ -34,9 +34,6 @@ int InstallTerminationPipe(std::string_view program);
 // "SIGINT", "SIGTERM", "SIGHUP"; "a signal" for any other. Async-signal-safe.
 const char* SignalName(int signal) noexcept;
 
-// The line EndAfterSignal writes, without its line end, for the tests.
-std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcept;
-
 // A long operation that stops between its steps (a card being written) turns
 // the termination signals into a request to stop while this scope lives: the
 // handler records the signal and nothing else; the operation asks for it

@@ -197,18 +197,18 @@ void TCardWriteDialog::ListDevices() {
                               ? deviceList_->currentItem()->data(Qt::UserRole).toString()
                               : QString();
   deviceList_->clear();
+  std::vector<TBlockDevice> devices;
   try {
-    devices_ = ListCardCandidates(fixedDisks_->isChecked());
+    devices = ListCardCandidates(fixedDisks_->isChecked());
   } catch (const IoFailure& failure) {
-    devices_.clear();
     dialogs_.ShowError(failure.UserText());
   }
-  for (const TBlockDevice& device : devices_) {
+  for (const TBlockDevice& device : devices) {
     auto* item = new QListWidgetItem(QtText(DeviceText(device)), deviceList_);
     item->setData(Qt::UserRole, QtFileName(device.node));
     if (item->data(Qt::UserRole).toString() == current) deviceList_->setCurrentItem(item);
   }
-  if (devices_.empty())
+  if (devices.empty())
     statusLabel_->setText(QStringLiteral("Съёмных дисков с картой не найдено."));
 }
 

@@ -33,8 +33,6 @@ class TCardWriteDialog : public QDialog {
   TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs, const std::string& imageName,
                    QWidget* parent = nullptr);
 
-  bool Writing() const { return writing_; }
-
  public slots:
   void ListDevices();
   void ChooseImage();
@@ -51,7 +49,6 @@ class TCardWriteDialog : public QDialog {
   TUserInterface& ui_;
   TWindowDialogs& dialogs_;
   TOpenDialogState openDialog_;
-  std::vector<TBlockDevice> devices_;
 
   QLineEdit* imageEdit_ = nullptr;
   QPushButton* browseButton_ = nullptr;
