@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <istream>
 #include <ostream>
@@ -14,9 +13,6 @@
 #include "image/card_writer.h"
 #include "platform/block_devices.h"
 #include "platform/card_device_checks.h"
-#include "platform/device_file.h"
-#include "platform/io_failure.h"
-#include "platform/mount_table.h"
 #include "platform/termination_signals.h"
 
 namespace morvane::cli {
@@ -24,6 +20,24 @@ namespace {
 
 std::string Bytes(std::int64_t count) {
   return std::to_string(count) + " bytes";
+}
+
+// How a user who may not write the device gets the permission.
+std::string PermissionText(const std::string& device) {
+  std::string group = "disk";
+  struct stat status;
+  if (::stat(device.c_str(), &status) == 0) {
+    if (const struct group* owner = ::getgrgid(status.st_gid)) group = owner->gr_name;
+  }
+  std::string text = device + ": you may not write this device. ";
+  if (group != "root") {
+    text += "Members of its group '" + group + "' may: sudo usermod -aG " + group +
+            " \"$USER\", then log in again. ";
+  }
+  return text +
+         "A udev rule can give it to you alone, e.g. a file /etc/udev/rules.d/60-card.rules "
+         "with SUBSYSTEM==\"block\", KERNEL==\"sd?\", ATTRS{removable}==\"1\", "
+         "GROUP=\"plugdev\"";
 }
 
 std::string ProblemText(const TCardProblem& problem, const std::string& device,
@@ -49,27 +63,14 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
       return device + ": has " + Bytes(deviceSize) + ", fewer than the image's " + Bytes(imageSize);
     case TCardProblemKind::kNotRemovable:
       return device + ": is not a removable device; --force-fixed writes a fixed disk all the same";
+    case TCardProblemKind::kAccessDenied:
+      return PermissionText(device);
+    case TCardProblemKind::kInUse:
+      return device + ": in use by the system (mounted, swap, or part of a RAID or LVM volume)";
   }
   return device;
 }
 
-// How a user who may not write the device gets the permission.
-std::string PermissionText(const std::string& device) {
-  std::string group = "disk";
-  struct stat status;
-  if (::stat(device.c_str(), &status) == 0) {
-    if (const struct group* owner = ::getgrgid(status.st_gid)) group = owner->gr_name;
-  }
-  std::string text = device + ": you may not write this device. ";
-  if (group != "root") {
-    text += "Members of its group '" + group + "' may: sudo usermod -aG " + group +
-            " \"$USER\", then log in again. ";
-  }
-  return text +
-         "A udev rule can give it to you alone, e.g. a file /etc/udev/rules.d/60-card.rules "
-         "with SUBSYSTEM==\"block\", KERNEL==\"sd?\", ATTRS{removable}==\"1\", "
-         "GROUP=\"plugdev\"";
-}
 
 std::string DeviceLine(const TBlockDevice& device) {
   return device.node + ": " + (device.model.empty() ? "no model given" : device.model) + ", " +
@@ -77,10 +78,10 @@ std::string DeviceLine(const TBlockDevice& device) {
          (device.removable ? "removable" : "fixed disk");
 }
 
-bool Confirmed(const TWriteOptions& options, const TBlockDevice& device, std::int64_t imageSize,
-               const TConsole& console) {
-  console.err << DeviceLine(device) << '\n';
-  const std::vector<TBlockDevice> overwritten = PartitionsOverwritten(device, imageSize);
+bool Confirmed(const TWriteOptions& options, const TCardWritePlan& plan, const TConsole& console) {
+  const std::int64_t imageSize = plan.imageSize;
+  console.err << DeviceLine(*plan.device) << '\n';
+  const std::vector<TBlockDevice>& overwritten = plan.overwritten;
   if (overwritten.empty()) {
     console.err << "  no partition is overwritten\n";
   } else {
@@ -191,44 +192,17 @@ std::string StopText(const std::string& device, int signal, const TCardWriteResu
 }  // namespace
 
 int RunWrite(const TWriteOptions& options, TFailurePlace& place, const TConsole& console) {
-  place.Set(options.image, "opening the image");
-  TDeviceFile image(options.image, TDeviceAccess::kRead);
-  const std::int64_t imageSize = image.Size();
-
-  place.Set(options.device, "checking the device");
-  const TCardDeviceCheck check =
-      CheckCardDevice(options.device, imageSize, options.forceFixed, ReadMountTable());
-  if (!check.Passed()) {
+  place.Set(options.device, "preparing the write", "the card was not changed");
+  const TCardWritePlan plan = PrepareCardWrite(options.image, options.device, options.forceFixed);
+  if (!plan.Ready()) {
     std::vector<std::string> reasons;
-    for (const TCardProblem& problem : check.problems) {
-      reasons.push_back(
-          ProblemText(problem, options.device, check.device ? check.device->size : 0, imageSize));
+    for (const TCardProblem& problem : plan.problems) {
+      reasons.push_back(ProblemText(problem, options.device, plan.deviceSize, plan.imageSize));
     }
     throw Refusal(reasons);
   }
-  const TBlockDevice& device = *check.device;
 
-  // Opened before the question, so that a user who may not write it learns so
-  // first, and held: nobody mounts it meanwhile.
-  place.Set(options.device, "opening the device for writing", "the card was not changed");
-  std::optional<TDeviceFile> card;
-  try {
-    card.emplace(options.device, TDeviceAccess::kWriteExclusive);
-  } catch (const IoFailure& failure) {
-    if (failure.Code() == kErrAccessDenied) throw Refusal({PermissionText(options.device)});
-    if (failure.SystemError() == EBUSY) {
-      throw Refusal({options.device +
-                     ": in use by the system (mounted, swap, or part of a RAID or LVM volume)"});
-    }
-    throw;
-  }
-  const std::int64_t deviceSize = card->Size();
-  if (deviceSize < imageSize) {
-    throw Refusal({ProblemText({TCardProblemKind::kTooSmall, options.device, {}, {}, {}},
-                               options.device, deviceSize, imageSize)});
-  }
-
-  if (!Confirmed(options, device, imageSize, console)) {
+  if (!Confirmed(options, plan, console)) {
     console.err << NoteLine(options.device + ": not written");
     return kExitFailure;
   }
@@ -238,11 +212,11 @@ int RunWrite(const TWriteOptions& options, TFailurePlace& place, const TConsole&
   {
     TStopOnSignals stopOnSignals;
     TCardProgress progress(console, place, options.device);
-    result = WriteCard(image, imageSize, *card, progress);
+    result = WriteCard(*plan.image, plan.imageSize, *plan.card, progress);
     signal = progress.Signal();
   }
   place.Set(options.device, "closing it");
-  card->Close();
+  plan.card->Close();
   console.out << options.device << ": " << CountsText(result.counts) << '\n' << std::flush;
   if (result.Stopped()) {
     console.err << ErrorLine(StopText(options.device, signal, result));

@@ -1,12 +1,15 @@
 #include "image/card_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/device_file.h"
+#include "platform/io_failure.h"
+#include "platform/mount_table.h"
 
 namespace morvane {
 namespace {
@@ -79,6 +82,39 @@ CardVerifyFailure::CardVerifyFailure(std::int64_t offset)
     : std::runtime_error("the card read back other bytes than were written to it at byte " +
                          std::to_string(offset) + ": it may be write-protected or failing"),
       offset_(offset) {}
+
+TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string& devicePath,
+                                bool allowFixed) {
+  TCardWritePlan plan;
+  plan.image = std::make_unique<TDeviceFile>(imageName, TDeviceAccess::kRead);
+  plan.imageSize = plan.image->Size();
+  TCardDeviceCheck check = CheckCardDevice(devicePath, plan.imageSize, allowFixed, ReadMountTable());
+  plan.device = std::move(check.device);
+  plan.problems = std::move(check.problems);
+  if (plan.device) plan.deviceSize = plan.device->size;
+  if (!plan.Ready()) return plan;
+
+  try {
+    plan.card = std::make_unique<TDeviceFile>(devicePath, TDeviceAccess::kWriteExclusive);
+  } catch (const IoFailure& failure) {
+    if (failure.Code() == kErrAccessDenied) {
+      plan.problems.push_back({TCardProblemKind::kAccessDenied, devicePath, {}, {}, {}});
+    } else if (failure.SystemError() == EBUSY) {
+      plan.problems.push_back({TCardProblemKind::kInUse, devicePath, {}, {}, {}});
+    } else {
+      throw;
+    }
+    return plan;
+  }
+  plan.deviceSize = plan.card->Size();
+  if (plan.deviceSize < plan.imageSize) {
+    plan.problems.push_back({TCardProblemKind::kTooSmall, devicePath, {}, {}, {}});
+    plan.card.reset();
+    return plan;
+  }
+  plan.overwritten = PartitionsOverwritten(*plan.device, plan.imageSize);
+  return plan;
+}
 
 TCardWriteResult WriteCard(TDeviceFile& image, std::int64_t imageSize, TDeviceFile& card,
                            CardWriteSink& sink) {

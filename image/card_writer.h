@@ -10,11 +10,17 @@
 // bytes past the image's end are left as they are.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/block_devices.h"
+#include "platform/card_device_checks.h"
+#include "platform/device_file.h"
 
 namespace morvane {
-
-class TDeviceFile;
 
 inline constexpr std::int64_t kCardBlockSize = std::int64_t{1} << 20;
 inline constexpr std::int64_t kCardPageSize = 4096;
@@ -59,6 +65,32 @@ class CardVerifyFailure : public std::runtime_error {
  private:
   std::int64_t offset_;
 };
+
+// What a card write needs before the user is asked: the image and the card
+// opened, the device as the system describes it and the partitions the image
+// overwrites; or every reason not to write it.
+struct TCardWritePlan {
+  std::unique_ptr<TDeviceFile> image;
+  std::int64_t imageSize = 0;
+  std::optional<TBlockDevice> device;
+  // Opened for writing and held exclusively, so that nothing mounts it until
+  // the write; only when there is no problem.
+  std::unique_ptr<TDeviceFile> card;
+  // The kernel's count once the card is open, else the system's description.
+  std::int64_t deviceSize = 0;
+  std::vector<TBlockDevice> overwritten;
+  std::vector<TCardProblem> problems;
+
+  bool Ready() const { return problems.empty(); }
+};
+
+// Opens the image, checks the device against the mounts and opens it for
+// writing. The card is opened before the question, so that a user who may
+// not write it learns so first (kAccessDenied); a device the kernel holds is
+// kInUse, and its true size is checked again (kTooSmall). Other file
+// failures throw IoFailure.
+TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string& devicePath,
+                                bool allowFixed);
 
 // Writes the image's first imageSize bytes onto the card, which has at least
 // as many. File failures throw IoFailure, a failed read-back

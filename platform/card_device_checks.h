@@ -23,6 +23,8 @@ enum class TCardProblemKind {
   kHolderMounted,   // `part` carries `holder` (device-mapper, RAID), mounted on `mountPoint`
   kTooSmall,        // the device has fewer bytes than the image
   kNotRemovable,    // a fixed disk, refused unless fixed disks are allowed
+  kAccessDenied,    // the user may not open the device for writing
+  kInUse,           // the kernel holds the device: mounted, swap, RAID or LVM
 };
 
 struct TCardProblem {

@@ -9,15 +9,11 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <cerrno>
 #include <exception>
-#include <optional>
 
 #include "image/card_writer.h"
 #include "platform/card_device_checks.h"
-#include "platform/device_file.h"
 #include "platform/io_failure.h"
-#include "platform/mount_table.h"
 #include "platform/termination_signals.h"
 #include "ui/qt_text.h"
 #include "ui/window_dialogs.h"
@@ -37,6 +33,12 @@ std::string Bytes(std::int64_t count) {
 std::string DeviceText(const TBlockDevice& device) {
   return device.node + " — " + (device.model.empty() ? "модель неизвестна" : device.model) + ", " +
          SizeText(device.size) + (device.removable ? "" : ", несъёмный диск");
+}
+
+std::string PermissionText(const std::string& device) {
+  return "Нет права записи на " + device +
+         ". Его дают группа устройства (обычно disk: sudo usermod -aG disk \"$USER\" и войти "
+         "в систему снова) или правило udev в /etc/udev/rules.d.";
 }
 
 std::string ProblemText(const TCardProblem& problem, const std::string& device,
@@ -62,15 +64,14 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
              ").";
     case TCardProblemKind::kNotRemovable:
       return device + " — несъёмный диск. Чтобы записать его, отметьте «Показать несъёмные диски».";
+    case TCardProblemKind::kAccessDenied:
+      return PermissionText(device);
+    case TCardProblemKind::kInUse:
+      return device + " занято системой (смонтировано, раздел подкачки, RAID или LVM).";
   }
   return device;
 }
 
-std::string PermissionText(const std::string& device) {
-  return "Нет права записи на " + device +
-         ". Его дают группа устройства (обычно disk: sudo usermod -aG disk \"$USER\" и войти "
-         "в систему снова) или правило udev в /etc/udev/rules.d.";
-}
 
 std::string CountsText(const TCardWriteCounts& counts) {
   return "Сравнено " + Bytes(counts.compared) + ", записано " + Bytes(counts.written) +
@@ -246,37 +247,20 @@ void TCardWriteDialog::WriteChecked() {
   if (!deviceList_->currentItem()) return ui_.Notify(kNoDevice);
   const std::string node = CoreFileName(deviceList_->currentItem()->data(Qt::UserRole).toString());
 
-  TDeviceFile image(imageName, TDeviceAccess::kRead);
-  const std::int64_t imageSize = image.Size();
-  const TCardDeviceCheck check =
-      CheckCardDevice(node, imageSize, fixedDisks_->isChecked(), ReadMountTable());
-  if (!check.Passed()) {
+  const TCardWritePlan plan = PrepareCardWrite(imageName, node, fixedDisks_->isChecked());
+  if (!plan.Ready()) {
     std::string text;
-    for (const TCardProblem& problem : check.problems) {
+    for (const TCardProblem& problem : plan.problems) {
       if (!text.empty()) text += "\n";
-      text += ProblemText(problem, node, check.device ? check.device->size : 0, imageSize);
+      text += ProblemText(problem, node, plan.deviceSize, plan.imageSize);
     }
     return ui_.Notify(text);
   }
-  const TBlockDevice& device = *check.device;
-
-  std::optional<TDeviceFile> card;
-  try {
-    card.emplace(node, TDeviceAccess::kWriteExclusive);
-  } catch (const IoFailure& failure) {
-    if (failure.Code() == kErrAccessDenied) return ui_.Notify(PermissionText(node));
-    if (failure.SystemError() != EBUSY) throw;
-    return ui_.Notify(node + " занято системой (смонтировано, раздел подкачки, RAID или LVM).");
-  }
-  const std::int64_t deviceSize = card->Size();
-  if (deviceSize < imageSize) {
-    return ui_.Notify(
-        ProblemText({TCardProblemKind::kTooSmall, node, {}, {}, {}}, node, deviceSize, imageSize));
-  }
 
   std::string question =
-      "Записать " + imageName + " (" + Bytes(imageSize) + ") на " + DeviceText(device) + "?\n";
-  const std::vector<TBlockDevice> overwritten = PartitionsOverwritten(device, imageSize);
+      "Записать " + imageName + " (" + Bytes(plan.imageSize) + ") на " + DeviceText(*plan.device) +
+      "?\n";
+  const std::vector<TBlockDevice>& overwritten = plan.overwritten;
   if (overwritten.empty()) {
     question += "Разделов на перезаписываемом месте нет.";
   } else {
@@ -298,9 +282,9 @@ void TCardWriteDialog::WriteChecked() {
     } unlock{*this};
     TStopOnSignals stopOnSignals;
     TDialogCardSink sink(*progressBar_, *statusLabel_, stopRequested_);
-    result = morvane::WriteCard(image, imageSize, *card, sink);
+    result = morvane::WriteCard(*plan.image, plan.imageSize, *plan.card, sink);
     signal = sink.Signal();
-    card->Close();
+    plan.card->Close();
   }
   statusLabel_->setText(QtText(CountsText(result.counts)));
   if (signal != 0) EndAfterSignal(signal);

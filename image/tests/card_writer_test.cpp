@@ -219,5 +219,36 @@ TEST(CardWriterLoopTest, WritesALoopDevice) {
   EXPECT_TRUE(std::equal(image.begin(), image.end(), card.begin()));
 }
 
+// Before the question: a free card comes out open, with its device and the
+// partitions within the image; a card another holder keeps exclusively is
+// in use, and nothing of it is kept open.
+TEST(CardWriterLoopTest, PreparesAFreeCardAndRefusesOneInUse) {
+  if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  WriteBytes(dir.Name("image.hdd"), PatternBytes(kImageSize, 1));
+  testing::MakeSizedFile(dir.Name("card.img"), 8 * kBlock);
+  TLoopDevice loop(dir.Name("card.img"));
+  const std::string inImage = loop.AddPartition(1, kBlock, kBlock);
+  loop.AddPartition(2, 6 * kBlock, kBlock);
+
+  {
+    const TCardWritePlan plan = PrepareCardWrite(dir.Name("image.hdd"), loop.Node(), true);
+    ASSERT_TRUE(plan.Ready()) << static_cast<int>(plan.problems.front().kind);
+    EXPECT_EQ(plan.imageSize, kImageSize);
+    EXPECT_EQ(plan.deviceSize, 8 * kBlock);
+    ASSERT_TRUE(plan.device && plan.card && plan.image);
+    EXPECT_EQ(plan.device->node, loop.Node());
+    ASSERT_EQ(plan.overwritten.size(), 1U);
+    EXPECT_EQ(plan.overwritten.front().node, inImage);
+  }
+
+  TDeviceFile holder(loop.Node(), TDeviceAccess::kWriteExclusive);
+  const TCardWritePlan busy = PrepareCardWrite(dir.Name("image.hdd"), loop.Node(), true);
+  EXPECT_FALSE(busy.Ready());
+  EXPECT_EQ(busy.problems,
+            (std::vector<TCardProblem>{{TCardProblemKind::kInUse, loop.Node(), {}, {}, {}}}));
+  EXPECT_EQ(busy.card, nullptr);
+}
+
 }  // namespace
 }  // namespace morvane
