@@ -8,7 +8,6 @@
 #include "cli/build_progress.h"
 #include "cli/source_names.h"
 #include "image/boot_record.h"
-#include "image/fdd_list.h"
 #include "image/image_writer.h"
 #include "image/save_command.h"
 #include "model/source_checks.h"
@@ -164,9 +163,7 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
                     options.mbr,
                     options.boot,
                     fddGiven,
-                    listOptions.writeList && !FddListWouldReplaceImage(options.output, table)
-                        ? FddListName(options.output, table)
-                        : std::string(),
+                    SaveListName(options.output, table, listOptions),
                     FileExists(options.output)};
   TBuildProgress progress(std::move(steps), place, drawProgress ? &err : nullptr);
 

@@ -53,11 +53,11 @@ std::string SaveListName(const std::string& outputName, const TSourceTable& tabl
   return FddListName(outputName, table);
 }
 
-void CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
-                      const TListOptions& listOptions) {
+std::string CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
+                             const TListOptions& listOptions) {
   if (std::optional<IoFailure> problem = OutputProblem(outputName)) throw *problem;
   const std::string listName = SaveListName(outputName, table, listOptions);
-  if (listName.empty()) return;
+  if (listName.empty()) return listName;
   // The image may replace one of its sources (it is read whole before it is
   // put in place); the list never may.
   for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
@@ -67,13 +67,13 @@ void CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
   if (std::optional<IoFailure> problem = OutputProblem(listName)) {
     throw SaveRefused(NoticeListUnusable(listName, problem->Reason()));
   }
+  return listName;
 }
 
 std::optional<std::string> CompleteSave(TSourceTable& table, const std::string& outputName,
                                         const std::string& startAddressText,
                                         const TListOptions& listOptions, ProgressSink& sink) {
-  CheckSaveOutputs(table, outputName, listOptions);
-  const std::string listName = SaveListName(outputName, table, listOptions);
+  const std::string listName = CheckSaveOutputs(table, outputName, listOptions);
 
   // Known before anything is written: after the commit the old image is gone.
   const std::vector<int> rereadRows = RowsReadingFrom(table, outputName);

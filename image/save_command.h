@@ -45,8 +45,9 @@ std::string SaveListName(const std::string& outputName, const TSourceTable& tabl
 // cannot be written (a directory, device, FIFO or socket under it, a file the
 // user may not write, a missing directory) throws that IoFailure; a list name
 // that names one of the sources or cannot be written throws SaveRefused.
-void CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
-                      const TListOptions& listOptions);
+// Returns the list's name (SaveListName).
+std::string CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
+                             const TListOptions& listOptions);
 
 // Checks the outputs, writes the image, then the list file when asked, each
 // to its own temporary file; then puts the image in place, then the list. On

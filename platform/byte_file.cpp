@@ -111,21 +111,13 @@ int Fd(std::intptr_t handle) {
   return static_cast<int>(handle);
 }
 
-std::string KindText(mode_t mode) {
-  if (S_ISDIR(mode)) return "Is a directory";
-  if (S_ISBLK(mode)) return "Is a block device";
-  if (S_ISCHR(mode)) return "Is a character device";
-  if (S_ISFIFO(mode)) return "Is a FIFO";
-  if (S_ISSOCK(mode)) return "Is a socket";
-  return "Is not a regular file";
-}
-
 bool IsReadableKind(mode_t mode) {
   return S_ISREG(mode) || S_ISBLK(mode);
 }
 
 IoFailure NotReadable(mode_t mode, const std::string& name) {
-  return IoFailure(kErrNotAFile, KindText(mode) + ", not a file or a block device to read",
+  return IoFailure(kErrNotAFile,
+                   "Is " + FileKindText(mode) + ", not a file or a block device to read",
                    OpeningStep(name), name);
 }
 
@@ -334,9 +326,10 @@ std::optional<IoFailure> OutputProblem(const std::string& finalName) {
   struct stat status;
   if (::stat(target.c_str(), &status) == 0) {
     if (!S_ISREG(status.st_mode)) {
-      return IoFailure(kErrNotAFile,
-                       KindText(status.st_mode) + ", not a regular file that a save may replace",
-                       step, finalName);
+      return IoFailure(
+          kErrNotAFile,
+          "Is " + FileKindText(status.st_mode) + ", not a regular file that a save may replace",
+          step, finalName);
     }
     // As a shell redirect would: the super-user may replace a read-only file,
     // anyone else may not.
@@ -594,6 +587,18 @@ std::int64_t FileSize(const std::string& fullName) {
   file.Close();
   return size;
 }
+
+#ifndef _WIN32
+std::string FileKindText(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a file of no usual kind";
+}
+#endif
 
 bool FileExists(const std::string& fullName) {
   if (fullName.empty()) return false;

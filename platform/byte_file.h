@@ -8,6 +8,10 @@
 
 #include "platform/io_failure.h"
 
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
+
 namespace morvane {
 
 // A file opened for reading from its first byte on: a regular file or a block
@@ -122,6 +126,12 @@ void CopyBytesAt(ByteReader& source, std::int64_t offset, OutputFile& output, st
 
 // Opens the file, takes its size and closes it again.
 std::int64_t FileSize(const std::string& fullName);
+
+#ifndef _WIN32
+// What a file of this mode is, for messages: "a regular file", "a directory",
+// "a block device", "a character device", "a FIFO", "a socket".
+std::string FileKindText(mode_t mode);
+#endif
 
 // True when a file (not a directory) exists under the name.
 bool FileExists(const std::string& fullName);

@@ -7,18 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/byte_file.h"
+
 namespace morvane {
 namespace {
-
-// What a file that is not a block device is, for the refusal.
-std::string KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return "a regular file";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a device";
-}
 
 // A mount with the device numbers it stands on: the number it reports, and
 // the number of its source when that names a block device (btrfs reports an
@@ -82,7 +74,7 @@ TCardDeviceCheck CheckCardDevice(const std::string& path, std::int64_t imageSize
   }
   if (!S_ISBLK(status.st_mode)) {
     check.problems.push_back(
-        {TCardProblemKind::kNotBlockDevice, path, {}, {}, KindOf(status.st_mode)});
+        {TCardProblemKind::kNotBlockDevice, path, {}, {}, FileKindText(status.st_mode)});
     return check;
   }
   check.device = DescribeBlockDevice({major(status.st_rdev), minor(status.st_rdev)});

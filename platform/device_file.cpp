@@ -8,21 +8,13 @@
 
 #include <cerrno>
 
+#include "platform/byte_file.h"
 #include "platform/io_failure.h"
 
 namespace morvane {
 namespace {
 
 constexpr int kClosed = -1;
-
-// What a name holds that is neither a block device nor a regular file.
-std::string KindText(mode_t mode) {
-  if (S_ISDIR(mode)) return "Is a directory";
-  if (S_ISCHR(mode)) return "Is a character device";
-  if (S_ISFIFO(mode)) return "Is a FIFO";
-  if (S_ISSOCK(mode)) return "Is a socket";
-  return "Is no file";
-}
 
 }  // namespace
 
@@ -35,7 +27,8 @@ TDeviceFile::TDeviceFile(const std::string& path, TDeviceAccess access)
   // Nothing else: a character device or a FIFO could block or swallow the
   // bytes. The card checks refuse them before with a message of their own.
   if (!S_ISBLK(status.st_mode) && !S_ISREG(status.st_mode)) {
-    throw IoFailure(kErrNotAFile, KindText(status.st_mode) + ", not a block device or a file", step,
+    throw IoFailure(kErrNotAFile,
+                    "Is " + FileKindText(status.st_mode) + ", not a block device or a file", step,
                     path);
   }
   // O_EXCL without O_CREAT means "exclusively" for a block device only.
