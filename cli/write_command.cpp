@@ -71,7 +71,6 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
   return device;
 }
 
-
 std::string DeviceLine(const TBlockDevice& device) {
   return device.node + ": " + (device.model.empty() ? "no model given" : device.model) + ", " +
          SizeText(device.size) + " (" + Bytes(device.size) + "), " +

@@ -88,7 +88,8 @@ TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string&
   TCardWritePlan plan;
   plan.image = std::make_unique<TDeviceFile>(imageName, TDeviceAccess::kRead);
   plan.imageSize = plan.image->Size();
-  TCardDeviceCheck check = CheckCardDevice(devicePath, plan.imageSize, allowFixed, ReadMountTable());
+  TCardDeviceCheck check =
+      CheckCardDevice(devicePath, plan.imageSize, allowFixed, ReadMountTable());
   plan.device = std::move(check.device);
   plan.problems = std::move(check.problems);
   if (plan.device) plan.deviceSize = plan.device->size;

@@ -28,7 +28,6 @@ struct TSourceRow;
 inline constexpr char kStatusWriting[] = "Запись файла...";
 inline constexpr char kStatusWritten[] = "Файл записан.";
 
-
 // A save that the program refuses for a reason of its own (not a file
 // failure); its text is shown as a notice.
 class SaveRefused : public std::runtime_error {

@@ -72,7 +72,6 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
   return device;
 }
 
-
 std::string CountsText(const TCardWriteCounts& counts) {
   return "Сравнено " + Bytes(counts.compared) + ", записано " + Bytes(counts.written) +
          ", проверено " + Bytes(counts.verified) + ".";
@@ -209,8 +208,7 @@ void TCardWriteDialog::ListDevices() {
     item->setData(Qt::UserRole, QtFileName(device.node));
     if (item->data(Qt::UserRole).toString() == current) deviceList_->setCurrentItem(item);
   }
-  if (devices.empty())
-    statusLabel_->setText(QStringLiteral("Съёмных дисков с картой не найдено."));
+  if (devices.empty()) statusLabel_->setText(QStringLiteral("Съёмных дисков с картой не найдено."));
 }
 
 void TCardWriteDialog::ChooseImage() {
@@ -257,9 +255,8 @@ void TCardWriteDialog::WriteChecked() {
     return ui_.Notify(text);
   }
 
-  std::string question =
-      "Записать " + imageName + " (" + Bytes(plan.imageSize) + ") на " + DeviceText(*plan.device) +
-      "?\n";
+  std::string question = "Записать " + imageName + " (" + Bytes(plan.imageSize) + ") на " +
+                         DeviceText(*plan.device) + "?\n";
   const std::vector<TBlockDevice>& overwritten = plan.overwritten;
   if (overwritten.empty()) {
     question += "Разделов на перезаписываемом месте нет.";

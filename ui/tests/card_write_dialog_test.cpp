@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "disk/boot_record_template.h"
 #include "fixture_files.h"
 #include "private_settings.h"
 #include "scripted_window_dialogs.h"
 #include "testing/loop_device.h"
 #include "testing/scripted_user_interface.h"
-#include "disk/boot_record_template.h"
 #include "ui/card_write_dialog.h"
 #include "ui/hdd_fdd.h"
 
