@@ -43,28 +43,39 @@ void PipeHandler(int signal) {
 
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+using THandlers = std::array<struct sigaction, std::size(kTerminationSignals)>;
+using TReplaced = std::array<bool, std::size(kTerminationSignals)>;
+
 volatile std::sig_atomic_t stopRequest = 0;
-std::array<struct sigaction, std::size(kTerminationSignals)> handlersBeforeStop{};
-std::array<bool, std::size(kTerminationSignals)> stopHandlerInstalled{};
+THandlers handlersBeforeStop{};
+TReplaced stopHandlerInstalled{};
 
 void RecordStopRequest(int signal) {
   stopRequest = signal;
 }
 
-void Install(void (*handler)(int)) {
+// Installs the handler on each termination signal, the others blocked while
+// it runs (one clean-up at a time) and reads and writes on the way going on
+// after it. A signal ignored at the time (nohup, a background job) stays
+// ignored. Returns which were replaced; `found` gets what was there.
+TReplaced InstallOnTerminationSignals(void (*handler)(int), THandlers& found) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  // One clean-up at a time: the other termination signals wait for it.
   for (int signal : kTerminationSignals) sigaddset(&action.sa_mask, signal);
   action.sa_flags = SA_RESTART;
-  for (int signal : kTerminationSignals) {
-    // A signal ignored at start (nohup, a background job) stays ignored.
-    struct sigaction previous {};
-    ::sigaction(signal, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &action, nullptr);
+  TReplaced replaced{};
+  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+    if (::sigaction(kTerminationSignals[i], nullptr, &found[i]) != 0) continue;
+    if (found[i].sa_handler == SIG_IGN) continue;
+    replaced[i] = ::sigaction(kTerminationSignals[i], &action, nullptr) == 0;
   }
+  return replaced;
+}
+
+void Install(void (*handler)(int)) {
+  THandlers found{};
+  InstallOnTerminationSignals(handler, found);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -177,22 +188,14 @@ int TStopOnSignals::Requested() noexcept {
 #else
 TStopOnSignals::TStopOnSignals() {
   stopRequest = 0;
-  struct sigaction action {};
-  action.sa_handler = RecordStopRequest;
-  sigemptyset(&action.sa_mask);
-  // Reads and writes on the way go on after the handler.
-  action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
-    stopHandlerInstalled[i] = false;
-    if (::sigaction(kTerminationSignals[i], nullptr, &handlersBeforeStop[i]) != 0) continue;
-    if (handlersBeforeStop[i].sa_handler == SIG_IGN) continue;
-    stopHandlerInstalled[i] = ::sigaction(kTerminationSignals[i], &action, nullptr) == 0;
-  }
+  stopHandlerInstalled = InstallOnTerminationSignals(RecordStopRequest, handlersBeforeStop);
 }
 
 TStopOnSignals::~TStopOnSignals() {
   for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
-    if (stopHandlerInstalled[i]) ::sigaction(kTerminationSignals[i], &handlersBeforeStop[i], nullptr);
+    if (stopHandlerInstalled[i]) {
+      ::sigaction(kTerminationSignals[i], &handlersBeforeStop[i], nullptr);
+    }
   }
 }
 
