@@ -194,6 +194,12 @@ TDirectory ReadDirectory(TDiskReader& disk, std::int64_t dataAreaOffset, int med
   return ParseDirectory(disk.Read<kDirectorySize>(dataAreaOffset), mediumBlocks);
 }
 
+std::optional<TDirectory> ReadDataAreaDirectory(TDiskReader& disk, std::int64_t dataAreaOffset,
+                                                std::int64_t dataAreaBytes) {
+  if (disk.Size() < dataAreaOffset + static_cast<std::int64_t>(kDirectorySize)) return std::nullopt;
+  return ReadDirectory(disk, dataAreaOffset, BlocksInDataArea(dataAreaBytes));
+}
+
 std::string HealthText(TDirectoryHealth health) {
   switch (health) {
     case TDirectoryHealth::kGood:

@@ -13,6 +13,7 @@
 // A file's size is its last extent's number * 16384 + that extent's RC * 128.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ struct TDirectory {
 TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries, int mediumBlocks);
 // Reads the 4096 bytes at the offset (the start of a data area).
 TDirectory ReadDirectory(TDiskReader& disk, std::int64_t dataAreaOffset, int mediumBlocks);
+// The directory of the data area of that many bytes at the offset, whose
+// blocks are the medium; nothing when the disk is too short to hold it.
+std::optional<TDirectory> ReadDataAreaDirectory(TDiskReader& disk, std::int64_t dataAreaOffset,
+                                                std::int64_t dataAreaBytes);
 
 // "good", "damaged" or "not a МикроДос directory".
 std::string HealthText(TDirectoryHealth health);

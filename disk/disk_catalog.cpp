@@ -10,9 +10,8 @@ TFloppyCatalog ReadFloppyCatalog(TDiskReader& floppy) {
   catalog.size = floppy.Size();
   if (catalog.size >= kSystemAreaSize) catalog.bootRecord = ReadBootRecord(floppy, 0);
   catalog.mediumBlocks = BlocksInDataArea(catalog.size - kSystemAreaSize);
-  if (catalog.size >= kSystemAreaSize + static_cast<std::int64_t>(kDirectorySize)) {
-    catalog.directory = ReadDirectory(floppy, kSystemAreaSize, catalog.mediumBlocks);
-  }
+  catalog.directory =
+      ReadDataAreaDirectory(floppy, kSystemAreaSize, catalog.size - kSystemAreaSize);
   return catalog;
 }
 

@@ -62,15 +62,10 @@ void ReadBootContents(TDiskReader& disk, const TSourceRow& row, const std::strin
 // A floppy's data area follows its system area; an image's slot is a data
 // area whole.
 void ReadFloppyContents(TDiskReader& disk, const TSourceRow& row, TSourceContents& contents) {
-  const bool slot = row.Origin.kind == TOriginKind::kImageSlot;
-  const std::int64_t dataOffset = slot ? OriginOffset(row.Origin) : kSystemAreaSize;
-  const std::int64_t dataSize = slot ? kSlotSize : disk.Size() - kSystemAreaSize;
-  if (disk.Size() < dataOffset + static_cast<std::int64_t>(kDirectorySize)) {
-    contents.summary = "no directory: " + BytesText(disk.Size());
-    return;
-  }
-  contents.directory = ReadDirectory(disk, dataOffset, BlocksInDataArea(dataSize));
-  contents.summary = DirectorySummaryText(*contents.directory);
+  const TDataArea area = FddDataArea(row, disk.Size());
+  contents.directory = ReadDataAreaDirectory(disk, area.offset, area.size);
+  contents.summary = contents.directory ? DirectorySummaryText(*contents.directory)
+                                        : "no directory: " + BytesText(disk.Size());
 }
 
 bool HasSource(const TSourceTable& table, int row) {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "disk/disk_layout.h"
+
 namespace morvane {
 
 bool IsFloppyName(const std::string& name) {
@@ -12,6 +14,11 @@ bool IsFloppyName(const std::string& name) {
 
 bool CopiesBootArea(const TSourceRow& bootRow) {
   return bootRow.Origin.FromImage() || IsFloppyName(bootRow.FileName);
+}
+
+TDataArea FddDataArea(const TSourceRow& fddRow, std::int64_t fileSize) {
+  if (fddRow.Origin.FromImage()) return {OriginOffset(fddRow.Origin), kSlotSize};
+  return {kSystemAreaSize, fileSize - kSystemAreaSize};
 }
 
 std::string FddTag(int row) {

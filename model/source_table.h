@@ -56,6 +56,14 @@ bool IsFloppyName(const std::string& name);
 // source, or the boot area of an image. Otherwise the row is an OS file.
 bool CopiesBootArea(const TSourceRow& bootRow);
 
+// Where an FDD row's data area lies in its source file of fileSize bytes: an
+// image's slot whole, or a floppy's bytes after its system area.
+struct TDataArea {
+  std::int64_t offset = 0;
+  std::int64_t size = 0;
+};
+TDataArea FddDataArea(const TSourceRow& fddRow, std::int64_t fileSize);
+
 // Told after every change, so that a view can follow the table. The table
 // calls at most once per operation and kind of change.
 class TSourceTableObserver {

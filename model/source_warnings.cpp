@@ -80,13 +80,12 @@ void WarnBoot(const TBootSource& boot, std::vector<TSourceWarning>& warnings) {
 // A floppy's data area follows its system area; an image's slot is a data
 // area whole, with nothing cut off.
 void WarnFloppy(int row, const TSourceRow& source, std::vector<TSourceWarning>& warnings) {
-  const bool slot = source.Origin.FromImage();
   TDiskReader floppy(source.SourceFile());
   const std::int64_t size = floppy.Size();
-  const std::int64_t dataOffset = slot ? OriginOffset(source.Origin) : kSystemAreaSize;
-  const std::int64_t dataSize = slot ? kSlotSize : size - kSystemAreaSize;
-  if (size >= dataOffset + static_cast<std::int64_t>(kDirectorySize)) {
-    const TDirectory directory = ReadDirectory(floppy, dataOffset, BlocksInDataArea(dataSize));
+  const TDataArea area = FddDataArea(source, size);
+  if (const std::optional<TDirectory> read =
+          ReadDataAreaDirectory(floppy, area.offset, area.size)) {
+    const TDirectory& directory = *read;
     if (directory.health == TDirectoryHealth::kNotMicroDos) {
       warnings.push_back({row, "not a МикроДос directory (taken all the same)"});
     } else if (directory.health == TDirectoryHealth::kDamaged) {
@@ -100,7 +99,7 @@ void WarnFloppy(int row, const TSourceRow& source, std::vector<TSourceWarning>& 
   // The part beyond the slot is read in blocks; it is short (5120 bytes for
   // the commonest long size).
   std::array<std::byte, 4096> block{};
-  for (std::int64_t offset = kFloppyBytesKept; !slot && offset < size;) {
+  for (std::int64_t offset = kFloppyBytesKept; !source.Origin.FromImage() && offset < size;) {
     const auto part =
         static_cast<std::size_t>(std::min<std::int64_t>(size - offset, std::ssize(block)));
     floppy.ReadAt(offset, std::span(block).first(part));
