@@ -70,7 +70,7 @@ std::string FormatImageCatalog(const std::string& name, const TImageCatalog& cat
 
   const TMbrInfo& mbr = catalog.mbr;
   out << "MBR: " << GeometryText(mbr) << '\n' << "  Diskettes: " << DisketteCountText(mbr) << '\n';
-  if (mbr.LooksPrepared() && catalog.slotCount > mbr.disketteCount) {
+  if (mbr.LeavesSlotsOut(catalog.slotCount)) {
     out << "  МикроДос cannot reach slots " << mbr.disketteCount + 1 << " to " << catalog.slotCount
         << ": they lie beyond the diskette count\n";
   }
@@ -78,8 +78,7 @@ std::string FormatImageCatalog(const std::string& name, const TImageCatalog& cat
   const TBootRecordInfo& record = catalog.bootRecord;
   out << "Boot area (bytes 1024 to 41983):\n";
   FormatRecord(out, record, "");
-  if (mbr.sectorsPerTrack != 0 && !record.RomGivesUp() &&
-      !BootFitsCylinderZero(mbr.sectorsPerTrack, record.kibRead)) {
+  if (BootBlockedAtCylinderZero(mbr.sectorsPerTrack, record.kibRead)) {
     out << "  The boot ROM reads " << BootSectorsRead(record.kibRead)
         << " sectors, more than the 16 heads of cylinder 0 hold at " << int{mbr.sectorsPerTrack}
         << " sectors per track\n";

@@ -58,4 +58,8 @@ bool BootFitsCylinderZero(std::uint8_t sectorsPerTrack, std::uint8_t kib) {
   return BootSectorsRead(kib) <= 16 * perHead;
 }
 
+bool BootBlockedAtCylinderZero(std::uint8_t sectorsPerTrack, std::uint8_t kib) {
+  return sectorsPerTrack != 0 && kib != kNoBootKiB && !BootFitsCylinderZero(sectorsPerTrack, kib);
+}
+
 }  // namespace morvane

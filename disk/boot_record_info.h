@@ -73,5 +73,9 @@ int BootSectorsRead(std::uint8_t kib);
 // after byte 0x80 of the MBR sectors (0 acting as 256); heads 16 and up
 // belong to a second drive, so 16 heads' worth is all it can reach.
 bool BootFitsCylinderZero(std::uint8_t sectorsPerTrack, std::uint8_t kib);
+// True when a boot that the ROM starts (byte 4 not E5h) does not fit
+// cylinder 0 at the MBR's sectors per track; an MBR without a geometry (0)
+// tells nothing.
+bool BootBlockedAtCylinderZero(std::uint8_t sectorsPerTrack, std::uint8_t kib);
 
 }  // namespace morvane

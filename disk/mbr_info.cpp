@@ -14,7 +14,7 @@ std::int64_t TMbrInfo::DisketteBytes() const {
 }
 
 TMbrInfo ReadMbr(TDiskReader& disk, std::int64_t offset) {
-  const auto bytes = disk.Read<6>(offset + kMbrGeometryOffset);
+  const auto bytes = disk.Read<kMbrFieldsEnd - kMbrGeometryOffset>(offset + kMbrGeometryOffset);
   TMbrInfo mbr;
   mbr.sectorsPerTrack = bytes[0];
   mbr.heads = bytes[1];

@@ -16,6 +16,8 @@ namespace morvane {
 class TDiskReader;
 
 inline constexpr std::int64_t kMbrGeometryOffset = 0x80;
+// The fields end here: a disk shorter than this holds no MBR to read.
+inline constexpr std::int64_t kMbrFieldsEnd = kMbrGeometryOffset + 6;
 
 struct TMbrInfo {
   std::uint8_t sectorsPerTrack = 0;
@@ -29,6 +31,9 @@ struct TMbrInfo {
   bool LooksPrepared() const { return disketteCount != 0 && disketteCount != 0xFFFF; }
   // The image size that reaches every diskette the count names.
   std::int64_t DisketteBytes() const;
+  // True when a prepared card's count leaves some of that many slots out of
+  // МикроДос's reach.
+  bool LeavesSlotsOut(int slotCount) const { return LooksPrepared() && slotCount > disketteCount; }
 
   bool operator==(const TMbrInfo&) const = default;
 };

@@ -19,7 +19,7 @@ std::string BytesText(std::int64_t size) {
 
 // The MBR area of an image lies at its start, as a card image's MBR does.
 void ReadMbrContents(TDiskReader& disk, TSourceContents& contents) {
-  if (disk.Size() < kMbrGeometryOffset + 6) {
+  if (disk.Size() < kMbrFieldsEnd) {
     contents.summary = "too short for an MBR: " + BytesText(disk.Size());
     return;
   }

@@ -42,7 +42,7 @@ void WarnMbr(const TSourceTable& table, const TBootSource& boot,
              std::vector<TSourceWarning>& warnings) {
   // An image's MBR area lies where a card image's MBR does: at its start.
   TDiskReader mbrSource(table.Row(kMbrRow).SourceFile());
-  if (mbrSource.Size() < kMbrGeometryOffset + 6) return;
+  if (mbrSource.Size() < kMbrFieldsEnd) return;
   const TMbrInfo mbr = ReadMbr(mbrSource);
   mbrSource.Close();
   const int fddCount = table.FddCount();
@@ -50,15 +50,13 @@ void WarnMbr(const TSourceTable& table, const TBootSource& boot,
     warnings.push_back({kMbrRow, "its diskette count (bytes 84h and 85h) is " +
                                      IntToHex(mbr.disketteCount, 4) +
                                      "h: it does not look like a prepared card"});
-  } else if (fddCount > mbr.disketteCount) {
+  } else if (mbr.LeavesSlotsOut(fddCount)) {
     warnings.push_back({kMbrRow, "its diskette count is " + std::to_string(mbr.disketteCount) +
                                      ", fewer than the " + std::to_string(fddCount) +
                                      " FDD images: МикроДос cannot reach " +
                                      SlotRangeText(mbr.disketteCount + 1, fddCount)});
   }
-  const bool givesUp = boot.floppyRecord && boot.floppyRecord->RomGivesUp();
-  if (mbr.sectorsPerTrack != 0 && !givesUp &&
-      !BootFitsCylinderZero(mbr.sectorsPerTrack, boot.kib)) {
+  if (BootBlockedAtCylinderZero(mbr.sectorsPerTrack, boot.kib)) {
     warnings.push_back(
         {kMbrRow, "its " + std::to_string(mbr.sectorsPerTrack) +
                       " sectors per track (byte 80h) give cylinder 0 " +
