@@ -30,6 +30,28 @@ bool IsStandardFddSize(std::int64_t size) {
          std::end(kStandardFddSizes);
 }
 
+// A floppy boot record's first 31 bytes (byte 31, its checksum, is not
+// compared): whether they match the template, and the start address's high
+// byte.
+struct TRecordStart {
+  bool matchesTemplate = false;
+  std::uint8_t startAddressHigh = 0;
+};
+
+TRecordStart ReadRecordStart(ByteReader& file, std::int64_t offset) {
+  std::array<std::uint8_t, BootRecordTemplate.size()> record{};
+  file.ReadAt(offset, std::as_writable_bytes(std::span(record)));
+  return {MatchesBootRecordTemplate(record), record[1]};
+}
+
+// The box for a boot area that is copied as it is: its record's start
+// address, not to be changed.
+TStartAddressBox FixedStartAddress(TStartAddressBox box, std::uint8_t startAddressHigh) {
+  box.SetTypedText(StartAddressText(startAddressHigh));
+  box.enabled = false;
+  return box;
+}
+
 }  // namespace
 
 int Test_MBR(const std::string& fullName) {
@@ -46,14 +68,10 @@ int Test_ImageBoot(const std::string& imageName, TStartAddressBox& startAddress)
     file.Close();
     return kBootTooShort;
   }
-  std::array<std::uint8_t, BootRecordTemplate.size()> record{};
-  file.ReadAt(kMbrAreaSize, std::as_writable_bytes(std::span(record)));
+  const TRecordStart start = ReadRecordStart(file, kMbrAreaSize);
   file.Close();
-  TStartAddressBox newBox = startAddress;
-  newBox.SetTypedText(StartAddressText(record[1]));
-  newBox.enabled = false;
-  startAddress = newBox;
-  return MatchesBootRecordTemplate(record) ? kBootAccepted : kBootRecordDiffers;
+  startAddress = FixedStartAddress(startAddress, start.startAddressHigh);
+  return start.matchesTemplate ? kBootAccepted : kBootRecordDiffers;
 }
 
 int Test_Boot(const std::string& fullName, TStartAddressBox& startAddress) {
@@ -73,14 +91,9 @@ int Test_Boot(const std::string& fullName, TStartAddressBox& startAddress) {
     // Too short wins over an unusual size: nothing is read from such a file.
     if (size < kMinFloppyBootSize) result = kBootTooShort;
     if (result != kBootTooShort) {
-      // Bytes 0 to 30 only: byte 31 is the record's checksum and is not compared.
-      std::array<std::uint8_t, BootRecordTemplate.size()> record{};
-      file.ReadExact(std::as_writable_bytes(std::span(record)));
-      const std::uint8_t startAddressHigh = record[1];
-      if (!MatchesBootRecordTemplate(record)) result = kBootRecordDiffers;
-      newBox = startAddress;
-      newBox->SetTypedText(StartAddressText(startAddressHigh));
-      newBox->enabled = false;
+      const TRecordStart start = ReadRecordStart(file, 0);
+      if (!start.matchesTemplate) result = kBootRecordDiffers;
+      newBox = FixedStartAddress(startAddress, start.startAddressHigh);
     }
   } else if (extension == kRomExtension || extension == kComExtension ||
              extension == kZeroRomExtension || extension == kZeroComExtension) {
