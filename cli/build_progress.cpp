@@ -7,28 +7,8 @@
 #include "image/image_writer.h"
 
 namespace morvane::cli {
-namespace {
-
-constexpr int kBarWidth = 30;
-
-// The number of characters a UTF-8 text shows: bytes that do not continue a
-// character.
-std::size_t DisplayLength(const std::string& text) {
-  std::size_t length = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++length;
-  }
-  return length;
-}
-
-}  // namespace
-
 TBuildProgress::TBuildProgress(TBuildSteps steps, TFailurePlace& place, std::ostream* bar)
     : steps_(std::move(steps)), place_(place), bar_(bar) {}
-
-TBuildProgress::~TBuildProgress() {
-  if (bar_ != nullptr && lineOpen_) *bar_ << '\n' << std::flush;
-}
 
 void TBuildProgress::SetMaximum(int maximum) {
   maximum_ = maximum;
@@ -57,8 +37,7 @@ void TBuildProgress::ShowStatus(const std::string& text) {
     // The image and the list are in place: the save is done.
     Draw();
     writing_ = false;
-    if (bar_ != nullptr && lineOpen_) *bar_ << '\n' << std::flush;
-    lineOpen_ = false;
+    bar_.End();
     place_.Set(steps_.output);
   }
 }
@@ -83,19 +62,9 @@ void TBuildProgress::PlaceStep() {
 }
 
 void TBuildProgress::Draw() {
-  if (bar_ == nullptr || !writing_ || maximum_ <= 0) return;
+  if (!writing_ || maximum_ <= 0) return;
   const int done = std::clamp(position_, 0, maximum_);
-  const int filled = done * kBarWidth / maximum_;
-  std::string line = status_ + " [" + std::string(static_cast<std::size_t>(filled), '#') +
-                     std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
-                     std::to_string(done) + '/' + std::to_string(maximum_);
-  // Blanks cover what a longer line drawn before left; no terminal control
-  // sequences are needed.
-  std::size_t length = DisplayLength(line);
-  if (length < lineLength_) line.append(lineLength_ - length, ' ');
-  lineLength_ = std::max(length, lineLength_);
-  *bar_ << '\r' << line << std::flush;
-  lineOpen_ = true;
+  bar_.Draw(status_, done, maximum_, std::to_string(done) + '/' + std::to_string(maximum_));
 }
 
 }  // namespace morvane::cli

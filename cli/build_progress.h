@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_messages.h"
+#include "cli/terminal_bar.h"
 #include "image/progress_sink.h"
 
 namespace morvane::cli {
@@ -28,8 +29,8 @@ struct TBuildSteps {
 class TBuildProgress : public ProgressSink {
  public:
   TBuildProgress(TBuildSteps steps, TFailurePlace& place, std::ostream* bar);
-  // Ends a bar line that a failure left open, so that the error starts a line.
-  ~TBuildProgress() override;
+  // A bar line that a failure left open is ended (TTerminalBar), so that the
+  // error starts a line.
   TBuildProgress(const TBuildProgress&) = delete;
   TBuildProgress& operator=(const TBuildProgress&) = delete;
 
@@ -45,13 +46,11 @@ class TBuildProgress : public ProgressSink {
 
   TBuildSteps steps_;
   TFailurePlace& place_;
-  std::ostream* bar_;
+  TTerminalBar bar_;
   int maximum_ = 0;
   int position_ = 0;
   std::string status_;
   bool writing_ = false;
-  bool lineOpen_ = false;
-  std::size_t lineLength_ = 0;  // characters of the longest line drawn
 };
 
 }  // namespace morvane::cli

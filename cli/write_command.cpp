@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/terminal_bar.h"
 #include "image/card_writer.h"
 #include "platform/block_devices.h"
 #include "platform/card_device_checks.h"
@@ -110,10 +111,10 @@ bool Confirmed(const TWriteOptions& options, const TCardWritePlan& plan, const T
 class TCardProgress : public CardWriteSink {
  public:
   TCardProgress(const TConsole& console, TFailurePlace& place, const std::string& device)
-      : console_(console), place_(place), device_(device) {}
-  ~TCardProgress() override {
-    if (lineOpen_) console_.err << '\n' << std::flush;
-  }
+      : console_(console),
+        place_(place),
+        device_(device),
+        bar_(console.errIsTerminal ? &console.err : nullptr) {}
   TCardProgress(const TCardProgress&) = delete;
   TCardProgress& operator=(const TCardProgress&) = delete;
 
@@ -121,7 +122,7 @@ class TCardProgress : public CardWriteSink {
     place_.Set(device_, StageText(stage, counts),
                counts.written > 0 ? "the card may now hold a mix of its old content and the image"
                                   : "the card was not changed");
-    if (console_.errIsTerminal) Draw(stage, counts);
+    Draw(stage, counts);
   }
   bool StopRequested() override {
     signal_ = console_.stopSignal ? console_.stopSignal() : TStopOnSignals::Requested();
@@ -145,28 +146,18 @@ class TCardProgress : public CardWriteSink {
   }
 
   void Draw(TCardWriteStage stage, const TCardWriteCounts& counts) {
-    constexpr int kBarWidth = 30;
     const bool verifying = stage == TCardWriteStage::kVerifying || stage == TCardWriteStage::kDone;
     const std::int64_t total = verifying ? counts.written : counts.imageSize;
     const std::int64_t done = verifying ? counts.verified : counts.compared;
-    const int filled = total > 0 ? static_cast<int>(done * kBarWidth / total) : kBarWidth;
-    std::string line = std::string(verifying ? "verifying " : "comparing ") + "[" +
-                       std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
-                       SizeText(done) + " of " + SizeText(total) + ", written " +
-                       SizeText(counts.written);
-    if (line.size() < lineLength_) line.append(lineLength_ - line.size(), ' ');
-    lineLength_ = std::max(lineLength_, line.size());
-    console_.err << '\r' << line << std::flush;
-    lineOpen_ = true;
+    bar_.Draw(verifying ? "verifying" : "comparing", done, total,
+              SizeText(done) + " of " + SizeText(total) + ", written " + SizeText(counts.written));
   }
 
   const TConsole& console_;
   TFailurePlace& place_;
   std::string device_;
+  TTerminalBar bar_;
   int signal_ = 0;
-  bool lineOpen_ = false;
-  std::size_t lineLength_ = 0;
 };
 
 std::string CountsText(const TCardWriteCounts& counts) {

@@ -127,8 +127,8 @@ TEST_F(CliTest, ASignalStopsTheWriteBetweenBlocks) {
   EXPECT_GE(compared, 4 * kMiB);
   EXPECT_LT(compared, kBigImage);
   EXPECT_TRUE(Contains(run.err, loop.Node() + ": stopped by SIGINT after comparing " +
-                                    std::to_string(compared) + " of " +
-                                    std::to_string(kBigImage) + " bytes"));
+                                    std::to_string(compared) + " of " + std::to_string(kBigImage) +
+                                    " bytes"));
   EXPECT_TRUE(Contains(run.err, "the card now holds a mix"));
   EXPECT_EQ(run.err.find("interrupted by"), std::string::npos) << "one message, not two";
   Bytes mix(static_cast<std::size_t>(kBigImage), 0);
@@ -286,6 +286,28 @@ TEST_F(WriteCommandTest, AsksWithTheDeviceAndWritesOnYes) {
                                        "? Its first 2453504 bytes are replaced. [y/N] "));
   EXPECT_EQ(out_.str(), CountsLine(loop_->Node(), kImageBytes, kImageBytes, kImageBytes));
   EXPECT_TRUE(Card() == CardWith(image_));
+}
+
+// On a terminal the bar follows the blocks, then the read-back, and its line
+// is ended before the counts.
+TEST_F(WriteCommandTest, DrawsABarOnATerminal) {
+  std::istringstream in("y\n");
+  const TConsole console{in, out_, err_, true, true, {}};
+  const TWriteOptions options{Name("work.hdd"), loop_->Node(), false, true};
+  EXPECT_EQ(RunWrite(options, place_, console), kExitSuccess);
+  const std::string err = err_.str();
+  EXPECT_TRUE(Contains(err,
+                       "\rcomparing [############..................] 1 MiB of 2 MiB, "
+                       "written 1 MiB"));
+  const std::size_t last = err.rfind('\r');
+  ASSERT_NE(last, std::string::npos);
+  const std::string lastDraw = err.substr(last + 1);
+  EXPECT_EQ(lastDraw.rfind("verifying [##############################] 2 MiB of 2 MiB, written "
+                           "2 MiB",
+                           0),
+            0U)
+      << lastDraw;
+  EXPECT_EQ(lastDraw.back(), '\n');
 }
 
 TEST_F(WriteCommandTest, WritesNothingOnNo) {
