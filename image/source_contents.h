@@ -62,6 +62,8 @@ struct TSourceStamp {
   std::int64_t size = -1;     // -1 when the file cannot be looked at
   std::int64_t modified = 0;  // the file system's time of last change
   bool operator==(const TSourceStamp&) const = default;
+  // Stamps order, so that the contents can be kept by stamp.
+  auto operator<=>(const TSourceStamp&) const = default;
 };
 
 // The stamp of a row; nothing for the header row, the closing row and rows

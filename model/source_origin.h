@@ -24,6 +24,7 @@ struct TSourceOrigin {
 
   bool FromImage() const { return kind != TOriginKind::kFile; }
   bool operator==(const TSourceOrigin&) const = default;
+  auto operator<=>(const TSourceOrigin&) const = default;
 };
 
 TSourceOrigin ImageMbrOrigin(const std::string& image);

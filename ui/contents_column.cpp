@@ -5,25 +5,17 @@
 namespace morvane {
 namespace {
 
-// A key made of everything the contents depend on.
-std::string StampKey(const TSourceStamp& stamp) {
-  return std::to_string(stamp.rowKind) + '\n' + stamp.file + '\n' + stamp.fullName + '\n' +
-         std::to_string(static_cast<int>(stamp.origin.kind)) + '\n' +
-         std::to_string(stamp.origin.slot) + '\n' + stamp.startAddressText + '\n' +
-         std::to_string(stamp.size) + '\n' + std::to_string(stamp.modified);
-}
-
 const TSourceContents kNoContents;
 
 }  // namespace
 
 void TContentsColumn::Refresh(const TSourceTable& table, const std::string& startAddressText) {
-  std::map<std::string, std::shared_ptr<const TSourceContents>> kept;
+  std::map<TSourceStamp, std::shared_ptr<const TSourceContents>> kept;
   rows_.assign(static_cast<std::size_t>(table.RowCount()), nullptr);
   for (int row = kMbrRow; row < table.RowCount(); ++row) {
     const std::optional<TSourceStamp> stamp = RowStamp(table, row, startAddressText);
     if (!stamp) continue;
-    const std::string key = StampKey(*stamp);
+    const TSourceStamp& key = *stamp;
     auto found = kept.find(key);
     if (found == kept.end()) {
       auto cached = cache_.find(key);

@@ -28,7 +28,7 @@ class TContentsColumn {
   int ReadCount() const { return readCount_; }
 
  private:
-  std::map<std::string, std::shared_ptr<const TSourceContents>> cache_;
+  std::map<TSourceStamp, std::shared_ptr<const TSourceContents>> cache_;
   std::vector<std::shared_ptr<const TSourceContents>> rows_;
   int readCount_ = 0;
 };

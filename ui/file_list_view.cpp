@@ -6,7 +6,6 @@
 
 #include "disk/catalog_texts.h"
 #include "image/source_contents.h"
-#include "model/source_table.h"
 #include "ui/qt_text.h"
 
 namespace morvane {
@@ -46,12 +45,12 @@ TFileListView::TFileListView(QWidget* parent)
   horizontalHeader()->setSectionsClickable(true);
 }
 
-void TFileListView::ShowContents(int row, const TSourceContents& contents) {
+void TFileListView::ShowContents(const TSourceContents& contents) {
   if (!contents.failure.empty()) {
     ShowFields({{QStringLiteral("Error"), QtText(contents.failure)}});
   } else if (contents.directory) {
     ShowFiles(contents);
-  } else if (row == kBootRow && contents.bootKind) {
+  } else if (contents.bootKind) {
     std::vector<std::pair<QString, QString>> fields{
         {QStringLiteral("Source"), QtText(BootKindText(*contents.bootKind))}};
     if (*contents.bootKind == TBootSourceKind::kOsFile) {
@@ -67,7 +66,7 @@ void TFileListView::ShowContents(int row, const TSourceContents& contents) {
       fields.emplace_back(QStringLiteral("Record"), QtText(contents.summary));
     }
     ShowFields(fields);
-  } else if (row == kMbrRow && contents.mbr) {
+  } else if (contents.mbr) {
     ShowFields({{QStringLiteral("Geometry"), QtText(GeometryText(*contents.mbr))},
                 {QStringLiteral("Diskettes"), QtText(DisketteCountText(*contents.mbr))}});
   } else if (!contents.summary.empty()) {

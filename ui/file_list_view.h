@@ -25,8 +25,9 @@ class TFileListView : public QTableView {
 
   explicit TFileListView(QWidget* parent = nullptr);
 
-  // Shows the contents of table row `row` (empty contents clear the list).
-  void ShowContents(int row, const TSourceContents& contents);
+  // Shows what a row holds: its files, or what its boot record or MBR says
+  // (empty contents clear the list).
+  void ShowContents(const TSourceContents& contents);
 
  private:
   void ShowFiles(const TSourceContents& contents);

@@ -12,8 +12,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSettings>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -67,6 +67,7 @@ constexpr int kSplitterLeft = 8;
 constexpr int kSplitterTop = 40;
 constexpr int kSplitterWidth = 537;
 constexpr int kSplitterGapAbove = 7;
+constexpr int kSplitterStartHeight = 385;
 // At start the grid shows ten rows and the file list the rest.
 constexpr int kGridStartHeight = 245;
 constexpr int kContentsColumnWidth = 300;
@@ -323,7 +324,6 @@ void THddFdd::CreateControls(QWidget* clientArea) {
   sourceGrid_ = new TSourceGrid(clientArea);
   sourceGrid_->setObjectName(QStringLiteral("TabFN"));
   sourceGrid_->setModel(gridModel_);
-  sourceGrid_->setGeometry(8, 40, 537, 385);
   sourceGrid_->verticalHeader()->setMinimumSectionSize(1);
   sourceGrid_->verticalHeader()->setDefaultSectionSize(24);
   sourceGrid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -406,7 +406,7 @@ void THddFdd::CreateControls(QWidget* clientArea) {
   progressBar_->setValue(0);
   progressBar_->setTextVisible(false);
 
-  setTabOrder(sourceGrid_, startAddressCombo_);
+  // The grid, then the file list (CreateInsideViews), then these.
   setTabOrder(startAddressCombo_, saveListBox_);
   setTabOrder(saveListBox_, namesOnlyBox_);
   // The first control in the tab order that can take the focus.
@@ -451,8 +451,8 @@ void THddFdd::CreateInsideViews() {
   sourceGrid_->setMinimumHeight(fiveRows + 2 * sourceGrid_->frameWidth() +
                                 sourceGrid_->horizontalScrollBar()->sizeHint().height());
   fileList_->setMinimumHeight(60);
-  sourceSplitter_->setGeometry(kSplitterLeft, kSplitterTop, kSplitterWidth, 385);
-  sourceSplitter_->setSizes({kGridStartHeight, 385 - kGridStartHeight});
+  sourceSplitter_->setGeometry(kSplitterLeft, kSplitterTop, kSplitterWidth, kSplitterStartHeight);
+  sourceSplitter_->setSizes({kGridStartHeight, kSplitterStartHeight - kGridStartHeight});
   // The splitter takes the grid's place in the tab order.
   setTabOrder(sourceGrid_, fileList_);
   setTabOrder(fileList_, startAddressCombo_);
@@ -485,8 +485,7 @@ void THddFdd::RefreshContents() {
 }
 
 void THddFdd::ShowCurrentRowFiles() {
-  const int row = CurrentRow();
-  fileList_->ShowContents(row, contents_.Contents(row));
+  fileList_->ShowContents(contents_.Contents(CurrentRow()));
 }
 
 int THddFdd::CurrentRow() const {
