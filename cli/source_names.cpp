@@ -65,17 +65,17 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
   if (at == std::string::npos || at == 0) return {plain};
   const std::string imageGiven = given.substr(0, at);
   const std::string area = given.substr(at + 1);
+  const std::string image = TableName(imageGiven);
   if (FileExists(file)) {
+    // The size of a regular file only: a directory gives an error.
     std::error_code error;
-    const std::uintmax_t imageSize = fs::file_size(TableName(imageGiven), error);
-    if (!error && FileExists(TableName(imageGiven)) &&
-        HddSlotCount(static_cast<std::int64_t>(imageSize))) {
+    const std::uintmax_t imageSize = fs::file_size(image, error);
+    if (!error && HddSlotCount(static_cast<std::int64_t>(imageSize))) {
       err << WarningLine(given + ": a file of this name exists and is taken, not an area of " +
                          imageGiven);
     }
     return {plain};
   }
-  const std::string image = TableName(imageGiven);
   // Neither the whole name nor the part before @ is a file: a name of a
   // missing file, reported as such when it is opened.
   if (!FileExists(image)) return {plain};
