@@ -58,8 +58,11 @@ TImageAreaNames ImageAreaNames(const std::string& imageName, int slotCount,
   return names;
 }
 
-TOpenedSources OpenHddImage(const std::string& imageName, const TNameRules& rules) {
-  const int slotCount = ReadHddSlotCount(imageName);
+namespace {
+
+// The rows of an image whose slot count is known.
+TOpenedSources OpenImageAreas(const std::string& imageName, int slotCount,
+                              const TNameRules& rules) {
   const TImageAreaNames names = ImageAreaNames(imageName, slotCount, rules);
   TOpenedSources opened;
   opened.imageName = imageName;
@@ -70,6 +73,12 @@ TOpenedSources OpenHddImage(const std::string& imageName, const TNameRules& rule
                                   ImageSlotOrigin(imageName, slot), rules));
   }
   return opened;
+}
+
+}  // namespace
+
+TOpenedSources OpenHddImage(const std::string& imageName, const TNameRules& rules) {
+  return OpenImageAreas(imageName, ReadHddSlotCount(imageName), rules);
 }
 
 TOpenedSources OpenFddList(const std::string& listName, const TNameRules& rules) {
@@ -100,7 +109,9 @@ TOpenedSources OpenFddList(const std::string& listName, const TNameRules& rules)
 }
 
 TOpenedSources OpenSources(const std::string& fullName, const TNameRules& rules) {
-  if (HddSlotCount(FileSize(fullName))) return OpenHddImage(fullName, rules);
+  if (const std::optional<int> slots = HddSlotCount(FileSize(fullName))) {
+    return OpenImageAreas(fullName, *slots, rules);
+  }
   return OpenFddList(fullName, rules);
 }
 
