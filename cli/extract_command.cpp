@@ -1,6 +1,5 @@
 #include "cli/extract_command.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,9 +22,6 @@ int RunExtract(const TExtractOptions& options, TFailurePlace& place) {
   }
   place.Set(options.image);
   ByteReader(options.image).Close();
-  if (std::filesystem::is_directory(std::filesystem::path(options.output))) {
-    throw Refusal({options.output + ": is a directory"});
-  }
 
   place.Set(options.output,
             "writing stopped while extracting slot " + std::to_string(options.slot) + " of " +

@@ -1,6 +1,7 @@
 #include "image/floppy_extract.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "disk/directory.h"
 #include "disk/disk_layout.h"
@@ -32,6 +33,8 @@ std::int64_t FloppySizeForCylinders(int cylinders) {
 }
 
 std::vector<std::string> ExtractFloppy(const TExtractRequest& request) {
+  // An output that cannot be written fails before the image is read.
+  if (std::optional<IoFailure> problem = OutputProblem(request.output)) throw *problem;
   TDiskReader disk(request.image);
   const int slotCount = WholeSlotCount(disk.Size());
   if (request.slot < 1 || request.slot > slotCount) {

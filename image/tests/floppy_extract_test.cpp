@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +95,20 @@ TEST_F(FloppyExtractTest, OutputThatNamesTheImageIsRefused) {
   EXPECT_EQ(ExtractFloppy({dir_.Name("card.hdd"), 1, dir_.Name("card.hdd"), std::nullopt, 839680}),
             std::vector<std::string>{dir_.Name("card.hdd") + ": names a source of the floppy"});
   EXPECT_EQ(ReadBytes(dir_.Name("card.hdd")), image);
+}
+
+TEST_F(FloppyExtractTest, AnOutputThatIsADirectoryFailsBeforeAnythingIsRead) {
+  // The image is no image at all: reading it would refuse the slot instead.
+  WriteBytes(dir_.Name("card.hdd"), Bytes{1});
+  std::filesystem::create_directory(dir_.Name("out.fdd"));
+  try {
+    Extract(1, 839680);
+    FAIL() << "no failure";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.Code(), kErrNotAFile);
+    EXPECT_NE(failure.UserText().find("Is a directory"), std::string::npos) << failure.UserText();
+  }
+  EXPECT_EQ(dir_.Listing(), (std::vector<std::string>{"card.hdd", "out.fdd"}));
 }
 
 TEST_F(FloppyExtractTest, ShortSystemFloppyFailsAndLeavesTheEarlierOutput) {
