@@ -201,7 +201,7 @@ void TCardWriteDialog::ListDevices() {
   try {
     devices = ListCardCandidates(fixedDisks_->isChecked());
   } catch (const IoFailure& failure) {
-    dialogs_.ShowError(failure.UserText());
+    dialogs_.ShowError(ErrorBoxText(failure));
   }
   for (const TBlockDevice& device : devices) {
     auto* item = new QListWidgetItem(QtText(DeviceText(device)), deviceList_);
@@ -233,7 +233,7 @@ void TCardWriteDialog::WriteCard() {
   try {
     WriteChecked();
   } catch (const IoFailure& failure) {
-    dialogs_.ShowError(failure.UserText());
+    dialogs_.ShowError(ErrorBoxText(failure));
   } catch (const std::exception& error) {
     dialogs_.ShowError(WithFullStop(error.what()));
   }

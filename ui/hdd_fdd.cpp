@@ -104,12 +104,6 @@ void ShowStep(QLabel* label, bool done) {
   label->setPalette(palette);
 }
 
-// The file's name first, on a line of its own, then the failure's text.
-std::string ErrorBoxText(const IoFailure& failure) {
-  if (failure.FileName().empty()) return failure.UserText();
-  return failure.FileName() + "\n\n" + failure.UserText();
-}
-
 }  // namespace
 
 class THddFdd::TWriteScope {

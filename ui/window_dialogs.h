@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/io_failure.h"
+
 namespace morvane {
 
 // What the main window asks of the user beyond the commands' questions,
@@ -23,5 +25,12 @@ class TWindowDialogs {
   // button and the text as given.
   virtual void ShowError(const std::string& text) = 0;
 };
+
+// The error box's text for a file failure: the file's name first, on a line
+// of its own, then the failure's text.
+inline std::string ErrorBoxText(const IoFailure& failure) {
+  if (failure.FileName().empty()) return failure.UserText();
+  return failure.FileName() + "\n\n" + failure.UserText();
+}
 
 }  // namespace morvane

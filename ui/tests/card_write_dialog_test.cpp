@@ -195,6 +195,19 @@ class CardWriteDialogTest : public QObject {
     QVERIFY(ReadFixture(cardName_) == before);
   }
 
+  // A file failure is shown as the window shows one: the file's name first.
+  void aMissingImageIsShownInTheErrorBox() {
+    if (!MakeCard()) QSKIP(skipReason_.c_str());
+    const std::string missing = dir_.filePath("missing.hdd").toStdString();
+    dialog_->findChild<QLineEdit*>("ImageEdit")->setText(QtFileName(missing));
+    PickCard();
+    ClickWrite();
+    QCOMPARE(dialogs_.Log(), std::vector<std::string>{"error " + missing + "\n\nopening " +
+                                                      missing + ": File not found."});
+    QVERIFY(ui_.Log().empty());
+    QVERIFY(ReadFixture(cardName_) == card_);
+  }
+
   void theStopButtonStopsBetweenBlocks() {
     if (!MakeCard()) QSKIP(skipReason_.c_str());
     PickCard();
