@@ -14,13 +14,16 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "disk/boot_record_template.h"
 #include "fixture_files.h"
 #include "model/source_table.h"
 #include "private_settings.h"
 #include "scripted_window_dialogs.h"
+#include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/about_box.h"
 #include "ui/hdd_fdd.h"
@@ -28,6 +31,7 @@
 #include "ui/source_grid.h"
 
 using namespace morvane;
+using morvane::testing::BootRecordBytes;
 using morvane::testing::PatternBytes;
 using morvane::testing::ReadFixture;
 using morvane::testing::ScriptedUserInterface;
@@ -72,18 +76,12 @@ QByteArray BootFloppy(qsizetype size) {
 // The boot area built around an OS file: record, 96 zero bytes, the file,
 // 0xE5 up to 40960 bytes.
 QByteArray OsBootArea(const QByteArray& os, std::uint8_t startHigh) {
-  QByteArray record(32, '\0');
-  for (std::size_t i = 0; i < BootRecordTemplate.size(); ++i) {
-    record[static_cast<qsizetype>(i)] = static_cast<char>(BootRecordTemplate[i]);
-  }
-  record[1] = record[3] = static_cast<char>(startHigh);
   // The KiB that load the record, the zeros and the whole file.
-  record[4] = static_cast<char>((os.size() + 128 + 1023) / 1024);
-  record[21] = static_cast<char>(0x87);
-  int sum = 0x66;
-  for (int i = 0; i < 31; ++i) sum += static_cast<std::uint8_t>(record[i]);
-  record[31] = static_cast<char>(sum & 0xFF);
-  QByteArray area = record + QByteArray(96, '\0') + os;
+  const std::vector<std::uint8_t> record =
+      BootRecordBytes(startHigh, static_cast<std::uint8_t>((os.size() + 128 + 1023) / 1024));
+  QByteArray area = QByteArray(reinterpret_cast<const char*>(record.data()),
+                               static_cast<qsizetype>(record.size())) +
+                    QByteArray(96, '\0') + os;
   return area + QByteArray(kBootArea - area.size(), '\xE5');
 }
 

@@ -16,7 +16,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "disk/boot_record_template.h"
 #include "fixture_files.h"
 #include "model/source_table.h"
 #include "private_settings.h"
@@ -28,7 +27,9 @@
 #include "ui/qt_text.h"
 
 using namespace morvane;
+using morvane::testing::BootRecordBytes;
 using morvane::testing::FloppyImage;
+using morvane::testing::MbrBytes;
 using morvane::testing::PatternBytes;
 using morvane::testing::ReadFixture;
 using morvane::testing::ScriptedUserInterface;
@@ -49,29 +50,17 @@ QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 // A card image's first bytes with its geometry and diskette count.
-QByteArray CardMbr(int diskettes) {
-  QByteArray mbr = PatternBytes(2048, 1);
-  mbr[0x80] = 63;
-  mbr[0x81] = 16;
-  mbr[0x82] = static_cast<char>(498 & 0xFF);
-  mbr[0x83] = static_cast<char>(498 >> 8);
-  mbr[0x84] = static_cast<char>(diskettes & 0xFF);
-  mbr[0x85] = static_cast<char>(diskettes >> 8);
-  return mbr;
+QByteArray CardMbr(std::uint16_t diskettes) {
+  const QByteArray pattern = PatternBytes(2048, 1);
+  return Bytes(
+      MbrBytes(std::vector<std::uint8_t>(pattern.begin(), pattern.end()), 63, 16, 498, diskettes));
 }
 
 // A floppy image of 839680 bytes whose boot record matches the template
 // (load address 0100h, byte 4 as given, checksum right) and whose directory
 // holds the entries.
 QByteArray Floppy(const std::vector<TEntrySpec>& entries, std::uint8_t kib = 9) {
-  std::vector<std::uint8_t> record(BootRecordTemplate.begin(), BootRecordTemplate.end());
-  record[1] = record[3] = 0x01;
-  record[4] = kib;
-  record[21] = 0x87;
-  unsigned sum = 0x66;
-  for (std::uint8_t byte : record) sum += byte;
-  record.push_back(static_cast<std::uint8_t>(sum));
-  return Bytes(FloppyImage(entries, 839680, record));
+  return Bytes(FloppyImage(entries, 839680, BootRecordBytes(0x01, kib)));
 }
 
 const std::vector<TEntrySpec> kThreeFiles{
