@@ -18,13 +18,12 @@
 
 #include "fixture_files.h"
 #include "model/source_table.h"
-#include "private_settings.h"
-#include "scripted_window_dialogs.h"
 #include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/drop_handling.h"
 #include "ui/hdd_fdd.h"
 #include "ui/qt_text.h"
+#include "window_fixture.h"
 
 using namespace morvane;
 using morvane::testing::BootRecordBytes;
@@ -32,8 +31,6 @@ using morvane::testing::FloppyImage;
 using morvane::testing::MbrBytes;
 using morvane::testing::PatternBytes;
 using morvane::testing::ReadFixture;
-using morvane::testing::ScriptedUserInterface;
-using morvane::testing::ScriptedWindowDialogs;
 using morvane::testing::TEntrySpec;
 using morvane::testing::WriteFixture;
 
@@ -73,17 +70,13 @@ const std::vector<TEntrySpec> kDamaged{
 
 }  // namespace
 
-class WindowInsideTest : public QObject {
+class WindowInsideTest : public QObject, protected testing::TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QApplication::setQuitOnLastWindowClosed(false);
-    QVERIFY(defaults_.isValid());
-    testing::KeepDefaultSettingsIn(defaults_.path());
-  }
-  void init();
-  void cleanup();
+  void initTestCase() { KeepSettingsApart(); }
+  void init() { OpenWindow(); }
+  void cleanup() { CloseWindow(); }
 
   void contentsColumn_data();
   void contentsColumn();
@@ -102,27 +95,11 @@ class WindowInsideTest : public QObject {
   void extractFloppy();
 
  private:
-  QTableView* Grid() const { return window_->findChild<QTableView*>(QStringLiteral("TabFN")); }
   QTableView* FileList() const {
     return window_->findChild<QTableView*>(QStringLiteral("FileList"));
   }
-  QString Cell(int row, int column) const {
-    return Grid()->model()->index(row, column).data().toString();
-  }
   QString ListCell(int row, int column) const {
     return FileList()->model()->index(row, column).data().toString();
-  }
-  QPoint CellCentre(int row) const {
-    return Grid()->visualRect(Grid()->model()->index(row, 1)).center();
-  }
-  void ClickRow(int row) {
-    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(row));
-  }
-  void Choose(int row, std::vector<std::string> files) {
-    ClickRow(row);
-    ui_->PickFiles(std::move(files));
-    Grid()->setFocus();
-    QTest::keyClick(Grid(), Qt::Key_Insert);
   }
   std::string Fixture(const QString& name, const QByteArray& bytes) {
     return WriteFixture(*dir_, name, bytes);
@@ -130,33 +107,7 @@ class WindowInsideTest : public QObject {
   // Drags the files over `target` at `position` and drops them there when
   // the move is accepted; returns whether it was.
   bool DropFiles(QWidget* target, const QPoint& position, const Lines& files);
-  const Lines& Log() const { return ui_->Log(); }
-
-  // Every settings file the process opens lives here.
-  QTemporaryDir defaults_;
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ScriptedUserInterface> ui_;
-  std::unique_ptr<ScriptedWindowDialogs> dialogs_;
-  std::unique_ptr<THddFdd> window_;
 };
-
-void WindowInsideTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(dir_->isValid());
-  ui_ = std::make_unique<ScriptedUserInterface>();
-  dialogs_ = std::make_unique<ScriptedWindowDialogs>();
-  window_ = std::make_unique<THddFdd>(*ui_, *dialogs_);
-  window_->show();
-  window_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-}
-
-void WindowInsideTest::cleanup() {
-  window_.reset();
-  dialogs_.reset();
-  ui_.reset();
-  dir_.reset();
-}
 
 bool WindowInsideTest::DropFiles(QWidget* target, const QPoint& position, const Lines& files) {
   QList<QUrl> urls;
@@ -219,7 +170,7 @@ void WindowInsideTest::contentsAreReadOncePerChange() {
   for (int i = 0; i < 10; ++i) Cell(kFirstFddRow, kContents);
   QCOMPARE(window_->Contents().ReadCount(), reads);
   // Rows that move keep what was read for them.
-  ClickRow(kFirstFddRow);
+  ClickCell(kFirstFddRow, 1);
   ui_->AnswerQuestion(true);
   Grid()->setFocus();
   QTest::keyClick(Grid(), Qt::Key_Delete);
@@ -242,7 +193,7 @@ void WindowInsideTest::fileListShowsTheCurrentRow() {
   Choose(kBootRow, {Fixture("boot.fdd", Floppy({}, 0xE5))});
   Choose(kFirstFddRow, {Fixture("game.fdd", Floppy(kThreeFiles))});
 
-  ClickRow(kFirstFddRow);
+  ClickCell(kFirstFddRow, 1);
   QAbstractItemModel* list = FileList()->model();
   QCOMPARE(list->columnCount(), 4);
   const QStringList headers{"User", "Name", "Size", "Attributes"};
@@ -261,7 +212,7 @@ void WindowInsideTest::fileListShowsTheCurrentRow() {
   }
 
   // The boot row: what its record says.
-  ClickRow(kBootRow);
+  ClickCell(kBootRow, 1);
   QCOMPARE(list->columnCount(), 2);
   QStringList fields;
   for (int row = 0; row < list->rowCount(); ++row) {
@@ -276,18 +227,18 @@ void WindowInsideTest::fileListShowsTheCurrentRow() {
                               .rightJustified(2, '0') +
                           "h right"));
 
-  ClickRow(kMbrRow);
+  ClickCell(kMbrRow, 1);
   QCOMPARE(ListCell(0, 0), QStringLiteral("Geometry"));
   QCOMPARE(ListCell(1, 1), QStringLiteral("2 diskettes, reached by an image of 1649664 bytes"));
 
   // The closing row holds nothing; so does an MBR row before a choice.
-  ClickRow(Grid()->model()->rowCount() - 1);
+  ClickCell(Grid()->model()->rowCount() - 1, 1);
   QCOMPARE(list->rowCount(), 0);
 }
 
 void WindowInsideTest::fileListSortsByColumn() {
   Choose(kFirstFddRow, {Fixture("game.fdd", Floppy(kThreeFiles))});
-  ClickRow(kFirstFddRow);
+  ClickCell(kFirstFddRow, 1);
   QHeaderView* header = FileList()->horizontalHeader();
   auto column = [this](int index) {
     QStringList values;
@@ -379,15 +330,15 @@ void WindowInsideTest::drops() {
   for (const char* name : {"a.fdd", "b.fdd", "c.fdd", "d.fdd"}) Fixture(name, Floppy({}));
   Choose(kFirstFddRow,
          {CoreFileName(dir_->filePath("a.fdd")), CoreFileName(dir_->filePath("b.fdd"))});
-  ClickRow(kMbrRow);
+  ClickCell(kMbrRow, 1);
   const std::size_t before = Log().size();
   const std::string keptName = window_->OpenDialogState().fileName;
 
   Lines dropped;
   for (const QString& file : files) dropped.push_back(CoreFileName(dir_->filePath(file)));
   const QPoint position = where == "below"
-                              ? QPoint(CellCentre(kMbrRow).x(), Grid()->viewport()->height() - 3)
-                              : CellCentre(where.toInt());
+                              ? QPoint(CellCentre(kMbrRow, 1).x(), Grid()->viewport()->height() - 3)
+                              : CellCentre(where.toInt(), 1);
   QVERIFY(DropFiles(Grid()->viewport(), position, dropped));
 
   // Chosen as the dialog's files would be, without a dialog or a question.
@@ -415,7 +366,7 @@ void WindowInsideTest::refusedDrops() {
   QFETCH(QStringList, files);
   Lines dropped;
   for (const QString& file : files) dropped.push_back(Fixture(file, Floppy({})));
-  QVERIFY(!DropFiles(Grid()->viewport(), CellCentre(row), dropped));
+  QVERIFY(!DropFiles(Grid()->viewport(), CellCentre(row, 1), dropped));
   QVERIFY(Log().empty());
   QCOMPARE(Grid()->model()->rowCount(), 4);
   QVERIFY(!window_->Table().Modified());
@@ -474,7 +425,7 @@ void WindowInsideTest::droppedImageAsksToOpen() {
 
   // Yes opens it as Open does, and the next save offers its name.
   ui_->AnswerQuestion(true);
-  QVERIFY(DropFiles(Grid()->viewport(), CellCentre(kMbrRow), {card}));
+  QVERIFY(DropFiles(Grid()->viewport(), CellCentre(kMbrRow, 1), {card}));
   QCOMPARE(Grid()->model()->rowCount(), 5);
   QCOMPARE(Cell(kFirstFddRow, 1), QStringLiteral("a.fdd"));
   QCOMPARE(Cell(kFirstFddRow, 2), QtFileName(card) + " #1");
@@ -497,7 +448,7 @@ void WindowInsideTest::extractFloppy() {
   QVERIFY(menu->actions().contains(extract));
   QCOMPARE(extract->text(), QStringLiteral("Extract floppy..."));
   // A row of a plain file has nothing to extract.
-  ClickRow(kFirstFddRow);
+  ClickCell(kFirstFddRow, 1);
   emit menu->aboutToShow();
   QVERIFY(!extract->isEnabled());
 
@@ -509,7 +460,7 @@ void WindowInsideTest::extractFloppy() {
   QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(Grid()->model()->rowCount(), 5);
 
-  ClickRow(kFirstFddRow);
+  ClickCell(kFirstFddRow, 1);
   emit menu->aboutToShow();
   QVERIFY(extract->isEnabled());
   const std::string output = CoreFileName(dir_->filePath("back.fdd"));
