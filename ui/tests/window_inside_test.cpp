@@ -90,7 +90,10 @@ class WindowInsideTest : public QObject, protected testing::TWindowFixture {
   void drops();
   void refusedDrops_data();
   void refusedDrops();
+  void onlyLocalFilesCount_data();
   void onlyLocalFilesCount();
+  void filesTakenWhereDropped_data();
+  void filesTakenWhereDropped();
   void droppedImageAsksToOpen();
   void extractFloppy();
 
@@ -372,35 +375,68 @@ void WindowInsideTest::refusedDrops() {
   QVERIFY(!window_->Table().Modified());
 }
 
-void WindowInsideTest::onlyLocalFilesCount() {
+void WindowInsideTest::onlyLocalFilesCount_data() {
   // A row dragged inside the grid, text and remote files are no files.
-  QMimeData rowData;
-  rowData.setData(QStringLiteral("application/x-morvane-fdd-row"), QByteArray("1:2:3"));
-  QVERIFY(DroppedLocalFiles(&rowData).isEmpty());
-  QMimeData text;
-  text.setText(QStringLiteral("/tmp/a.fdd"));
-  QVERIFY(DroppedLocalFiles(&text).isEmpty());
-  QMimeData mixed;
-  mixed.setUrls({QUrl(QStringLiteral("https://example.org/a.fdd")),
-                 QUrl::fromLocalFile(QStringLiteral("/tmp/b.fdd"))});
-  QCOMPARE(DroppedLocalFiles(&mixed), QStringList{QStringLiteral("/tmp/b.fdd")});
-  QVERIFY(DroppedLocalFiles(nullptr).isEmpty());
+  QTest::addColumn<bool>("noData");
+  QTest::addColumn<QString>("format");
+  QTest::addColumn<QByteArray>("formatBytes");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QList<QUrl>>("urls");
+  QTest::addColumn<QStringList>("files");
+  QTest::newRow("grid row") << false << QStringLiteral("application/x-morvane-fdd-row")
+                            << QByteArray("1:2:3") << QString() << QList<QUrl>{} << QStringList{};
+  QTest::newRow("text") << false << QString() << QByteArray() << QStringLiteral("/tmp/a.fdd")
+                        << QList<QUrl>{} << QStringList{};
+  QTest::newRow("remote and local")
+      << false << QString() << QByteArray() << QString()
+      << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.fdd")),
+                     QUrl::fromLocalFile(QStringLiteral("/tmp/b.fdd"))}
+      << QStringList{QStringLiteral("/tmp/b.fdd")};
+  QTest::newRow("no data") << true << QString() << QByteArray() << QString() << QList<QUrl>{}
+                           << QStringList{};
+}
+
+void WindowInsideTest::onlyLocalFilesCount() {
+  QFETCH(bool, noData);
+  QFETCH(QString, format);
+  QFETCH(QByteArray, formatBytes);
+  QFETCH(QString, text);
+  QFETCH(QList<QUrl>, urls);
+  QFETCH(QStringList, files);
+  QMimeData data;
+  if (!format.isEmpty()) data.setData(format, formatBytes);
+  if (!text.isEmpty()) data.setText(text);
+  if (!urls.isEmpty()) data.setUrls(urls);
+  QCOMPARE(DroppedLocalFiles(noData ? nullptr : &data), files);
+}
+
+void WindowInsideTest::filesTakenWhereDropped_data() {
   // Where files are taken: one file on the MBR and boot rows, any number on
   // the FDD rows, the closing row and the space below (row count 6), a
   // single image anywhere, nothing on the header row.
+  QTest::addColumn<int>("row");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<bool>("taken");
   const QStringList one{QStringLiteral("/x/a.fdd")};
   const QStringList two{QStringLiteral("/x/a.fdd"), QStringLiteral("/x/b.fdd")};
   const QStringList image{QStringLiteral("/x/card.hdd")};
-  QVERIFY(AcceptsDroppedFiles(kMbrRow, 6, one));
-  QVERIFY(!AcceptsDroppedFiles(kBootRow, 6, two));
-  QVERIFY(AcceptsDroppedFiles(kFirstFddRow, 6, two));
-  QVERIFY(AcceptsDroppedFiles(5, 6, two));
-  QVERIFY(AcceptsDroppedFiles(6, 6, two));
-  QVERIFY(!AcceptsDroppedFiles(kHeaderRow, 6, one));
-  QVERIFY(!AcceptsDroppedFiles(-1, 6, one));
-  QVERIFY(AcceptsDroppedFiles(-1, 6, image));
-  QVERIFY(AcceptsDroppedFiles(kHeaderRow, 6, image));
-  QVERIFY(!AcceptsDroppedFiles(kFirstFddRow, 6, {}));
+  QTest::newRow("one on the MBR row") << kMbrRow << one << true;
+  QTest::newRow("two on the boot row") << kBootRow << two << false;
+  QTest::newRow("two on the first FDD row") << kFirstFddRow << two << true;
+  QTest::newRow("two on the closing row") << 5 << two << true;
+  QTest::newRow("two below the rows") << 6 << two << true;
+  QTest::newRow("one on the header row") << kHeaderRow << one << false;
+  QTest::newRow("one outside the grid") << -1 << one << false;
+  QTest::newRow("an image outside the grid") << -1 << image << true;
+  QTest::newRow("an image on the header row") << kHeaderRow << image << true;
+  QTest::newRow("none on an FDD row") << kFirstFddRow << QStringList{} << false;
+}
+
+void WindowInsideTest::filesTakenWhereDropped() {
+  QFETCH(int, row);
+  QFETCH(QStringList, files);
+  QFETCH(bool, taken);
+  QCOMPARE(AcceptsDroppedFiles(row, 6, files), taken);
 }
 
 void WindowInsideTest::droppedImageAsksToOpen() {
