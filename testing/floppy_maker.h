@@ -4,12 +4,16 @@
 // entries. A data area begins with the CP/M directory: 128 entries of 32
 // bytes (user, name 8, type 3 with the attribute bits in bit 7 of the type's
 // bytes, EX, S1, S2, RC, eight 16-bit block numbers); unused entries and the
-// rest of the area are E5h.
+// rest of the area are E5h. Also the MBR area's geometry and diskette count,
+// and the boot record that begins a boot area or a floppy's system area.
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "disk/boot_record_template.h"
 
 namespace morvane::testing {
 
@@ -76,6 +80,51 @@ inline std::vector<std::uint8_t> FloppyImage(const std::vector<TEntrySpec>& entr
   }
   floppy.resize(size);
   return floppy;
+}
+
+// The MBR area `area` with the card's sectors per track at 80h and the
+// diskette count at 84h (16 bits, low byte first); its other bytes, heads and
+// cylinders included, stay as they are.
+inline std::vector<std::uint8_t> MbrBytes(std::vector<std::uint8_t> area,
+                                          std::uint8_t sectorsPerTrack, std::uint16_t diskettes) {
+  area.at(0x80) = sectorsPerTrack;
+  area.at(0x84) = static_cast<std::uint8_t>(diskettes & 0xFF);
+  area.at(0x85) = static_cast<std::uint8_t>(diskettes >> 8);
+  return area;
+}
+
+// The same with the heads at 81h and the cylinders at 82h (16 bits, low byte
+// first).
+inline std::vector<std::uint8_t> MbrBytes(std::vector<std::uint8_t> area,
+                                          std::uint8_t sectorsPerTrack, std::uint8_t heads,
+                                          std::uint16_t cylinders, std::uint16_t diskettes) {
+  area = MbrBytes(std::move(area), sectorsPerTrack, diskettes);
+  area.at(0x81) = heads;
+  area.at(0x82) = static_cast<std::uint8_t>(cylinders & 0xFF);
+  area.at(0x83) = static_cast<std::uint8_t>(cylinders >> 8);
+  return area;
+}
+
+// A boot record of 32 bytes: the template, the start address's high byte at
+// bytes 1 and 3, the KiB at byte 4, DSM's low byte 87h at byte 21 and byte 31
+// as given.
+inline std::vector<std::uint8_t> BootRecordBytes(std::uint8_t startHigh, std::uint8_t kib,
+                                                 std::uint8_t checksum) {
+  std::vector<std::uint8_t> record(BootRecordTemplate.begin(), BootRecordTemplate.end());
+  record[1] = record[3] = startHigh;
+  record[4] = kib;
+  record[21] = 0x87;
+  record.push_back(checksum);
+  return record;
+}
+
+// The same with a right checksum: bytes 0 to 30 plus 66h, modulo 256.
+inline std::vector<std::uint8_t> BootRecordBytes(std::uint8_t startHigh, std::uint8_t kib) {
+  std::vector<std::uint8_t> record = BootRecordBytes(startHigh, kib, 0);
+  unsigned sum = 0x66;
+  for (std::size_t i = 0; i < 31; ++i) sum += record[i];
+  record[31] = static_cast<std::uint8_t>(sum & 0xFF);
+  return record;
 }
 
 }  // namespace morvane::testing

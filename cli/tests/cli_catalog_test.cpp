@@ -13,6 +13,8 @@
 namespace morvane::cli::testing {
 namespace {
 
+using morvane::testing::MbrBytes;
+
 const std::vector<TEntrySpec> kFirstFiles{
     {0, "MDOS", "SYS", 0, 0x80, {2, 3, 4, 5, 6, 7, 8, 9}, true, true, false},
     {0, "MDOS", "SYS", 1, 0x10, {10}, true, true, false},
@@ -23,11 +25,7 @@ const std::vector<TEntrySpec> kSecondFiles{{1, "README", "", 0, 0x02, {2}, false
 
 // An MBR source that names `diskettes` diskettes, 63 sectors per track.
 Bytes Mbr(std::uint16_t diskettes) {
-  Bytes mbr = PatternBytes(1024, 1);
-  mbr[0x80] = 63;
-  mbr[0x84] = static_cast<std::uint8_t>(diskettes & 0xFF);
-  mbr[0x85] = static_cast<std::uint8_t>(diskettes >> 8);
-  return mbr;
+  return MbrBytes(PatternBytes(1024, 1), 63, diskettes);
 }
 
 class CatalogTest : public CliTest {

@@ -9,17 +9,14 @@ namespace morvane::command_tests {
 namespace {
 
 using morvane::testing::FloppyImage;
+using morvane::testing::MbrBytes;
 using morvane::testing::WriteBytes;
 
 class SaveWarningsTest : public CommandTest {
  protected:
   // An MBR source with a diskette count, an OS boot file and FDD rows.
   void Fill(std::uint16_t diskettes, const std::vector<std::vector<std::uint8_t>>& floppies) {
-    std::vector<std::uint8_t> mbr(1024, 0);
-    mbr[0x80] = 63;
-    mbr[0x84] = static_cast<std::uint8_t>(diskettes & 0xFF);
-    mbr[0x85] = static_cast<std::uint8_t>(diskettes >> 8);
-    WriteBytes(dir_.Name("cf.img"), mbr);
+    WriteBytes(dir_.Name("cf.img"), MbrBytes(std::vector<std::uint8_t>(1024, 0), 63, diskettes));
     table_.SetMbrSource(dir_.Name("cf.img"));
     table_.SetBootSource(MakeFile("os.rom", 1000));
     table_.OpenFddRows(table_.ClosingRow(), static_cast<int>(floppies.size()));

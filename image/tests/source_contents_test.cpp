@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "disk/boot_record_template.h"
 #include "model/source_table.h"
 #include "testing/floppy_maker.h"
 #include "testing/temp_dir.h"
@@ -15,8 +14,10 @@
 namespace morvane {
 namespace {
 
+using testing::BootRecordBytes;
 using testing::DataArea;
 using testing::FloppyImage;
+using testing::MbrBytes;
 using testing::PatternBytes;
 using testing::TempDir;
 using testing::TEntrySpec;
@@ -27,27 +28,15 @@ using Bytes = std::vector<std::uint8_t>;
 // A boot record that matches the template, with the load address's high
 // byte, byte 4 and a right checksum unless told otherwise.
 Bytes BootRecord(std::uint8_t loadHigh, std::uint8_t kib, bool rightChecksum = true) {
-  Bytes record(BootRecordTemplate.begin(), BootRecordTemplate.end());
-  record[1] = record[3] = loadHigh;
-  record[4] = kib;
-  record[21] = 0x87;
-  unsigned sum = 0x66;
-  for (std::uint8_t byte : record) sum += byte;
-  record.push_back(static_cast<std::uint8_t>(sum + (rightChecksum ? 0 : 1)));
+  Bytes record = BootRecordBytes(loadHigh, kib);
+  if (!rightChecksum) ++record[31];
   return record;
 }
 
-// An MBR area with the geometry and the diskette count at 80h.
+// An MBR area of pattern bytes with the geometry and the diskette count at 80h.
 Bytes Mbr(std::uint8_t sectors, std::uint8_t heads, std::uint16_t cylinders,
           std::uint16_t diskettes) {
-  Bytes mbr = PatternBytes(1024, 3);
-  mbr[0x80] = sectors;
-  mbr[0x81] = heads;
-  mbr[0x82] = static_cast<std::uint8_t>(cylinders & 0xFF);
-  mbr[0x83] = static_cast<std::uint8_t>(cylinders >> 8);
-  mbr[0x84] = static_cast<std::uint8_t>(diskettes & 0xFF);
-  mbr[0x85] = static_cast<std::uint8_t>(diskettes >> 8);
-  return mbr;
+  return MbrBytes(PatternBytes(1024, 3), sectors, heads, cylinders, diskettes);
 }
 
 const std::vector<TEntrySpec> kTwoFiles{{0, "GAME", "COM", 0, 16, {2}},

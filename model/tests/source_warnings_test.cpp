@@ -12,33 +12,25 @@
 namespace morvane {
 namespace {
 
+using testing::BootRecordBytes;
 using testing::FloppyImage;
+using testing::MbrBytes;
 using testing::TempDir;
 using testing::TEntrySpec;
 using testing::WriteBytes;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A boot record that loads at `loadHigh` * 256 and reads `kib` KiB.
+// A boot record that loads at `loadHigh` * 256 and reads `kib` KiB (byte 31
+// zero).
 Bytes Record(std::uint8_t loadHigh, std::uint8_t kib) {
-  Bytes record{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x03,
-               0x01, 0x05, 0x00, 0x50, 0x00, 0x28, 0x00, 0x04, 0x0F, 0x00, 0x87,
-               0x01, 0x7F, 0x00, 0xC0, 0x00, 0x20, 0x00, 0x08, 0x00, 0x00};
-  record[1] = record[3] = loadHigh;
-  record[4] = kib;
-  return record;
+  return BootRecordBytes(loadHigh, kib, 0);
 }
 
-// An MBR source with the geometry and diskette count at 80h to 85h.
+// An MBR source with 16 heads, 498 cylinders and the sectors per track and
+// diskette count as given.
 Bytes Mbr(std::uint8_t sectorsPerTrack, std::uint16_t diskettes) {
-  Bytes mbr(1024, 0);
-  mbr[0x80] = sectorsPerTrack;
-  mbr[0x81] = 16;
-  mbr[0x82] = 0xF2;
-  mbr[0x83] = 0x01;
-  mbr[0x84] = static_cast<std::uint8_t>(diskettes & 0xFF);
-  mbr[0x85] = static_cast<std::uint8_t>(diskettes >> 8);
-  return mbr;
+  return MbrBytes(Bytes(1024, 0), sectorsPerTrack, 16, 498, diskettes);
 }
 
 const std::vector<TEntrySpec> kGoodDirectory{{0, "MDOS", "SYS", 0, 0x80, {2, 3, 4, 5}}};

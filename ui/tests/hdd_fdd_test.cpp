@@ -14,24 +14,25 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "disk/boot_record_template.h"
 #include "fixture_files.h"
 #include "model/source_table.h"
-#include "private_settings.h"
-#include "scripted_window_dialogs.h"
+#include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/about_box.h"
 #include "ui/hdd_fdd.h"
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
+#include "window_fixture.h"
 
 using namespace morvane;
+using morvane::testing::BootRecordBytes;
 using morvane::testing::PatternBytes;
 using morvane::testing::ReadFixture;
-using morvane::testing::ScriptedUserInterface;
-using morvane::testing::ScriptedWindowDialogs;
 using morvane::testing::WriteFixture;
 
 namespace {
@@ -72,18 +73,12 @@ QByteArray BootFloppy(qsizetype size) {
 // The boot area built around an OS file: record, 96 zero bytes, the file,
 // 0xE5 up to 40960 bytes.
 QByteArray OsBootArea(const QByteArray& os, std::uint8_t startHigh) {
-  QByteArray record(32, '\0');
-  for (std::size_t i = 0; i < BootRecordTemplate.size(); ++i) {
-    record[static_cast<qsizetype>(i)] = static_cast<char>(BootRecordTemplate[i]);
-  }
-  record[1] = record[3] = static_cast<char>(startHigh);
   // The KiB that load the record, the zeros and the whole file.
-  record[4] = static_cast<char>((os.size() + 128 + 1023) / 1024);
-  record[21] = static_cast<char>(0x87);
-  int sum = 0x66;
-  for (int i = 0; i < 31; ++i) sum += static_cast<std::uint8_t>(record[i]);
-  record[31] = static_cast<char>(sum & 0xFF);
-  QByteArray area = record + QByteArray(96, '\0') + os;
+  const std::vector<std::uint8_t> record =
+      BootRecordBytes(startHigh, static_cast<std::uint8_t>((os.size() + 128 + 1023) / 1024));
+  QByteArray area = QByteArray(reinterpret_cast<const char*>(record.data()),
+                               static_cast<qsizetype>(record.size())) +
+                    QByteArray(96, '\0') + os;
   return area + QByteArray(kBootArea - area.size(), '\xE5');
 }
 
@@ -106,15 +101,11 @@ QByteArray Slot(const QByteArray& fdd) {
 
 }  // namespace
 
-class HddFddTest : public QObject {
+class HddFddTest : public QObject, protected testing::TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QApplication::setQuitOnLastWindowClosed(false);
-    QVERIFY(defaults_.isValid());
-    testing::KeepDefaultSettingsIn(defaults_.path());
-  }
+  void initTestCase() { KeepSettingsApart(); }
   void init();
   void cleanup();
 
@@ -169,17 +160,10 @@ class HddFddTest : public QObject {
     if (!control) qFatal("no control %s", name);
     return control;
   }
-  QTableView* Grid() const { return Control<QTableView>("TabFN"); }
   QLabel* Panel(int i) const {
     return Control<QLabel>(qPrintable(QStringLiteral("StatusPanel%1").arg(i)));
   }
-  QString Cell(int row, int column) const {
-    return Grid()->model()->index(row, column).data().toString();
-  }
   int CurrentRow() const { return Grid()->currentIndex().row(); }
-  QPoint CellCentre(int row, int column) const {
-    return Grid()->visualRect(Grid()->model()->index(row, column)).center();
-  }
   // Drags the FDD row `from` over the grid and drops it on row `onto`, as the
   // system delivers it; true when the grid took the drop.
   bool DropRow(int from, int onto) {
@@ -203,41 +187,26 @@ class HddFddTest : public QObject {
     }
     return names;
   }
-  void ClickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton);
   // A double click as the system delivers it: press, release, the double
   // click proper (the second press) and its release.
   void DoubleClickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton);
   // A right click as the system delivers it: the press, the context menu
   // event that it brings, the release.
   void RightClickCell(int row, int column);
-  // Makes the row current by a click and runs the choose command with the
-  // Insert key on the picked files.
-  void Choose(int row, std::vector<std::string> files);
   // MBR, an OS boot file and two floppies; returns their bytes.
   void ChooseEverything();
-  const Lines& Log() const { return ui_->Log(); }
 
-  QTemporaryDir defaults_;
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ScriptedUserInterface> ui_;
-  std::unique_ptr<ScriptedWindowDialogs> dialogs_;
   std::unique_ptr<TAboutBox> about_;
-  std::unique_ptr<THddFdd> window_;
   QByteArray mbr_, os_, floppyA_, floppyB_;
   std::string mbrName_, osName_, floppyAName_, floppyBName_;
 };
 
 void HddFddTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(dir_->isValid());
-  ui_ = std::make_unique<ScriptedUserInterface>();
-  dialogs_ = std::make_unique<ScriptedWindowDialogs>();
-  window_ = std::make_unique<THddFdd>(*ui_, *dialogs_);
-  about_ = std::make_unique<TAboutBox>();
-  window_->SetAboutBox(about_.get());
-  window_->show();
-  window_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  OpenWindow([this](THddFdd& window) {
+    about_ = std::make_unique<TAboutBox>();
+    window.SetAboutBox(about_.get());
+  });
+  if (QTest::currentTestFailed()) return;
 
   mbr_ = PatternBytes(2048, 1);
   os_ = PatternBytes(1000, 2);
@@ -252,14 +221,7 @@ void HddFddTest::init() {
 void HddFddTest::cleanup() {
   window_.reset();
   about_.reset();
-  dialogs_.reset();
-  ui_.reset();
-  dir_.reset();
-}
-
-void HddFddTest::ClickCell(int row, int column, Qt::MouseButton button) {
-  const QRect cell = Grid()->visualRect(Grid()->model()->index(row, column));
-  QTest::mouseClick(Grid()->viewport(), button, {}, cell.center());
+  CloseWindow();
 }
 
 void HddFddTest::DoubleClickCell(int row, int column, Qt::MouseButton button) {
@@ -276,13 +238,6 @@ void HddFddTest::RightClickCell(int row, int column) {
   QContextMenuEvent popup(QContextMenuEvent::Mouse, centre, viewport->mapToGlobal(centre));
   QCoreApplication::sendEvent(viewport, &popup);
   QTest::mouseRelease(viewport, Qt::RightButton, {}, centre);
-}
-
-void HddFddTest::Choose(int row, std::vector<std::string> files) {
-  ClickCell(row, 1);
-  ui_->PickFiles(std::move(files));
-  Grid()->setFocus();
-  QTest::keyClick(Grid(), Qt::Key_Insert);
 }
 
 void HddFddTest::ChooseEverything() {

@@ -16,23 +16,21 @@
 #include <QtTest>
 #include <memory>
 
-#include "disk/boot_record_template.h"
 #include "fixture_files.h"
 #include "model/source_table.h"
-#include "private_settings.h"
-#include "scripted_window_dialogs.h"
 #include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/drop_handling.h"
 #include "ui/hdd_fdd.h"
 #include "ui/qt_text.h"
+#include "window_fixture.h"
 
 using namespace morvane;
+using morvane::testing::BootRecordBytes;
 using morvane::testing::FloppyImage;
+using morvane::testing::MbrBytes;
 using morvane::testing::PatternBytes;
 using morvane::testing::ReadFixture;
-using morvane::testing::ScriptedUserInterface;
-using morvane::testing::ScriptedWindowDialogs;
 using morvane::testing::TEntrySpec;
 using morvane::testing::WriteFixture;
 
@@ -49,29 +47,17 @@ QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 // A card image's first bytes with its geometry and diskette count.
-QByteArray CardMbr(int diskettes) {
-  QByteArray mbr = PatternBytes(2048, 1);
-  mbr[0x80] = 63;
-  mbr[0x81] = 16;
-  mbr[0x82] = static_cast<char>(498 & 0xFF);
-  mbr[0x83] = static_cast<char>(498 >> 8);
-  mbr[0x84] = static_cast<char>(diskettes & 0xFF);
-  mbr[0x85] = static_cast<char>(diskettes >> 8);
-  return mbr;
+QByteArray CardMbr(std::uint16_t diskettes) {
+  const QByteArray pattern = PatternBytes(2048, 1);
+  return Bytes(
+      MbrBytes(std::vector<std::uint8_t>(pattern.begin(), pattern.end()), 63, 16, 498, diskettes));
 }
 
 // A floppy image of 839680 bytes whose boot record matches the template
 // (load address 0100h, byte 4 as given, checksum right) and whose directory
 // holds the entries.
 QByteArray Floppy(const std::vector<TEntrySpec>& entries, std::uint8_t kib = 9) {
-  std::vector<std::uint8_t> record(BootRecordTemplate.begin(), BootRecordTemplate.end());
-  record[1] = record[3] = 0x01;
-  record[4] = kib;
-  record[21] = 0x87;
-  unsigned sum = 0x66;
-  for (std::uint8_t byte : record) sum += byte;
-  record.push_back(static_cast<std::uint8_t>(sum));
-  return Bytes(FloppyImage(entries, 839680, record));
+  return Bytes(FloppyImage(entries, 839680, BootRecordBytes(0x01, kib)));
 }
 
 const std::vector<TEntrySpec> kThreeFiles{
@@ -84,17 +70,13 @@ const std::vector<TEntrySpec> kDamaged{
 
 }  // namespace
 
-class WindowInsideTest : public QObject {
+class WindowInsideTest : public QObject, protected testing::TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QApplication::setQuitOnLastWindowClosed(false);
-    QVERIFY(defaults_.isValid());
-    testing::KeepDefaultSettingsIn(defaults_.path());
-  }
-  void init();
-  void cleanup();
+  void initTestCase() { KeepSettingsApart(); }
+  void init() { OpenWindow(); }
+  void cleanup() { CloseWindow(); }
 
   void contentsColumn_data();
   void contentsColumn();
@@ -108,32 +90,19 @@ class WindowInsideTest : public QObject {
   void drops();
   void refusedDrops_data();
   void refusedDrops();
+  void onlyLocalFilesCount_data();
   void onlyLocalFilesCount();
+  void filesTakenWhereDropped_data();
+  void filesTakenWhereDropped();
   void droppedImageAsksToOpen();
   void extractFloppy();
 
  private:
-  QTableView* Grid() const { return window_->findChild<QTableView*>(QStringLiteral("TabFN")); }
   QTableView* FileList() const {
     return window_->findChild<QTableView*>(QStringLiteral("FileList"));
   }
-  QString Cell(int row, int column) const {
-    return Grid()->model()->index(row, column).data().toString();
-  }
   QString ListCell(int row, int column) const {
     return FileList()->model()->index(row, column).data().toString();
-  }
-  QPoint CellCentre(int row) const {
-    return Grid()->visualRect(Grid()->model()->index(row, 1)).center();
-  }
-  void ClickRow(int row) {
-    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(row));
-  }
-  void Choose(int row, std::vector<std::string> files) {
-    ClickRow(row);
-    ui_->PickFiles(std::move(files));
-    Grid()->setFocus();
-    QTest::keyClick(Grid(), Qt::Key_Insert);
   }
   std::string Fixture(const QString& name, const QByteArray& bytes) {
     return WriteFixture(*dir_, name, bytes);
@@ -141,33 +110,7 @@ class WindowInsideTest : public QObject {
   // Drags the files over `target` at `position` and drops them there when
   // the move is accepted; returns whether it was.
   bool DropFiles(QWidget* target, const QPoint& position, const Lines& files);
-  const Lines& Log() const { return ui_->Log(); }
-
-  // Every settings file the process opens lives here.
-  QTemporaryDir defaults_;
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ScriptedUserInterface> ui_;
-  std::unique_ptr<ScriptedWindowDialogs> dialogs_;
-  std::unique_ptr<THddFdd> window_;
 };
-
-void WindowInsideTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(dir_->isValid());
-  ui_ = std::make_unique<ScriptedUserInterface>();
-  dialogs_ = std::make_unique<ScriptedWindowDialogs>();
-  window_ = std::make_unique<THddFdd>(*ui_, *dialogs_);
-  window_->show();
-  window_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-}
-
-void WindowInsideTest::cleanup() {
-  window_.reset();
-  dialogs_.reset();
-  ui_.reset();
-  dir_.reset();
-}
 
 bool WindowInsideTest::DropFiles(QWidget* target, const QPoint& position, const Lines& files) {
   QList<QUrl> urls;
@@ -230,7 +173,7 @@ void WindowInsideTest::contentsAreReadOncePerChange() {
   for (int i = 0; i < 10; ++i) Cell(kFirstFddRow, kContents);
   QCOMPARE(window_->Contents().ReadCount(), reads);
   // Rows that move keep what was read for them.
-  ClickRow(kFirstFddRow);
+  ClickCell(kFirstFddRow, 1);
   ui_->AnswerQuestion(true);
   Grid()->setFocus();
   QTest::keyClick(Grid(), Qt::Key_Delete);
@@ -253,7 +196,7 @@ void WindowInsideTest::fileListShowsTheCurrentRow() {
   Choose(kBootRow, {Fixture("boot.fdd", Floppy({}, 0xE5))});
   Choose(kFirstFddRow, {Fixture("game.fdd", Floppy(kThreeFiles))});
 
-  ClickRow(kFirstFddRow);
+  ClickCell(kFirstFddRow, 1);
   QAbstractItemModel* list = FileList()->model();
   QCOMPARE(list->columnCount(), 4);
   const QStringList headers{"User", "Name", "Size", "Attributes"};
@@ -272,7 +215,7 @@ void WindowInsideTest::fileListShowsTheCurrentRow() {
   }
 
   // The boot row: what its record says.
-  ClickRow(kBootRow);
+  ClickCell(kBootRow, 1);
   QCOMPARE(list->columnCount(), 2);
   QStringList fields;
   for (int row = 0; row < list->rowCount(); ++row) {
@@ -287,18 +230,18 @@ void WindowInsideTest::fileListShowsTheCurrentRow() {
                               .rightJustified(2, '0') +
                           "h right"));
 
-  ClickRow(kMbrRow);
+  ClickCell(kMbrRow, 1);
   QCOMPARE(ListCell(0, 0), QStringLiteral("Geometry"));
   QCOMPARE(ListCell(1, 1), QStringLiteral("2 diskettes, reached by an image of 1649664 bytes"));
 
   // The closing row holds nothing; so does an MBR row before a choice.
-  ClickRow(Grid()->model()->rowCount() - 1);
+  ClickCell(Grid()->model()->rowCount() - 1, 1);
   QCOMPARE(list->rowCount(), 0);
 }
 
 void WindowInsideTest::fileListSortsByColumn() {
   Choose(kFirstFddRow, {Fixture("game.fdd", Floppy(kThreeFiles))});
-  ClickRow(kFirstFddRow);
+  ClickCell(kFirstFddRow, 1);
   QHeaderView* header = FileList()->horizontalHeader();
   auto column = [this](int index) {
     QStringList values;
@@ -390,15 +333,15 @@ void WindowInsideTest::drops() {
   for (const char* name : {"a.fdd", "b.fdd", "c.fdd", "d.fdd"}) Fixture(name, Floppy({}));
   Choose(kFirstFddRow,
          {CoreFileName(dir_->filePath("a.fdd")), CoreFileName(dir_->filePath("b.fdd"))});
-  ClickRow(kMbrRow);
+  ClickCell(kMbrRow, 1);
   const std::size_t before = Log().size();
   const std::string keptName = window_->OpenDialogState().fileName;
 
   Lines dropped;
   for (const QString& file : files) dropped.push_back(CoreFileName(dir_->filePath(file)));
   const QPoint position = where == "below"
-                              ? QPoint(CellCentre(kMbrRow).x(), Grid()->viewport()->height() - 3)
-                              : CellCentre(where.toInt());
+                              ? QPoint(CellCentre(kMbrRow, 1).x(), Grid()->viewport()->height() - 3)
+                              : CellCentre(where.toInt(), 1);
   QVERIFY(DropFiles(Grid()->viewport(), position, dropped));
 
   // Chosen as the dialog's files would be, without a dialog or a question.
@@ -426,41 +369,74 @@ void WindowInsideTest::refusedDrops() {
   QFETCH(QStringList, files);
   Lines dropped;
   for (const QString& file : files) dropped.push_back(Fixture(file, Floppy({})));
-  QVERIFY(!DropFiles(Grid()->viewport(), CellCentre(row), dropped));
+  QVERIFY(!DropFiles(Grid()->viewport(), CellCentre(row, 1), dropped));
   QVERIFY(Log().empty());
   QCOMPARE(Grid()->model()->rowCount(), 4);
   QVERIFY(!window_->Table().Modified());
 }
 
-void WindowInsideTest::onlyLocalFilesCount() {
+void WindowInsideTest::onlyLocalFilesCount_data() {
   // A row dragged inside the grid, text and remote files are no files.
-  QMimeData rowData;
-  rowData.setData(QStringLiteral("application/x-morvane-fdd-row"), QByteArray("1:2:3"));
-  QVERIFY(DroppedLocalFiles(&rowData).isEmpty());
-  QMimeData text;
-  text.setText(QStringLiteral("/tmp/a.fdd"));
-  QVERIFY(DroppedLocalFiles(&text).isEmpty());
-  QMimeData mixed;
-  mixed.setUrls({QUrl(QStringLiteral("https://example.org/a.fdd")),
-                 QUrl::fromLocalFile(QStringLiteral("/tmp/b.fdd"))});
-  QCOMPARE(DroppedLocalFiles(&mixed), QStringList{QStringLiteral("/tmp/b.fdd")});
-  QVERIFY(DroppedLocalFiles(nullptr).isEmpty());
+  QTest::addColumn<bool>("noData");
+  QTest::addColumn<QString>("format");
+  QTest::addColumn<QByteArray>("formatBytes");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QList<QUrl>>("urls");
+  QTest::addColumn<QStringList>("files");
+  QTest::newRow("grid row") << false << QStringLiteral("application/x-morvane-fdd-row")
+                            << QByteArray("1:2:3") << QString() << QList<QUrl>{} << QStringList{};
+  QTest::newRow("text") << false << QString() << QByteArray() << QStringLiteral("/tmp/a.fdd")
+                        << QList<QUrl>{} << QStringList{};
+  QTest::newRow("remote and local")
+      << false << QString() << QByteArray() << QString()
+      << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.fdd")),
+                     QUrl::fromLocalFile(QStringLiteral("/tmp/b.fdd"))}
+      << QStringList{QStringLiteral("/tmp/b.fdd")};
+  QTest::newRow("no data") << true << QString() << QByteArray() << QString() << QList<QUrl>{}
+                           << QStringList{};
+}
+
+void WindowInsideTest::onlyLocalFilesCount() {
+  QFETCH(bool, noData);
+  QFETCH(QString, format);
+  QFETCH(QByteArray, formatBytes);
+  QFETCH(QString, text);
+  QFETCH(QList<QUrl>, urls);
+  QFETCH(QStringList, files);
+  QMimeData data;
+  if (!format.isEmpty()) data.setData(format, formatBytes);
+  if (!text.isEmpty()) data.setText(text);
+  if (!urls.isEmpty()) data.setUrls(urls);
+  QCOMPARE(DroppedLocalFiles(noData ? nullptr : &data), files);
+}
+
+void WindowInsideTest::filesTakenWhereDropped_data() {
   // Where files are taken: one file on the MBR and boot rows, any number on
   // the FDD rows, the closing row and the space below (row count 6), a
   // single image anywhere, nothing on the header row.
+  QTest::addColumn<int>("row");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<bool>("taken");
   const QStringList one{QStringLiteral("/x/a.fdd")};
   const QStringList two{QStringLiteral("/x/a.fdd"), QStringLiteral("/x/b.fdd")};
   const QStringList image{QStringLiteral("/x/card.hdd")};
-  QVERIFY(AcceptsDroppedFiles(kMbrRow, 6, one));
-  QVERIFY(!AcceptsDroppedFiles(kBootRow, 6, two));
-  QVERIFY(AcceptsDroppedFiles(kFirstFddRow, 6, two));
-  QVERIFY(AcceptsDroppedFiles(5, 6, two));
-  QVERIFY(AcceptsDroppedFiles(6, 6, two));
-  QVERIFY(!AcceptsDroppedFiles(kHeaderRow, 6, one));
-  QVERIFY(!AcceptsDroppedFiles(-1, 6, one));
-  QVERIFY(AcceptsDroppedFiles(-1, 6, image));
-  QVERIFY(AcceptsDroppedFiles(kHeaderRow, 6, image));
-  QVERIFY(!AcceptsDroppedFiles(kFirstFddRow, 6, {}));
+  QTest::newRow("one on the MBR row") << kMbrRow << one << true;
+  QTest::newRow("two on the boot row") << kBootRow << two << false;
+  QTest::newRow("two on the first FDD row") << kFirstFddRow << two << true;
+  QTest::newRow("two on the closing row") << 5 << two << true;
+  QTest::newRow("two below the rows") << 6 << two << true;
+  QTest::newRow("one on the header row") << kHeaderRow << one << false;
+  QTest::newRow("one outside the grid") << -1 << one << false;
+  QTest::newRow("an image outside the grid") << -1 << image << true;
+  QTest::newRow("an image on the header row") << kHeaderRow << image << true;
+  QTest::newRow("none on an FDD row") << kFirstFddRow << QStringList{} << false;
+}
+
+void WindowInsideTest::filesTakenWhereDropped() {
+  QFETCH(int, row);
+  QFETCH(QStringList, files);
+  QFETCH(bool, taken);
+  QCOMPARE(AcceptsDroppedFiles(row, 6, files), taken);
 }
 
 void WindowInsideTest::droppedImageAsksToOpen() {
@@ -485,7 +461,7 @@ void WindowInsideTest::droppedImageAsksToOpen() {
 
   // Yes opens it as Open does, and the next save offers its name.
   ui_->AnswerQuestion(true);
-  QVERIFY(DropFiles(Grid()->viewport(), CellCentre(kMbrRow), {card}));
+  QVERIFY(DropFiles(Grid()->viewport(), CellCentre(kMbrRow, 1), {card}));
   QCOMPARE(Grid()->model()->rowCount(), 5);
   QCOMPARE(Cell(kFirstFddRow, 1), QStringLiteral("a.fdd"));
   QCOMPARE(Cell(kFirstFddRow, 2), QtFileName(card) + " #1");
@@ -508,7 +484,7 @@ void WindowInsideTest::extractFloppy() {
   QVERIFY(menu->actions().contains(extract));
   QCOMPARE(extract->text(), QStringLiteral("Extract floppy..."));
   // A row of a plain file has nothing to extract.
-  ClickRow(kFirstFddRow);
+  ClickCell(kFirstFddRow, 1);
   emit menu->aboutToShow();
   QVERIFY(!extract->isEnabled());
 
@@ -520,7 +496,7 @@ void WindowInsideTest::extractFloppy() {
   QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(Grid()->model()->rowCount(), 5);
 
-  ClickRow(kFirstFddRow);
+  ClickCell(kFirstFddRow, 1);
   emit menu->aboutToShow();
   QVERIFY(extract->isEnabled());
   const std::string output = CoreFileName(dir_->filePath("back.fdd"));
