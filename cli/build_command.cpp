@@ -1,5 +1,6 @@
 #include "cli/build_command.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -7,9 +8,11 @@
 
 #include "cli/build_progress.h"
 #include "cli/source_names.h"
-#include "image/boot_record.h"
-#include "image/image_writer.h"
-#include "image/save_command.h"
+#include "commands/save_command.h"
+#include "commands/source_verdicts.h"
+#include "commands/source_warning_texts.h"
+#include "commands/user_interface.h"
+#include "image/writing/image_writer.h"
 #include "model/source_checks.h"
 #include "model/source_table.h"
 #include "model/source_warnings.h"
@@ -37,6 +40,11 @@ class TVerdicts {
   void Refused(const std::string& file, const std::string& notice) {
     refusals_.push_back(file + ": " + notice);
   }
+  // The verdict on a file's check, as the window would carry it out.
+  void Judge(const std::string& file, const TSourceVerdict& verdict) {
+    if (verdict.kind == TVerdictKind::kAsk) Doubtful(file, verdict.text);
+    if (verdict.kind == TVerdictKind::kRefuse) Refused(file, verdict.text);
+  }
   void ThrowIfRefused() {
     if (!refusals_.empty()) throw Refusal(refusals_);
   }
@@ -45,6 +53,50 @@ class TVerdicts {
   bool yes_;
   std::ostream& err_;
   std::vector<std::string> refusals_;
+};
+
+// The save as the command line runs it: the image's name is the one given,
+// what the image would lose is printed and built all the same, and notices
+// are kept for the caller, which words them as errors when the save ended
+// without an image and as warnings after one.
+class TBuildInterface : public TUserInterface, public TSaveDialogs {
+ public:
+  TBuildInterface(const TBuildOptions& options, const std::vector<std::string>& fddGiven,
+                  std::ostream& err)
+      : options_(options), fddGiven_(fddGiven), err_(err) {}
+
+  bool Ask(const std::string&, const std::string&) override { return options_.yes; }
+  void Notify(const std::string& text) override { notices_.push_back(text); }
+  bool RunOpenDialog(TOpenDialogState&) override { return false; }
+  bool FileExists(const std::string& fullName) override { return morvane::FileExists(fullName); }
+  bool ConfirmSourceWarnings(const TSourceTable&,
+                             const std::vector<TSourceWarning>& warnings) override {
+    for (const TSourceWarning& warning : warnings) {
+      err_ << WarningLine(Given(warning.row) + ": " + SourceWarningText(warning));
+    }
+    return true;
+  }
+  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
+    return offeredName;
+  }
+  std::optional<std::string> RunFloppySaveDialog(const std::string&) override {
+    return std::nullopt;
+  }
+
+  const std::vector<std::string>& Notices() const { return notices_; }
+
+ private:
+  // The source as the command line named it.
+  const std::string& Given(int row) const {
+    if (row == kMbrRow) return options_.mbr;
+    if (row == kBootRow) return options_.boot;
+    return fddGiven_[static_cast<std::size_t>(row - kFirstFddRow)];
+  }
+
+  const TBuildOptions& options_;
+  const std::vector<std::string>& fddGiven_;
+  std::ostream& err_;
+  std::vector<std::string> notices_;
 };
 
 void CheckFddCount(std::size_t count, std::ostream& err) {
@@ -64,25 +116,8 @@ std::string CheckBoot(const TNamedSource& boot, TVerdicts& verdicts, TFailurePla
   const std::string& given = boot.given;
   place.Set(given);
   TStartAddressBox startAddress;
-  const int result = boot.origin.FromImage() ? Test_ImageBoot(boot.file, startAddress)
-                                             : Test_Boot(boot.file, startAddress);
-  switch (result) {
-    case kBootAccepted:
-      break;
-    case kBootOddSize:
-      verdicts.Doubtful(given, kBootDoubtQuestion);
-      break;
-    case kBootRecordDiffers:
-      verdicts.Doubtful(given, kBootRecordQuestion);
-      break;
-    case kBootTooShort:
-      verdicts.Refused(given, kBootTooShortNotice);
-      break;
-    case kBootTooLarge:
-    default:
-      verdicts.Refused(given, kBootTooLargeNotice);
-      break;
-  }
+  verdicts.Judge(given, VerdictOn(boot.origin.FromImage() ? Test_ImageBoot(boot.file, startAddress)
+                                                          : Test_Boot(boot.file, startAddress)));
   return startAddress.text;
 }
 
@@ -109,15 +144,11 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
   // and its slots always give their full sizes and need no check.
   TVerdicts verdicts(options.yes, err);
   place.Set(options.mbr);
-  if (!mbr.origin.FromImage() && Test_MBR(mbr.file) != 1) {
-    verdicts.Doubtful(options.mbr, kMbrDoubtQuestion);
-  }
+  if (!mbr.origin.FromImage()) verdicts.Judge(options.mbr, VerdictOn(Test_MBR(mbr.file)));
   std::string startAddress = CheckBoot(boot, verdicts, place);
   for (const TNamedSource& fdd : fdds) {
     place.Set(fdd.given);
-    if (!fdd.origin.FromImage() && Test_FDD(fdd.file) != 1) {
-      verdicts.Doubtful(fdd.given, kFddSizeQuestion);
-    }
+    if (!fdd.origin.FromImage()) verdicts.Judge(fdd.given, VerdictOn(Test_FDD(fdd.file)));
   }
   verdicts.ThrowIfRefused();
 
@@ -149,15 +180,6 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
     }
   }
 
-  // What the image would lose, found inside the sources; built all the same.
-  for (const TSourceWarning& warning : SourceWarnings(table)) {
-    const std::string& given = warning.row == kMbrRow ? options.mbr
-                               : warning.row == kBootRow
-                                   ? options.boot
-                                   : fddGiven[static_cast<std::size_t>(warning.row - kFirstFddRow)];
-    err << WarningLine(given + ": " + warning.text);
-  }
-
   const TListOptions listOptions{options.writeList, !options.fullNames};
   TBuildSteps steps{options.output,
                     options.mbr,
@@ -166,15 +188,18 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
                     SaveListName(options.output, table, listOptions),
                     FileExists(options.output)};
   TBuildProgress progress(std::move(steps), place, drawProgress ? &err : nullptr);
+  TBuildInterface ui(options, fddGiven, err);
 
-  place.Set(options.boot);  // PrepareSave opens the boot source for its size
-  if (std::optional<std::string> notice = PrepareSave(table, startAddress, progress)) {
-    throw Refusal({*notice});
-  }
-  if (std::optional<std::string> notice =
-          CompleteSave(table, options.output, startAddress, listOptions, progress)) {
-    err << WarningLine(*notice);
-  }
+  place.Set(options.boot);  // the save opens the boot source for its size
+  const TSaveContext save{.table = table,
+                          .startAddressText = startAddress,
+                          .listOptions = listOptions,
+                          .offeredName = options.output,
+                          .ui = ui,
+                          .dialogs = ui,
+                          .progress = progress};
+  if (!SaveImage(save)) throw Refusal(ui.Notices());
+  for (const std::string& notice : ui.Notices()) err << WarningLine(notice);
   return kExitSuccess;
 }
 

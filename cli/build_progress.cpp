@@ -4,7 +4,7 @@
 #include <ostream>
 #include <utility>
 
-#include "image/image_writer.h"
+#include "image/writing/image_writer.h"
 
 namespace morvane::cli {
 TBuildProgress::TBuildProgress(TBuildSteps steps, TFailurePlace& place, std::ostream* bar)

@@ -7,7 +7,7 @@
 
 #include "cli/cli_messages.h"
 #include "cli/terminal_bar.h"
-#include "image/progress_sink.h"
+#include "image/writing/progress_sink.h"
 
 namespace morvane::cli {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "disk/disk_layout.h"
-#include "image/floppy_extract.h"
+#include "image/reading/floppy_extract.h"
 #include "platform/byte_file.h"
 
 namespace morvane::cli {

@@ -8,7 +8,7 @@
 #include "disk/catalog_texts.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
-#include "image/fdd_list.h"
+#include "image/list/fdd_list.h"
 #include "model/source_table.h"
 
 namespace morvane::cli {

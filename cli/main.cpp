@@ -24,7 +24,7 @@
 
 #include "cli/cli_messages.h"
 #include "cli/cli_run.h"
-#include "image/image_writer.h"
+#include "image/writing/image_writer.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "cli/cli_messages.h"
-#include "image/image_opening.h"
+#include "image/reading/image_opening.h"
 #include "platform/byte_file.h"
 
 namespace morvane::cli {

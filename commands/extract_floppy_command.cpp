@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "image/floppy_extract.h"
+#include "image/reading/floppy_extract.h"
 #include "model/source_table.h"
 #include "platform/file_names.h"
 
@@ -37,6 +37,14 @@ bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& out
   for (const std::string& reason : reasons) notice += "\n" + reason;
   ui.Notify(notice);
   return false;
+}
+
+std::optional<std::string> ExtractFloppyCommand(const TSourceTable& table, int row,
+                                                TUserInterface& ui, TSaveDialogs& dialogs) {
+  if (!CanExtractFloppy(table, row)) return std::nullopt;
+  std::optional<std::string> output = dialogs.RunFloppySaveDialog(ExtractedFloppyName(table, row));
+  if (!output || !ExtractFloppyRow(table, row, *output, ui)) return std::nullopt;
+  return output;
 }
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 // slot is written back as a floppy image of 839680 bytes, its system area
 // taken from the image's boot area, as the command line's extract does.
 
+#include <optional>
 #include <string>
 
 #include "commands/user_interface.h"
@@ -26,5 +27,11 @@ std::string ExtractedFloppyName(const TSourceTable& table, int row);
 // throws IoFailure.
 bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& output,
                       TUserInterface& ui);
+
+// The whole command: the floppy save dialog offers ExtractedFloppyName, then
+// ExtractFloppyRow. Returns the name of the floppy written; nothing when the
+// row has no slot, on a cancel or a refusal.
+std::optional<std::string> ExtractFloppyCommand(const TSourceTable& table, int row,
+                                                TUserInterface& ui, TSaveDialogs& dialogs);
 
 }  // namespace morvane

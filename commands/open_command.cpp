@@ -1,7 +1,7 @@
 #include "commands/open_command.h"
 
 #include "commands/command_texts.h"
-#include "image/image_opening.h"
+#include "image/reading/image_opening.h"
 #include "model/source_checks.h"
 #include "platform/io_failure.h"
 
@@ -9,8 +9,7 @@ namespace morvane {
 namespace {
 
 constexpr char kOpenFilter[] = "HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
-constexpr TOpenDialogOptions kOpenOptions{
-    .hideReadOnly = true, .allowMultiSelect = false, .enableSizing = true};
+constexpr TOpenDialogOptions kOpenOptions{.allowMultiSelect = false, .enableSizing = true};
 
 // The box as the boot check leaves it for the opened boot source. Its
 // verdict does not matter here: the source went into an image before.

@@ -1,6 +1,6 @@
 #include "commands/save_warnings.h"
 
-#include "commands/command_texts.h"
+#include "commands/source_warning_texts.h"
 #include "model/source_table.h"
 
 namespace morvane {
@@ -14,17 +14,12 @@ std::string SourceWarningsQuestion(const TSourceTable& table,
                                    const std::vector<TSourceWarning>& warnings) {
   std::string text = "Источники образа:\n";
   for (std::size_t i = 0; i < warnings.size() && i < kListedWarnings; ++i) {
-    text += "\n" + WarningRowName(table, warnings[i].row) + ": " + warnings[i].text;
+    text += "\n" + WarningRowName(table, warnings[i].row) + ": " + SourceWarningText(warnings[i]);
   }
   if (warnings.size() > kListedWarnings) {
     text += "\n... и ещё " + std::to_string(warnings.size() - kListedWarnings);
   }
   return text + "\n\nЗаписать образ HDD?";
-}
-
-bool ConfirmSourceWarnings(const TSourceTable& table, TUserInterface& ui) {
-  const std::vector<TSourceWarning> warnings = SourceWarnings(table);
-  return warnings.empty() || ui.Ask(kWarningCaption, SourceWarningsQuestion(table, warnings));
 }
 
 }  // namespace morvane

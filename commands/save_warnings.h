@@ -4,11 +4,11 @@
 // the image (found by the same look inside them that the command line's
 // build reports) is put to the user in one question that names each row.
 // Yes goes on with the save; No ends it before anything is written.
+// TUserInterface::ConfirmSourceWarnings asks it.
 
 #include <string>
 #include <vector>
 
-#include "commands/user_interface.h"
 #include "model/source_warnings.h"
 
 namespace morvane {
@@ -23,9 +23,5 @@ inline constexpr std::size_t kListedWarnings = 12;
 std::string WarningRowName(const TSourceTable& table, int row);
 std::string SourceWarningsQuestion(const TSourceTable& table,
                                    const std::vector<TSourceWarning>& warnings);
-
-// True when the save may go on: no warning, or Yes to the question. A source
-// that cannot be read throws IoFailure.
-bool ConfirmSourceWarnings(const TSourceTable& table, TUserInterface& ui);
 
 }  // namespace morvane

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/command_texts.h"
+#include "commands/source_verdicts.h"
 #include "model/source_checks.h"
 
 namespace morvane {
@@ -16,10 +17,8 @@ constexpr char kBootFilter[] =
     "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*";
 constexpr char kFddFilter[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
 
-constexpr TOpenDialogOptions kSingleFileOptions{
-    .hideReadOnly = true, .allowMultiSelect = false, .enableSizing = true};
-constexpr TOpenDialogOptions kManyFilesOptions{
-    .hideReadOnly = true, .allowMultiSelect = true, .enableSizing = true};
+constexpr TOpenDialogOptions kSingleFileOptions{.allowMultiSelect = false, .enableSizing = true};
+constexpr TOpenDialogOptions kManyFilesOptions{.allowMultiSelect = true, .enableSizing = true};
 
 // The files a choice takes: picked in the open dialog, or dropped on the
 // grid. Both go through the same checks and questions; only the dialog's
@@ -62,39 +61,35 @@ class TSourcePick {
   std::vector<std::string> files_;
 };
 
+// The verdict carried out: a question asked, a refusal shown.
+bool Accepts(TUserInterface& ui, const TSourceVerdict& verdict) {
+  switch (verdict.kind) {
+    case TVerdictKind::kAccept:
+      return true;
+    case TVerdictKind::kAsk:
+      return ui.Ask(kWarningCaption, verdict.text);
+    case TVerdictKind::kRefuse:
+      ui.Notify(verdict.text);
+      break;
+  }
+  return false;
+}
+
 void ChooseMbrSource(TCommandContext& context, TSourcePick& pick) {
   if (!pick.Run(kSingleFileOptions, kMbrFilter)) return;
   const std::string fullName = pick.First();
-  const bool accepted =
-      Test_MBR(fullName) == 1 || context.ui.Ask(kWarningCaption, kMbrDoubtQuestion);
-  if (accepted) context.table.SetMbrSource(fullName);
+  if (Accepts(context.ui, VerdictOn(Test_MBR(fullName)))) context.table.SetMbrSource(fullName);
   pick.Done();
 }
 
 void ChooseBootSource(TCommandContext& context, TSourcePick& pick) {
   if (!pick.Run(kSingleFileOptions, kBootFilter)) return;
   const std::string fullName = pick.First();
-  bool accepted = false;
-  switch (Test_Boot(fullName, context.startAddress)) {
-    case kBootAccepted:
-      accepted = true;
-      break;
-    case kBootOddSize:
-      accepted = context.ui.Ask(kWarningCaption, kBootDoubtQuestion);
-      break;
-    case kBootRecordDiffers:
-      accepted = context.ui.Ask(kWarningCaption, kBootRecordQuestion);
-      break;
-    case kBootTooShort:
-      context.ui.Notify(kBootTooShortNotice);
-      break;
-    case kBootTooLarge:
-      context.ui.Notify(kBootTooLargeNotice);
-      break;
-  }
   // A refused or declined candidate leaves the boot row as it was; the
   // start-address box keeps what the check set.
-  if (accepted) context.table.SetBootSource(fullName);
+  if (Accepts(context.ui, VerdictOn(Test_Boot(fullName, context.startAddress)))) {
+    context.table.SetBootSource(fullName);
+  }
   pick.Done();
 }
 
@@ -109,7 +104,7 @@ void FillFddRows(TCommandContext& context, int at, const std::vector<std::string
   try {
     for (; next < files.size(); ++next) {
       const int row = at + static_cast<int>(next);
-      if (Test_FDD(files[next]) == 1 || context.ui.Ask(kWarningCaption, kFddSizeQuestion)) {
+      if (Accepts(context.ui, VerdictOn(Test_FDD(files[next])))) {
         table.SetFddRow(row, files[next]);
       } else {
         table.MarkRefused(row);

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "model/source_warnings.h"
+
 namespace morvane {
+
+class TSourceTable;
 
 // Options of the shared open dialog.
 struct TOpenDialogOptions {
-  bool hideReadOnly = true;      // ofHideReadOnly
-  bool allowMultiSelect = true;  // ofAllowMultiSelect
-  bool enableSizing = true;      // ofEnableSizing
+  bool allowMultiSelect = true;  // several files may be picked at once
+  bool enableSizing = true;      // the user may resize the dialog
   bool operator==(const TOpenDialogOptions&) const = default;
 };
 
@@ -20,8 +24,8 @@ struct TOpenDialogState {
   TOpenDialogOptions options;
   // Pairs of description and patterns, each part followed by "|" but the last.
   std::string filter = "All Files (*.*)|*.*";
-  int filterIndex = 1;  // 1-based, kept as the user last chose it
-  std::string fileName;  // the first picked file after a run
+  int filterIndex = 1;             // 1-based, kept as the user last chose it
+  std::string fileName;            // the first picked file after a run
   std::vector<std::string> files;  // every picked file, in the dialog's order
 };
 
@@ -38,6 +42,25 @@ class TUserInterface {
   // On OK it sets fileName and files and returns true; on cancel false.
   virtual bool RunOpenDialog(TOpenDialogState& dialog) = 0;
   virtual bool FileExists(const std::string& fullName) = 0;
+  // What the image would lose, put to the user before a save asks for the
+  // name; true goes on with the save. Unless a front end says otherwise, one
+  // question (kWarningCaption) lists the warnings, each naming its row.
+  virtual bool ConfirmSourceWarnings(const TSourceTable& table,
+                                     const std::vector<TSourceWarning>& warnings);
+};
+
+// The dialogs that name a file to write.
+class TSaveDialogs {
+ public:
+  virtual ~TSaveDialogs() = default;
+  // The full name of the image to write, or nothing on cancel. It offers
+  // offeredName when that is not empty, else the name last chosen.
+  virtual std::optional<std::string> RunSaveDialog(const std::string& offeredName) = 0;
+  // The full name of the floppy image "Extract floppy..." writes ("FDD
+  // (*.fdd)", default extension fdd), offering offeredName; nothing on
+  // cancel. An existing file is replaced only after the dialog's own
+  // question.
+  virtual std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) = 0;
 };
 
 }  // namespace morvane

@@ -54,50 +54,50 @@ TStartAddressBox FixedStartAddress(TStartAddressBox box, std::uint8_t startAddre
 
 }  // namespace
 
-int Test_MBR(const std::string& fullName) {
-  return FileSize(fullName) >= kMinMbrSourceSize ? 1 : 0;
+TMbrCheck Test_MBR(const std::string& fullName) {
+  return FileSize(fullName) >= kMinMbrSourceSize ? TMbrCheck::kAccepted : TMbrCheck::kTooShort;
 }
 
-int Test_FDD(const std::string& fullName) {
-  return IsStandardFddSize(FileSize(fullName)) ? 1 : 0;
+TFddCheck Test_FDD(const std::string& fullName) {
+  return IsStandardFddSize(FileSize(fullName)) ? TFddCheck::kAccepted : TFddCheck::kOddSize;
 }
 
-int Test_ImageBoot(const std::string& imageName, TStartAddressBox& startAddress) {
+TBootCheck Test_ImageBoot(const std::string& imageName, TStartAddressBox& startAddress) {
   ByteReader file(imageName);
   if (file.Size() < kFirstSlotOffset) {
     file.Close();
-    return kBootTooShort;
+    return TBootCheck::kTooShort;
   }
   const TRecordStart start = ReadRecordStart(file, kMbrAreaSize);
   file.Close();
   startAddress = FixedStartAddress(startAddress, start.startAddressHigh);
-  return start.matchesTemplate ? kBootAccepted : kBootRecordDiffers;
+  return start.matchesTemplate ? TBootCheck::kAccepted : TBootCheck::kRecordDiffers;
 }
 
-int Test_Boot(const std::string& fullName, TStartAddressBox& startAddress) {
+TBootCheck Test_Boot(const std::string& fullName, TStartAddressBox& startAddress) {
   const std::string extension = UpperCase(ExtractFileExt(fullName));
   // The file is opened whatever the extension, so a candidate that cannot be
   // opened fails the same way for every kind of boot source.
   ByteReader file(fullName);
   const std::int64_t size = file.Size();
 
-  int result = kBootAccepted;
+  TBootCheck result = TBootCheck::kAccepted;
   // The box is changed only once every read and the close have succeeded,
   // so that a failing candidate leaves it as it was.
   std::optional<TStartAddressBox> newBox;
 
   if (extension == kFloppyExtension) {
-    if (!IsStandardFddSize(size)) result = kBootOddSize;
+    if (!IsStandardFddSize(size)) result = TBootCheck::kOddSize;
     // Too short wins over an unusual size: nothing is read from such a file.
-    if (size < kMinFloppyBootSize) result = kBootTooShort;
-    if (result != kBootTooShort) {
+    if (size < kMinFloppyBootSize) result = TBootCheck::kTooShort;
+    if (result != TBootCheck::kTooShort) {
       const TRecordStart start = ReadRecordStart(file, 0);
-      if (!start.matchesTemplate) result = kBootRecordDiffers;
+      if (!start.matchesTemplate) result = TBootCheck::kRecordDiffers;
       newBox = FixedStartAddress(startAddress, start.startAddressHigh);
     }
   } else if (extension == kRomExtension || extension == kComExtension ||
              extension == kZeroRomExtension || extension == kZeroComExtension) {
-    if (size > kMaxOsRomSize) result = kBootTooLarge;
+    if (size > kMaxOsRomSize) result = TBootCheck::kTooLarge;
     const bool startsAtZero = extension == kZeroRomExtension || extension == kZeroComExtension;
     newBox = startAddress;
     newBox->enabled = true;

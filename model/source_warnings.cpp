@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "disk/boot_record_info.h"
-#include "disk/catalog_texts.h"
 #include "disk/directory.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "disk/mbr_info.h"
 #include "model/source_table.h"
-#include "platform/file_names.h"
 
 namespace morvane {
 namespace {
@@ -47,32 +46,28 @@ void WarnMbr(const TSourceTable& table, const TBootSource& boot,
   mbrSource.Close();
   const int fddCount = table.FddCount();
   if (!mbr.LooksPrepared()) {
-    warnings.push_back({kMbrRow, "its diskette count (bytes 84h and 85h) is " +
-                                     IntToHex(mbr.disketteCount, 4) +
-                                     "h: it does not look like a prepared card"});
+    warnings.push_back({.row = kMbrRow,
+                        .kind = TSourceWarningKind::kMbrNotPrepared,
+                        .disketteCount = mbr.disketteCount});
   } else if (mbr.LeavesSlotsOut(fddCount)) {
-    warnings.push_back({kMbrRow, "its diskette count is " + std::to_string(mbr.disketteCount) +
-                                     ", fewer than the " + std::to_string(fddCount) +
-                                     " FDD images: МикроДос cannot reach " +
-                                     SlotRangeText(mbr.disketteCount + 1, fddCount)});
+    warnings.push_back({.row = kMbrRow,
+                        .kind = TSourceWarningKind::kFewerDiskettesThanFdd,
+                        .disketteCount = mbr.disketteCount,
+                        .fddCount = fddCount});
   }
   if (BootBlockedAtCylinderZero(mbr.sectorsPerTrack, boot.kib)) {
-    warnings.push_back(
-        {kMbrRow, "its " + std::to_string(mbr.sectorsPerTrack) +
-                      " sectors per track (byte 80h) give cylinder 0 " +
-                      std::to_string(16 * mbr.sectorsPerTrack) + " sectors, fewer than the " +
-                      std::to_string(BootSectorsRead(boot.kib)) +
-                      " the boot ROM reads: the system will not boot from the card"});
+    warnings.push_back({.row = kMbrRow,
+                        .kind = TSourceWarningKind::kBootBlockedAtCylinderZero,
+                        .sectorsPerTrack = mbr.sectorsPerTrack,
+                        .sectorsRead = BootSectorsRead(boot.kib)});
   }
 }
 
 void WarnBoot(const TBootSource& boot, std::vector<TSourceWarning>& warnings) {
   if (!boot.floppyRecord || boot.floppyRecord->loadAddress == kFloppyLoadAddress) return;
-  warnings.push_back(
-      {kBootRow, "its bytes 0 and 1 hold " + AddressText(boot.floppyRecord->loadAddress) +
-                     ", not 0100h: it boots from a floppy, where the boot ROM loads at 0100h, "
-                     "but from the card it loads at " +
-                     AddressText(boot.floppyRecord->loadAddress) + " (copied unchanged)"});
+  warnings.push_back({.row = kBootRow,
+                      .kind = TSourceWarningKind::kBootLoadsElsewhere,
+                      .loadAddress = boot.floppyRecord->loadAddress});
 }
 
 // A floppy's data area follows its system area; an image's slot is a data
@@ -85,13 +80,13 @@ void WarnFloppy(int row, const TSourceRow& source, std::vector<TSourceWarning>& 
           ReadDataAreaDirectory(floppy, area.offset, area.size)) {
     const TDirectory& directory = *read;
     if (directory.health == TDirectoryHealth::kNotMicroDos) {
-      warnings.push_back({row, "not a МикроДос directory (taken all the same)"});
+      warnings.push_back({.row = row, .kind = TSourceWarningKind::kNotMicroDosDirectory});
     } else if (directory.health == TDirectoryHealth::kDamaged) {
-      std::string text = "the directory is damaged (taken all the same): ";
-      for (std::size_t i = 0; i < directory.problems.size(); ++i) {
-        text += (i == 0 ? "" : "; ") + directory.problems[i].text;
+      TSourceWarning warning{.row = row, .kind = TSourceWarningKind::kDamagedDirectory};
+      for (const TDirectoryProblem& problem : directory.problems) {
+        warning.problems.push_back(problem.text);
       }
-      warnings.push_back({row, text});
+      warnings.push_back(std::move(warning));
     }
   }
   // The part beyond the slot is read in blocks; it is short (5120 bytes for
@@ -103,9 +98,10 @@ void WarnFloppy(int row, const TSourceRow& source, std::vector<TSourceWarning>& 
     floppy.ReadAt(offset, std::span(block).first(part));
     if (std::any_of(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(part),
                     [](std::byte b) { return b != kFillByte; })) {
-      warnings.push_back({row, "bytes " + std::to_string(kFloppyBytesKept) + " to " +
-                                   std::to_string(size - 1) +
-                                   " lie beyond the slot and hold data that the image loses"});
+      warnings.push_back({.row = row,
+                          .kind = TSourceWarningKind::kDataBeyondSlot,
+                          .firstByteLost = kFloppyBytesKept,
+                          .lastByteLost = size - 1});
       break;
     }
     offset += static_cast<std::int64_t>(part);

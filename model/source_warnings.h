@@ -26,9 +26,28 @@ class TSourceTable;
 // A floppy's bytes beyond this fall outside its slot.
 inline constexpr std::int64_t kFloppyBytesKept = kSystemAreaSize + kSlotSize;
 
+enum class TSourceWarningKind {
+  kMbrNotPrepared,             // disketteCount is 0 or FFFFh
+  kFewerDiskettesThanFdd,      // disketteCount below fddCount
+  kBootBlockedAtCylinderZero,  // sectorsPerTrack * 16 below sectorsRead
+  kBootLoadsElsewhere,         // a floppy boot record's loadAddress is not 0100h
+  kNotMicroDosDirectory,
+  kDamagedDirectory,  // problems name the faulty entries
+  kDataBeyondSlot,    // bytes firstByteLost to lastByteLost hold data
+};
+
+// A warning is a kind with its numbers; each front end words it.
 struct TSourceWarning {
-  int row = 0;       // the table row of the source concerned
-  std::string text;  // without the source's name
+  int row = 0;  // the table row of the source concerned
+  TSourceWarningKind kind = TSourceWarningKind::kMbrNotPrepared;
+  int disketteCount = 0;
+  int fddCount = 0;
+  int sectorsPerTrack = 0;
+  int sectorsRead = 0;
+  std::uint16_t loadAddress = 0;
+  std::int64_t firstByteLost = 0;
+  std::int64_t lastByteLost = 0;
+  std::vector<std::string> problems;
   bool operator==(const TSourceWarning&) const = default;
 };
 

@@ -3,10 +3,12 @@
 // A user interface for tests: it replays scripted answers and records every
 // question, notice and dialog in order, as text lines:
 //   "ask <caption>: <text>"   "notify <text>"   "open <filter>"
+//   "save <offered name>"     "save floppy <offered name>"
 // Running out of scripted answers fails loudly instead of guessing.
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -17,7 +19,7 @@
 
 namespace morvane::testing {
 
-class ScriptedUserInterface : public TUserInterface {
+class ScriptedUserInterface : public TUserInterface, public TSaveDialogs {
  public:
   // One scripted run of the open dialog: the picked files, or a cancel.
   struct DialogAnswer {
@@ -28,6 +30,9 @@ class ScriptedUserInterface : public TUserInterface {
   void AnswerQuestion(bool yes) { answers_.push_back(yes); }
   void PickFiles(std::vector<std::string> files) { dialogs_.push_back({true, std::move(files)}); }
   void CancelDialog() { dialogs_.push_back({false, {}}); }
+  // One scripted run of a save dialog: the name chosen, or a cancel.
+  void AnswerSave(std::string fullName) { saves_.emplace_back(std::move(fullName)); }
+  void CancelSave() { saves_.emplace_back(std::nullopt); }
   // Runs once, right after the next open dialog has returned its files (to
   // make a picked file vanish before it is checked, say).
   void AfterNextDialog(std::function<void()> action) { hooks_.push_back(std::move(action)); }
@@ -66,10 +71,20 @@ class ScriptedUserInterface : public TUserInterface {
     return exists;
   }
 
+  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
+    log_.push_back("save " + offeredName);
+    return NextSave();
+  }
+
+  std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override {
+    log_.push_back("save floppy " + offeredName);
+    return NextSave();
+  }
+
   const std::vector<std::string>& Log() const { return log_; }
   // The dialog's state as each run found it, for checking options and filters.
   const std::vector<TOpenDialogState>& SeenDialogs() const { return seenDialogs_; }
-  bool AllAnswersUsed() const { return answers_.empty() && dialogs_.empty(); }
+  bool AllAnswersUsed() const { return answers_.empty() && dialogs_.empty() && saves_.empty(); }
 
  private:
   static void RunOnce(std::vector<std::function<void()>>& hooks) {
@@ -78,7 +93,15 @@ class ScriptedUserInterface : public TUserInterface {
     for (auto& hook : due) hook();
   }
 
+  std::optional<std::string> NextSave() {
+    if (saves_.empty()) throw std::logic_error("unscripted save dialog");
+    std::optional<std::string> answer = saves_.front();
+    saves_.pop_front();
+    return answer;
+  }
+
   std::deque<bool> answers_;
+  std::deque<std::optional<std::string>> saves_;
   std::deque<DialogAnswer> dialogs_;
   std::vector<std::function<void()>> hooks_;
   std::vector<std::function<void()>> existsHooks_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "image/source_contents.h"
+#include "image/reading/source_contents.h"
 
 namespace morvane {
 

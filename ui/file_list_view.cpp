@@ -5,7 +5,7 @@
 #include <QStandardItemModel>
 
 #include "disk/catalog_texts.h"
-#include "image/source_contents.h"
+#include "image/reading/source_contents.h"
 #include "ui/qt_text.h"
 
 namespace morvane {

@@ -22,15 +22,16 @@
 #include <QToolButton>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "commands/command_texts.h"
 #include "commands/drop_command.h"
 #include "commands/extract_floppy_command.h"
 #include "commands/open_command.h"
+#include "commands/save_command.h"
 #include "commands/save_warnings.h"
 #include "commands/source_commands.h"
-#include "image/image_writer.h"
-#include "image/save_command.h"
+#include "image/writing/image_writer.h"
 #include "platform/io_failure.h"
 #include "ui/about_box.h"
 #ifdef MORVANE_CARD_WRITING
@@ -523,25 +524,23 @@ void THddFdd::Open() {
 void THddFdd::Save() {
   if (writing_) return;
   RunCommand([this] {
-    if (auto notice = PrepareSave(table_, startAddress_.text, *progress_)) {
-      ui_.Notify(*notice);
-      return;
-    }
-    // What the image would lose is put to the user before the name is asked.
-    if (!ConfirmSourceWarnings(table_, ui_)) return;
     // After an Open the dialog offers the opened image's name, once.
-    const std::optional<std::string> imageName = dialogs_.RunSaveDialog(saveOffer_);
-    saveOffer_.clear();
-    if (!imageName) return;
-    const TListOptions listOptions{.writeList = saveListBox_->isChecked(),
-                                   .namesOnly = namesOnlyBox_->isChecked()};
-    std::optional<std::string> notice;
+    const TSaveContext context{.table = table_,
+                               .startAddressText = startAddress_.text,
+                               .listOptions = {.writeList = saveListBox_->isChecked(),
+                                               .namesOnly = namesOnlyBox_->isChecked()},
+                               .offeredName = std::exchange(saveOffer_, std::string()),
+                               .ui = ui_,
+                               .dialogs = dialogs_,
+                               .progress = *progress_};
+    std::optional<std::string> imageName;
     {
+      // The window takes no input from the first question to the end of the
+      // write: the writer lets the window repaint.
       TWriteScope writing(*this);
-      notice = CompleteSave(table_, *imageName, startAddress_.text, listOptions, *progress_);
+      imageName = SaveImage(context);
     }
-    cardImage_ = *imageName;  // reached only when the image was written
-    if (notice) ui_.Notify(*notice);
+    if (imageName) cardImage_ = *imageName;
   });
   if (closeRequested_) {
     closeRequested_ = false;
@@ -628,9 +627,7 @@ void THddFdd::ExtractFloppy() {
   const int row = CurrentRow();
   if (writing_ || !CanExtractFloppy(table_, row)) return;
   RunCommand([this, row] {
-    const std::optional<std::string> output =
-        dialogs_.RunFloppySaveDialog(ExtractedFloppyName(table_, row));
-    if (output && ExtractFloppyRow(table_, row, *output, ui_)) {
+    if (ExtractFloppyCommand(table_, row, ui_, dialogs_)) {
       writeStatusPanel_->setText(QStringLiteral("Файл записан."));
     }
   });

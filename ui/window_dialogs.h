@@ -3,24 +3,16 @@
 #include <optional>
 #include <string>
 
+#include "commands/user_interface.h"
 #include "platform/io_failure.h"
 
 namespace morvane {
 
 // What the main window asks of the user beyond the commands' questions,
-// notices and open dialog: the save dialog and the error box. The Qt user
+// notices and open dialog: the save dialogs and the error box. The Qt user
 // interface implements it; the window tests script it.
-class TWindowDialogs {
+class TWindowDialogs : public TSaveDialogs {
  public:
-  virtual ~TWindowDialogs() = default;
-  // SaveDialog: the full name of the image to write, or nothing on cancel.
-  // It offers offeredName when that is not empty, else the name last chosen.
-  virtual std::optional<std::string> RunSaveDialog(const std::string& offeredName) = 0;
-  // The save dialog of "Extract floppy...": the full name of the floppy
-  // image to write ("FDD (*.fdd)", default extension fdd), offering
-  // offeredName; nothing on cancel. An existing file is replaced only after
-  // the dialog's own question.
-  virtual std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) = 0;
   // The application's error box: its title as caption, a stop icon, one OK
   // button and the text as given.
   virtual void ShowError(const std::string& text) = 0;

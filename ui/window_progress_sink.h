@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/progress_sink.h"
+#include "image/writing/progress_sink.h"
 
 class QLabel;
 class QProgressBar;

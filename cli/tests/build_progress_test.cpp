@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "image/image_writer.h"
+#include "image/writing/image_writer.h"
 
 namespace morvane::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "cli/cli_messages.h"
-#include "image/image_writer.h"
+#include "image/writing/image_writer.h"
 #include "testing/temp_dir.h"
 
 namespace morvane::cli {

@@ -46,7 +46,7 @@ TEST_P(ChooseDialogTest, SetsOptionsAndFilterAndKeepsTheRest) {
   SeedFdds(SeedNames("a", 2));
   const int row = c.row == kClosingRow ? table_.ClosingRow() : c.row;
   // Whatever the last run left: the dialog offers it again.
-  dialog_.options = {false, false, false};
+  dialog_.options = {false, false};
   dialog_.filter = "Old|*.old";
   dialog_.filterIndex = 2;
   dialog_.fileName = dir_.Name("previous.bin");
@@ -69,10 +69,8 @@ TEST_P(ChooseDialogTest, SetsOptionsAndFilterAndKeepsTheRest) {
   EXPECT_EQ(table_.FddCountText(), "");
 }
 
-constexpr TOpenDialogOptions kOneFile{
-    .hideReadOnly = true, .allowMultiSelect = false, .enableSizing = true};
-constexpr TOpenDialogOptions kManyFiles{
-    .hideReadOnly = true, .allowMultiSelect = true, .enableSizing = true};
+constexpr TOpenDialogOptions kOneFile{.allowMultiSelect = false, .enableSizing = true};
+constexpr TOpenDialogOptions kManyFiles{.allowMultiSelect = true, .enableSizing = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChooseDialogTest,

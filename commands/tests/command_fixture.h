@@ -13,7 +13,7 @@
 
 #include "commands/source_commands.h"
 #include "disk/boot_record_template.h"
-#include "image/image_writer.h"
+#include "image/writing/image_writer.h"
 #include "model/source_table.h"
 #include "testing/scripted_user_interface.h"
 #include "testing/temp_dir.h"

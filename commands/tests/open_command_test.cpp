@@ -2,7 +2,7 @@
 
 #include "command_fixture.h"
 #include "commands/command_texts.h"
-#include "image/image_opening.h"
+#include "image/reading/image_opening.h"
 #include "platform/text_file.h"
 
 namespace morvane::command_tests {

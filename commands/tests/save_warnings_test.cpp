@@ -2,6 +2,9 @@
 
 #include "command_fixture.h"
 #include "commands/command_texts.h"
+#include "commands/save_command.h"
+#include "commands/source_warning_texts.h"
+#include "image/tests/image_fixture.h"
 #include "platform/io_failure.h"
 #include "testing/floppy_maker.h"
 
@@ -28,12 +31,6 @@ class SaveWarningsTest : public CommandTest {
   }
 };
 
-TEST_F(SaveWarningsTest, NothingToWarnAsksNothing) {
-  Fill(2, {FloppyImage({}), FloppyImage({})});
-  EXPECT_TRUE(ConfirmSourceWarnings(table_, ui_));
-  EXPECT_TRUE(ui_.Log().empty());
-}
-
 TEST_F(SaveWarningsTest, OneQuestionNamesEachRowAndNoEndsTheSave) {
   std::vector<std::uint8_t> longFloppy = FloppyImage({}, 849920);
   longFloppy[849919] = 0x00;  // beyond the slot
@@ -41,32 +38,45 @@ TEST_F(SaveWarningsTest, OneQuestionNamesEachRowAndNoEndsTheSave) {
   const std::vector<TSourceWarning> warnings = SourceWarnings(table_);
   ASSERT_EQ(warnings.size(), 3u);
   ui_.AnswerQuestion(false);
-  EXPECT_FALSE(ConfirmSourceWarnings(table_, ui_));
+  EXPECT_FALSE(ui_.ConfirmSourceWarnings(table_, warnings));
   ASSERT_EQ(ui_.Log().size(), 1u);
   const std::string& asked = ui_.Log().front();
   EXPECT_EQ(asked, "ask Внимание!: " + SourceWarningsQuestion(table_, warnings));
   EXPECT_EQ(SourceWarningsQuestion(table_, warnings),
-            "Источники образа:\n\nMBR cf.img: " + warnings[0].text +
-                "\n1/01 f1.fdd: " + warnings[1].text + "\n2/02 f2.fdd: " + warnings[2].text +
-                "\n\nЗаписать образ HDD?");
-  EXPECT_NE(warnings[0].text.find("МикроДос cannot reach slot 2"), std::string::npos);
+            "Источники образа:\n\nMBR cf.img: " + SourceWarningText(warnings[0]) +
+                "\n1/01 f1.fdd: " + SourceWarningText(warnings[1]) +
+                "\n2/02 f2.fdd: " + SourceWarningText(warnings[2]) + "\n\nЗаписать образ HDD?");
+  EXPECT_NE(SourceWarningText(warnings[0]).find("МикроДос cannot reach slot 2"), std::string::npos);
   ui_.AnswerQuestion(true);
-  EXPECT_TRUE(ConfirmSourceWarnings(table_, ui_));
+  EXPECT_TRUE(ui_.ConfirmSourceWarnings(table_, warnings));
 }
 
 TEST_F(SaveWarningsTest, ALongListIsCut) {
   std::vector<TSourceWarning> warnings;
   Fill(20, std::vector<std::vector<std::uint8_t>>(15, FloppyImage({})));
-  for (int row = kFirstFddRow; row < table_.ClosingRow(); ++row) warnings.push_back({row, "w"});
+  for (int row = kFirstFddRow; row < table_.ClosingRow(); ++row) {
+    warnings.push_back({.row = row, .kind = TSourceWarningKind::kNotMicroDosDirectory});
+  }
   const std::string text = SourceWarningsQuestion(table_, warnings);
-  EXPECT_NE(text.find("12/0C f12.fdd: w\n... и ещё 3\n\n"), std::string::npos);
+  EXPECT_NE(text.find("12/0C f12.fdd: not a МикроДос directory (taken all the same)\n... и ещё "
+                      "3\n\n"),
+            std::string::npos);
   EXPECT_EQ(text.find("13/0D"), std::string::npos);
 }
 
-TEST_F(SaveWarningsTest, AnUnreadableSourceEndsTheSave) {
+TEST_F(SaveWarningsTest, AnUnreadableSourceEndsTheSaveBeforeItsName) {
   Fill(2, {FloppyImage({})});
+  table_.SetFddReady(true);
   std::filesystem::remove(dir_.Name("f1.fdd"));
-  EXPECT_THROW(ConfirmSourceWarnings(table_, ui_), IoFailure);
+  morvane::testing::RecordingSink sink;
+  const TSaveContext context{.table = table_,
+                             .startAddressText = "0100h",
+                             .listOptions = {},
+                             .offeredName = "",
+                             .ui = ui_,
+                             .dialogs = ui_,
+                             .progress = sink};
+  EXPECT_THROW(SaveImage(context), IoFailure);
   EXPECT_TRUE(ui_.Log().empty());
 }
 

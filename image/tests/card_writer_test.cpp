@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "image/image_writer.h"
+#include "image/writing/image_writer.h"
 #include "platform/device_file.h"
 #include "testing/loop_device.h"
 #include "testing/temp_dir.h"

@@ -1,8 +1,9 @@
-#include "image/fdd_list.h"
+#include "image/list/fdd_list.h"
 
 #include <gtest/gtest.h>
 
 #include "model/source_table.h"
+#include "platform/text_file.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
@@ -39,7 +40,8 @@ TEST(FddListTest, WorkedExampleWrittenWithPosixNames) {
     testing::TempDir dir;
     const std::string root = dir.DirectoryName();
     TSourceTable table = WorkedExample(kPosixNameRules, root, "/");
-    WriteFddList(dir.Name("work.hdd"), table, namesOnly);
+    WriteTextFile(FddListName(dir.Name("work.hdd"), table),
+                  FddListLines(dir.Name("work.hdd"), table, namesOnly));
 
     auto directoryOf = [&](const std::string& name) { return namesOnly ? "" : root + name + "/"; };
     const std::string expected = "work.hdd\r\n\r\n   MBR  " + directoryOf("cards") +

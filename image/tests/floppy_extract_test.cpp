@@ -1,4 +1,4 @@
-#include "image/floppy_extract.h"
+#include "image/reading/floppy_extract.h"
 
 #include <gtest/gtest.h>
 

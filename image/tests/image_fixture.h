@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image/progress_sink.h"
+#include "image/writing/progress_sink.h"
 #include "model/source_table.h"
 #include "testing/temp_dir.h"
 

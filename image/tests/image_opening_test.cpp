@@ -1,14 +1,13 @@
-#include "image/image_opening.h"
+#include "image/reading/image_opening.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "disk/disk_layout.h"
-#include "image/fdd_list.h"
-#include "image/fdd_list_reader.h"
-#include "image/image_writer.h"
-#include "image/save_command.h"
+#include "image/list/fdd_list.h"
+#include "image/list/fdd_list_reader.h"
+#include "image/writing/image_writer.h"
 #include "image_fixture.h"
 #include "platform/text_file.h"
 
@@ -47,8 +46,7 @@ struct CardFixture : ImageFixture {
 
   void Save(const std::string& output) {
     RecordingSink sink;
-    ASSERT_EQ(PrepareSave(table, "0100h", sink), std::nullopt);
-    ASSERT_EQ(CompleteSave(table, output, "0100h", TListOptions{}, sink), std::nullopt);
+    ASSERT_EQ(WriteHddImage(table, output, "0100h", TListOptions{}, sink), std::nullopt);
   }
 };
 

@@ -1,9 +1,9 @@
-#include "image/image_writer.h"
+#include "image/writing/image_writer.h"
 
 #include <gtest/gtest.h>
 
-#include "image/boot_record.h"
-#include "image/save_command.h"
+#include "disk/boot_record.h"
+#include "image/writing/boot_area.h"
 #include "image_fixture.h"
 #include "platform/io_failure.h"
 
@@ -23,15 +23,11 @@ using testing::Slice;
 
 using Events = std::vector<std::string>;
 
+// These tests look at the image alone.
+constexpr TListOptions kNoList{.writeList = false};
+
 Events ExpectedProgress(int fddCount) {
-  Events events{"max " + std::to_string(fddCount + 2),
-                "pos 0",
-                "status Запись файла...",
-                "yield",
-                "pos 1",
-                "yield",
-                "pos 2",
-                "yield"};
+  Events events{"status Запись файла...", "yield", "pos 1", "yield", "pos 2", "yield"};
   for (int k = 0; k < fddCount; ++k) {
     events.push_back("advance");
     events.push_back("yield");
@@ -53,8 +49,7 @@ TEST(ImageWriterTest, SizeAndProgressByFddCount) {
     f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 819200, 2),
            std::vector<std::string>(static_cast<std::size_t>(c.fddCount), fdd));
     RecordingSink sink;
-    ASSERT_EQ(PrepareSave(f.table, "0100h", sink), std::nullopt);
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
     EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")),
               static_cast<std::uintmax_t>(c.size));
     EXPECT_EQ(HddImageSize(c.fddCount), c.size);
@@ -72,7 +67,7 @@ TEST(ImageWriterTest, AreasComeFromTheirSources) {
   f.Fill(mbr, boot, {second, first, second});
   RecordingSink sink;
   // The start-address text is not read for a floppy boot source.
-  WriteHddImage(f.table, f.dir.Name("out.hdd"), "not an address", sink);
+  WriteHddImage(f.table, f.dir.Name("out.hdd"), "not an address", kNoList, sink);
 
   const std::vector<std::uint8_t> image = ReadBytes(f.dir.Name("out.hdd"));
   ASSERT_EQ(image.size(), 41984u + 3 * 803840u);
@@ -95,7 +90,7 @@ TEST(ImageWriterTest, SlotHoldsTheImageAfterItsSystemAreaThenFill) {
     f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2),
            {f.Source("disk.fdd", c.fddSize, 3)});
     RecordingSink sink;
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
     const std::vector<std::uint8_t> slot = Slice(ReadBytes(f.dir.Name("out.hdd")), 41984, 803840);
     EXPECT_EQ(Slice(slot, 0, c.copied), Slice(PatternBytes(c.fddSize, 3), 40960, c.copied));
     EXPECT_TRUE(std::all_of(slot.begin() + c.copied, slot.end(), [](auto b) { return b == 0xE5; }));
@@ -108,7 +103,7 @@ TEST(ImageWriterTest, EveryOtherBootSourceIsAnOsFile) {
     ImageFixture f;
     f.Fill(f.Source("cf.img", 1024, 1), f.Source(name, 8192, 2), {});
     RecordingSink sink;
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
     const std::vector<std::uint8_t> image = ReadBytes(f.dir.Name("out.hdd"));
     const std::array<std::uint8_t, 32> record = MakeBootRecord(1, 8192);
     EXPECT_EQ(Slice(image, 1024, 32), std::vector<std::uint8_t>(record.begin(), record.end()));
@@ -122,7 +117,7 @@ TEST(ImageWriterTest, OutputMayNameASource) {
   const std::string old = f.Source("old.hdd", 41984, 7);
   f.Fill(old, f.Source("boot.fdd", 40960, 2), {old, old});
   RecordingSink sink;
-  WriteHddImage(f.table, old, "0100h", sink);
+  WriteHddImage(f.table, old, "0100h", kNoList, sink);
   const std::vector<std::uint8_t> image = ReadBytes(old);
   ASSERT_EQ(image.size(), 41984u + 2 * 803840u);
   EXPECT_EQ(Slice(image, 0, 1024), Slice(PatternBytes(41984, 7), 0, 1024));
@@ -135,7 +130,7 @@ TEST(ImageWriterTest, ShorterImageReplacesALongerFileWhole) {
   f.Source("out.hdd", 3000000, 9);
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   RecordingSink sink;
-  WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
+  WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
   EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")), 41984u);
 }
 
@@ -146,7 +141,7 @@ void ExpectFailureLeavesNoTrace(ImageFixture& f, int code) {
   const std::vector<std::string> listing = f.dir.Listing();
   RecordingSink sink;
   try {
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink);
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
     FAIL() << "no failure";
   } catch (const IoFailure& failure) {
     EXPECT_EQ(failure.Code(), code);
@@ -198,9 +193,8 @@ TEST(ImageWriterTest, OsFileThatGrewPastItsLimitIsRefused) {
   ImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("os.rom", 8192, 2), {});
   RecordingSink sink;
-  ASSERT_EQ(PrepareSave(f.table, "0100h", sink), std::nullopt);
   f.Source("os.rom", 40833, 2);
-  EXPECT_THROW(WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", sink), SaveRefused);
+  EXPECT_THROW(WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink), SaveRefused);
   EXPECT_EQ(f.dir.Listing(), (std::vector<std::string>{"cf.img", "os.rom"}));
 }
 

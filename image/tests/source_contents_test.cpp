@@ -1,4 +1,4 @@
-#include "image/source_contents.h"
+#include "image/reading/source_contents.h"
 
 #include <gtest/gtest.h>
 

@@ -63,15 +63,15 @@ TEST_F(SourceChecksTest, MbrNeedsAtLeast1024Bytes) {
   const struct {
     const char* name;
     std::int64_t size;
-    int expected;
+    TMbrCheck expected;
   } cases[] = {
-      {"empty.img", 0, 0},
-      {"short.img", 1023, 0},
-      {"exact.img", 1024, 1},
-      {"card.fdd", 1025, 1},
-      {"noext", 512, 0},
+      {"empty.img", 0, TMbrCheck::kTooShort},
+      {"short.img", 1023, TMbrCheck::kTooShort},
+      {"exact.img", 1024, TMbrCheck::kAccepted},
+      {"card.fdd", 1025, TMbrCheck::kAccepted},
+      {"noext", 512, TMbrCheck::kTooShort},
       // A size that a 32-bit length would read as 10 bytes.
-      {"huge.img", 4 * kGiB + 10, 1},
+      {"huge.img", 4 * kGiB + 10, TMbrCheck::kAccepted},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Test_MBR(MakeFile(c.name, c.size)), c.expected) << c.name << " " << c.size;
@@ -79,16 +79,16 @@ TEST_F(SourceChecksTest, MbrNeedsAtLeast1024Bytes) {
 }
 
 TEST_F(SourceChecksTest, FddPassesOnlyTheThreeStandardSizes) {
-  std::vector<std::pair<std::int64_t, int>> cases;
+  std::vector<std::pair<std::int64_t, TFddCheck>> cases;
   for (std::int64_t standard : kStandardFddSizes) {
-    cases.emplace_back(standard - 1, 0);
-    cases.emplace_back(standard, 1);
-    cases.emplace_back(standard + 1, 0);
+    cases.emplace_back(standard - 1, TFddCheck::kOddSize);
+    cases.emplace_back(standard, TFddCheck::kAccepted);
+    cases.emplace_back(standard + 1, TFddCheck::kOddSize);
   }
-  cases.emplace_back(0, 0);
+  cases.emplace_back(0, TFddCheck::kOddSize);
   // Sizes whose low 32 bits are a standard size.
-  cases.emplace_back(4 * kGiB + 819200, 0);
-  cases.emplace_back(8 * kGiB + 849920, 0);
+  cases.emplace_back(4 * kGiB + 819200, TFddCheck::kOddSize);
+  cases.emplace_back(8 * kGiB + 849920, TFddCheck::kOddSize);
   int index = 0;
   for (const auto& [size, expected] : cases) {
     // The extension does not matter to the check.
@@ -109,7 +109,7 @@ struct BootCase {
   // Bytes written over the matching record (offset, value); only used for
   // floppies, whose first 31 bytes start as a record that matches.
   std::vector<std::pair<std::size_t, std::uint8_t>> patches;
-  int expected;
+  TBootCheck expected;
   BoxAfter box;
   const char* floppyText = "0100h";
 };
@@ -121,83 +121,108 @@ void PrintTo(const BootCase& c, std::ostream* os) {
 
 std::vector<BootCase> BootCases() {
   return {
-      {"standard 800K", "boot.fdd", 819200, {}, kBootAccepted, BoxAfter::Floppy},
-      {"standard 820K, mixed case", "boot.Fdd", 839680, {}, kBootAccepted, BoxAfter::Floppy},
-      {"standard 830K, upper case", "BOOT.FDD", 849920, {}, kBootAccepted, BoxAfter::Floppy},
-      {"one byte too short", "boot.fdd", 40959, {}, kBootTooShort, BoxAfter::Unchanged},
-      {"empty floppy", "boot.fdd", 0, {}, kBootTooShort, BoxAfter::Unchanged},
-      {"system area only", "boot.fdd", 40960, {}, kBootOddSize, BoxAfter::Floppy},
-      {"one byte over standard", "boot.fdd", 819201, {}, kBootOddSize, BoxAfter::Floppy},
+      {"standard 800K", "boot.fdd", 819200, {}, TBootCheck::kAccepted, BoxAfter::Floppy},
+      {"standard 820K, mixed case",
+       "boot.Fdd",
+       839680,
+       {},
+       TBootCheck::kAccepted,
+       BoxAfter::Floppy},
+      {"standard 830K, upper case",
+       "BOOT.FDD",
+       849920,
+       {},
+       TBootCheck::kAccepted,
+       BoxAfter::Floppy},
+      {"one byte too short", "boot.fdd", 40959, {}, TBootCheck::kTooShort, BoxAfter::Unchanged},
+      {"empty floppy", "boot.fdd", 0, {}, TBootCheck::kTooShort, BoxAfter::Unchanged},
+      {"system area only", "boot.fdd", 40960, {}, TBootCheck::kOddSize, BoxAfter::Floppy},
+      {"one byte over standard", "boot.fdd", 819201, {}, TBootCheck::kOddSize, BoxAfter::Floppy},
       {"differs at offset 0, odd size",
        "boot.fdd",
        40960,
        {{0, 0xC3}},
-       kBootRecordDiffers,
+       TBootCheck::kRecordDiffers,
        BoxAfter::Floppy},
       {"differs at offset 2",
        "boot.fdd",
        819200,
        {{2, 0x01}},
-       kBootRecordDiffers,
+       TBootCheck::kRecordDiffers,
        BoxAfter::Floppy},
       {"differs at offset 30",
        "boot.fdd",
        819200,
        {{30, 0x01}},
-       kBootRecordDiffers,
+       TBootCheck::kRecordDiffers,
        BoxAfter::Floppy},
       {"filled offsets 1, 3, 4, 21 ignored",
        "boot.fdd",
        819200,
        {{1, 0xC3}, {3, 0xC3}, {4, 0x20}, {21, 0x7F}},
-       kBootAccepted,
+       TBootCheck::kAccepted,
        BoxAfter::Floppy,
        "C300h"},
       {"start byte C3 with a difference",
        "boot.fdd",
        819200,
        {{1, 0xC3}, {16, 0x29}},
-       kBootRecordDiffers,
+       TBootCheck::kRecordDiffers,
        BoxAfter::Floppy,
        "C300h"},
       {"start byte 0A gives two digits",
        "boot.fdd",
        819200,
        {{1, 0x0A}},
-       kBootAccepted,
+       TBootCheck::kAccepted,
        BoxAfter::Floppy,
        "0A00h"},
       {"offset 31 is not seen",
        "boot.fdd",
        819200,
        {{31, 0xFF}, {32, 0xFF}},
-       kBootAccepted,
+       TBootCheck::kAccepted,
        BoxAfter::Floppy},
-      {"last extension counts", "boot.com.fdd", 819200, {}, kBootAccepted, BoxAfter::Floppy},
-      {"COM at the limit", "BOOT.COM", 32768, {}, kBootAccepted, BoxAfter::Enabled0100},
-      {"COM over the limit", "boot.com", 32769, {}, kBootTooLarge, BoxAfter::Enabled0100},
-      {"empty COM", "boot.com", 0, {}, kBootAccepted, BoxAfter::Enabled0100},
-      {"ROM with letter O", "boot.rom", 100, {}, kBootAccepted, BoxAfter::Enabled0100},
-      {"ROM over the limit", "boot.Rom", 40000, {}, kBootTooLarge, BoxAfter::Enabled0100},
-      {"R0M with digit zero", "boot.r0m", 100, {}, kBootAccepted, BoxAfter::Enabled0000},
-      {"R0M at the limit", "boot.R0M", 32768, {}, kBootAccepted, BoxAfter::Enabled0000},
-      {"C0M over the limit", "boot.C0M", 32769, {}, kBootTooLarge, BoxAfter::Enabled0000},
-      {"c0m lower case", "boot.c0m", 5, {}, kBootAccepted, BoxAfter::Enabled0000},
-      {"no extension", "boot", 50000, {}, kBootAccepted, BoxAfter::Unchanged},
-      {"BIN extension", "boot.bin", 40000, {}, kBootAccepted, BoxAfter::Unchanged},
-      {"dot only in the directory", "os.com/boot", 40000, {}, kBootAccepted, BoxAfter::Unchanged},
-      {"FDD 2 GiB and more, matching", "big.fdd", 2 * kGiB, {}, kBootOddSize, BoxAfter::Floppy},
+      {"last extension counts",
+       "boot.com.fdd",
+       819200,
+       {},
+       TBootCheck::kAccepted,
+       BoxAfter::Floppy},
+      {"COM at the limit", "BOOT.COM", 32768, {}, TBootCheck::kAccepted, BoxAfter::Enabled0100},
+      {"COM over the limit", "boot.com", 32769, {}, TBootCheck::kTooLarge, BoxAfter::Enabled0100},
+      {"empty COM", "boot.com", 0, {}, TBootCheck::kAccepted, BoxAfter::Enabled0100},
+      {"ROM with letter O", "boot.rom", 100, {}, TBootCheck::kAccepted, BoxAfter::Enabled0100},
+      {"ROM over the limit", "boot.Rom", 40000, {}, TBootCheck::kTooLarge, BoxAfter::Enabled0100},
+      {"R0M with digit zero", "boot.r0m", 100, {}, TBootCheck::kAccepted, BoxAfter::Enabled0000},
+      {"R0M at the limit", "boot.R0M", 32768, {}, TBootCheck::kAccepted, BoxAfter::Enabled0000},
+      {"C0M over the limit", "boot.C0M", 32769, {}, TBootCheck::kTooLarge, BoxAfter::Enabled0000},
+      {"c0m lower case", "boot.c0m", 5, {}, TBootCheck::kAccepted, BoxAfter::Enabled0000},
+      {"no extension", "boot", 50000, {}, TBootCheck::kAccepted, BoxAfter::Unchanged},
+      {"BIN extension", "boot.bin", 40000, {}, TBootCheck::kAccepted, BoxAfter::Unchanged},
+      {"dot only in the directory",
+       "os.com/boot",
+       40000,
+       {},
+       TBootCheck::kAccepted,
+       BoxAfter::Unchanged},
+      {"FDD 2 GiB and more, matching",
+       "big.fdd",
+       2 * kGiB,
+       {},
+       TBootCheck::kOddSize,
+       BoxAfter::Floppy},
       {"FDD whose low 32 bits are standard",
        "big2.fdd",
        4 * kGiB + 819200,
        {},
-       kBootOddSize,
+       TBootCheck::kOddSize,
        BoxAfter::Floppy},
       {"COM whose low 32 bits are small",
        "big.com",
        4 * kGiB + 100,
        {},
-       kBootTooLarge,
+       TBootCheck::kTooLarge,
        BoxAfter::Enabled0100},
   };
 }
@@ -268,7 +293,7 @@ TEST_F(SourceChecksTest, FloppyRecordBoxTextIsExactlyTheHighByte) {
   record[1] = 0xC3;
   TStartAddressBox box;
   box.enabled = true;
-  EXPECT_EQ(Test_Boot(MakeFile("c3.fdd", 819200, record), box), kBootAccepted);
+  EXPECT_EQ(Test_Boot(MakeFile("c3.fdd", 819200, record), box), TBootCheck::kAccepted);
   EXPECT_EQ(box.text, "C300h");
   EXPECT_FALSE(box.enabled);
   EXPECT_EQ(box.itemIndex, TStartAddressBox::kNoItem);
@@ -322,13 +347,13 @@ TEST_F(SourceChecksTest, ImageBootAreaIsCheckedAsAFloppyRecord) {
     const char* name;
     std::vector<std::uint8_t> head;
     std::int64_t size;
-    int result;
+    TBootCheck result;
     std::string boxText;
     bool boxEnabled;
-  } cases[] = {{"good.hdd", head, 41984 + 803840, kBootAccepted, "C300h", false},
-               {"none.hdd", head, 41984, kBootAccepted, "C300h", false},
-               {"bad.hdd", differing, 41984, kBootRecordDiffers, "C300h", false},
-               {"short.hdd", head, 41983, kBootTooShort, "0100h", true}};
+  } cases[] = {{"good.hdd", head, 41984 + 803840, TBootCheck::kAccepted, "C300h", false},
+               {"none.hdd", head, 41984, TBootCheck::kAccepted, "C300h", false},
+               {"bad.hdd", differing, 41984, TBootCheck::kRecordDiffers, "C300h", false},
+               {"short.hdd", head, 41983, TBootCheck::kTooShort, "0100h", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TStartAddressBox box;

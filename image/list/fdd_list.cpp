@@ -1,4 +1,4 @@
-#include "image/fdd_list.h"
+#include "image/list/fdd_list.h"
 
 #include "model/source_table.h"
 #include "platform/byte_file.h"
@@ -43,10 +43,6 @@ std::vector<std::string> FddListLines(const std::string& imageName, const TSourc
     lines.push_back(PadListTag(source.Tag) + (namesOnly ? "" : source.Directory) + source.FileName);
   }
   return lines;
-}
-
-void WriteFddList(const std::string& imageName, const TSourceTable& table, bool namesOnly) {
-  WriteTextFile(FddListName(imageName, table), FddListLines(imageName, table, namesOnly));
 }
 
 }  // namespace morvane

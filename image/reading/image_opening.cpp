@@ -1,8 +1,8 @@
-#include "image/image_opening.h"
+#include "image/reading/image_opening.h"
 
 #include "disk/disk_layout.h"
-#include "image/fdd_list.h"
-#include "image/fdd_list_reader.h"
+#include "image/list/fdd_list.h"
+#include "image/list/fdd_list_reader.h"
 #include "platform/byte_file.h"
 
 namespace morvane {

@@ -1,14 +1,16 @@
-#include "image/image_writer.h"
+#include "image/writing/image_writer.h"
 
 #include <algorithm>
 #include <span>
 #include <vector>
 
-#include "image/boot_record.h"
-#include "image/save_command.h"
+#include "disk/boot_record.h"
+#include "image/list/fdd_list.h"
+#include "image/writing/boot_area.h"
 #include "model/source_table.h"
 #include "platform/byte_file.h"
 #include "platform/io_failure.h"
+#include "platform/text_file.h"
 
 namespace morvane {
 namespace {
@@ -77,8 +79,6 @@ void WriteFddSlot(const TSourceRow& row, OutputFile& output, std::vector<std::by
   output.Fill(kFillByte, kSlotSize - data);
 }
 
-}  // namespace
-
 std::vector<int> RowsReadingFrom(const TSourceTable& table, const std::string& outputName) {
   std::vector<int> rows;
   for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
@@ -129,17 +129,66 @@ void FinishSave(TSourceTable& table, ProgressSink& sink) {
   table.SetModified(false);
 }
 
-void WriteHddImage(TSourceTable& table, const std::string& outputName,
-                   const std::string& startAddressText, ProgressSink& sink) {
+// Checks the two output names before anything is created and returns the
+// list's name (SaveListName).
+std::string CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
+                             const TListOptions& listOptions) {
+  if (std::optional<IoFailure> problem = OutputProblem(outputName)) throw *problem;
+  const std::string listName = SaveListName(outputName, table, listOptions);
+  if (listName.empty()) return listName;
+  // The image may replace one of its sources (it is read whole before it is
+  // put in place); the list never may.
+  for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
+    const std::string source = table.Row(row).SourceFile();
+    if (SameFile(listName, source)) throw SaveRefused(NoticeListNamesSource(listName, source));
+  }
+  if (std::optional<IoFailure> problem = OutputProblem(listName)) {
+    throw SaveRefused(NoticeListUnusable(listName, problem->Reason()));
+  }
+  return listName;
+}
+
+}  // namespace
+
+std::string SaveListName(const std::string& outputName, const TSourceTable& table,
+                         const TListOptions& listOptions) {
+  if (!listOptions.writeList || FddListWouldReplaceImage(outputName, table)) return {};
+  return FddListName(outputName, table);
+}
+
+std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string& outputName,
+                                         const std::string& startAddressText,
+                                         const TListOptions& listOptions, ProgressSink& sink) {
+  const std::string listName = CheckSaveOutputs(table, outputName, listOptions);
+
   // Known before anything is written: after the commit the old image is gone.
   const std::vector<int> rereadRows = RowsReadingFrom(table, outputName);
-  // Nothing under outputName changes until Commit: the sources stay intact
-  // even when the output names one of them.
-  OutputFile output(outputName);
-  WriteHddImageContent(table, output, startAddressText, sink);
-  output.Commit();
+  // Both temporary files exist before the long write begins, so that a list
+  // that cannot be created costs no image.
+  OutputFile image(outputName);
+  std::optional<OutputFile> list;
+  if (!listName.empty()) list.emplace(listName);
+  WriteHddImageContent(table, image, startAddressText, sink);
+  if (list) WriteTextLines(*list, FddListLines(outputName, table, listOptions.namesOnly));
+
+  // Both files are complete; only the last rename can leave a new image
+  // beside an old list.
+  image.Commit();
   PointAtNewImage(table, rereadRows, outputName);
+  if (list) {
+    try {
+      list->Commit();
+    } catch (const IoFailure& failure) {
+      throw failure.WithNote("The new image " + outputName +
+                             " is in place; the list file beside it is not the new one");
+    }
+  }
   FinishSave(table, sink);
+
+  if (listOptions.writeList && listName.empty()) {
+    return NoticeListNotWritten(FddListName(outputName, table));
+  }
+  return std::nullopt;
 }
 
 }  // namespace morvane

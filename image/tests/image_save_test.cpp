@@ -1,4 +1,4 @@
-#include "image/save_command.h"
+#include "image/writing/image_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "image/fdd_list.h"
-#include "image/image_writer.h"
+#include "image/list/fdd_list.h"
 #include "image_fixture.h"
 #include "platform/io_failure.h"
 
@@ -19,65 +18,7 @@ using testing::PatternBytes;
 using testing::ReadBytes;
 using testing::RecordingSink;
 
-TEST(SaveCommandTest, RefusesUntilAllThreeStepsAreDone) {
-  for (int missing = 0; missing < 3; ++missing) {
-    ImageFixture f;
-    if (missing != 0) f.table.SetMbrSource(f.Source("cf.img", 1024, 1));
-    if (missing != 1) f.table.SetBootSource(f.Source("boot.fdd", 40960, 2));
-    if (missing != 2) f.table.SetFddReady(true);
-    RecordingSink sink;
-    EXPECT_EQ(PrepareSave(f.table, "0100h", sink), "В образ добавлены НЕ все компоненты!");
-    EXPECT_TRUE(sink.events.empty()) << "the progress bar stays as it was";
-  }
-}
-
-TEST(SaveCommandTest, OsBootFileLimitAndStartAddress) {
-  const struct {
-    const char* bootName;
-    std::int64_t bootSize;
-    const char* startText;
-    const char* notice;  // nullptr: the save goes on
-  } cases[] = {
-      {"os.bin", 40832, "0100h", nullptr},
-      {"os.bin", 40833, "0100h", "Файл OS os.bin более 40832 байт и НЕ поместится в Boot HDD!"},
-      {"os.rom", 100, "C300h", nullptr},
-      {"os.rom", 100, "c300", nullptr},
-      {"os.rom", 100, "0h",
-       "Старт адрес \"0h\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например "
-       "0100h."},
-      {"os.rom", 100, "",
-       "Старт адрес \"\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например "
-       "0100h."},
-      {"os.rom", 100, "ZZ00h",
-       "Старт адрес \"ZZ00h\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например "
-       "0100h."},
-      {"disk.FDD", 819200, "ZZ00h", nullptr},  // a floppy brings its own boot record
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.bootName) + " " + c.startText);
-    ImageFixture f;
-    f.Fill(f.Source("cf.img", 1024, 1), f.Source(c.bootName, c.bootSize, 2), {});
-    RecordingSink sink;
-    std::optional<std::string> notice = PrepareSave(f.table, c.startText, sink);
-    if (c.notice == nullptr) {
-      EXPECT_EQ(notice, std::nullopt);
-      EXPECT_EQ(sink.events, (std::vector<std::string>{"max 2", "pos 0"}));
-    } else {
-      EXPECT_EQ(notice, c.notice);
-      EXPECT_TRUE(sink.events.empty());
-    }
-  }
-}
-
-TEST(SaveCommandTest, BootSourceThatVanishedIsAFileFailure) {
-  ImageFixture f;
-  f.Fill(f.Source("cf.img", 1024, 1), f.Source("os.com", 100, 2), {});
-  std::filesystem::remove(f.dir.Name("os.com"));
-  RecordingSink sink;
-  EXPECT_THROW(PrepareSave(f.table, "0100h", sink), IoFailure);
-}
-
-TEST(SaveCommandTest, ListFileOptions) {
+TEST(ImageSaveTest, ListFileOptions) {
   const struct {
     TListOptions options;
     const char* listText;  // nullptr: the earlier list file stays
@@ -92,7 +33,8 @@ TEST(SaveCommandTest, ListFileOptions) {
            {f.Source("a.fdd", 819200, 3)});
     f.Source("out.txt", 10, 8);
     RecordingSink sink;
-    EXPECT_EQ(CompleteSave(f.table, f.dir.Name("out.hdd"), "0100h", c.options, sink), std::nullopt);
+    EXPECT_EQ(WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", c.options, sink),
+              std::nullopt);
     const std::vector<std::uint8_t> list = ReadBytes(f.dir.Name("out.txt"));
     if (c.listText == nullptr) {
       EXPECT_EQ(list, PatternBytes(10, 8));
@@ -102,22 +44,22 @@ TEST(SaveCommandTest, ListFileOptions) {
   }
 }
 
-TEST(SaveCommandTest, FullNamesInTheList) {
+TEST(ImageSaveTest, FullNamesInTheList) {
   ImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   RecordingSink sink;
-  CompleteSave(f.table, f.dir.Name("out.hdd"), "0100h", {true, false}, sink);
+  WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, false}, sink);
   const std::vector<std::uint8_t> list = ReadBytes(f.dir.Name("out.txt"));
   EXPECT_EQ(std::string(list.begin(), list.end()), "out.hdd\r\n\r\n   MBR  " +
                                                        f.dir.Name("cf.img") + "\r\n  Boot  " +
                                                        f.dir.Name("boot.fdd") + "\r\n");
 }
 
-TEST(SaveCommandTest, ListIsNotWrittenOverAnImageSavedAsText) {
+TEST(ImageSaveTest, ListIsNotWrittenOverAnImageSavedAsText) {
   ImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   RecordingSink sink;
-  EXPECT_EQ(CompleteSave(f.table, f.dir.Name("image.txt"), "0100h", {true, true}, sink),
+  EXPECT_EQ(WriteHddImage(f.table, f.dir.Name("image.txt"), "0100h", {true, true}, sink),
             "Список FDD НЕ записан: имя файла " + f.dir.Name("image.txt") +
                 " совпадает с именем образа HDD.");
   EXPECT_EQ(std::filesystem::file_size(f.dir.Name("image.txt")), 41984u) << "the image stays";
@@ -125,11 +67,11 @@ TEST(SaveCommandTest, ListIsNotWrittenOverAnImageSavedAsText) {
   EXPECT_FALSE(f.table.Modified());
 }
 
-TEST(SaveCommandTest, ImageNamedInCapitalsGetsItsListBesideIt) {
+TEST(ImageSaveTest, ImageNamedInCapitalsGetsItsListBesideIt) {
   ImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   RecordingSink sink;
-  EXPECT_EQ(CompleteSave(f.table, f.dir.Name("image.TXT"), "0100h", {true, true}, sink),
+  EXPECT_EQ(WriteHddImage(f.table, f.dir.Name("image.TXT"), "0100h", {true, true}, sink),
             std::nullopt);
   EXPECT_EQ(std::filesystem::file_size(f.dir.Name("image.TXT")), 41984u);
   const std::vector<std::uint8_t> list = ReadBytes(f.dir.Name("image.txt"));
@@ -140,7 +82,7 @@ TEST(SaveCommandTest, ImageNamedInCapitalsGetsItsListBesideIt) {
 // The list's name is settled and checked before anything is written: a list
 // that would replace a source, or that cannot be written, refuses the save
 // and leaves the earlier image and list as they were.
-TEST(SaveCommandTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
+TEST(ImageSaveTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
   const std::string longStem(252, 'n');  // the image's name fits, the list's does not
   const struct {
     const char* what;
@@ -174,7 +116,7 @@ TEST(SaveCommandTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
       notice.replace(notice.find('%'), 1, f.dir.DirectoryName());
     RecordingSink sink;
     try {
-      CompleteSave(f.table, f.dir.Name(c.image), "0100h", {true, true}, sink);
+      WriteHddImage(f.table, f.dir.Name(c.image), "0100h", {true, true}, sink);
       ADD_FAILURE() << "saved";
     } catch (const SaveRefused& refused) {
       EXPECT_EQ(refused.what(), "Образ HDD НЕ записан: список FDD " + listName + " " + notice);
@@ -186,13 +128,13 @@ TEST(SaveCommandTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
   }
 }
 
-TEST(SaveCommandTest, ImageNameThatIsNoFileIsRefusedBeforeAnythingIsWritten) {
+TEST(ImageSaveTest, ImageNameThatIsNoFileIsRefusedBeforeAnythingIsWritten) {
   ImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   std::filesystem::create_directory(f.dir.Path() / "out.hdd");
   RecordingSink sink;
   try {
-    CompleteSave(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
     ADD_FAILURE() << "saved";
   } catch (const IoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrNotAFile);
@@ -204,7 +146,7 @@ TEST(SaveCommandTest, ImageNameThatIsNoFileIsRefusedBeforeAnythingIsWritten) {
 
 // The image is put in place before the list; when that fails, neither the
 // earlier image nor the earlier list is replaced.
-TEST(SaveCommandTest, ImageThatCannotBePutInPlaceLeavesTheEarlierList) {
+TEST(ImageSaveTest, ImageThatCannotBePutInPlaceLeavesTheEarlierList) {
   ImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   f.Source("out.txt", 50, 8);
@@ -213,7 +155,7 @@ TEST(SaveCommandTest, ImageThatCannotBePutInPlaceLeavesTheEarlierList) {
   // file can be renamed over it.
   sink.onYield = [&] { std::filesystem::create_directories(f.dir.Path() / "out.hdd" / "inner"); };
   try {
-    CompleteSave(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
     ADD_FAILURE() << "saved";
   } catch (const IoFailure& failure) {
     EXPECT_EQ(failure.Step(), "putting the temporary file in place of " + f.dir.Name("out.hdd"));
@@ -228,7 +170,7 @@ TEST(SaveCommandTest, ImageThatCannotBePutInPlaceLeavesTheEarlierList) {
 
 // Only the list's own rename, the very last step, can fail after the image
 // is in place; the message says so, and the save is not reported done.
-TEST(SaveCommandTest, FailedLastRenameSaysTheImageIsNewAndTheListIsNot) {
+TEST(ImageSaveTest, FailedLastRenameSaysTheImageIsNewAndTheListIsNot) {
   ImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   f.Source("out.hdd", 500, 9);
@@ -237,7 +179,7 @@ TEST(SaveCommandTest, FailedLastRenameSaysTheImageIsNewAndTheListIsNot) {
   // name: no file can be renamed over it.
   sink.onYield = [&] { std::filesystem::create_directories(f.dir.Path() / "out.txt" / "inner"); };
   try {
-    CompleteSave(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
+    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
     ADD_FAILURE() << "saved";
   } catch (const IoFailure& failure) {
     EXPECT_EQ(failure.Step(), "putting the temporary file in place of " + f.dir.Name("out.txt"));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/source_warning_texts.h"
 #include "model/source_table.h"
 #include "testing/floppy_maker.h"
 #include "testing/temp_dir.h"
@@ -20,6 +21,18 @@ using testing::TEntrySpec;
 using testing::WriteBytes;
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A warning as the command line words it.
+struct TWordedWarning {
+  int row = 0;
+  std::string text;
+  bool operator==(const TWordedWarning&) const = default;
+};
+
+// Names a warning in failure messages.
+void PrintTo(const TWordedWarning& warning, std::ostream* os) {
+  *os << warning.row << ": " << warning.text;
+}
 
 // A boot record that loads at `loadHigh` * 256 and reads `kib` KiB (byte 31
 // zero).
@@ -44,7 +57,7 @@ class SourceWarningsTest : public ::testing::Test {
 
   // A table of the MBR, a boot floppy that loads at 0100h and reads 9 KiB
   // (unless given), and the floppies.
-  std::vector<TSourceWarning> Warnings(const Bytes& mbr, const std::vector<Bytes>& floppies,
+  std::vector<TWordedWarning> Warnings(const Bytes& mbr, const std::vector<Bytes>& floppies,
                                        const Bytes& boot = FloppyImage({}, 839680, Record(1, 9)),
                                        const std::string& bootName = "boot.fdd") {
     TSourceTable table;
@@ -57,7 +70,11 @@ class SourceWarningsTest : public ::testing::Test {
                         Make("d" + std::to_string(i) + ".fdd", floppies[i]));
       }
     }
-    return SourceWarnings(table);
+    std::vector<TWordedWarning> worded;
+    for (const TSourceWarning& warning : SourceWarnings(table)) {
+      worded.push_back({warning.row, SourceWarningText(warning)});
+    }
+    return worded;
   }
 
   TempDir dir_;
@@ -65,7 +82,7 @@ class SourceWarningsTest : public ::testing::Test {
 
 TEST_F(SourceWarningsTest, GoodSourcesGiveNone) {
   EXPECT_EQ(Warnings(Mbr(63, 3), {FloppyImage(kGoodDirectory), FloppyImage({}, 819200)}),
-            std::vector<TSourceWarning>{});
+            std::vector<TWordedWarning>{});
 }
 
 // The MBR names N diskettes: N - 1 and N images are reached, N + 1 not.
@@ -74,7 +91,7 @@ TEST_F(SourceWarningsTest, MoreFloppiesThanTheDisketteCount) {
   const struct {
     std::uint16_t diskettes;
     int floppies;
-    std::vector<TSourceWarning> expected;
+    std::vector<TWordedWarning> expected;
   } cases[] = {
       {3, 2, {}},
       {3, 3, {}},
@@ -113,11 +130,11 @@ TEST_F(SourceWarningsTest, SectorsPerTrackTooFewForTheBoot) {
     bool warns;
   } cases[] = {{2, 15, false}, {2, 16, true}, {1, 8, true}, {0, 40, false}, {5, 39, false}};
   for (const auto& c : cases) {
-    std::vector<TSourceWarning> warnings =
+    std::vector<TWordedWarning> warnings =
         Warnings(Mbr(c.sectorsPerTrack, 1), {}, FloppyImage({}, 839680, Record(1, c.kib)));
     EXPECT_EQ(warnings.size(), c.warns ? 1u : 0u) << int{c.sectorsPerTrack} << " " << int{c.kib};
   }
-  std::vector<TSourceWarning> warnings =
+  std::vector<TWordedWarning> warnings =
       Warnings(Mbr(2, 1), {}, FloppyImage({}, 839680, Record(1, 16)));
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].text,
@@ -134,7 +151,7 @@ TEST_F(SourceWarningsTest, OsFileSizeSetsTheSectorsRead) {
 
 TEST_F(SourceWarningsTest, FloppyBootThatDoesNotLoadAt0100h) {
   EXPECT_EQ(Warnings(Mbr(63, 1), {}, FloppyImage({}, 839680, Record(0, 9))),
-            (std::vector<TSourceWarning>{
+            (std::vector<TWordedWarning>{
                 {kBootRow,
                  "its bytes 0 and 1 hold 0000h, not 0100h: it boots from a floppy, where the boot "
                  "ROM loads at 0100h, but from the card it loads at 0000h (copied unchanged)"}}));
@@ -144,14 +161,14 @@ TEST_F(SourceWarningsTest, FloppyBootThatDoesNotLoadAt0100h) {
 
 TEST_F(SourceWarningsTest, FloppiesWhoseDirectoryIsNotWhole) {
   Bytes zeroed(839680, 0);
-  std::vector<TSourceWarning> warnings = Warnings(
+  std::vector<TWordedWarning> warnings = Warnings(
       Mbr(63, 3),
       {FloppyImage(kGoodDirectory),
        FloppyImage(
            {{0, "A", "COM", 0, 8, {2}}, {0, "B", "COM", 0, 8, {2}}, {0, "C", "COM", 0, 8, {3}}}),
        zeroed});
   EXPECT_EQ(warnings,
-            (std::vector<TSourceWarning>{
+            (std::vector<TWordedWarning>{
                 {kFirstFddRow + 1,
                  "the directory is damaged (taken all the same): entry 1 B.COM: block 2 is "
                  "claimed by entry 0 too"},
@@ -166,13 +183,13 @@ TEST_F(SourceWarningsTest, LongFloppyWhoseCutPartHoldsData) {
   firstCutByte[844800] = 0x00;
   Bytes keptByte = clean;
   keptByte[844799] = 0x00;
-  std::vector<TSourceWarning> warnings =
+  std::vector<TWordedWarning> warnings =
       Warnings(Mbr(63, 4), {clean, lastByte, firstCutByte, keptByte});
   const std::string text =
       "bytes 844800 to 849919 lie beyond the slot and hold data that the "
       "image loses";
   EXPECT_EQ(warnings,
-            (std::vector<TSourceWarning>{{kFirstFddRow + 1, text}, {kFirstFddRow + 2, text}}));
+            (std::vector<TWordedWarning>{{kFirstFddRow + 1, text}, {kFirstFddRow + 2, text}}));
 }
 
 // Areas of an image are looked at where they lie: the MBR at its start, the

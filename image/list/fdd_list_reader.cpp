@@ -1,10 +1,10 @@
-#include "image/fdd_list_reader.h"
+#include "image/list/fdd_list_reader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "image/fdd_list.h"
+#include "image/list/fdd_list.h"
 #include "model/source_table.h"
 #include "platform/byte_file.h"
 

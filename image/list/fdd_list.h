@@ -25,11 +25,9 @@ bool FddListWouldReplaceImage(const std::string& imageName, const TSourceTable& 
 // The tag as the list lays it out: eight characters for the table's tags.
 std::string PadListTag(const std::string& tag);
 
-// The list's lines, without their line ends.
+// The list's lines, without their line ends. The image writer writes them
+// beside the image (WriteHddImage).
 std::vector<std::string> FddListLines(const std::string& imageName, const TSourceTable& table,
                                       bool namesOnly);
-
-// Writes the list file under FddListName, put in place once complete.
-void WriteFddList(const std::string& imageName, const TSourceTable& table, bool namesOnly);
 
 }  // namespace morvane

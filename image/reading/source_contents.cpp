@@ -1,13 +1,14 @@
-#include "image/source_contents.h"
+#include "image/reading/source_contents.h"
 
 #include <filesystem>
 #include <system_error>
 
+#include "disk/boot_record.h"
 #include "disk/catalog_texts.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
-#include "image/boot_record.h"
 #include "model/source_table.h"
+#include "model/start_address_box.h"
 #include "platform/io_failure.h"
 
 namespace morvane {

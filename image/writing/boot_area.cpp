@@ -1,0 +1,28 @@
+#include "image/writing/boot_area.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
+
+#include "disk/boot_record.h"
+#include "image/writing/save_refused.h"
+#include "model/start_address_box.h"
+#include "platform/byte_file.h"
+
+namespace morvane {
+
+void WriteOsBootArea(OutputFile& image, ByteReader& osFile, std::int64_t size,
+                     const std::string& startAddressText) {
+  std::optional<std::uint8_t> startHighByte = ParseStartAddress(startAddressText);
+  if (!startHighByte) throw SaveRefused(NoticeStartAddressInvalid(startAddressText));
+  std::array<std::uint8_t, kBootRecordSize> record = MakeBootRecord(*startHighByte, size);
+  image.Write(std::as_bytes(std::span(record)));
+  image.Fill(std::byte{0x00}, kBootAreaHeaderSize - static_cast<std::int64_t>(record.size()));
+
+  std::vector<std::byte> block(static_cast<std::size_t>(std::min(size, kCopyBlockSize)));
+  CopyBytes(osFile, image, size, block);
+  image.Fill(kFillByte, kMaxOsFileSize - size);
+}
+
+}  // namespace morvane
