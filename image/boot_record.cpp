@@ -8,7 +8,10 @@
 #include "disk/boot_record_template.h"
 #include "image/image_writer.h"
 #include "image/save_command.h"
-#include "platform/byte_file.h"
+#include "platform/byte_blocks.h"
+#include "platform/byte_copy.h"
+#include "platform/byte_reader.h"
+#include "platform/output_file.h"
 
 namespace morvane {
 namespace {

@@ -3,7 +3,7 @@
 #include "disk/disk_layout.h"
 #include "image/fdd_list.h"
 #include "image/fdd_list_reader.h"
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 
 namespace morvane {
 namespace {

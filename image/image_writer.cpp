@@ -7,8 +7,11 @@
 #include "image/boot_record.h"
 #include "image/save_command.h"
 #include "model/source_table.h"
-#include "platform/byte_file.h"
+#include "platform/byte_blocks.h"
+#include "platform/byte_copy.h"
+#include "platform/byte_reader.h"
 #include "platform/io_failure.h"
+#include "platform/output_file.h"
 
 namespace morvane {
 namespace {

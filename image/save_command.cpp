@@ -4,8 +4,9 @@
 #include "image/fdd_list.h"
 #include "image/image_writer.h"
 #include "model/source_table.h"
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 #include "platform/io_failure.h"
+#include "platform/output_file.h"
 #include "platform/text_file.h"
 
 namespace morvane {

@@ -7,8 +7,9 @@
 #include "disk/boot_record_info.h"
 #include "disk/boot_record_template.h"
 #include "image/image_writer.h"
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 #include "platform/io_failure.h"
+#include "platform/output_file.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {

@@ -1,7 +1,7 @@
 // The card writer on cards that are the tests' own files (and one loop
 // device): what it writes, what it counts, where it stops.
 
-#include "image/card_writer.h"
+#include "devices/card_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "image/image_writer.h"
-#include "platform/device_file.h"
+#include "devices/device_file.h"
+#include "disk/disk_layout.h"
 #include "testing/loop_device.h"
 #include "testing/temp_dir.h"
 
