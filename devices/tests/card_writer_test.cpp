@@ -118,9 +118,11 @@ const CardCase kCardCases[] = {
     {"FirstAndLastByte",
      [](const Bytes& image) {
        Bytes card = image;
-       card.front() ^= 1;
-       card.back() ^= 1;
        card.push_back(0);
+       card.front() ^= 1;
+       // The image's last byte, by its index: GCC 12 takes back() of the
+       // fresh copy for a write before its start.
+       card[image.size() - 1] ^= 1;
        return card;
      },
      kCardPageSize + kLastPage},
