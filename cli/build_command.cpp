@@ -17,7 +17,7 @@
 #include "model/source_table.h"
 #include "model/source_warnings.h"
 #include "model/start_address_box.h"
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 
 namespace morvane::cli {
 namespace {

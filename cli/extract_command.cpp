@@ -5,7 +5,7 @@
 
 #include "disk/disk_layout.h"
 #include "image/reading/floppy_extract.h"
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 
 namespace morvane::cli {
 

@@ -8,7 +8,7 @@
 
 #include "cli/cli_messages.h"
 #include "image/reading/image_opening.h"
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 
 namespace morvane::cli {
 namespace {

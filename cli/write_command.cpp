@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cli/terminal_bar.h"
-#include "image/card_writer.h"
-#include "platform/block_devices.h"
-#include "platform/card_device_checks.h"
+#include "devices/block_devices.h"
+#include "devices/card_device_checks.h"
+#include "devices/card_writer.h"
 #include "platform/termination_signals.h"
 
 namespace morvane::cli {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 
 namespace morvane {
 

@@ -8,7 +8,7 @@
 
 #include "disk/boot_record_template.h"
 #include "disk/disk_layout.h"
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 #include "platform/file_names.h"
 
 namespace morvane {

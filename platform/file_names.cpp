@@ -22,11 +22,7 @@ std::size_t ExtensionStart(std::string_view fullName, const TNameRules& rules) {
 }  // namespace
 
 const TNameRules& NativeNameRules() {
-#ifdef _WIN32
-  return kWindowsNameRules;
-#else
   return kPosixNameRules;
-#endif
 }
 
 std::string ExtractFileName(std::string_view fullName, const TNameRules& rules) {

@@ -5,10 +5,6 @@
 #include <type_traits>
 #include <utility>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace morvane {
 namespace {
 
@@ -79,28 +75,6 @@ std::string IoFailure::UserText() const {
 // Only errors that mean what the program's code says are mapped; EIO, for one,
 // is no "File access denied", and EFBIG (over the file-size limit) no full disk.
 int IoErrorCodeFromSystem(int systemError) {
-#ifdef _WIN32
-  switch (systemError) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return kErrFileNotFound;
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-      return kErrInvalidFileName;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return kErrTooManyOpenFiles;
-    case ERROR_ACCESS_DENIED:
-      return kErrAccessDenied;
-    case ERROR_HANDLE_EOF:
-      return kErrReadBeyondEnd;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return kErrDiskFull;
-    default:
-      return kErrSystem;
-  }
-#else
   switch (systemError) {
     case ENOENT:
       return kErrFileNotFound;
@@ -117,25 +91,12 @@ int IoErrorCodeFromSystem(int systemError) {
     default:
       return kErrSystem;
   }
-#endif
 }
 
 namespace {
 
 std::string SystemErrorText(int systemError) {
   std::string text;
-#ifdef _WIN32
-  char* buffer = nullptr;
-  DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(systemError), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  if (buffer != nullptr) {
-    text.assign(buffer, length);
-    LocalFree(buffer);
-  }
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
-    text.pop_back();
-#else
   char buffer[256] = {};
   // The GNU strerror_r may return a static text instead of filling the buffer.
   auto result = ::strerror_r(systemError, buffer, sizeof buffer);
@@ -144,7 +105,6 @@ std::string SystemErrorText(int systemError) {
   } else {
     text = result == 0 ? buffer : "";
   }
-#endif
   if (text.empty()) text = "Unknown error";
   return text + " (I/O error " + std::to_string(systemError) + ")";
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+// The base of the platform layer, which is POSIX: people on other systems are
+// served by the browser edition.
+
 #include <stdexcept>
 #include <string>
 
@@ -38,7 +41,7 @@ class IoFailure : public std::runtime_error {
   explicit IoFailure(int code, std::string step = {}, std::string fileName = {});
   // A failure with a reason of its own (kErrNotAFile: "Is a FIFO").
   IoFailure(int code, std::string reason, std::string step, std::string fileName);
-  // A system error (errno, or GetLastError on Windows) during the step.
+  // A system error (errno) during the step.
   static IoFailure FromSystem(int systemError, std::string step, std::string fileName);
 
   // The program's code, or kErrSystem.

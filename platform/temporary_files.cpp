@@ -3,13 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#define MORVANE_UNLINK _unlink
-#else
 #include <unistd.h>
-#define MORVANE_UNLINK ::unlink
-#endif
 
 namespace morvane {
 namespace {
@@ -70,7 +64,7 @@ void TemporaryFiles::Unregister(int entry) noexcept {
 void TemporaryFiles::RemoveAll() noexcept {
   for (TEntry& e : entries) {
     if (e.state.load(std::memory_order_acquire) != kLive) continue;
-    if (e.temporaryName[0] != '\0') MORVANE_UNLINK(e.temporaryName);
+    if (e.temporaryName[0] != '\0') ::unlink(e.temporaryName);
   }
 }
 

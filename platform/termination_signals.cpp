@@ -9,18 +9,14 @@
 
 #include "platform/temporary_files.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace morvane {
 namespace {
 
 char programName[64] = "";
-#ifndef _WIN32
 int pipeWriteEnd = -1;
-#endif
 
 void SetProgramName(std::string_view program) {
   const std::size_t length = std::min(program.size(), sizeof programName - 1);
@@ -28,7 +24,6 @@ void SetProgramName(std::string_view program) {
   programName[length] = '\0';
 }
 
-#ifndef _WIN32
 void CleanupHandler(int signal) {
   EndAfterSignal(signal);
 }
@@ -81,7 +76,6 @@ void Install(void (*handler)(int)) {
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
-#endif
 
 }  // namespace
 
@@ -128,19 +122,14 @@ std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcep
 
 void EndAfterSignal(int signal) noexcept {
   TemporaryFiles::RemoveAll();
-#ifndef _WIN32
   char buffer[2048];
   std::string_view line = TerminationLine(signal, buffer, static_cast<int>(sizeof buffer) - 1);
   buffer[line.size()] = '\n';
   [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, buffer, line.size() + 1);
-#endif
   EndBySignal(signal);
 }
 
 void EndBySignal(int signal) noexcept {
-#ifdef _WIN32
-  std::_Exit(128 + signal);
-#else
   // The default action ends the process by the signal once the handler (if
   // any) returns and the signal is unblocked.
   struct sigaction fallback {};
@@ -153,21 +142,15 @@ void EndBySignal(int signal) noexcept {
   ::raise(signal);
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
   ::_exit(128 + signal);  // reached only if the signal could not end the process
-#endif
 }
 
 void InstallTerminationCleanup(std::string_view program) {
   SetProgramName(program);
-#ifndef _WIN32
   Install(CleanupHandler);
-#endif
 }
 
 int InstallTerminationPipe(std::string_view program) {
   SetProgramName(program);
-#ifdef _WIN32
-  return -1;
-#else
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
     Install(CleanupHandler);
@@ -176,16 +159,8 @@ int InstallTerminationPipe(std::string_view program) {
   pipeWriteEnd = ends[1];
   Install(PipeHandler);
   return ends[0];
-#endif
 }
 
-#ifdef _WIN32
-TStopOnSignals::TStopOnSignals() = default;
-TStopOnSignals::~TStopOnSignals() = default;
-int TStopOnSignals::Requested() noexcept {
-  return 0;
-}
-#else
 TStopOnSignals::TStopOnSignals() {
   stopRequest = 0;
   stopHandlerInstalled = InstallOnTerminationSignals(RecordStopRequest, handlersBeforeStop);
@@ -202,6 +177,5 @@ TStopOnSignals::~TStopOnSignals() {
 int TStopOnSignals::Requested() noexcept {
   return stopRequest;
 }
-#endif
 
 }  // namespace morvane

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/byte_file.h"
+#include "platform/output_file.h"
 
 namespace morvane {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "commands/user_interface.h"
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 
 namespace morvane::testing {
 

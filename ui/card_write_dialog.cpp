@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <exception>
 
-#include "image/card_writer.h"
-#include "platform/card_device_checks.h"
+#include "devices/card_device_checks.h"
+#include "devices/card_writer.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
 #include "ui/qt_text.h"

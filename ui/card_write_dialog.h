@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commands/user_interface.h"
-#include "platform/block_devices.h"
+#include "devices/block_devices.h"
 
 class QCheckBox;
 class QLabel;

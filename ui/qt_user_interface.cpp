@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QSettings>
 
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 #include "ui/qt_text.h"
 
 namespace morvane {

@@ -1,8 +1,8 @@
 #include "image/list/fdd_list.h"
 
 #include "model/source_table.h"
-#include "platform/byte_file.h"
 #include "platform/file_names.h"
+#include "platform/output_file.h"
 #include "platform/text_file.h"
 
 namespace morvane {

@@ -6,7 +6,7 @@
 
 #include "image/list/fdd_list.h"
 #include "model/source_table.h"
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 
 namespace morvane {
 namespace {

@@ -6,7 +6,10 @@
 #include "disk/directory.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
-#include "platform/byte_file.h"
+#include "platform/byte_blocks.h"
+#include "platform/byte_copy.h"
+#include "platform/byte_reader.h"
+#include "platform/output_file.h"
 
 namespace morvane {
 namespace {

@@ -3,7 +3,7 @@
 #include "disk/disk_layout.h"
 #include "image/list/fdd_list.h"
 #include "image/list/fdd_list_reader.h"
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 
 namespace morvane {
 namespace {

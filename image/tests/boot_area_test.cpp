@@ -6,7 +6,9 @@
 #include "disk/boot_record_info.h"
 #include "image/writing/image_writer.h"
 #include "model/start_address_box.h"
-#include "platform/byte_file.h"
+#include "platform/byte_copy.h"
+#include "platform/byte_reader.h"
+#include "platform/output_file.h"
 #include "platform/io_failure.h"
 #include "testing/temp_dir.h"
 

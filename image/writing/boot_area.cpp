@@ -8,7 +8,9 @@
 #include "disk/boot_record.h"
 #include "image/writing/save_refused.h"
 #include "model/start_address_box.h"
-#include "platform/byte_file.h"
+#include "platform/byte_copy.h"
+#include "platform/byte_reader.h"
+#include "platform/output_file.h"
 
 namespace morvane {
 

@@ -8,9 +8,12 @@
 #include "image/list/fdd_list.h"
 #include "image/writing/boot_area.h"
 #include "model/source_table.h"
-#include "platform/byte_file.h"
+#include "platform/byte_blocks.h"
+#include "platform/byte_copy.h"
+#include "platform/byte_reader.h"
 #include "platform/io_failure.h"
 #include "platform/text_file.h"
+#include "platform/output_file.h"
 
 namespace morvane {
 namespace {

@@ -49,7 +49,6 @@ TEST(IoFailureTest, StepAndNoteFrameTheReason) {
             "reading /x/a.fdd: Read beyond end of file. The image was written.");
 }
 
-#ifndef _WIN32
 // A system error takes one of the program's codes only when it means the
 // same; any other keeps the system's text and number.
 TEST(IoFailureTest, SystemErrorsKeepTheirOwnTextUnlessTheyMeanTheSame) {
@@ -83,7 +82,6 @@ TEST(IoFailureTest, SystemErrorsKeepTheirOwnTextUnlessTheyMeanTheSame) {
               std::string("writing /x/out.hdd: ") + c.reason + (c.code == kErrSystem ? "" : "."));
   }
 }
-#endif
 
 }  // namespace
 }  // namespace morvane

@@ -3,13 +3,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/byte_file.h"
 #include "platform/io_failure.h"
+#include "platform/output_file.h"
 #include "platform/text_file.h"
 #include "testing/io_failure_code.h"
 #include "testing/temp_dir.h"
 
-#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,7 +17,6 @@
 #include <csignal>
 
 #include "platform/tests/file_kind_fixtures.h"
-#endif
 
 namespace morvane {
 namespace {
@@ -86,10 +84,8 @@ TEST_P(OutputFileTest, FailuresNameTheStepAndLeaveNoTrace) {
       {dir.Name("none") + "/out.hdd", kErrFileNotFound,
        "creating the temporary file in " + dir.Name("none") + "/: File not found."},
       {"", kErrInvalidFileName, "writing \"\": Invalid filename."},
-#ifndef _WIN32
       {dir.Name(std::string(300, 'n')), kErrInvalidFileName,
        "writing " + dir.Name(std::string(300, 'n')) + ": Invalid filename."},
-#endif
   };
   for (const auto& c : cases) {
     try {
@@ -103,8 +99,6 @@ TEST_P(OutputFileTest, FailuresNameTheStepAndLeaveNoTrace) {
   }
   EXPECT_TRUE(dir.Listing().empty());
 }
-
-#ifndef _WIN32
 
 // A directory, a device, a FIFO or a socket under the output's name is
 // refused before anything is created, and what it is is said.
@@ -301,8 +295,6 @@ TEST_P(OutputFileTest, WriteOverTheFileSizeLimitFailsAndLeavesTheEarlierFile) {
   EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.txt"});
 }
 
-#endif
-
 TEST(OutputTargetTest, SameFileWhateverTheSpelling) {
   TempDir dir;
   WriteBytes(dir.Name("a.img"), PatternBytes(10, 1));
@@ -310,13 +302,11 @@ TEST(OutputTargetTest, SameFileWhateverTheSpelling) {
   std::filesystem::create_directory(dir.Path() / "sub");
   EXPECT_TRUE(SameFile(dir.Name("a.img"), dir.Name("sub/../a.img")));
   EXPECT_TRUE(SameFile(dir.Name("a.img"), dir.Name("./a.img")));
-#ifndef _WIN32
   EXPECT_FALSE(SameFile(dir.Name("a.img"), dir.Name("A.IMG"))) << "two files on Linux";
   std::filesystem::create_symlink("a.img", dir.Path() / "link.img");
   std::filesystem::create_hard_link(dir.Path() / "a.img", dir.Path() / "hard.img");
   EXPECT_TRUE(SameFile(dir.Name("a.img"), dir.Name("link.img")));
   EXPECT_TRUE(SameFile(dir.Name("a.img"), dir.Name("hard.img")));
-#endif
   EXPECT_FALSE(SameFile(dir.Name("a.img"), dir.Name("missing.img")));
   EXPECT_FALSE(SameFile(dir.Name("missing.img"), dir.Name("missing.img")));
 }

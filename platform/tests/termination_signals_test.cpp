@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/byte_file.h"
 #include "platform/io_failure.h"
+#include "platform/output_file.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {

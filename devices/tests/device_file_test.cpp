@@ -1,7 +1,7 @@
 // The device file a card is written through, on the tests' own files and
 // loop devices.
 
-#include "platform/device_file.h"
+#include "devices/device_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

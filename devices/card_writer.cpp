@@ -1,4 +1,4 @@
-#include "image/card_writer.h"
+#include "devices/card_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_file.h"
+#include "devices/device_file.h"
+#include "devices/mount_table.h"
 #include "platform/io_failure.h"
-#include "platform/mount_table.h"
 
 namespace morvane {
 namespace {

@@ -2,7 +2,7 @@
 // nodes and loop devices. The checks open nothing for writing; the machine's
 // root device is only looked at.
 
-#include "platform/card_device_checks.h"
+#include "devices/card_device_checks.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

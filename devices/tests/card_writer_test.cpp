@@ -1,7 +1,7 @@
 // The card writer on cards that are the tests' own files (and one loop
 // device): what it writes, what it counts, where it stops.
 
-#include "image/card_writer.h"
+#include "devices/card_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "image/writing/image_writer.h"
 #include "platform/device_file.h"
+#include "devices/device_file.h"
+#include "disk/disk_layout.h"
 #include "testing/loop_device.h"
 #include "testing/temp_dir.h"
 
@@ -118,9 +119,11 @@ const CardCase kCardCases[] = {
     {"FirstAndLastByte",
      [](const Bytes& image) {
        Bytes card = image;
-       card.front() ^= 1;
-       card.back() ^= 1;
        card.push_back(0);
+       card.front() ^= 1;
+       // The image's last byte, by its index: GCC 12 takes back() of the
+       // fresh copy for a write before its start.
+       card[image.size() - 1] ^= 1;
        return card;
      },
      kCardPageSize + kLastPage},

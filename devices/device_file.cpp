@@ -1,4 +1,4 @@
-#include "platform/device_file.h"
+#include "devices/device_file.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "platform/byte_file.h"
+#include "platform/file_kind.h"
 #include "platform/io_failure.h"
 
 namespace morvane {

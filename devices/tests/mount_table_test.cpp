@@ -1,4 +1,4 @@
-#include "platform/mount_table.h"
+#include "devices/mount_table.h"
 
 #include <gtest/gtest.h>
 

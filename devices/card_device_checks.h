@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/block_devices.h"
-#include "platform/mount_table.h"
+#include "devices/block_devices.h"
+#include "devices/mount_table.h"
 
 namespace morvane {
 

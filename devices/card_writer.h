@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/block_devices.h"
-#include "platform/card_device_checks.h"
-#include "platform/device_file.h"
+#include "devices/block_devices.h"
+#include "devices/card_device_checks.h"
+#include "devices/device_file.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "platform/byte_file.h"
+#include "platform/byte_reader.h"
 
 #include <array>
 #include <filesystem>
@@ -9,19 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/io_failure.h"
+#include "platform/tests/file_kind_fixtures.h"
 #include "platform/text_file.h"
 #include "testing/io_failure_code.h"
 #include "testing/temp_dir.h"
-#ifndef _WIN32
-#include "platform/tests/file_kind_fixtures.h"
-#endif
 
-#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
-#endif
 
 namespace morvane {
 namespace {
@@ -98,10 +94,8 @@ TEST(ByteReaderTest, OpenFailuresCarryTheProgramsCodes) {
       {dir.Name("missing.fdd"), kErrFileNotFound},
       {dir.DirectoryName(), kErrNotAFile},  // a directory where a file is expected
       {"", kErrInvalidFileName},
-#ifndef _WIN32
       {dir.Name("file") + "/inner.fdd", kErrSystem},  // a path through a file: ENOTDIR
       {dir.Name(std::string(300, 'n')), kErrInvalidFileName},
-#endif
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FailureCode([&] { ByteReader reader(c.name); }), c.code) << c.name;
@@ -128,7 +122,6 @@ TEST(ByteReaderTest, FailuresNameTheStepAndTheFile) {
   }
 }
 
-#ifndef _WIN32
 // Only regular files and block devices are read; anything else is refused
 // when it is opened, without waiting for a writer (a FIFO) or reading an
 // endless device.
@@ -174,7 +167,6 @@ TEST(ByteReaderTest, BlockDeviceIsReadWithItsTrueSize) {
   EXPECT_EQ(std::to_integer<int>(mbr[1000]), PatternBytes(1024, 5)[1000]);
   card.Close();
 }
-#endif
 
 TEST(TextFileTest, LinesEndWithCarriageReturnAndLineFeed) {
   TempDir dir;

@@ -1,4 +1,4 @@
-#include "platform/block_devices.h"
+#include "devices/block_devices.h"
 
 #include <libudev.h>
 #include <sys/sysmacros.h>

@@ -1,7 +1,7 @@
 // Device descriptions on loop devices that the tests attach to their own
 // files; nothing here opens a device for writing.
 
-#include "platform/block_devices.h"
+#include "devices/block_devices.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/card_device_checks.h"
+#include "devices/card_device_checks.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/byte_file.h"
+#include "platform/file_kind.h"
 
 namespace morvane {
 namespace {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/byte_blocks.h"
+#include "platform/byte_reader.h"
+#include "platform/output_file.h"
+
+namespace morvane {
+
+// Copies the source's next count bytes to the output, through the block.
+void CopyBytes(ByteReader& source, OutputFile& output, std::int64_t count,
+               std::span<std::byte> block);
+// Copies count bytes from the source's offset to the output, through the
+// block; a source too short for them fails with a read past its end.
+void CopyBytesAt(ByteReader& source, std::int64_t offset, OutputFile& output, std::int64_t count,
+                 std::span<std::byte> block);
+
+}  // namespace morvane

@@ -1,0 +1,138 @@
+#include "platform/byte_reader.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/byte_blocks.h"
+#include "platform/file_kind.h"
+
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
+
+namespace morvane {
+namespace {
+
+constexpr int kNoFile = -1;
+
+std::string OpeningStep(const std::string& name) {
+  return "opening " + name;
+}
+std::string ReadingStep(const std::string& name) {
+  return "reading " + name;
+}
+
+[[noreturn]] void ThrowErrno(const std::string& step, const std::string& name) {
+  ThrowSystemIoFailure(errno, step, name);
+}
+
+bool IsReadableKind(mode_t mode) {
+  return S_ISREG(mode) || S_ISBLK(mode);
+}
+
+IoFailure NotReadable(mode_t mode, const std::string& name) {
+  return IoFailure(kErrNotAFile,
+                   "Is " + FileKindText(mode) + ", not a file or a block device to read",
+                   OpeningStep(name), name);
+}
+
+}  // namespace
+
+ByteReader::ByteReader(const std::string& fullName) : fullName_(fullName), fd_(kNoFile) {
+  if (fullName.empty()) throw IoFailure(kErrInvalidFileName, OpeningStep("\"\""), fullName);
+  // The kind is checked before the file is opened, so that a FIFO is never
+  // waited on and a device with side effects on open is never opened.
+  struct stat status;
+  if (::stat(fullName.c_str(), &status) != 0) ThrowErrno(OpeningStep(fullName), fullName);
+  if (!IsReadableKind(status.st_mode)) throw NotReadable(status.st_mode, fullName);
+  int fd;
+  do {
+    fd = ::open(fullName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowErrno(OpeningStep(fullName), fullName);
+  fd_ = fd;
+  // The name may have been given to something else in between.
+  if (::fstat(fd, &status) != 0) ThrowErrno(OpeningStep(fullName), fullName);
+  if (!IsReadableKind(status.st_mode)) throw NotReadable(status.st_mode, fullName);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    ThrowErrno(OpeningStep(fullName), fullName);
+}
+
+ByteReader::~ByteReader() {
+  if (fd_ != kNoFile) ::close(fd_);
+}
+
+std::int64_t ByteReader::Size() const {
+  const std::string step = "taking the size of " + fullName_;
+  struct stat status;
+  if (::fstat(fd_, &status) != 0) ThrowErrno(step, fullName_);
+#ifdef BLKGETSIZE64
+  // stat gives a block device the size 0; its capacity is asked for.
+  if (S_ISBLK(status.st_mode)) {
+    std::uint64_t bytes = 0;
+    if (::ioctl(fd_, BLKGETSIZE64, &bytes) != 0) ThrowErrno(step, fullName_);
+    return static_cast<std::int64_t>(bytes);
+  }
+#endif
+  return static_cast<std::int64_t>(status.st_size);
+}
+
+void ByteReader::ReadExact(std::span<std::byte> block) {
+  while (!block.empty()) {
+    ssize_t done = ::read(fd_, block.data(), block.size());
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(ReadingStep(fullName_), fullName_);
+    }
+    if (done == 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
+    block = block.subspan(static_cast<std::size_t>(done));
+  }
+}
+
+void ByteReader::ReadAt(std::int64_t offset, std::span<std::byte> block) {
+  if (offset < 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
+  while (!block.empty()) {
+    ssize_t done = ::pread(fd_, block.data(), block.size(), static_cast<off_t>(offset));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(ReadingStep(fullName_), fullName_);
+    }
+    if (done == 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
+    block = block.subspan(static_cast<std::size_t>(done));
+    offset += done;
+  }
+}
+
+void ByteReader::Skip(std::int64_t count) {
+  std::vector<std::byte> block(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kCopyBlockSize)));
+  ForEachPart(count, block, [&](std::span<std::byte> part) { ReadExact(part); });
+}
+
+void ByteReader::Close() {
+  const int fd = fd_;
+  fd_ = kNoFile;
+  if (::close(fd) != 0) ThrowErrno("closing " + fullName_, fullName_);
+}
+
+std::int64_t FileSize(const std::string& fullName) {
+  ByteReader file(fullName);
+  const std::int64_t size = file.Size();
+  file.Close();
+  return size;
+}
+
+bool FileExists(const std::string& fullName) {
+  if (fullName.empty()) return false;
+  struct stat status;
+  return ::stat(fullName.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+}  // namespace morvane

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/io_failure.h"
+
+namespace morvane {
+
+// A file opened for reading from its first byte on: a regular file or a block
+// device (an MBR read straight from a card). A directory, FIFO, socket or
+// character device is refused when it is opened, without waiting on it. Every
+// failure throws IoFailure naming the file and the step; a read that would go
+// past the end of the file throws code 100.
+class ByteReader {
+ public:
+  explicit ByteReader(const std::string& fullName);
+  ~ByteReader();
+  ByteReader(const ByteReader&) = delete;
+  ByteReader& operator=(const ByteReader&) = delete;
+
+  // The file's length in bytes, taken from the open file; a block device's
+  // is its capacity.
+  std::int64_t Size() const;
+  // Fills the whole span with the file's next bytes.
+  void ReadExact(std::span<std::byte> block);
+  // Reads and drops the next count bytes (fails like ReadExact).
+  void Skip(std::int64_t count);
+  // Fills the whole span with the file's bytes from the offset on, so that a
+  // reader of a few structures in a large file reads only those. Where the
+  // next ReadExact continues afterwards is left open: use one way or the
+  // other on a file.
+  void ReadAt(std::int64_t offset, std::span<std::byte> block);
+  void Close();
+  const std::string& FullName() const { return fullName_; }
+
+ private:
+  std::string fullName_;
+  int fd_;
+};
+
+// Opens the file, takes its size and closes it again.
+std::int64_t FileSize(const std::string& fullName);
+
+// True when a file (not a directory) exists under the name.
+bool FileExists(const std::string& fullName);
+
+}  // namespace morvane

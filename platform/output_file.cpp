@@ -1,0 +1,277 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "platform/byte_blocks.h"
+#include "platform/file_kind.h"
+#include "platform/file_names.h"
+#include "platform/temporary_files.h"
+
+namespace morvane {
+namespace {
+
+constexpr int kNoFile = -1;
+
+std::string ReplacingStep(const std::string& name) {
+  return "writing " + name;
+}
+std::string CreatingStep(const std::string& directory) {
+  return "creating the temporary file in " + directory;
+}
+std::string WritingStep(const std::string& name) {
+  return "writing the temporary file for " + name;
+}
+
+[[noreturn]] void ThrowErrno(const std::string& step, const std::string& name) {
+  ThrowSystemIoFailure(errno, step, name);
+}
+
+// The directory of a full name, "." when the name has none, for the calls
+// that open or examine the directory itself.
+std::string DirectoryOf(const std::string& fullName) {
+  std::string directory = ExtractFileDir(fullName);
+  return directory.empty() ? std::string(".") : directory;
+}
+
+// A name beside the final one that no other save picks at the same time.
+std::string TemporaryNameFor(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  static const unsigned seed = std::random_device{}();
+  unsigned tag = seed ^ (counter.fetch_add(1) * 2654435761u);
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string suffix;
+  for (int i = 0; i < 6; ++i, tag /= 36) suffix += kDigits[tag % 36];
+  // The name stays short, so that a final name near the length limit still
+  // leaves room for its temporary file.
+  return ExtractFileDir(target) + ".morvane-" + suffix + ".tmp";
+}
+
+}  // namespace
+
+// -------------------------------------------------------- output names
+
+std::string OutputTarget(const std::string& finalName) {
+  std::string name = finalName;
+  // As many links as the system itself follows; a longer chain fails later
+  // with ELOOP when the name is examined.
+  for (int link = 0; link < 40; ++link) {
+    struct stat status;
+    if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return name;
+    std::string target(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 256, '\0');
+    ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+    if (length < 0) return name;
+    target.resize(static_cast<std::size_t>(length));
+    name = target.starts_with('/') ? target : ExtractFileDir(name) + target;
+  }
+  return name;
+}
+
+std::optional<IoFailure> OutputProblem(const std::string& finalName) {
+  if (finalName.empty()) return IoFailure(kErrInvalidFileName, ReplacingStep("\"\""), finalName);
+  const std::string target = OutputTarget(finalName);
+  const std::string step = ReplacingStep(finalName);
+  struct stat status;
+  if (::stat(target.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) {
+      return IoFailure(
+          kErrNotAFile,
+          "Is " + FileKindText(status.st_mode) + ", not a regular file that a save may replace",
+          step, finalName);
+    }
+    // As a shell redirect would: the super-user may replace a read-only file,
+    // anyone else may not.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      return IoFailure::FromSystem(errno, step, finalName);
+    }
+  } else if (errno != ENOENT) {
+    return IoFailure::FromSystem(errno, step, finalName);
+  }
+  const std::string directory = DirectoryOf(target);
+  const std::string createStep = CreatingStep(directory);
+  if (::stat(directory.c_str(), &status) != 0) {
+    return IoFailure::FromSystem(errno, createStep, finalName);
+  }
+  if (!S_ISDIR(status.st_mode)) return IoFailure::FromSystem(ENOTDIR, createStep, finalName);
+  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return IoFailure::FromSystem(errno, createStep, finalName);
+  }
+  // An unnamed temporary file does not need the final name until the end:
+  // a name too long for the directory is found here, before anything is made.
+  const long nameMax = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  if (nameMax > 0 && ExtractFileName(target).size() > static_cast<std::size_t>(nameMax)) {
+    return IoFailure::FromSystem(ENAMETOOLONG, step, finalName);
+  }
+  return std::nullopt;
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+  struct stat a, b;
+  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// ---------------------------------------------------------------- OutputFile
+
+OutputFile::OutputFile(const std::string& finalName, TTemporaryFile preferred)
+    : finalName_(finalName), fd_(kNoFile) {
+  if (std::optional<IoFailure> problem = OutputProblem(finalName)) throw *problem;
+  target_ = OutputTarget(finalName);
+  directory_ = DirectoryOf(target_);
+  registryEntry_ = TemporaryFiles::Register(finalName_.c_str());
+  try {
+    struct stat status;
+    if (::stat(target_.c_str(), &status) == 0) {
+      targetExisted_ = true;
+      targetMode_ = status.st_mode & 07777;
+      targetOwner_ = status.st_uid;
+      targetGroup_ = status.st_gid;
+    }
+#ifdef O_TMPFILE
+    if (preferred == TTemporaryFile::kUnnamed) {
+      // The mode 0666 lets the umask and default ACLs give the file the
+      // permissions of any new file.
+      int fd;
+      do {
+        fd = ::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      } while (fd < 0 && errno == EINTR);
+      if (fd >= 0) {
+        fd_ = fd;
+      } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        // EOPNOTSUPP, EISDIR (a kernel without O_TMPFILE) and EINVAL: the
+        // file system has no unnamed files; anything else is a real failure.
+        ThrowErrno(CreatingStep(directory_), finalName_);
+      }
+    }
+#else
+    (void)preferred;
+#endif
+    if (fd_ == kNoFile) CreateNamed();
+    KeepModeAndOwner();
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
+
+OutputFile::~OutputFile() {
+  Discard();
+}
+
+void OutputFile::CreateNamed() {
+  for (unsigned attempt = 0; fd_ == kNoFile; ++attempt) {
+    if (attempt == 100) throw IoFailure(kErrAccessDenied, CreatingStep(directory_), finalName_);
+    std::string name = TemporaryNameFor(target_);
+    // Registered before it exists, so that a signal in between removes it.
+    TemporaryFiles::SetTemporaryName(registryEntry_, name.c_str());
+    int fd;
+    do {
+      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      fd_ = fd;
+      temporaryName_ = name;
+      continue;
+    }
+    const int error = errno;
+    TemporaryFiles::SetTemporaryName(registryEntry_, "");
+    if (error != EEXIST) ThrowSystemIoFailure(error, CreatingStep(directory_), finalName_);
+  }
+}
+
+void OutputFile::KeepModeAndOwner() {
+  if (!targetExisted_) return;
+  // Owner and group are kept where the program may set them (the super-user,
+  // or a group the user belongs to); otherwise the new file is the user's.
+  if (::fchown(fd_, targetOwner_, targetGroup_) != 0) {
+    [[maybe_unused]] int ignored = ::fchown(fd_, static_cast<uid_t>(-1), targetGroup_);
+  }
+  // After fchown, which may clear the set-user-ID and set-group-ID bits.
+  if (::fchmod(fd_, static_cast<mode_t>(targetMode_)) != 0) {
+    ThrowErrno("setting the permissions of the temporary file for " + finalName_, finalName_);
+  }
+}
+
+void OutputFile::Write(std::span<const std::byte> block) {
+  while (!block.empty()) {
+    ssize_t done = ::write(fd_, block.data(), block.size());
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(WritingStep(finalName_), finalName_);
+    }
+    // A write that moves nothing will never complete.
+    if (done == 0) throw IoFailure(kErrDiskFull, WritingStep(finalName_), finalName_);
+    block = block.subspan(static_cast<std::size_t>(done));
+    written_ += static_cast<std::int64_t>(done);
+  }
+}
+
+void OutputFile::Fill(std::byte value, std::int64_t count) {
+  // A small block, reused for each part: fills are short next to the copies.
+  constexpr std::int64_t kFillBlockSize = 64 * 1024;
+  std::vector<std::byte> block(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kFillBlockSize)), value);
+  ForEachPart(count, block, [&](std::span<std::byte> part) { Write(part); });
+}
+
+void OutputFile::Commit() {
+  const std::string flushStep = "flushing the temporary file for " + finalName_;
+  const std::string placeStep = "putting the temporary file in place of " + finalName_;
+  // The content reaches the disk before the name does: a power cut after the
+  // rename finds the new file whole, never an empty one.
+  if (::fsync(fd_) != 0) ThrowErrno(flushStep, finalName_);
+  if (temporaryName_.empty()) {
+    // An unnamed file gets a name beside the target, then takes the target's
+    // place like a named one: a link cannot replace an existing file.
+    const std::string procName = "/proc/self/fd/" + std::to_string(fd_);
+    for (unsigned attempt = 0; temporaryName_.empty(); ++attempt) {
+      if (attempt == 100) throw IoFailure(kErrAccessDenied, placeStep, finalName_);
+      std::string name = TemporaryNameFor(target_);
+      TemporaryFiles::SetTemporaryName(registryEntry_, name.c_str());
+      if (::linkat(AT_FDCWD, procName.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
+        temporaryName_ = name;
+        break;
+      }
+      const int error = errno;
+      TemporaryFiles::SetTemporaryName(registryEntry_, "");
+      if (error != EEXIST) ThrowSystemIoFailure(error, placeStep, finalName_);
+    }
+  }
+  const int fd = fd_;
+  fd_ = kNoFile;
+  if (::close(fd) != 0) ThrowErrno("closing the temporary file for " + finalName_, finalName_);
+  if (::rename(temporaryName_.c_str(), target_.c_str()) != 0) ThrowErrno(placeStep, finalName_);
+  temporaryName_.clear();
+  TemporaryFiles::Unregister(registryEntry_);
+  registryEntry_ = -1;
+
+  // The rename itself reaches the disk with the directory.
+  int directory = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool flushed = directory >= 0 && (::fsync(directory) == 0 || errno == EINVAL);
+  const int error = errno;
+  if (directory >= 0) ::close(directory);
+  if (!flushed) {
+    throw IoFailure::FromSystem(error, "flushing the directory " + directory_, finalName_)
+        .WithNote("The new " + finalName_ + " is in place, but may not survive a power cut");
+  }
+}
+
+void OutputFile::Discard() noexcept {
+  if (fd_ != kNoFile) ::close(fd_);
+  fd_ = kNoFile;
+  if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
+  temporaryName_.clear();
+  TemporaryFiles::Unregister(registryEntry_);
+  registryEntry_ = -1;
+}
+
+}  // namespace morvane
