@@ -1,16 +1,16 @@
 #include "cli/write_command.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/terminal_bar.h"
+#include "commands/write_card_command.h"
 #include "devices/block_devices.h"
 #include "devices/card_device_checks.h"
 #include "devices/card_writer.h"
@@ -24,12 +24,7 @@ std::string Bytes(std::int64_t count) {
 }
 
 // How a user who may not write the device gets the permission.
-std::string PermissionText(const std::string& device) {
-  std::string group = "disk";
-  struct stat status;
-  if (::stat(device.c_str(), &status) == 0) {
-    if (const struct group* owner = ::getgrgid(status.st_gid)) group = owner->gr_name;
-  }
+std::string PermissionText(const std::string& device, const std::string& group) {
   std::string text = device + ": you may not write this device. ";
   if (group != "root") {
     text += "Members of its group '" + group + "' may: sudo usermod -aG " + group +
@@ -65,7 +60,7 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
     case TCardProblemKind::kNotRemovable:
       return device + ": is not a removable device; --force-fixed writes a fixed disk all the same";
     case TCardProblemKind::kAccessDenied:
-      return PermissionText(device);
+      return PermissionText(device, problem.group);
     case TCardProblemKind::kInUse:
       return device + ": in use by the system (mounted, swap, or part of a RAID or LVM volume)";
   }
@@ -78,37 +73,9 @@ std::string DeviceLine(const TBlockDevice& device) {
          (device.removable ? "removable" : "fixed disk");
 }
 
-bool Confirmed(const TWriteOptions& options, const TCardWritePlan& plan, const TConsole& console) {
-  const std::int64_t imageSize = plan.imageSize;
-  console.err << DeviceLine(*plan.device) << '\n';
-  const std::vector<TBlockDevice>& overwritten = plan.overwritten;
-  if (overwritten.empty()) {
-    console.err << "  no partition is overwritten\n";
-  } else {
-    console.err << "  partitions overwritten:";
-    for (const TBlockDevice& partition : overwritten) {
-      console.err << ' ' << partition.node << " (" << SizeText(partition.size) << ')';
-    }
-    console.err << '\n';
-  }
-  if (options.yes) return true;
-  if (!console.inIsTerminal) {
-    throw Refusal({options.device + ": no terminal to ask whether to write it; --yes writes "
-                                    "without asking"});
-  }
-  console.err << "Write " << options.image << " (" << SizeText(imageSize) << ") to "
-              << options.device << "? Its first " << Bytes(imageSize) << " are replaced. [y/N] "
-              << std::flush;
-  std::string answer;
-  std::getline(console.in, answer);
-  std::transform(answer.begin(), answer.end(), answer.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return answer == "y" || answer == "yes";
-}
-
 // The write's progress: the failure place follows the block, and a bar is
 // drawn on a terminal.
-class TCardProgress : public CardWriteSink {
+class TCardProgress : public TCardWriteSink {
  public:
   TCardProgress(const TConsole& console, TFailurePlace& place, const std::string& device)
       : console_(console),
@@ -179,38 +146,95 @@ std::string StopText(const std::string& device, int signal, const TCardWriteResu
          std::to_string(counts.compared) + " and its old content from there on";
 }
 
-}  // namespace
+// The card write as the command line runs it: refusals become the error
+// lines of a Refusal, the question is asked on the terminal (or answered by
+// --yes), and the termination signals ask the write to stop while it runs.
+class TCliCardWrite : public TCardWriteInterface {
+ public:
+  TCliCardWrite(const TWriteOptions& options, TFailurePlace& place, const TConsole& console)
+      : options_(options), place_(place), console_(console) {}
 
-int RunWrite(const TWriteOptions& options, TFailurePlace& place, const TConsole& console) {
-  place.Set(options.device, "preparing the write", "the card was not changed");
-  const TCardWritePlan plan = PrepareCardWrite(options.image, options.device, options.forceFixed);
-  if (!plan.Ready()) {
+  void RefuseCardWrite(const TCardWritePlan& plan) override {
     std::vector<std::string> reasons;
     for (const TCardProblem& problem : plan.problems) {
-      reasons.push_back(ProblemText(problem, options.device, plan.deviceSize, plan.imageSize));
+      reasons.push_back(ProblemText(problem, options_.device, plan.deviceSize, plan.imageSize));
     }
     throw Refusal(reasons);
   }
 
-  if (!Confirmed(options, plan, console)) {
-    console.err << NoteLine(options.device + ": not written");
-    return kExitFailure;
+  bool ConfirmCardWrite(const TCardWritePlan& plan) override {
+    const std::int64_t imageSize = plan.imageSize;
+    console_.err << DeviceLine(*plan.device) << '\n';
+    const std::vector<TBlockDevice>& overwritten = plan.overwritten;
+    if (overwritten.empty()) {
+      console_.err << "  no partition is overwritten\n";
+    } else {
+      console_.err << "  partitions overwritten:";
+      for (const TBlockDevice& partition : overwritten) {
+        console_.err << ' ' << partition.node << " (" << SizeText(partition.size) << ')';
+      }
+      console_.err << '\n';
+    }
+    if (options_.yes) return true;
+    if (!console_.inIsTerminal) {
+      throw Refusal({options_.device + ": no terminal to ask whether to write it; --yes writes "
+                                       "without asking"});
+    }
+    console_.err << "Write " << options_.image << " (" << SizeText(imageSize) << ") to "
+                 << options_.device << "? Its first " << Bytes(imageSize)
+                 << " are replaced. [y/N] " << std::flush;
+    std::string answer;
+    std::getline(console_.in, answer);
+    std::transform(answer.begin(), answer.end(), answer.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return answer == "y" || answer == "yes";
   }
 
-  TCardWriteResult result;
-  int signal = 0;
-  {
-    TStopOnSignals stopOnSignals;
-    TCardProgress progress(console, place, options.device);
-    result = WriteCard(*plan.image, plan.imageSize, *plan.card, progress);
-    signal = progress.Signal();
+  TCardWriteSink& StartCardWrite() override {
+    stopOnSignals_.emplace();
+    progress_.emplace(console_, place_, options_.device);
+    return *progress_;
   }
-  place.Set(options.device, "closing it");
-  plan.card->Close();
-  console.out << options.device << ": " << CountsText(result.counts) << '\n' << std::flush;
-  if (result.Stopped()) {
-    console.err << ErrorLine(StopText(options.device, signal, result));
-    return 128 + signal;
+
+  void EndCardWrite() override {
+    signal_ = progress_->Signal();
+    progress_.reset();
+    stopOnSignals_.reset();
+    // A failure of the write keeps the place its last block left, which says
+    // what the card may hold; after a write that ended, the card is closed.
+    if (std::uncaught_exceptions() == 0) place_.Set(options_.device, "closing it");
+  }
+
+  void ReportCardWrite(const TCardWriteResult& result) override {
+    console_.out << options_.device << ": " << CountsText(result.counts) << '\n' << std::flush;
+    if (result.Stopped()) console_.err << ErrorLine(StopText(options_.device, signal_, result));
+  }
+
+  int Signal() const { return signal_; }
+
+ private:
+  const TWriteOptions& options_;
+  TFailurePlace& place_;
+  const TConsole& console_;
+  std::optional<TStopOnSignals> stopOnSignals_;
+  std::optional<TCardProgress> progress_;
+  int signal_ = 0;
+};
+
+}  // namespace
+
+int RunWrite(const TWriteOptions& options, TFailurePlace& place, const TConsole& console) {
+  place.Set(options.device, "preparing the write", "the card was not changed");
+  TCliCardWrite ui(options, place, console);
+  switch (WriteCardCommand({options.image, options.device, options.forceFixed}, ui)) {
+    case TCardWriteOutcome::kDeclined:
+      console.err << NoteLine(options.device + ": not written");
+      return kExitFailure;
+    case TCardWriteOutcome::kStopped:
+      return 128 + ui.Signal();
+    case TCardWriteOutcome::kRefused:
+    case TCardWriteOutcome::kWritten:
+      break;
   }
   return kExitSuccess;
 }

@@ -23,7 +23,7 @@ enum class TCardProblemKind {
   kHolderMounted,   // `part` carries `holder` (device-mapper, RAID), mounted on `mountPoint`
   kTooSmall,        // the device has fewer bytes than the image
   kNotRemovable,    // a fixed disk, refused unless fixed disks are allowed
-  kAccessDenied,    // the user may not open the device for writing
+  kAccessDenied,    // the user may not open the device for writing; `group` owns the node
   kInUse,           // the kernel holds the device: mounted, swap, RAID or LVM
 };
 
@@ -33,6 +33,7 @@ struct TCardProblem {
   std::string holder;
   std::string mountPoint;
   std::string what;
+  std::string group;
 
   bool operator==(const TCardProblem&) const = default;
 };

@@ -1,5 +1,8 @@
 #include "devices/card_writer.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +16,16 @@
 
 namespace morvane {
 namespace {
+
+// The group that owns a device node: its members may write it. "disk" when
+// the node cannot be looked at, as on most systems.
+std::string NodeGroup(const std::string& devicePath) {
+  struct stat status;
+  if (::stat(devicePath.c_str(), &status) == 0) {
+    if (const struct group* owner = ::getgrgid(status.st_gid)) return owner->gr_name;
+  }
+  return "disk";
+}
 
 // Part of the card to write: the bytes of one block from the first page that
 // differs to the last.
@@ -78,7 +91,7 @@ class TBlockPair {
 
 }  // namespace
 
-CardVerifyFailure::CardVerifyFailure(std::int64_t offset)
+TCardVerifyFailure::TCardVerifyFailure(std::int64_t offset)
     : std::runtime_error("the card read back other bytes than were written to it at byte " +
                          std::to_string(offset) + ": it may be write-protected or failing"),
       offset_(offset) {}
@@ -99,9 +112,10 @@ TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string&
     plan.card = std::make_unique<TDeviceFile>(devicePath, TDeviceAccess::kWriteExclusive);
   } catch (const IoFailure& failure) {
     if (failure.Code() == kErrAccessDenied) {
-      plan.problems.push_back({TCardProblemKind::kAccessDenied, devicePath, {}, {}, {}});
+      plan.problems.push_back(
+          {.kind = TCardProblemKind::kAccessDenied, .part = devicePath, .group = NodeGroup(devicePath)});
     } else if (failure.SystemError() == EBUSY) {
-      plan.problems.push_back({TCardProblemKind::kInUse, devicePath, {}, {}, {}});
+      plan.problems.push_back({.kind = TCardProblemKind::kInUse, .part = devicePath});
     } else {
       throw;
     }
@@ -118,7 +132,7 @@ TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string&
 }
 
 TCardWriteResult WriteCard(TDeviceFile& image, std::int64_t imageSize, TDeviceFile& card,
-                           CardWriteSink& sink) {
+                           TCardWriteSink& sink) {
   TCardWriteResult result;
   TCardWriteCounts& counts = result.counts;
   counts.imageSize = imageSize;
@@ -156,7 +170,7 @@ TCardWriteResult WriteCard(TDeviceFile& image, std::int64_t imageSize, TDeviceFi
       result.stoppedIn = TCardWriteStage::kVerifying;
       return result;
     }
-    if (!blocks.ReadAndMatch(image, card, span)) throw CardVerifyFailure(span.offset);
+    if (!blocks.ReadAndMatch(image, card, span)) throw TCardVerifyFailure(span.offset);
     counts.verified += span.length;
     sink.Progress(TCardWriteStage::kVerifying, counts);
   }

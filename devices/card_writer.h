@@ -38,9 +38,9 @@ struct TCardWriteCounts {
 
 // The card writer's only way to the front end: its progress after each block,
 // and the user's request to stop, asked for before each block.
-class CardWriteSink {
+class TCardWriteSink {
  public:
-  virtual ~CardWriteSink() = default;
+  virtual ~TCardWriteSink() = default;
   virtual void Progress(TCardWriteStage stage, const TCardWriteCounts& counts) = 0;
   virtual bool StopRequested() = 0;
 };
@@ -57,9 +57,9 @@ struct TCardWriteResult {
 };
 
 // A block that read back other than it was written: the card did not keep it.
-class CardVerifyFailure : public std::runtime_error {
+class TCardVerifyFailure : public std::runtime_error {
  public:
-  explicit CardVerifyFailure(std::int64_t offset);
+  explicit TCardVerifyFailure(std::int64_t offset);
   std::int64_t Offset() const { return offset_; }
 
  private:
@@ -94,8 +94,8 @@ TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string&
 
 // Writes the image's first imageSize bytes onto the card, which has at least
 // as many. File failures throw IoFailure, a failed read-back
-// CardVerifyFailure; a stop returns.
+// TCardVerifyFailure; a stop returns.
 TCardWriteResult WriteCard(TDeviceFile& image, std::int64_t imageSize, TDeviceFile& card,
-                           CardWriteSink& sink);
+                           TCardWriteSink& sink);
 
 }  // namespace morvane

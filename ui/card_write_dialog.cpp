@@ -35,10 +35,10 @@ std::string DeviceText(const TBlockDevice& device) {
          SizeText(device.size) + (device.removable ? "" : ", несъёмный диск");
 }
 
-std::string PermissionText(const std::string& device) {
-  return "Нет права записи на " + device +
-         ". Его дают группа устройства (обычно disk: sudo usermod -aG disk \"$USER\" и войти "
-         "в систему снова) или правило udev в /etc/udev/rules.d.";
+std::string PermissionText(const std::string& device, const std::string& group) {
+  return "Нет права записи на " + device + ". Его дают группа устройства (" + group +
+         ": sudo usermod -aG " + group +
+         " \"$USER\" и войти в систему снова) или правило udev в /etc/udev/rules.d.";
 }
 
 std::string ProblemText(const TCardProblem& problem, const std::string& device,
@@ -65,7 +65,7 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
     case TCardProblemKind::kNotRemovable:
       return device + " — несъёмный диск. Чтобы записать его, отметьте «Показать несъёмные диски».";
     case TCardProblemKind::kAccessDenied:
-      return PermissionText(device);
+      return PermissionText(device, problem.group);
     case TCardProblemKind::kInUse:
       return device + " занято системой (смонтировано, раздел подкачки, RAID или LVM).";
   }
@@ -91,9 +91,11 @@ std::string StopText(const TCardWriteResult& result) {
          " и старое содержимое после него.";
 }
 
+}  // namespace
+
 // The write's progress in the dialog; the dialog stays live for the Stop
 // button.
-class TDialogCardSink : public CardWriteSink {
+class TDialogCardSink : public TCardWriteSink {
  public:
   TDialogCardSink(QProgressBar& bar, QLabel& status, const bool& stopRequested)
       : bar_(bar), status_(status), stopRequested_(stopRequested) {}
@@ -122,7 +124,6 @@ class TDialogCardSink : public CardWriteSink {
   int signal_ = 0;
 };
 
-}  // namespace
 
 TCardWriteDialog::TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs,
                                    const std::string& imageName, QWidget* parent)
@@ -239,23 +240,27 @@ void TCardWriteDialog::WriteCard() {
   }
 }
 
+TCardWriteDialog::~TCardWriteDialog() = default;
+
 void TCardWriteDialog::WriteChecked() {
-  const std::string imageName = CoreFileName(imageEdit_->text());
-  if (imageName.empty()) return ui_.Notify(kNoImage);
+  imageName_ = CoreFileName(imageEdit_->text());
+  if (imageName_.empty()) return ui_.Notify(kNoImage);
   if (!deviceList_->currentItem()) return ui_.Notify(kNoDevice);
-  const std::string node = CoreFileName(deviceList_->currentItem()->data(Qt::UserRole).toString());
+  deviceNode_ = CoreFileName(deviceList_->currentItem()->data(Qt::UserRole).toString());
+  WriteCardCommand({imageName_, deviceNode_, fixedDisks_->isChecked()}, *this);
+}
 
-  const TCardWritePlan plan = PrepareCardWrite(imageName, node, fixedDisks_->isChecked());
-  if (!plan.Ready()) {
-    std::string text;
-    for (const TCardProblem& problem : plan.problems) {
-      if (!text.empty()) text += "\n";
-      text += ProblemText(problem, node, plan.deviceSize, plan.imageSize);
-    }
-    return ui_.Notify(text);
+void TCardWriteDialog::RefuseCardWrite(const TCardWritePlan& plan) {
+  std::string text;
+  for (const TCardProblem& problem : plan.problems) {
+    if (!text.empty()) text += "\n";
+    text += ProblemText(problem, deviceNode_, plan.deviceSize, plan.imageSize);
   }
+  ui_.Notify(text);
+}
 
-  std::string question = "Записать " + imageName + " (" + Bytes(plan.imageSize) + ") на " +
+bool TCardWriteDialog::ConfirmCardWrite(const TCardWritePlan& plan) {
+  std::string question = "Записать " + imageName_ + " (" + Bytes(plan.imageSize) + ") на " +
                          DeviceText(*plan.device) + "?\n";
   const std::vector<TBlockDevice>& overwritten = plan.overwritten;
   if (overwritten.empty()) {
@@ -267,24 +272,27 @@ void TCardWriteDialog::WriteChecked() {
     }
     question += ".";
   }
-  if (!ui_.Ask(kCaption, question)) return;
+  return ui_.Ask(kCaption, question);
+}
 
-  TCardWriteResult result;
-  int signal = 0;
-  {
-    LockInput(true);
-    struct TUnlock {
-      TCardWriteDialog& dialog;
-      ~TUnlock() { dialog.LockInput(false); }
-    } unlock{*this};
-    TStopOnSignals stopOnSignals;
-    TDialogCardSink sink(*progressBar_, *statusLabel_, stopRequested_);
-    result = morvane::WriteCard(*plan.image, plan.imageSize, *plan.card, sink);
-    signal = sink.Signal();
-    plan.card->Close();
-  }
+TCardWriteSink& TCardWriteDialog::StartCardWrite() {
+  LockInput(true);
+  stopOnSignals_ = std::make_unique<TStopOnSignals>();
+  sink_ = std::make_unique<TDialogCardSink>(*progressBar_, *statusLabel_, stopRequested_);
+  signal_ = 0;
+  return *sink_;
+}
+
+void TCardWriteDialog::EndCardWrite() {
+  signal_ = sink_->Signal();
+  sink_.reset();
+  stopOnSignals_.reset();
+  LockInput(false);
+}
+
+void TCardWriteDialog::ReportCardWrite(const TCardWriteResult& result) {
   statusLabel_->setText(QtText(CountsText(result.counts)));
-  if (signal != 0) EndAfterSignal(signal);
+  if (signal_ != 0) EndAfterSignal(signal_);
   ui_.Notify(result.Stopped() ? StopText(result) : "Карта записана. " + CountsText(result.counts));
 }
 

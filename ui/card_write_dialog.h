@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "commands/user_interface.h"
+#include "commands/write_card_command.h"
 #include "devices/block_devices.h"
 
 class QCheckBox;
@@ -16,6 +18,8 @@ class QPushButton;
 
 namespace morvane {
 
+class TDialogCardSink;
+class TStopOnSignals;
 class TWindowDialogs;
 
 // File > "Записать на карту...": writes an image to a CF/SD card in place,
@@ -24,7 +28,7 @@ class TWindowDialogs;
 // goes through the same checks as on the command line, the user is asked with
 // its model, size and the partitions that are overwritten, and the progress,
 // the counts and a Stop button are shown while it is written.
-class TCardWriteDialog : public QDialog {
+class TCardWriteDialog : public QDialog, private TCardWriteInterface {
   Q_OBJECT
 
  public:
@@ -32,6 +36,7 @@ class TCardWriteDialog : public QDialog {
   // open dialog for the image; the dialogs give the error box.
   TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs, const std::string& imageName,
                    QWidget* parent = nullptr);
+  ~TCardWriteDialog() override;
 
  public slots:
   void ListDevices();
@@ -45,6 +50,12 @@ class TCardWriteDialog : public QDialog {
  private:
   void WriteChecked();
   void LockInput(bool locked);
+
+  void RefuseCardWrite(const TCardWritePlan& plan) override;
+  bool ConfirmCardWrite(const TCardWritePlan& plan) override;
+  TCardWriteSink& StartCardWrite() override;
+  void EndCardWrite() override;
+  void ReportCardWrite(const TCardWriteResult& result) override;
 
   TUserInterface& ui_;
   TWindowDialogs& dialogs_;
@@ -63,6 +74,14 @@ class TCardWriteDialog : public QDialog {
 
   bool writing_ = false;
   bool stopRequested_ = false;
+  // The write under way: the image's name for the question, its progress in
+  // the dialog, the termination signals turned into a stop, and the signal
+  // that stopped it.
+  std::string imageName_;
+  std::string deviceNode_;
+  std::unique_ptr<TDialogCardSink> sink_;
+  std::unique_ptr<TStopOnSignals> stopOnSignals_;
+  int signal_ = 0;
 };
 
 }  // namespace morvane

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_file.h"
 #include "devices/device_file.h"
 #include "disk/disk_layout.h"
 #include "testing/loop_device.h"
@@ -30,7 +29,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::int64_t kBlock = kCardBlockSize;
 
 // Records the stages in order and asks to stop when told to.
-class RecordingCardSink : public CardWriteSink {
+class RecordingCardSink : public TCardWriteSink {
  public:
   void Progress(TCardWriteStage stage, const TCardWriteCounts& counts) override {
     if (stages.empty() || stages.back() != stage) stages.push_back(stage);
@@ -197,7 +196,7 @@ TEST_F(CardStopTest, ABlockTheCardDidNotKeepFailsTheReadBack) {
   try {
     Write();
     ADD_FAILURE() << "the changed block passed the read-back";
-  } catch (const CardVerifyFailure& failure) {
+  } catch (const TCardVerifyFailure& failure) {
     EXPECT_EQ(failure.Offset(), kBlock);
     EXPECT_EQ(sink_.last.verified, kBlock) << "block 0 was verified before";
   }
