@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "cli/cli_arguments.h"
+#include "cli/build_options.h"
 #include "cli/cli_messages.h"
 
 namespace morvane::cli {

@@ -1,66 +1,27 @@
 #pragma once
 
-// The command line of morvane-cli:
-//   morvane-cli build -o OUT --mbr FILE --boot FILE [--start-address TEXT]
-//                     [--no-list] [--full-names] [--yes] [FDD...]
-// (a source may name an area of an image, IMAGE@K, IMAGE@K-L, IMAGE@mbr,
-// IMAGE@boot: cli/source_names.h)
-//   morvane-cli inspect [--files] [--json] IMAGE|FLOPPY.fdd
-//   morvane-cli extract IMAGE --slot N -o OUT [--system FLOPPY] [--cylinders 80|82]
-//   morvane-cli write IMAGE DEVICE [--yes] [--force-fixed]
+// The command line of morvane-cli: a command and its options.
+//   morvane-cli build ...    (cli/build_options.h)
+//   morvane-cli inspect ...  (cli/inspect_options.h)
+//   morvane-cli extract ...  (cli/extract_options.h)
+//   morvane-cli write ...    (cli/write_options.h)
 //   morvane-cli --help | --version
-// Options and FDD images may be mixed; "--" ends the options, so that an FDD
-// image whose name begins with a dash can follow it. CLI11 does the parsing;
-// the usage errors are the tool's own texts.
+// Options and names may be mixed; "--" ends the options, so that a name that
+// begins with a dash can follow it. CLI11 does the parsing; the usage errors
+// and the help are the tool's own texts (cli/command_line.h).
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/build_options.h"
+#include "cli/extract_options.h"
+#include "cli/inspect_options.h"
+#include "cli/write_options.h"
+
 namespace morvane::cli {
 
-struct TBuildOptions {
-  std::string output;
-  std::string mbr;
-  std::string boot;
-  std::optional<std::string> startAddress;
-  bool writeList = true;
-  bool fullNames = false;
-  bool yes = false;
-  std::vector<std::string> fddImages;  // in image order
-
-  bool operator==(const TBuildOptions&) const = default;
-};
-
-struct TInspectOptions {
-  std::string image;  // an image, or a floppy when its name ends in .fdd
-  bool files = false;
-  bool json = false;
-  // Left out of the help: tells how many bytes the report read, for the
-  // benchmark.
-  bool reportBytesRead = false;
-
-  bool operator==(const TInspectOptions&) const = default;
-};
-
-struct TExtractOptions {
-  std::string image;
-  int slot = 0;
-  std::string output;
-  std::optional<std::string> system;  // a floppy whose system area to take
-  int cylinders = 82;
-
-  bool operator==(const TExtractOptions&) const = default;
-};
-
-struct TWriteOptions {
-  std::string image;
-  std::string device;  // a CF/SD card's block device
-  bool yes = false;
-  bool forceFixed = false;
-
-  bool operator==(const TWriteOptions&) const = default;
-};
+class TCommandLine;
 
 enum class TCliAction { kHelp, kVersion, kBuild, kInspect, kExtract, kWrite };
 
@@ -77,5 +38,12 @@ struct TCliRequest {
 // The arguments after the program's name. Throws UsageError for a command
 // line that does not say what to do.
 TCliRequest ParseArguments(const std::vector<std::string>& arguments);
+
+// What --help prints: the usage, then each command with its options.
+std::string HelpText();
+
+// The program's parser with every command declared; a parse puts the
+// options of the command given into `options`.
+std::unique_ptr<TCommandLine> ProgramCommandLine(TCliRequest& options);
 
 }  // namespace morvane::cli

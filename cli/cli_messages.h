@@ -1,7 +1,7 @@
 #pragma once
 
 // What the command-line tool says: exit statuses, the shape of its error and
-// warning lines, the usage and help texts, and the program's own texts that
+// warning lines, the usage text, and the program's own texts that
 // the window shows as questions and notices. The tool's own words are
 // English; the program's texts are passed on exactly as the window shows them.
 
@@ -64,7 +64,6 @@ std::string NoteLine(const std::string& text);
 std::string Quoted(const std::string& text);
 
 std::string UsageText();
-std::string HelpText();
 std::string VersionText();
 
 }  // namespace morvane::cli

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/cli_arguments.h"
 #include "cli/cli_messages.h"
+#include "cli/extract_options.h"
 
 namespace morvane::cli {
 

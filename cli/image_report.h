@@ -11,8 +11,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "cli/cli_arguments.h"
 #include "cli/cli_messages.h"
+#include "cli/inspect_options.h"
 #include "disk/disk_catalog.h"
 
 namespace morvane::cli {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/cli_arguments.h"
 #include "cli/cli_messages.h"
 #include "cli/console.h"
+#include "cli/write_options.h"
 
 namespace morvane::cli {
 

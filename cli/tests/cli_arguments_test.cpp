@@ -64,6 +64,14 @@ TCliRequest ExtractRequest(int slot, int cylinders = 82,
   return request;
 }
 
+TCliRequest WriteRequest(std::string image, std::string device) {
+  TCliRequest request;
+  request.action = TCliAction::kWrite;
+  request.write.image = std::move(image);
+  request.write.device = std::move(device);
+  return request;
+}
+
 TBuildOptions With(TBuildOptions options, void (*change)(TBuildOptions&)) {
   change(options);
   return options;
@@ -112,6 +120,13 @@ const ParseCase kParseCases[] = {
     {"ExtractEightyCylindersWithSystem",
      {"extract", "--slot=255", "--cylinders", "80", "--system", "sys.fdd", "-oout.fdd", "card.hdd"},
      ExtractRequest(255, 80, "sys.fdd")},
+    {"CommandNameIsAnFddImage",
+     {"build", "-o", "out.hdd", "--mbr", "m.img", "--boot", "b.com", "inspect"},
+     BuildRequest(Build({"inspect"}))},
+    {"SlotWithLeadingZeroIsDecimal",
+     {"extract", "card.hdd", "--slot", "010", "-o", "out.fdd"},
+     ExtractRequest(10)},
+    {"WriteDeviceAfterDashDash", {"write", "a.hdd", "--", "-d"}, WriteRequest("a.hdd", "-d")},
     {"Help", {"--help"}, Request(TCliAction::kHelp)},
     {"BuildHelpWinsOverMissingOptions", {"build", "-h"}, Request(TCliAction::kHelp)},
     {"InspectHelp", {"inspect", "--help"}, Request(TCliAction::kHelp)},
@@ -181,6 +196,17 @@ const UsageErrorCase kUsageErrorCases[] = {
      {"extract", "c.hdd", "--slot", "1", "-o", "x.fdd", "--cylinders", "81"},
      "option --cylinders takes 80 or 82"},
     {"InspectFlagValue", {"inspect", "--json=no", "x.hdd"}, "option --json takes no value"},
+    {"VersionValue", {"--version=1"}, "option --version takes no value"},
+    {"UnknownOptionBeforeCommand", {"--frob", "inspect", "x.hdd"}, "unknown option --frob"},
+    {"MissingValueAfterATwice",
+     {"build", "-o", "a", "-o", "b", "--mbr"},
+     "option --mbr needs a value"},
+    {"ExtractSlotInHexadecimal",
+     {"extract", "c.hdd", "--slot", "0x10", "-o", "x.fdd"},
+     "option --slot takes a slot from 1 to 255"},
+    {"InspectSecondImageAfterTheFirstAndDashDash",
+     {"inspect", "a.hdd", "--", "-b.hdd"},
+     "inspect takes exactly one image"},
     {"InspectTwoImagesAcrossDashDash",
      {"inspect", "a.hdd", "--", "b.hdd"},
      "inspect takes exactly one image"},
