@@ -111,7 +111,7 @@ const CardCase kCardCases[] = {
     {"OneByteInTheShortLastBlock",
      [](const Bytes& image) {
        Bytes card = image;
-       card.back() ^= 0xFF;
+       card.at(card.size() - 1) ^= 0xFF;
        return card;
      },
      kLastPage},
@@ -119,7 +119,7 @@ const CardCase kCardCases[] = {
      [](const Bytes& image) {
        Bytes card = image;
        card.front() ^= 1;
-       card.back() ^= 1;
+       card.at(card.size() - 1) ^= 1;
        card.push_back(0);
        return card;
      },

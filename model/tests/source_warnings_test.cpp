@@ -161,7 +161,7 @@ TEST_F(SourceWarningsTest, FloppiesWhoseDirectoryIsNotWhole) {
 TEST_F(SourceWarningsTest, LongFloppyWhoseCutPartHoldsData) {
   Bytes clean = FloppyImage(kGoodDirectory, 849920);
   Bytes lastByte = clean;
-  lastByte.back() = 0x00;
+  lastByte[849919] = 0x00;
   Bytes firstCutByte = clean;
   firstCutByte[844800] = 0x00;
   Bytes keptByte = clean;
