@@ -18,10 +18,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "testing/child_wait.h"
 
 namespace morvane::testing {
 
@@ -87,13 +90,22 @@ class TLoopDevice {
     partitions_.push_back(number);
     const std::string node = node_ + "p" + std::to_string(number);
     // Without a udev daemon the kernel's own device file system makes the
-    // node; wait for it a moment.
+    // node; wait for it, within a deadline.
+    const TClock::time_point deadline = TClock::now() + kNodeDeadline;
     struct stat status;
-    for (int i = 0; i < 100 && ::stat(node.c_str(), &status) != 0; ++i) ::usleep(10000);
+    while (::stat(node.c_str(), &status) != 0) {
+      if (TClock::now() >= deadline) {
+        throw std::runtime_error(node + " did not appear within " +
+                                 std::to_string(kNodeDeadline.count()) + " s");
+      }
+      ::usleep(10000);
+    }
     return node;
   }
 
  private:
+  static constexpr std::chrono::seconds kNodeDeadline{10};
+
   [[noreturn]] static void Fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
   }
@@ -139,9 +151,9 @@ class TMountedFileSystem {
       ::execv(argv[0], const_cast<char* const*>(argv.data()));
       ::_exit(127);
     }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) < 0 || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (child < 0) throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
+    const int status = WaitForChildEnd(child, "mkfs.ext4 on " + device);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       throw std::runtime_error("mkfs.ext4 failed on " + device);
     }
   }

@@ -23,10 +23,10 @@ class TempDir {
       path_ = base / ("morvane-test-" + std::to_string(random()));
     } while (!std::filesystem::create_directory(path_));
   }
+  // Whatever the test left, read-only directories at any depth included.
   ~TempDir() {
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    OpenUp(path_);
     std::filesystem::remove_all(path_, ignored);
   }
   TempDir(const TempDir&) = delete;
@@ -49,6 +49,19 @@ class TempDir {
   }
 
  private:
+  // Lets the owner list and empty the directory and those below it (links
+  // are not followed), so that removing them cannot fail on a test that
+  // locked one.
+  static void OpenUp(const std::filesystem::path& directory) {
+    std::error_code ignored;
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    for (std::filesystem::directory_iterator entry(directory, ignored), end; entry != end;
+         entry.increment(ignored)) {
+      if (entry->is_directory(ignored) && !entry->is_symlink(ignored)) OpenUp(entry->path());
+    }
+  }
+
   std::filesystem::path path_;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -340,22 +342,46 @@ TEST_P(RefusalTest, RefusedEvenWithYesBeforeAnythingIsCreated) {
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST_F(CliTest, MoreThan40FloppiesWarnAndBuild) {
-  std::string floppy = Make("a.fdd", PatternBytes(819200, 3));
-  std::vector<std::string> arguments{"build",
-                                     "-o",
-                                     Name("out.hdd"),
-                                     "--mbr",
-                                     Make("mbr.img", PatternBytes(1024, 1)),
-                                     "--boot",
-                                     Make("os.com", PatternBytes(300, 2))};
-  arguments.insert(arguments.end(), 41, floppy);
-  TCliRun run = RunMorvaneCli(arguments);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(Contains(run.err, "warning: 41 FDD images"));
-  EXPECT_TRUE(Contains(run.err, kManyFddQuestion));
-  EXPECT_EQ(std::filesystem::file_size(Name("out.hdd")),
-            static_cast<std::uintmax_t>(ImageSize(41)));
+// Above 40 floppies the build warns and goes on, up to the full 255: the
+// last floppy, a floppy of its own, lands in the last slot and on the list's
+// last line.
+TEST_F(CliTest, MoreThan40FloppiesWarnAndBuildUpTo255) {
+  const std::string floppy = Make("a.fdd", PatternBytes(819200, 3));
+  const Bytes lastFloppy = PatternBytes(839680, 4);
+  const std::string last = Make("last.fdd", lastFloppy);
+  for (int count : {41, 255}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> arguments{"build",
+                                       "-o",
+                                       Name("out.hdd"),
+                                       "--mbr",
+                                       Make("mbr.img", PatternBytes(1024, 1)),
+                                       "--boot",
+                                       Make("os.com", PatternBytes(300, 2))};
+    arguments.insert(arguments.end(), static_cast<std::size_t>(count - 1), floppy);
+    arguments.push_back(last);
+    TCliRun run = RunMorvaneCli(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "warning: " + std::to_string(count) + " FDD images"));
+    EXPECT_TRUE(Contains(run.err, kManyFddQuestion));
+    ASSERT_EQ(std::filesystem::file_size(Name("out.hdd")),
+              static_cast<std::uintmax_t>(ImageSize(count)));
+
+    Bytes lastSlot(kSlot);
+    std::ifstream image(Name("out.hdd"), std::ios::binary);
+    image.seekg(ImageSize(count - 1));
+    image.read(reinterpret_cast<char*>(lastSlot.data()), static_cast<std::streamsize>(kSlot));
+    ASSERT_TRUE(image) << "reading the last slot";
+    Bytes expectedSlot(lastFloppy.begin() + kSystemArea, lastFloppy.end());
+    expectedSlot.resize(kSlot, kFill);
+    EXPECT_TRUE(lastSlot == expectedSlot) << "the last slot holds the last floppy";
+
+    const std::string list = TextOf(Read("out.txt"));
+    const std::string lastLine =
+        std::string(count == 255 ? "255/FF  " : " 41/29  ") + "last.fdd\r\n";
+    EXPECT_TRUE(list.ends_with(lastLine)) << list.substr(list.size() > 200 ? list.size() - 200 : 0);
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 4 + count);
+  }
 }
 
 // --- Missing sources and file failures --------------------------------------

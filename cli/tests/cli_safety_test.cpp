@@ -9,7 +9,6 @@
 
 #include <csignal>
 #include <functional>
-#include <thread>
 
 #include "cli/tests/cli_fixture.h"
 
@@ -174,11 +173,11 @@ TEST_P(CliSignalTest, SignalInTheMiddleOfTheWriteKeepsTheEarlierFiles) {
   const std::vector<std::string> before = dir_.Listing();
 
   TRunningCli cli(arguments);
-  std::int64_t written = 0;
-  while ((written = cli.BytesWritten()) >= 0 && written < (std::int64_t{20} << 20)) {
-    std::this_thread::yield();
+  if (cli.WaitForBytesWritten(std::int64_t{20} << 20) == TRunningCli::TProgress::kEnded) {
+    const TCliRun early = cli.Wait();
+    FAIL() << "the build ended before it could be stopped, with status " << early.exitCode << ":\n"
+           << early.err;
   }
-  ASSERT_GE(written, 0) << "the build ended before it could be stopped";
   cli.Signal(GetParam().signal);
   TCliRun run = cli.Wait();
 

@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/cli_messages.h"
@@ -103,12 +102,13 @@ TEST_F(CliTest, ASignalStopsTheWriteBetweenBlocks) {
 
   TRunningCli cli({"write", Name("big.hdd"), loop.Node(), "--yes", "--force-fixed"});
   // Stopped once a few blocks are written; the signal waits for it to go on.
-  std::int64_t written = 0;
-  while ((written = cli.BytesWritten()) >= 0 && written < 4 * kMiB) std::this_thread::yield();
-  cli.Signal(SIGSTOP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  written = cli.BytesWritten();
-  if (written < 0 || written >= kBigImage) {
+  if (cli.WaitForBytesWritten(4 * kMiB) == TRunningCli::TProgress::kEnded || !cli.Stop()) {
+    const TCliRun early = cli.Wait();
+    if (early.exitCode == 0) GTEST_SKIP() << "the write was through before it could be stopped";
+    FAIL() << "the write ended before it could be stopped, with status " << early.exitCode << ":\n"
+           << early.err;
+  }
+  if (cli.BytesWritten() >= kBigImage) {
     cli.Signal(SIGCONT);
     GTEST_SKIP() << "the write was through before it could be stopped";
   }
@@ -198,6 +198,9 @@ TEST_F(CardRefusalTest, AUserWhoMayNotWriteIsToldHowToGetThePermission) {
                                std::filesystem::perm_options::add);
   std::filesystem::permissions(Name("work.hdd"), std::filesystem::perms::others_read,
                                std::filesystem::perm_options::add);
+  if (std::string why = WhyUserCannotAccess(65534, Name("work.hdd"), R_OK); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   TCliRun run =
       RunMorvaneCli({"write", Name("work.hdd"), Node(), "--yes", "--force-fixed"}, AsUser(65534));
   EXPECT_EQ(run.exitCode, kExitFailure);

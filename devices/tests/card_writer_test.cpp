@@ -111,7 +111,7 @@ const CardCase kCardCases[] = {
     {"OneByteInTheShortLastBlock",
      [](const Bytes& image) {
        Bytes card = image;
-       card.back() ^= 0xFF;
+       card.at(card.size() - 1) ^= 0xFF;
        return card;
      },
      kLastPage},

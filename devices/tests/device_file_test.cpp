@@ -3,6 +3,7 @@
 
 #include "devices/device_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/io_failure.h"
+#include "testing/child_wait.h"
 #include "testing/io_failure_code.h"
 #include "testing/loop_device.h"
 #include "testing/temp_dir.h"
@@ -180,11 +182,11 @@ TEST_F(LoopFileTest, AUserWithoutPermissionIsDenied) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    // Without the super-user's groups, which might let it write the device.
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
     ::_exit(FailureCode([&] { TDeviceFile(loop_->Node(), TDeviceAccess::kWriteExclusive); }));
   }
-  int result = 0;
-  ASSERT_EQ(::waitpid(child, &result, 0), child);
+  const int result = testing::WaitForChildEnd(child, "the child running as user 65534");
   ASSERT_TRUE(WIFEXITED(result));
   EXPECT_EQ(WEXITSTATUS(result), kErrAccessDenied);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -90,6 +91,65 @@ TEST(DirectoryTest, CatalogSizesAndAttributes) {
   EXPECT_EQ(directory.UsedKiB(), 54);
   EXPECT_EQ(directory.FreeKiB(), (392 - 2 - 27) * 2);
 }
+
+// One file of many extents: extent n's number is S2 * 32 + EX, so a file
+// of more than 16 extents (256 KiB) needs EX's fifth bit and one of more
+// than 32 (512 KiB) needs S2. Every extent but the last holds eight blocks;
+// the last holds as many as its records need.
+struct LargeFileCase {
+  const char* name;
+  int extents;
+  int lastRecords;  // RC of the last extent
+  bool backwards;   // the directory lists the last extent first
+  std::int64_t size;
+};
+
+void PrintTo(const LargeFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const LargeFileCase kLargeFileCases[] = {
+    {"SixteenExtents", 16, 0x80, false, 262144},
+    {"SeventeenExtents", 17, 3, false, 262528},
+    {"SeventeenExtentsListedBackwards", 17, 3, true, 262528},
+    {"ThirtyTwoExtents", 32, 0x80, false, 524288},
+    {"ThirtyThreeExtents", 33, 1, false, 524416},
+    {"ThirtyThreeExtentsListedBackwards", 33, 1, true, 524416},
+    {"FortyEightExtentsListedBackwards", 48, 0x40, true, 778240},
+};
+
+class DirectoryLargeFileTest : public ::testing::TestWithParam<LargeFileCase> {};
+
+TEST_P(DirectoryLargeFileTest, ExtentsAreOrderedByTheirWholeNumber) {
+  const LargeFileCase& c = GetParam();
+  std::vector<TEntrySpec> entries;
+  std::vector<int> blocks;
+  int nextBlock = kDirectoryBlocks;
+  for (int extent = 0; extent < c.extents; ++extent) {
+    const bool last = extent == c.extents - 1;
+    const int records = last ? c.lastRecords : 0x80;
+    TEntrySpec entry{0, "BIG", "DAT", extent, records, {}};
+    for (int i = 0; i < (records + 15) / 16; ++i) entry.blocks.push_back(nextBlock++);
+    blocks.insert(blocks.end(), entry.blocks.begin(), entry.blocks.end());
+    entries.push_back(entry);
+  }
+  std::vector<int> entryOrder;
+  for (int i = 0; i < c.extents; ++i) entryOrder.push_back(c.backwards ? c.extents - 1 - i : i);
+  if (c.backwards) std::reverse(entries.begin(), entries.end());
+
+  TDirectory directory = Parse(entries);
+  ASSERT_EQ(directory.health, TDirectoryHealth::kGood) << directory.problems.size() << " problems";
+  ASSERT_EQ(directory.files.size(), 1u);
+  const TCatalogFile& file = directory.files[0];
+  EXPECT_EQ(file.FileName(), "BIG.DAT");
+  EXPECT_EQ(file.size, c.size);
+  EXPECT_EQ(file.blocks, blocks) << "the blocks in extent order";
+  EXPECT_EQ(file.entries, entryOrder) << "the entries in extent order";
+  EXPECT_EQ(directory.UsedKiB(), 2 * static_cast<std::int64_t>(blocks.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(LargeFiles, DirectoryLargeFileTest, ::testing::ValuesIn(kLargeFileCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(DirectoryTest, SameNameOfAnotherUserIsAnotherFile) {
   TDirectory directory = Parse({{0, "A", "COM", 0, 1, {2}}, {1, "A", "COM", 0, 2, {3}}});

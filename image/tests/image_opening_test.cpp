@@ -50,6 +50,23 @@ struct CardFixture : ImageFixture {
   }
 };
 
+// The FDD names of a list file; nothing when the reader takes it for no
+// list, so that a comparison fails with that instead of a crash.
+std::optional<std::vector<std::string>> ListedFdds(const std::string& listName) {
+  std::optional<TFddListNames> list = ReadFddList(listName);
+  if (!list) return std::nullopt;
+  return list->fdds;
+}
+
+// A list's lines naming `fdds` floppies f1.fdd, f2.fdd and so on.
+std::vector<std::string> ListLines(int fdds) {
+  std::vector<std::string> lines{"w.hdd", "", "   MBR  m.img", "  Boot  b.fdd"};
+  for (int k = 1; k <= fdds; ++k) {
+    lines.push_back(PadListTag(FddTag(kFirstFddRow + k - 1)) + "f" + std::to_string(k) + ".fdd");
+  }
+  return lines;
+}
+
 Bytes SlotBytes(const Bytes& image, int slot) {
   return Slice(image, SlotOffset(slot), kSlotSize);
 }
@@ -128,6 +145,28 @@ TEST(ImageOpeningTest, ListNamesPairOnlyWhenTheCountsMatch) {
   }
 }
 
+// A full image of 255 slots takes its names from a list of 255; a list one
+// longer is no list, and the slots read image and number.
+TEST(ImageOpeningTest, AFullImageIsNamedByItsListOf255) {
+  const struct {
+    int listed;
+    bool fromList;
+  } cases[] = {{255, true}, {256, false}, {254, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listed);
+    ImageFixture f;
+    const std::string image = f.dir.Name("full.hdd");
+    testing::MakeSizedFile(image, HddImageSize(255));
+    WriteTextFile(f.dir.Name("full.txt"), ListLines(c.listed));
+    const TOpenedSources opened = OpenSources(image);
+    ASSERT_EQ(opened.fdds.size(), 255u);
+    EXPECT_EQ(opened.mbr.FileName, c.fromList ? "m.img" : "full.hdd");
+    EXPECT_EQ(opened.fdds[0].FileName, c.fromList ? "f1.fdd" : "full.hdd #1");
+    EXPECT_EQ(opened.fdds[254].FileName, c.fromList ? "f255.fdd" : "full.hdd #255");
+    EXPECT_EQ(opened.fdds[254].Origin, ImageSlotOrigin(image, 255));
+  }
+}
+
 TEST(ImageOpeningTest, WithoutAListSlotsReadImageAndNumber) {
   CardFixture f;
   f.BuildCard(2);
@@ -151,7 +190,7 @@ TEST(ImageOpeningTest, SavedUnchangedIsByteIdentical) {
   EXPECT_EQ(ReadBytes(f.card), before);
   // The list keeps the names the image's list gave the rows.
   EXPECT_EQ(FddListLines(f.card, f.table, true), listBefore);
-  EXPECT_EQ(ReadFddList(f.dir.Name("card.txt"))->fdds,
+  EXPECT_EQ(ListedFdds(f.dir.Name("card.txt")),
             (std::vector<std::string>{"disk1.fdd", "disk2.fdd", "disk3.fdd"}));
 }
 
@@ -216,7 +255,7 @@ TEST(ImageOpeningTest, ReorderedSlotsKeepTheirBytes) {
   EXPECT_EQ(SlotBytes(after, 1), SlotBytes(before, 3));
   EXPECT_EQ(SlotBytes(after, 2), SlotBytes(before, 1));
   EXPECT_EQ(SlotBytes(after, 3), SlotBytes(before, 2));
-  EXPECT_EQ(ReadFddList(f.dir.Name("card.txt"))->fdds,
+  EXPECT_EQ(ListedFdds(f.dir.Name("card.txt")),
             (std::vector<std::string>{"disk3.fdd", "disk1.fdd", "disk2.fdd"}));
 }
 
@@ -303,6 +342,23 @@ TEST(ImageOpeningTest, ListForm) {
   for (const auto& c : bad) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ParseFddList(c.lines), std::nullopt);
+  }
+}
+
+TEST(ImageOpeningTest, AListNamesAtMost255Floppies) {
+  const struct {
+    int fdds;
+    bool accepted;
+  } cases[] = {{0, true}, {1, true}, {254, true}, {255, true}, {256, false}, {300, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fdds);
+    const std::optional<TFddListNames> names = ParseFddList(ListLines(c.fdds));
+    ASSERT_EQ(names.has_value(), c.accepted);
+    if (!c.accepted) continue;
+    ASSERT_EQ(names->fdds.size(), static_cast<std::size_t>(c.fdds));
+    if (c.fdds > 0) {
+      EXPECT_EQ(names->fdds.back(), "f" + std::to_string(c.fdds) + ".fdd");
+    }
   }
 }
 

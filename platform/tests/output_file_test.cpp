@@ -9,6 +9,7 @@
 #include "testing/io_failure_code.h"
 #include "testing/temp_dir.h"
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <csignal>
 
 #include "platform/tests/file_kind_fixtures.h"
+#include "testing/child_wait.h"
 
 namespace morvane {
 namespace {
@@ -204,17 +206,25 @@ TEST_P(OutputFileTest, NewFileGetsThePermissionsOfAPlainlyCreatedFile) {
   }
 }
 
-// Runs the action in a child process that runs as the user "nobody" and
-// returns the child's exit status; -1 when that cannot be done (not root).
-int RunAsNobody(const std::function<int()>& action) {
+// The status of a child as the user "nobody" that may not even search the
+// test's directory: a parent of the temporary directory is closed to that
+// user, and a refusal would prove nothing.
+constexpr int kOutOfReach = 97;
+
+// Runs the action in a child process that runs as the user "nobody"
+// (without the super-user's groups) and returns the child's exit status, or
+// kOutOfReach when that user may not search `directory`; -1 when it cannot be
+// done (not root).
+int RunAsNobody(const std::filesystem::path& directory, const std::function<int()>& action) {
   if (::geteuid() != 0) return -1;
   pid_t child = ::fork();
+  if (child < 0) return -1;
   if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    if (::access(directory.c_str(), X_OK) != 0) ::_exit(kOutOfReach);
     ::_exit(action());
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const int status = testing::WaitForChildEnd(child, "the child running as user 65534");
   return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
 }
 
@@ -230,7 +240,9 @@ TEST_P(OutputFileTest, WriteProtectedOutputIsRefusedToAUserWhoMayNotWriteIt) {
     return FailureCode([&] { OutputFile output(dir.Name("out.hdd"), kind); });
   };
   if (::geteuid() == 0) {
-    const int status = RunAsNobody([&] { return attempt() == kErrAccessDenied ? 0 : 1; });
+    const int status =
+        RunAsNobody(dir.Path(), [&] { return attempt() == kErrAccessDenied ? 0 : 1; });
+    if (status == kOutOfReach) GTEST_SKIP() << dir.Path() << " is out of reach of user 65534";
     EXPECT_EQ(status, 0) << "a user refused by the file's permission bits";
     EXPECT_EQ(attempt(), 0) << "the super-user, as with a shell redirect";
   } else {
@@ -249,7 +261,10 @@ TEST_P(OutputFileTest, UnwritableDirectoryIsAccessDenied) {
   const TTemporaryFile kind = GetParam();
   auto attempt = [&]() { return FailureCode([&] { OutputFile output(name, kind); }); };
   if (::geteuid() == 0) {
-    EXPECT_EQ(RunAsNobody([&] { return attempt() == kErrAccessDenied ? 0 : 1; }), 0);
+    const int status =
+        RunAsNobody(dir.Path() / "locked", [&] { return attempt() == kErrAccessDenied ? 0 : 1; });
+    if (status == kOutOfReach) GTEST_SKIP() << dir.Path() << " is out of reach of user 65534";
+    EXPECT_EQ(status, 0) << "a user refused by the directory's permission bits";
   } else {
     EXPECT_EQ(attempt(), kErrAccessDenied);
   }

@@ -12,6 +12,7 @@
 
 #include "platform/io_failure.h"
 #include "platform/output_file.h"
+#include "testing/child_wait.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
@@ -40,8 +41,7 @@ TChildEnd RunChild(const std::function<void()>& action) {
     action();
     ::_exit(0);
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const int status = testing::WaitForChildEnd(child, "the child that was to be signalled");
   TChildEnd end;
   end.signaled = WIFSIGNALED(status);
   end.number = end.signaled ? WTERMSIG(status) : WEXITSTATUS(status);
