@@ -353,6 +353,19 @@ TEST(DirectoryTest, ExBitsAboveTheNumberDoNotMoveTheExtent) {
   EXPECT_EQ(directory.problems[0].text, "entry 1 B.COM: EX byte 20h is above 1Fh");
 }
 
+// Every entry faulty, one of them S2 = FFh with a block beyond the medium:
+// the file's size still stays within its one block.
+TEST(DirectoryTest, SizesStayWithinBlocksWhenNoEntryIsRight) {
+  TDirectory directory = Parse({{0, "A", "COM", 0, 0x81, {2}},
+                                {0, "B", "COM", 255 * 32, 0x80, {385}},
+                                {0, "C", "COM", 0, 0x10, {2}},
+                                {0, "D", "COM", 0, 0x10, {1}}},
+                               380);
+  EXPECT_EQ(directory.health, TDirectoryHealth::kNotMicroDos);
+  ASSERT_EQ(directory.files.size(), 4u);
+  for (const TCatalogFile& file : directory.files) EXPECT_EQ(file.size, 2048) << file.FileName();
+}
+
 INSTANTIATE_TEST_SUITE_P(Extents, DirectoryExtentTest, ::testing::ValuesIn(kExtentCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
