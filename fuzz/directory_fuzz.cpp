@@ -108,7 +108,9 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
     MORVANE_FUZZ_CHECK(entry[15] <= 0x80);
     MORVANE_FUZZ_CHECK((entry[12] & 0xE0) == 0);
     MORVANE_FUZZ_CHECK(ExtentNumber(entry) == 0 || ExtentNumber(entry) * 16384 < fileBytes);
-    for (int i = 1; i <= 11; ++i) MORVANE_FUZZ_CHECK((entry[i] & 0x7F) >= 0x20);
+    for (int i = 1; i <= 11; ++i) {
+      MORVANE_FUZZ_CHECK((entry[i] & 0x7F) >= 0x20 && (entry[i] & 0x7F) != 0x7F);
+    }
   }
   std::set<int> distinct;
   for (int block : allBlocks) {

@@ -3,8 +3,6 @@
 // files whose names look like areas. A name either stands for rows that
 // exist or is refused with a message that names it.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <sstream>
 #include <string>
