@@ -16,6 +16,8 @@ constexpr std::uint8_t kFreeEntry = 0xE5;
 constexpr int kMaxUser = 15;
 constexpr int kBlocksPerEntry = 8;
 constexpr int kExtentsPerS2 = 32;
+// EX holds the extent's number modulo 32; its bits above are never set.
+constexpr std::uint8_t kExtentMask = 0x1F;
 constexpr int kMaxRecordsPerExtent = 0x80;
 constexpr std::int64_t kExtentSize = 16384;
 constexpr std::int64_t kRecordSize = 128;
@@ -38,7 +40,24 @@ bool HasControlCharacters(TEntry entry) {
 }
 
 int ExtentIndex(TEntry entry) {
-  return entry[12] + kExtentsPerS2 * entry[14];
+  return (entry[12] & kExtentMask) + kExtentsPerS2 * entry[14];
+}
+
+// The bytes a medium of that many blocks holds for files.
+std::int64_t FileBytes(int capacityBlocks) {
+  return std::max(0, capacityBlocks - kDirectoryBlocks) * kBlockSize;
+}
+
+// The highest extent number a file of the medium can have: the last that
+// begins within the bytes it holds for files (extent 0 always can, for an
+// empty file).
+int LastPossibleExtent(std::int64_t fileBytes) {
+  return fileBytes == 0 ? 0 : static_cast<int>((fileBytes - 1) / kExtentSize);
+}
+
+TEntry EntryAt(std::span<const std::uint8_t, kDirectorySize> entries, int index) {
+  return entries.subspan(static_cast<std::size_t>(index) * kDirectoryEntrySize)
+      .first<kDirectoryEntrySize>();
 }
 
 std::string EntryName(TEntry entry) {
@@ -85,6 +104,7 @@ class TDirectoryJudge {
   }
 
   std::size_t FaultyEntries() const { return faulty_.size(); }
+  bool Faulty(int entry) const { return faulty_.contains(entry); }
   int UsedBlocks() const { return static_cast<int>(owners_.size()); }
 
  private:
@@ -124,10 +144,11 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
   std::map<std::tuple<int, std::string, std::string>, std::size_t> fileOf;
   std::vector<std::vector<TExtent>> extents;
   std::size_t inUse = 0;
+  const std::int64_t fileBytes = FileBytes(directory.capacityBlocks);
+  const int lastExtent = LastPossibleExtent(fileBytes);
 
   for (int index = 0; index < kDirectoryEntries; ++index) {
-    TEntry entry = entries.subspan(static_cast<std::size_t>(index) * kDirectoryEntrySize)
-                       .first<kDirectoryEntrySize>();
+    TEntry entry = EntryAt(entries, index);
     const int user = entry[0];
     if (user == kFreeEntry) continue;
     ++inUse;
@@ -140,6 +161,14 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
       judge.Problem(index, name + ": control characters in the name");
     if (entry[15] > kMaxRecordsPerExtent) {
       judge.Problem(index, name + ": " + std::to_string(entry[15]) + " records in one extent");
+    }
+    if ((entry[12] & ~kExtentMask) != 0) {
+      judge.Problem(index, name + ": EX byte " + IntToHex(entry[12], 2) + "h is above 1Fh");
+    }
+    if (ExtentIndex(entry) > lastExtent) {
+      judge.Problem(index, name + ": extent " + std::to_string(ExtentIndex(entry)) +
+                               " begins past the " + std::to_string(fileBytes) +
+                               " bytes that the medium holds for files");
     }
     TExtent extent{ExtentIndex(entry), index, entry[15], {}};
     judge.Blocks(index, entry, name, extent.blocks);
@@ -173,11 +202,22 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
     std::stable_sort(fileExtents.begin(), fileExtents.end(),
                      [](const TExtent& a, const TExtent& b) { return a.index < b.index; });
     TCatalogFile& file = directory.files[i];
-    const TExtent& last = fileExtents.back();
-    file.size = last.index * kExtentSize + last.records * kRecordSize;
     for (const TExtent& extent : fileExtents) {
       file.entries.push_back(extent.entry);
       file.blocks.insert(file.blocks.end(), extent.blocks.begin(), extent.blocks.end());
+    }
+    // Only the last extent may hold fewer than 16384 bytes, so a size beyond
+    // the file's blocks comes from a damaged entry; the size shown is then
+    // what the blocks hold, never more. An entry already named for its
+    // extent or records is not named again for the size they make.
+    const TExtent& last = fileExtents.back();
+    const std::int64_t size = last.index * kExtentSize + last.records * kRecordSize;
+    const std::int64_t blockBytes = static_cast<std::int64_t>(file.blocks.size()) * kBlockSize;
+    file.size = std::min(size, blockBytes);
+    if (size > blockBytes && !judge.Faulty(last.entry)) {
+      judge.Problem(last.entry, EntryName(EntryAt(entries, last.entry)) + ": " +
+                                    std::to_string(size) + " bytes exceed the " +
+                                    std::to_string(blockBytes) + " bytes its blocks hold");
     }
   }
 

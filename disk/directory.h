@@ -7,10 +7,13 @@
 //   0      user: 0 to 15 a file, E5h a free entry, any other value no file
 //   1-8    name, 9-11 type: 7-bit characters; bit 7 of byte 9 read-only,
 //          of byte 10 system, of byte 11 archived
-//   12     EX, the extent's number; 14 S2, its high part (32 extents each)
-//   15     RC, records of 128 bytes in this extent
+//   12     EX, the extent's number in its low 5 bits (the bits above are
+//          never set); 14 S2, its high part (32 extents each)
+//   15     RC, records of 128 bytes in this extent, at most 80h
 //   16-31  blocks, 0 where none
 // A file's size is its last extent's number * 16384 + that extent's RC * 128.
+// Only the last extent holds fewer than 16384 bytes, so the size never
+// exceeds what the file's blocks hold.
 
 #include <cstdint>
 #include <optional>
@@ -64,8 +67,11 @@ struct TDirectory {
 
 // Judges the directory of a medium whose data area holds `mediumBlocks`
 // blocks. Entries that are no file, names with control characters, more than
-// 128 records in one extent, blocks beyond DSM, beyond the medium or in the
-// directory, and blocks claimed twice are problems. When the faulty entries
+// 128 records in one extent, an EX with bits above 1Fh, an extent that begins
+// past the bytes the medium holds for files, blocks beyond DSM, beyond the
+// medium or in the directory, and blocks claimed twice are problems, and so is
+// a file whose size exceeds what its blocks hold (named by its last extent's
+// entry; its size is then what the blocks hold). When the faulty entries
 // are more than half of those in use, the area is not a МикроДос directory;
 // any fewer make it damaged.
 TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries, int mediumBlocks);

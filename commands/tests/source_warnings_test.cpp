@@ -46,7 +46,7 @@ Bytes Mbr(std::uint8_t sectorsPerTrack, std::uint16_t diskettes) {
   return MbrBytes(Bytes(1024, 0), sectorsPerTrack, 16, 498, diskettes);
 }
 
-const std::vector<TEntrySpec> kGoodDirectory{{0, "MDOS", "SYS", 0, 0x80, {2, 3, 4, 5}}};
+const std::vector<TEntrySpec> kGoodDirectory{{0, "MDOS", "SYS", 0, 0x40, {2, 3, 4, 5}}};
 
 class SourceWarningsTest : public ::testing::Test {
  protected:

@@ -46,7 +46,7 @@ TEST(DirectoryTest, CatalogSizesAndAttributes) {
       {0, "BIG", "DAT", 2, 0x11, {20, 21}},
       {0, "MDOS", "SYS", 0, 0x80, {2, 3, 4, 5, 6, 7, 8, 9}, true, true, false},
       {0, "BIG", "DAT", 0, 0x80, {10, 11, 12, 13, 14, 15, 16, 17}, false, false, true},
-      {3, "GAME", "COM", 0, 0x01, {30}},
+      {3, "GAME", "COM", 0, 0x80, {30, 31, 32, 33, 34, 35, 36, 37}},
       {0xE5, "OLD", "TXT", 0, 0x10, {40}},
       {0, "BIG", "DAT", 1, 0x80, {18, 19, 22, 23, 24, 25, 26, 27}},
       {15, "NOTYPE", "", 0, 0x00, {}},
@@ -71,7 +71,7 @@ TEST(DirectoryTest, CatalogSizesAndAttributes) {
        true,
        {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 27, 20, 21}},
       {0, "MDOS.SYS", 16384, true, true, false, {2, 3, 4, 5, 6, 7, 8, 9}},
-      {3, "GAME.COM", 16384, false, false, false, {30}},
+      {3, "GAME.COM", 16384, false, false, false, {30, 31, 32, 33, 34, 35, 36, 37}},
       {15, "NOTYPE", 0, false, false, false, {}},
   };
   ASSERT_EQ(directory.files.size(), std::size(expected));
@@ -87,9 +87,9 @@ TEST(DirectoryTest, CatalogSizesAndAttributes) {
     EXPECT_EQ(file.blocks, expected[i].blocks);
   }
   EXPECT_EQ(directory.files[0].entries, (std::vector<int>{2, 5, 0}));
-  // 18 + 8 + 1 blocks of 2 KiB; the deleted entry's block is free.
-  EXPECT_EQ(directory.UsedKiB(), 54);
-  EXPECT_EQ(directory.FreeKiB(), (392 - 2 - 27) * 2);
+  // 18 + 8 + 8 blocks of 2 KiB; the deleted entry's block is free.
+  EXPECT_EQ(directory.UsedKiB(), 68);
+  EXPECT_EQ(directory.FreeKiB(), (392 - 2 - 34) * 2);
 }
 
 // One file of many extents: extent n's number is S2 * 32 + EX, so a file
@@ -273,6 +273,161 @@ TEST(DirectoryTest, FaultyBlocksAreNotCountedAsUsed) {
   EXPECT_EQ(directory.health, TDirectoryHealth::kDamaged);
   EXPECT_EQ(directory.usedBlocks, 4);  // 2, 3, 4 and 5
 }
+
+// The extent number is EX's low 5 bits plus S2 * 32, and a file's size, from
+// its last extent, never exceeds what its blocks hold: an entry that says
+// otherwise is damaged and named, and the size shown is the blocks'.
+struct ExtentCase {
+  const char* name;
+  std::vector<TEntrySpec> entries;
+  void (*damage)(std::vector<std::uint8_t>& area);
+  int mediumBlocks;
+  std::int64_t size;  // of B.COM
+  std::vector<std::string> problems;
+};
+
+void PrintTo(const ExtentCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+void SecondExBit5(std::vector<std::uint8_t>& area) {
+  area[32 + 12] |= 0x20;
+}
+
+// B.COM over extents 0 to `lastExtent`, 16384 bytes each on 8 blocks from
+// block 3 on, the last with `lastRecords` records on the blocks they need.
+std::vector<TEntrySpec> LongFile(int lastExtent, int lastRecords) {
+  std::vector<TEntrySpec> entries{{0, "A", "COM", 0, 8, {2}}};
+  int block = 3;
+  for (int extent = 0; extent <= lastExtent; ++extent) {
+    const int records = extent == lastExtent ? lastRecords : 0x80;
+    TEntrySpec entry{0, "B", "COM", extent, records, {}};
+    for (int i = 0; i < (records + 15) / 16; ++i) entry.blocks.push_back(block++);
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+const ExtentCase kExtentCases[] = {
+    {"RecordsOnTheirBlocks",
+     WithSecond({0, "B", "COM", 0, 0x11, {3, 5}}),
+     NoDamage,
+     392,
+     0x11 * 128,
+     {}},
+    {"RecordsFillTheirBlock", WithSecond({0, "B", "COM", 0, 0x10, {3}}), NoDamage, 392, 2048, {}},
+    {"FullFileWithEmptyLastExtent",
+     {{0, "B", "COM", 0, 0x80, {10, 11, 12, 13, 14, 15, 16, 17}}, {0, "B", "COM", 1, 0, {}}},
+     NoDamage,
+     392,
+     16384,
+     {}},
+    {"ShortLastExtent", LongFile(1, 1), NoDamage, 392, 16384 + 128, {}},
+    {"S2CountsThirtyTwoExtents", LongFile(32, 1), NoDamage, 392, 32 * 16384 + 128, {}},
+    {"LastExtentOfTheMedium", LongFile(48, 0x10), NoDamage, 392, 48 * 16384 + 2048, {}},
+    {"RecordsBeyondTheirBlock",
+     WithSecond({0, "B", "COM", 0, 0x11, {3}}),
+     NoDamage,
+     392,
+     2048,
+     {"entry 1 B.COM: 2176 bytes exceed the 2048 bytes its blocks hold"}},
+    {"FullExtentOnOneBlock",
+     WithSecond({0, "B", "COM", 0, 0x80, {3}}),
+     NoDamage,
+     392,
+     2048,
+     {"entry 1 B.COM: 16384 bytes exceed the 2048 bytes its blocks hold"}},
+    {"ShortExtentBeforeTheLastNamesTheLast",
+     {{0, "B", "COM", 0, 0x80, {10}}, {0, "B", "COM", 1, 0x80, {11, 12, 13, 14, 15, 16, 17, 18}}},
+     NoDamage,
+     392,
+     9 * 2048,
+     {"entry 1 B.COM: 32768 bytes exceed the 18432 bytes its blocks hold"}},
+    {"TooManyRecordsOnOneBlock",
+     WithSecond({0, "B", "COM", 0, 0x81, {3}}),
+     NoDamage,
+     392,
+     2048,
+     {"entry 1 B.COM: 129 records in one extent"}},
+    {"ExBitsAboveTheExtentNumber",
+     WithSecond({0, "B", "COM", 0, 0x10, {3}}),
+     SecondExBit5,
+     392,
+     2048,
+     {"entry 1 B.COM: EX byte 20h is above 1Fh"}},
+    {"S2FFh",
+     WithSecond({0, "B", "COM", 255 * 32, 0x80, {3}}),
+     NoDamage,
+     392,
+     2048,
+     {"entry 1 B.COM: extent 8160 begins past the 798720 bytes that the medium holds for files"}},
+    {"ExtentPastTheMedium",
+     WithSecond({0, "B", "COM", 49, 0, {3}}),
+     NoDamage,
+     392,
+     2048,
+     {"entry 1 B.COM: extent 49 begins past the 798720 bytes that the medium holds for files"}},
+    {"ExtentPastASmallerMedium",
+     WithSecond({0, "B", "COM", 48, 0, {3}}),
+     NoDamage,
+     380,
+     2048,
+     {"entry 1 B.COM: extent 48 begins past the 774144 bytes that the medium holds for files"}},
+};
+
+class DirectoryExtentTest : public ::testing::TestWithParam<ExtentCase> {};
+
+TEST_P(DirectoryExtentTest, SizeNeverExceedsTheBlocks) {
+  const ExtentCase& c = GetParam();
+  std::vector<std::uint8_t> area = DataArea(c.entries, kDirectorySize);
+  c.damage(area);
+  TDirectory directory = Parse(area, c.mediumBlocks);
+  std::vector<std::string> problems;
+  for (const TDirectoryProblem& problem : directory.problems) problems.push_back(problem.text);
+  EXPECT_EQ(problems, c.problems);
+  EXPECT_EQ(directory.health,
+            c.problems.empty() ? TDirectoryHealth::kGood : TDirectoryHealth::kDamaged);
+  bool found = false;
+  for (const TCatalogFile& file : directory.files) {
+    EXPECT_LE(file.size, static_cast<std::int64_t>(file.blocks.size()) * 2048) << file.FileName();
+    if (file.FileName() != "B.COM") continue;
+    found = true;
+    EXPECT_EQ(file.size, c.size);
+  }
+  EXPECT_TRUE(found);
+}
+
+// EX's bits above 1Fh are a fault, not a part of the number: the entry stays
+// extent 0 and comes first.
+TEST(DirectoryTest, ExBitsAboveTheNumberDoNotMoveTheExtent) {
+  std::vector<std::uint8_t> area = DataArea(
+      {{0, "B", "COM", 1, 0x10, {20}}, {0, "B", "COM", 0, 0x80, {10, 11, 12, 13, 14, 15, 16, 17}}},
+      kDirectorySize);
+  SecondExBit5(area);
+  TDirectory directory = Parse(area);
+  ASSERT_EQ(directory.files.size(), 1u);
+  EXPECT_EQ(directory.files[0].entries, (std::vector<int>{1, 0}));
+  EXPECT_EQ(directory.files[0].blocks, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 20}));
+  EXPECT_EQ(directory.files[0].size, 16384 + 2048);
+  ASSERT_EQ(directory.problems.size(), 1u);
+  EXPECT_EQ(directory.problems[0].text, "entry 1 B.COM: EX byte 20h is above 1Fh");
+}
+
+// Every entry faulty, one of them S2 = FFh with a block beyond the medium:
+// the file's size still stays within its one block.
+TEST(DirectoryTest, SizesStayWithinBlocksWhenNoEntryIsRight) {
+  TDirectory directory = Parse({{0, "A", "COM", 0, 0x81, {2}},
+                                {0, "B", "COM", 255 * 32, 0x80, {385}},
+                                {0, "C", "COM", 0, 0x10, {2}},
+                                {0, "D", "COM", 0, 0x10, {1}}},
+                               380);
+  EXPECT_EQ(directory.health, TDirectoryHealth::kNotMicroDos);
+  ASSERT_EQ(directory.files.size(), 4u);
+  for (const TCatalogFile& file : directory.files) EXPECT_EQ(file.size, 2048) << file.FileName();
+}
+
+INSTANTIATE_TEST_SUITE_P(Extents, DirectoryExtentTest, ::testing::ValuesIn(kExtentCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 }  // namespace morvane
