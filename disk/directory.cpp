@@ -221,6 +221,11 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
     }
   }
 
+  // The size problems come after the entries' own: the list reads in entry
+  // order all the same.
+  std::stable_sort(
+      directory.problems.begin(), directory.problems.end(),
+      [](const TDirectoryProblem& a, const TDirectoryProblem& b) { return a.entry < b.entry; });
   directory.usedBlocks = judge.UsedBlocks();
   if (judge.FaultyEntries() * 2 > inUse) {
     directory.health = TDirectoryHealth::kNotMicroDos;
