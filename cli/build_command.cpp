@@ -112,9 +112,8 @@ void CheckFddCount(std::size_t count, std::ostream& err) {
 // Runs Test_Boot (for an image's boot area Test_ImageBoot) as the window
 // does on a fresh start-address box and returns the box's text afterwards:
 // the start address the window would use.
-std::string CheckBoot(const TNamedSource& boot, TVerdicts& verdicts, TFailurePlace& place) {
+std::string CheckBoot(const TNamedSource& boot, TVerdicts& verdicts) {
   const std::string& given = boot.given;
-  place.Set(given);
   TStartAddressBox startAddress;
   verdicts.Judge(given, VerdictOn(boot.origin.FromImage() ? Test_ImageBoot(boot.file, startAddress)
                                                           : Test_Boot(boot.file, startAddress)));
@@ -123,16 +122,13 @@ std::string CheckBoot(const TNamedSource& boot, TVerdicts& verdicts, TFailurePla
 
 }  // namespace
 
-int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& err,
+int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::ostream& err,
              bool drawProgress) {
   // Names of image areas stand for their rows: "card.hdd@1-40" for forty.
-  place.Set(options.mbr);
   const TNamedSource mbr = ResolveSourceName(options.mbr, TSourceUse::kMbr, err).front();
-  place.Set(options.boot);
   const TNamedSource boot = ResolveSourceName(options.boot, TSourceUse::kBoot, err).front();
   std::vector<TNamedSource> fdds;
   for (const std::string& given : options.fddImages) {
-    place.Set(given);
     const std::vector<TNamedSource> named = ResolveSourceName(given, TSourceUse::kFdd, err);
     fdds.insert(fdds.end(), named.begin(), named.end());
   }
@@ -143,11 +139,9 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
   // Every source is judged before anything is created. An image's MBR area
   // and its slots always give their full sizes and need no check.
   TVerdicts verdicts(options.yes, err);
-  place.Set(options.mbr);
   if (!mbr.origin.FromImage()) verdicts.Judge(options.mbr, VerdictOn(Test_MBR(mbr.file)));
-  std::string startAddress = CheckBoot(boot, verdicts, place);
+  std::string startAddress = CheckBoot(boot, verdicts);
   for (const TNamedSource& fdd : fdds) {
-    place.Set(fdd.given);
     if (!fdd.origin.FromImage()) verdicts.Judge(fdd.given, VerdictOn(Test_FDD(fdd.file)));
   }
   verdicts.ThrowIfRefused();
@@ -181,16 +175,10 @@ int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& e
   }
 
   const TListOptions listOptions{options.writeList, !options.fullNames};
-  TBuildSteps steps{options.output,
-                    options.mbr,
-                    options.boot,
-                    fddGiven,
-                    SaveListName(options.output, table, listOptions),
-                    FileExists(options.output)};
-  TBuildProgress progress(std::move(steps), place, drawProgress ? &err : nullptr);
+  TBuildProgress progress(options.output, FileExists(options.output), aftermath,
+                          drawProgress ? &err : nullptr);
   TBuildInterface ui(options, fddGiven, err);
 
-  place.Set(options.boot);  // the save opens the boot source for its size
   const TSaveContext save{.table = table,
                           .startAddressText = startAddress,
                           .listOptions = listOptions,

@@ -12,8 +12,8 @@ namespace morvane::cli {
 // image and its list file through the Save command of the core. Warnings go
 // to `err`; the progress bar too, when `drawProgress` is set. Returns the exit
 // status; refusals throw Refusal or SaveRefused, file failures IoFailure, with
-// `place` naming the file concerned.
-int RunBuild(const TBuildOptions& options, TFailurePlace& place, std::ostream& err,
+// `aftermath` saying what a failure leaves behind.
+int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::ostream& err,
              bool drawProgress);
 
 }  // namespace morvane::cli

@@ -11,24 +11,14 @@
 
 namespace morvane::cli {
 
-// The files of one build as the writer goes through them: the output, then
-// the MBR source (position 0), the boot source (1), FDD image k (k + 1), the
-// completed image (N + 2), and the list file after the status "Файл записан.".
-struct TBuildSteps {
-  std::string output;
-  std::string mbr;
-  std::string boot;
-  std::vector<std::string> fddImages;
-  std::string listFile;  // empty when no list is written
-  bool outputExisted = false;
-};
-
-// The writer's progress during a build. It keeps the failure place on the
-// file being copied and, when given a stream (standard error on a terminal),
-// draws a progress bar there; without one it draws nothing.
+// The writer's progress during a build. While the image is written a
+// failure leaves the output as it was (or no file at all); once it is
+// written, nothing is left to say. When given a stream (standard error on a
+// terminal) it draws a progress bar there; without one it draws nothing.
 class TBuildProgress : public ProgressSink {
  public:
-  TBuildProgress(TBuildSteps steps, TFailurePlace& place, std::ostream* bar);
+  TBuildProgress(std::string output, bool outputExisted, TFailureAftermath& aftermath,
+                 std::ostream* bar);
   // A bar line that a failure left open is ended (TTerminalBar), so that the
   // error starts a line.
   TBuildProgress(const TBuildProgress&) = delete;
@@ -41,11 +31,11 @@ class TBuildProgress : public ProgressSink {
   void Yield() override {}
 
  private:
-  void PlaceStep();
   void Draw();
 
-  TBuildSteps steps_;
-  TFailurePlace& place_;
+  std::string output_;
+  bool outputExisted_ = false;
+  TFailureAftermath& aftermath_;
   TTerminalBar bar_;
   int maximum_ = 0;
   int position_ = 0;

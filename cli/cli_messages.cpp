@@ -20,19 +20,6 @@ std::string Line(const std::string& kind, const std::string& text) {
 Refusal::Refusal(std::vector<std::string> reasons)
     : std::runtime_error(FirstOrEmpty(reasons)), reasons_(std::move(reasons)) {}
 
-void TFailurePlace::Set(std::string file, std::string activity, std::string aftermath) {
-  file_ = std::move(file);
-  activity_ = std::move(activity);
-  aftermath_ = std::move(aftermath);
-}
-
-std::string TFailurePlace::Describe(const std::string& reason) const {
-  std::string text;
-  if (!file_.empty()) text += file_ + ": ";
-  if (!activity_.empty()) text += activity_ + ": ";
-  return text + reason;
-}
-
 std::string ErrorLine(const std::string& text) {
   return Line("error: ", text);
 }

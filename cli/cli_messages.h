@@ -37,21 +37,17 @@ class Refusal : public std::runtime_error {
   std::vector<std::string> reasons_;
 };
 
-// What the running command is doing, kept up to date by the command, so that
-// the one place that catches a file failure can name the file it concerns.
-class TFailurePlace {
+// What a file failure at this point of the running command leaves behind
+// ("out.hdd is left as it was"), kept up to date by the command, so that the
+// one place that catches the failure can say it after the error.
+class TFailureAftermath {
  public:
-  // The file a failure would concern, what was being done with it (may be
-  // empty) and a line that tells what the failure leaves behind (may be empty).
-  void Set(std::string file, std::string activity = {}, std::string aftermath = {});
-  // "file: activity: reason", or "reason" alone when nothing was set.
-  std::string Describe(const std::string& reason) const;
-  const std::string& Aftermath() const { return aftermath_; }
+  void Set(std::string text) { text_ = std::move(text); }
+  void Clear() { text_.clear(); }
+  const std::string& Text() const { return text_; }
 
  private:
-  std::string file_;
-  std::string activity_;
-  std::string aftermath_;
+  std::string text_;
 };
 
 // "morvane-cli: error: text", "morvane-cli: warning: text" and

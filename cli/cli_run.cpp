@@ -12,7 +12,7 @@
 
 namespace morvane::cli {
 
-int RunCli(const std::vector<std::string>& arguments, TFailurePlace& place,
+int RunCli(const std::vector<std::string>& arguments, TFailureAftermath& aftermath,
            const TConsole& console) {
   TCliRequest request = ParseArguments(arguments);
   switch (request.action) {
@@ -23,14 +23,14 @@ int RunCli(const std::vector<std::string>& arguments, TFailurePlace& place,
       console.out << VersionText();
       return kExitSuccess;
     case TCliAction::kBuild:
-      return RunBuild(request.build, place, console.err, console.errIsTerminal);
+      return RunBuild(request.build, aftermath, console.err, console.errIsTerminal);
     case TCliAction::kInspect:
-      return RunInspect(request.inspect, place, console.out, console.err);
+      return RunInspect(request.inspect, aftermath, console.out, console.err);
     case TCliAction::kExtract:
-      return RunExtract(request.extract, place);
+      return RunExtract(request.extract, aftermath);
     case TCliAction::kWrite:
 #ifdef MORVANE_CARD_WRITING
-      return RunWrite(request.write, place, console);
+      return RunWrite(request.write, aftermath, console);
 #else
       throw Refusal({"writing a card is not built for this system"});
 #endif

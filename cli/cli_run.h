@@ -13,8 +13,8 @@ namespace morvane::cli {
 // console's `out`; warnings, questions and progress bars to its `err`, the
 // bars only when `errIsTerminal`; answers come from its `in`. Usage errors,
 // refusals and file failures are thrown for the caller to report, with
-// `place` naming the file a file failure concerns.
-int RunCli(const std::vector<std::string>& arguments, TFailurePlace& place,
+// `aftermath` saying what a file failure leaves behind.
+int RunCli(const std::vector<std::string>& arguments, TFailureAftermath& aftermath,
            const TConsole& console);
 
 }  // namespace morvane::cli

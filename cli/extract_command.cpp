@@ -9,10 +9,9 @@
 
 namespace morvane::cli {
 
-int RunExtract(const TExtractOptions& options, TFailurePlace& place) {
+int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath) {
   // The sources are opened here first, so that a failure names the right one.
   if (options.system) {
-    place.Set(*options.system);
     ByteReader system(*options.system);
     if (system.Size() < kSystemAreaSize) {
       throw Refusal({*options.system + ": " + std::to_string(system.Size()) +
@@ -20,14 +19,10 @@ int RunExtract(const TExtractOptions& options, TFailurePlace& place) {
     }
     system.Close();
   }
-  place.Set(options.image);
   ByteReader(options.image).Close();
 
-  place.Set(options.output,
-            "writing stopped while extracting slot " + std::to_string(options.slot) + " of " +
-                options.image,
-            FileExists(options.output) ? options.output + " is left as it was"
-                                       : "no file " + options.output + " was created");
+  aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
+                                           : "no file " + options.output + " was created");
   const TExtractRequest request{options.image, options.slot, options.output, options.system,
                                 FloppySizeForCylinders(options.cylinders)};
   std::vector<std::string> reasons = ExtractFloppy(request);

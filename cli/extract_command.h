@@ -6,8 +6,8 @@
 namespace morvane::cli {
 
 // Writes a slot of an image back as a floppy image. Refusals throw Refusal,
-// file failures IoFailure, with `place` naming the file concerned. Returns
+// file failures IoFailure, with `aftermath` saying what the failure leaves behind. Returns
 // the exit status.
-int RunExtract(const TExtractOptions& options, TFailurePlace& place);
+int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath);
 
 }  // namespace morvane::cli

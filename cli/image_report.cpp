@@ -118,9 +118,8 @@ std::string FormatFloppyCatalog(const std::string& name, const TFloppyCatalog& c
   return out.str();
 }
 
-int RunInspect(const TInspectOptions& options, TFailurePlace& place, std::ostream& out,
+int RunInspect(const TInspectOptions& options, TFailureAftermath& aftermath, std::ostream& out,
                std::ostream& err) {
-  place.Set(options.image);
   TDiskReader disk(options.image);
   if (IsFloppyName(options.image)) {
     TFloppyCatalog catalog = ReadFloppyCatalog(disk);

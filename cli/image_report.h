@@ -26,7 +26,7 @@ std::string FormatFloppyCatalog(const std::string& name, const TFloppyCatalog& c
 // read to `err` when asked. Returns the exit status. An image shorter than
 // 41984 bytes is refused (Refusal); a file that cannot be read throws
 // IoFailure.
-int RunInspect(const TInspectOptions& options, TFailurePlace& place, std::ostream& out,
+int RunInspect(const TInspectOptions& options, TFailureAftermath& aftermath, std::ostream& out,
                std::ostream& err);
 
 }  // namespace morvane::cli

@@ -39,9 +39,9 @@ int Run(const std::vector<std::string>& arguments) {
                          MORVANE_ISATTY(MORVANE_STDIN_FILENO) != 0,
                          MORVANE_ISATTY(MORVANE_STDERR_FILENO) != 0,
                          {}};
-  TFailurePlace place;
+  TFailureAftermath aftermath;
   try {
-    return RunCli(arguments, place, console);
+    return RunCli(arguments, aftermath, console);
   } catch (const UsageError& error) {
     std::cerr << ErrorLine(error.what()) << UsageText() << "Try 'morvane-cli --help'.\n";
     return kExitUsage;
@@ -55,8 +55,8 @@ int Run(const std::vector<std::string>& arguments) {
     // The failure names its step and file; a note of its own says what it
     // leaves behind better than the command's general one.
     std::cerr << ErrorLine(failure.UserText());
-    if (failure.Note().empty() && !place.Aftermath().empty()) {
-      std::cerr << NoteLine(place.Aftermath());
+    if (failure.Note().empty() && !aftermath.Text().empty()) {
+      std::cerr << NoteLine(aftermath.Text());
     }
     return kExitFailure;
   } catch (const std::exception& failure) {

@@ -73,22 +73,21 @@ std::string DeviceLine(const TBlockDevice& device) {
          (device.removable ? "removable" : "fixed disk");
 }
 
-// The write's progress: the failure place follows the block, and a bar is
-// drawn on a terminal.
+// The write's progress: what a failure would leave on the card follows the
+// blocks written, and a bar is drawn on a terminal.
 class TCardProgress : public TCardWriteSink {
  public:
-  TCardProgress(const TConsole& console, TFailurePlace& place, const std::string& device)
+  TCardProgress(const TConsole& console, TFailureAftermath& aftermath)
       : console_(console),
-        place_(place),
-        device_(device),
+        aftermath_(aftermath),
         bar_(console.errIsTerminal ? &console.err : nullptr) {}
   TCardProgress(const TCardProgress&) = delete;
   TCardProgress& operator=(const TCardProgress&) = delete;
 
   void Progress(TCardWriteStage stage, const TCardWriteCounts& counts) override {
-    place_.Set(device_, StageText(stage, counts),
-               counts.written > 0 ? "the card may now hold a mix of its old content and the image"
-                                  : "the card was not changed");
+    aftermath_.Set(counts.written > 0
+                       ? "the card may now hold a mix of its old content and the image"
+                       : "the card was not changed");
     Draw(stage, counts);
   }
   bool StopRequested() override {
@@ -98,20 +97,6 @@ class TCardProgress : public TCardWriteSink {
   int Signal() const { return signal_; }
 
  private:
-  static std::string StageText(TCardWriteStage stage, const TCardWriteCounts& counts) {
-    switch (stage) {
-      case TCardWriteStage::kComparing:
-        return "comparing and writing at byte " + std::to_string(counts.compared);
-      case TCardWriteStage::kFlushing:
-        return "flushing what was written";
-      case TCardWriteStage::kVerifying:
-        return "reading back what was written";
-      case TCardWriteStage::kDone:
-        break;
-    }
-    return "closing it";
-  }
-
   void Draw(TCardWriteStage stage, const TCardWriteCounts& counts) {
     const bool verifying = stage == TCardWriteStage::kVerifying || stage == TCardWriteStage::kDone;
     const std::int64_t total = verifying ? counts.written : counts.imageSize;
@@ -121,8 +106,7 @@ class TCardProgress : public TCardWriteSink {
   }
 
   const TConsole& console_;
-  TFailurePlace& place_;
-  std::string device_;
+  TFailureAftermath& aftermath_;
   TTerminalBar bar_;
   int signal_ = 0;
 };
@@ -151,8 +135,8 @@ std::string StopText(const std::string& device, int signal, const TCardWriteResu
 // --yes), and the termination signals ask the write to stop while it runs.
 class TCliCardWrite : public TCardWriteInterface {
  public:
-  TCliCardWrite(const TWriteOptions& options, TFailurePlace& place, const TConsole& console)
-      : options_(options), place_(place), console_(console) {}
+  TCliCardWrite(const TWriteOptions& options, TFailureAftermath& aftermath, const TConsole& console)
+      : options_(options), aftermath_(aftermath), console_(console) {}
 
   void RefuseCardWrite(const TCardWritePlan& plan) override {
     std::vector<std::string> reasons;
@@ -181,8 +165,8 @@ class TCliCardWrite : public TCardWriteInterface {
                                        "without asking"});
     }
     console_.err << "Write " << options_.image << " (" << SizeText(imageSize) << ") to "
-                 << options_.device << "? Its first " << Bytes(imageSize)
-                 << " are replaced. [y/N] " << std::flush;
+                 << options_.device << "? Its first " << Bytes(imageSize) << " are replaced. [y/N] "
+                 << std::flush;
     std::string answer;
     std::getline(console_.in, answer);
     std::transform(answer.begin(), answer.end(), answer.begin(),
@@ -192,7 +176,7 @@ class TCliCardWrite : public TCardWriteInterface {
 
   TCardWriteSink& StartCardWrite() override {
     stopOnSignals_.emplace();
-    progress_.emplace(console_, place_, options_.device);
+    progress_.emplace(console_, aftermath_);
     return *progress_;
   }
 
@@ -200,9 +184,9 @@ class TCliCardWrite : public TCardWriteInterface {
     signal_ = progress_->Signal();
     progress_.reset();
     stopOnSignals_.reset();
-    // A failure of the write keeps the place its last block left, which says
-    // what the card may hold; after a write that ended, the card is closed.
-    if (std::uncaught_exceptions() == 0) place_.Set(options_.device, "closing it");
+    // A failure of the write keeps what its last block left to say about the
+    // card; after a write that ended, the card is only closed.
+    if (std::uncaught_exceptions() == 0) aftermath_.Clear();
   }
 
   void ReportCardWrite(const TCardWriteResult& result) override {
@@ -214,7 +198,7 @@ class TCliCardWrite : public TCardWriteInterface {
 
  private:
   const TWriteOptions& options_;
-  TFailurePlace& place_;
+  TFailureAftermath& aftermath_;
   const TConsole& console_;
   std::optional<TStopOnSignals> stopOnSignals_;
   std::optional<TCardProgress> progress_;
@@ -223,9 +207,9 @@ class TCliCardWrite : public TCardWriteInterface {
 
 }  // namespace
 
-int RunWrite(const TWriteOptions& options, TFailurePlace& place, const TConsole& console) {
-  place.Set(options.device, "preparing the write", "the card was not changed");
-  TCliCardWrite ui(options, place, console);
+int RunWrite(const TWriteOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
+  aftermath.Set("the card was not changed");
+  TCliCardWrite ui(options, aftermath, console);
   switch (WriteCardCommand({options.image, options.device, options.forceFixed}, ui)) {
     case TCardWriteOutcome::kDeclined:
       console.err << NoteLine(options.device + ": not written");

@@ -14,6 +14,6 @@ namespace morvane::cli {
 // for writing; the user is asked unless --yes is given, and without a
 // terminal to ask on the write is refused. Returns the exit status: 0 when
 // written, 1 when the user said no, 128 + the signal when a signal stopped it.
-int RunWrite(const TWriteOptions& options, TFailurePlace& place, const TConsole& console);
+int RunWrite(const TWriteOptions& options, TFailureAftermath& aftermath, const TConsole& console);
 
 }  // namespace morvane::cli

@@ -10,10 +10,6 @@
 namespace morvane::cli {
 namespace {
 
-TBuildSteps TwoFloppies() {
-  return {"out.hdd", "m.img", "b.com", {"a.fdd", "c.fdd"}, "out.txt", true};
-}
-
 // Drives the sink as the Save command does, up to the given number of
 // progress steps (MBR, boot, slots), and stops there as a failure would.
 void Drive(TBuildProgress& progress, int steps, bool complete) {
@@ -30,35 +26,42 @@ void Drive(TBuildProgress& progress, int steps, bool complete) {
   }
 }
 
-struct PlaceCase {
+struct AftermathCase {
   const char* name;
-  int steps;
+  bool outputExisted;
+  int steps;  // -1: the write has not begun
   bool complete;
   std::string expected;
 };
 
-void PrintTo(const PlaceCase& c, std::ostream* os) {
+void PrintTo(const AftermathCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class BuildProgressPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+class BuildProgressAftermathTest : public ::testing::TestWithParam<AftermathCase> {};
 
-TEST_P(BuildProgressPlaceTest, NamesTheFileBeingCopied) {
-  TFailurePlace place;
-  TBuildProgress progress(TwoFloppies(), place, nullptr);
-  Drive(progress, GetParam().steps, GetParam().complete);
-  EXPECT_EQ(place.Describe("Reason."), GetParam().expected);
+TEST_P(BuildProgressAftermathTest, SaysWhatAFailureLeaves) {
+  const AftermathCase& c = GetParam();
+  TFailureAftermath aftermath;
+  aftermath.Set("earlier");
+  TBuildProgress progress("out.hdd", c.outputExisted, aftermath, nullptr);
+  if (c.steps < 0) {
+    progress.SetMaximum(4);
+    progress.SetPosition(0);
+  } else {
+    Drive(progress, c.steps, c.complete);
+  }
+  EXPECT_EQ(aftermath.Text(), c.expected);
 }
 
-const PlaceCase kPlaceCases[] = {
-    {"Mbr", 0, false, "out.hdd: writing stopped while copying the MBR source m.img: Reason."},
-    {"Boot", 1, false, "out.hdd: writing stopped while copying the boot source b.com: Reason."},
-    {"FirstSlot", 2, false, "out.hdd: writing stopped while copying FDD image 1 a.fdd: Reason."},
-    {"LastSlot", 3, false, "out.hdd: writing stopped while copying FDD image 2 c.fdd: Reason."},
-    {"Completing", 4, false, "out.hdd: writing stopped while completing it: Reason."},
-    {"Done", 4, true, "out.hdd: Reason."},
+const AftermathCase kAftermathCases[] = {
+    {"NotBegun", true, -1, false, "earlier"},
+    {"FirstArea", true, 0, false, "out.hdd is left as it was"},
+    {"LastSlot", true, 3, false, "out.hdd is left as it was"},
+    {"NewOutput", false, 2, false, "no file out.hdd was created"},
+    {"Done", true, 4, true, ""},
 };
-INSTANTIATE_TEST_SUITE_P(Steps, BuildProgressPlaceTest, ::testing::ValuesIn(kPlaceCases),
+INSTANTIATE_TEST_SUITE_P(Steps, BuildProgressAftermathTest, ::testing::ValuesIn(kAftermathCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(BuildProgressTest, DrawsABarThatEndsItsLine) {
@@ -70,9 +73,9 @@ TEST(BuildProgressTest, DrawsABarThatEndsItsLine) {
                {2, false, "Запись файла... [###############...............] 2/4\n"}};
   for (const auto& c : cases) {
     std::ostringstream bar;
-    TFailurePlace place;
+    TFailureAftermath aftermath;
     {
-      TBuildProgress progress(TwoFloppies(), place, &bar);
+      TBuildProgress progress("out.hdd", true, aftermath, &bar);
       Drive(progress, c.steps, c.complete);
     }
     std::string text = bar.str();

@@ -269,12 +269,12 @@ class WriteCommandTest : public CardTest {
     std::istringstream in(answer);
     const TConsole console{in, out_, err_, true, false, std::move(stopSignal)};
     TWriteOptions options{Name("work.hdd"), loop_->Node(), false, true};
-    return RunWrite(options, place_, console);
+    return RunWrite(options, aftermath_, console);
   }
 
   std::ostringstream out_;
   std::ostringstream err_;
-  TFailurePlace place_;
+  TFailureAftermath aftermath_;
 };
 
 TEST_F(WriteCommandTest, AsksWithTheDeviceAndWritesOnYes) {
@@ -297,7 +297,7 @@ TEST_F(WriteCommandTest, DrawsABarOnATerminal) {
   std::istringstream in("y\n");
   const TConsole console{in, out_, err_, true, true, {}};
   const TWriteOptions options{Name("work.hdd"), loop_->Node(), false, true};
-  EXPECT_EQ(RunWrite(options, place_, console), kExitSuccess);
+  EXPECT_EQ(RunWrite(options, aftermath_, console), kExitSuccess);
   const std::string err = err_.str();
   EXPECT_TRUE(Contains(err,
                        "\rcomparing [############..................] 1 MiB of 2 MiB, "
