@@ -46,7 +46,7 @@ class TVerdicts {
     if (verdict.kind == TVerdictKind::kRefuse) Refused(file, verdict.text);
   }
   void ThrowIfRefused() {
-    if (!refusals_.empty()) throw Refusal(refusals_);
+    if (!refusals_.empty()) throw TRefusal(refusals_);
   }
 
  private:
@@ -102,7 +102,7 @@ class TBuildInterface : public TUserInterface, public TSaveDialogs {
 void CheckFddCount(std::size_t count, std::ostream& err) {
   const std::string images = std::to_string(count) + " FDD images";
   if (count > static_cast<std::size_t>(kMaxFddCount)) {
-    throw Refusal({images + ": " + kTooManyFddNotice});
+    throw TRefusal({images + ": " + kTooManyFddNotice});
   }
   if (count > static_cast<std::size_t>(kMicroDosFddLimit)) {
     err << WarningLine(images + ": " + Quoted(kManyFddQuestion) + " (building all the same)");
@@ -148,7 +148,7 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
 
   // A start address is refused by its text alone, whatever the boot source.
   if (options.startAddress && !ParseStartAddress(*options.startAddress)) {
-    throw Refusal({NoticeStartAddressInvalid(*options.startAddress)});
+    throw TRefusal({NoticeStartAddressInvalid(*options.startAddress)});
   }
   const bool floppyBoot = boot.origin.FromImage() || IsFloppyName(boot.file);
   if (options.startAddress) {
@@ -186,7 +186,7 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
                           .ui = ui,
                           .dialogs = ui,
                           .progress = progress};
-  if (!SaveImage(save)) throw Refusal(ui.Notices());
+  if (!SaveImage(save)) throw TRefusal(ui.Notices());
   for (const std::string& notice : ui.Notices()) err << WarningLine(notice);
   return kExitSuccess;
 }

@@ -11,7 +11,7 @@ namespace morvane::cli {
 // would refuse (and, without --yes, what it would ask about), then writes the
 // image and its list file through the Save command of the core. Warnings go
 // to `err`; the progress bar too, when `drawProgress` is set. Returns the exit
-// status; refusals throw Refusal or SaveRefused, file failures IoFailure, with
+// status; refusals throw TRefusal or TSaveRefused, file failures TIoFailure, with
 // `aftermath` saying what a failure leaves behind.
 int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::ostream& err,
              bool drawProgress);

@@ -15,7 +15,7 @@ namespace morvane::cli {
 // failure leaves the output as it was (or no file at all); once it is
 // written, nothing is left to say. When given a stream (standard error on a
 // terminal) it draws a progress bar there; without one it draws nothing.
-class TBuildProgress : public ProgressSink {
+class TBuildProgress : public TProgressSink {
  public:
   TBuildProgress(std::string output, bool outputExisted, TFailureAftermath& aftermath,
                  std::ostream* bar);

@@ -33,7 +33,7 @@ TCliRequest ParseArguments(const std::vector<std::string>& arguments) {
   if (parsed.help) {
     request.action = TCliAction::kHelp;
   } else if (parsed.command == nullptr) {
-    if (!parsed.version) throw UsageError("no command given");
+    if (!parsed.version) throw TUsageError("no command given");
     request.action = TCliAction::kVersion;
   } else if (parsed.command->get_name() == "build") {
     request.action = TCliAction::kBuild;

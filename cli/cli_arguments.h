@@ -35,7 +35,7 @@ struct TCliRequest {
   bool operator==(const TCliRequest&) const = default;
 };
 
-// The arguments after the program's name. Throws UsageError for a command
+// The arguments after the program's name. Throws TUsageError for a command
 // line that does not say what to do.
 TCliRequest ParseArguments(const std::vector<std::string>& arguments);
 

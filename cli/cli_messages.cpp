@@ -17,7 +17,7 @@ std::string Line(const std::string& kind, const std::string& text) {
 
 }  // namespace
 
-Refusal::Refusal(std::vector<std::string> reasons)
+TRefusal::TRefusal(std::vector<std::string> reasons)
     : std::runtime_error(FirstOrEmpty(reasons)), reasons_(std::move(reasons)) {}
 
 std::string ErrorLine(const std::string& text) {

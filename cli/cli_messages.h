@@ -21,16 +21,16 @@ inline constexpr int kExitUsage = 2;
 inline constexpr char kProgramName[] = "morvane-cli";
 
 // A command line that does not say what to do (exit status 2).
-class UsageError : public std::runtime_error {
+class TUsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // Sources or a save that the tool refuses before anything is created (exit
 // status 1). Each reason is one error line.
-class Refusal : public std::runtime_error {
+class TRefusal : public std::runtime_error {
  public:
-  explicit Refusal(std::vector<std::string> reasons);
+  explicit TRefusal(std::vector<std::string> reasons);
   const std::vector<std::string>& Reasons() const { return reasons_; }
 
  private:

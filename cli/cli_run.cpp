@@ -32,7 +32,7 @@ int RunCli(const std::vector<std::string>& arguments, TFailureAftermath& afterma
 #ifdef MORVANE_CARD_WRITING
       return RunWrite(request.write, aftermath, console);
 #else
-      throw Refusal({"writing a card is not built for this system"});
+      throw TRefusal({"writing a card is not built for this system"});
 #endif
   }
   return kExitUsage;

@@ -87,7 +87,7 @@ CLI::Validator Refusing(const CLI::Validator& check, const std::string& text) {
   // No description: CLI11 would add it to the value's name in the help.
   return CLI::Validator(
       [check, text](std::string& value) {
-        if (!check(value).empty()) throw UsageError(text);
+        if (!check(value).empty()) throw TUsageError(text);
         return std::string();
       },
       "");
@@ -170,7 +170,7 @@ void TCommandLine::Require(CLI::Option* option, const std::string& whenMissing) 
 }
 
 TParsed TCommandLine::Parse(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) throw UsageError("no command given");
+  if (arguments.empty()) throw TUsageError("no command given");
   // CLI11 reads "--name=" as "--name" and takes the next argument for its
   // value; the empty value is passed on as an argument of its own. After
   // "--" every argument is a name, whatever it looks like.
@@ -203,15 +203,15 @@ TParsed TCommandLine::Parse(const std::vector<std::string>& arguments) {
     return {true, false, nullptr};
   } catch (const CLI::ParseError& error) {
     RefuseUnknownOptions();
-    throw UsageError(TextOf(error, given, unparsed.size()));
+    throw TUsageError(TextOf(error, given, unparsed.size()));
   }
   RefuseUnknownOptions();
   const CLI::App& command = Given();
   const auto surplus = surplusNames_.find(&command);
   if (surplus != surplusNames_.end() && !surplus->second.empty()) {
-    throw UsageError(wrongNames_.at(&command));
+    throw TUsageError(wrongNames_.at(&command));
   }
-  if (!strayNames_.empty()) throw UsageError("unknown command " + strayNames_.front());
+  if (!strayNames_.empty()) throw TUsageError("unknown command " + strayNames_.front());
   return {false, version_, &command == &program_ ? nullptr : &command};
 }
 
@@ -265,7 +265,7 @@ void TCommandLine::RefuseUnknownOptions() const {
     for (const std::string& extra : command->remaining()) {
       if (extra == "--") break;
       if (extra.size() > 1 && extra.starts_with("-")) {
-        throw UsageError("unknown option " + extra.substr(0, extra.find('=')));
+        throw TUsageError("unknown option " + extra.substr(0, extra.find('=')));
       }
     }
   }

@@ -68,7 +68,7 @@ class TCommandLine {
   // A required option, with the usage error when it is left out.
   void Require(CLI::Option* option, const std::string& whenMissing);
 
-  // The arguments after the program's name. Throws UsageError for a command
+  // The arguments after the program's name. Throws TUsageError for a command
   // line that CLI11 or a check of ours refuses; an unknown option is named
   // before anything else that is wrong.
   TParsed Parse(const std::vector<std::string>& arguments);

@@ -12,21 +12,21 @@ namespace morvane::cli {
 int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath) {
   // The sources are opened here first, so that a failure names the right one.
   if (options.system) {
-    ByteReader system(*options.system);
+    TByteReader system(*options.system);
     if (system.Size() < kSystemAreaSize) {
-      throw Refusal({*options.system + ": " + std::to_string(system.Size()) +
-                     " bytes, fewer than the 40960 bytes of a system area"});
+      throw TRefusal({*options.system + ": " + std::to_string(system.Size()) +
+                      " bytes, fewer than the 40960 bytes of a system area"});
     }
     system.Close();
   }
-  ByteReader(options.image).Close();
+  TByteReader(options.image).Close();
 
   aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
                                            : "no file " + options.output + " was created");
   const TExtractRequest request{options.image, options.slot, options.output, options.system,
                                 FloppySizeForCylinders(options.cylinders)};
   std::vector<std::string> reasons = ExtractFloppy(request);
-  if (!reasons.empty()) throw Refusal(reasons);
+  if (!reasons.empty()) throw TRefusal(reasons);
   return kExitSuccess;
 }
 

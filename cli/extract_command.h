@@ -5,8 +5,8 @@
 
 namespace morvane::cli {
 
-// Writes a slot of an image back as a floppy image. Refusals throw Refusal,
-// file failures IoFailure, with `aftermath` saying what the failure leaves behind. Returns
+// Writes a slot of an image back as a floppy image. Refusals throw TRefusal,
+// file failures TIoFailure, with `aftermath` saying what the failure leaves behind. Returns
 // the exit status.
 int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath);
 

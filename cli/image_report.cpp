@@ -127,9 +127,9 @@ int RunInspect(const TInspectOptions& options, TFailureAftermath& aftermath, std
                          : FormatFloppyCatalog(options.image, catalog, options.files));
   } else {
     if (disk.Size() < kFirstSlotOffset) {
-      throw Refusal({options.image + ": " + std::to_string(disk.Size()) +
-                     " bytes, fewer than the 41984 bytes of an image without FDD slots: "
-                     "not an image"});
+      throw TRefusal({options.image + ": " + std::to_string(disk.Size()) +
+                      " bytes, fewer than the 41984 bytes of an image without FDD slots: "
+                      "not an image"});
     }
     TImageCatalog catalog = ReadImageCatalog(disk);
     out << (options.json ? ImageCatalogJson(options.image, catalog)

@@ -24,8 +24,8 @@ std::string FormatFloppyCatalog(const std::string& name, const TFloppyCatalog& c
 
 // Writes the report to `out` (text or JSON as asked); the count of bytes
 // read to `err` when asked. Returns the exit status. An image shorter than
-// 41984 bytes is refused (Refusal); a file that cannot be read throws
-// IoFailure.
+// 41984 bytes is refused (TRefusal); a file that cannot be read throws
+// TIoFailure.
 int RunInspect(const TInspectOptions& options, TFailureAftermath& aftermath, std::ostream& out,
                std::ostream& err);
 

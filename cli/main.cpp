@@ -7,17 +7,7 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#define MORVANE_ISATTY _isatty
-#define MORVANE_STDERR_FILENO 2
-#define MORVANE_STDIN_FILENO 0
-#else
 #include <unistd.h>
-#define MORVANE_ISATTY isatty
-#define MORVANE_STDERR_FILENO STDERR_FILENO
-#define MORVANE_STDIN_FILENO STDIN_FILENO
-#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -33,25 +23,22 @@ namespace {
 // Runs the command and reports its failures; returns the exit status.
 int Run(const std::vector<std::string>& arguments) {
   using namespace morvane::cli;
-  const TConsole console{std::cin,
-                         std::cout,
-                         std::cerr,
-                         MORVANE_ISATTY(MORVANE_STDIN_FILENO) != 0,
-                         MORVANE_ISATTY(MORVANE_STDERR_FILENO) != 0,
-                         {}};
+  const TConsole console{
+      std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) != 0, ::isatty(STDERR_FILENO) != 0,
+      {}};
   TFailureAftermath aftermath;
   try {
     return RunCli(arguments, aftermath, console);
-  } catch (const UsageError& error) {
+  } catch (const TUsageError& error) {
     std::cerr << ErrorLine(error.what()) << UsageText() << "Try 'morvane-cli --help'.\n";
     return kExitUsage;
-  } catch (const Refusal& refusal) {
+  } catch (const TRefusal& refusal) {
     for (const std::string& reason : refusal.Reasons()) std::cerr << ErrorLine(reason);
     return kExitFailure;
-  } catch (const morvane::SaveRefused& refusal) {
+  } catch (const morvane::TSaveRefused& refusal) {
     std::cerr << ErrorLine(refusal.what());
     return kExitFailure;
-  } catch (const morvane::IoFailure& failure) {
+  } catch (const morvane::TIoFailure& failure) {
     // The failure names its step and file; a note of its own says what it
     // leaves behind better than the command's general one.
     std::cerr << ErrorLine(failure.UserText());
@@ -75,7 +62,7 @@ int FlushStandardOutput(int status) {
   if (error == 0 && (std::ferror(stdout) || !std::cout)) error = errno != 0 ? errno : EIO;
   if (error == 0) return status;
   std::cerr << ErrorLine(
-      morvane::IoFailure::FromSystem(error, "writing the standard output", "").UserText());
+      morvane::TIoFailure::FromSystem(error, "writing the standard output", "").UserText());
   return kExitFailure;
 }
 

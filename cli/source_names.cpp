@@ -83,29 +83,29 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
   int slotCount = 0;
   try {
     slotCount = ReadHddSlotCount(image);
-  } catch (const NotAnImage&) {
-    throw Refusal({given + ": " + imageGiven + " is not a hard-disk image: its size is " +
-                   std::to_string(fs::file_size(image)) +
-                   " bytes, an image has 41984 + N * 803840 (N from 0 to 255)"});
+  } catch (const TNotAnImage&) {
+    throw TRefusal({given + ": " + imageGiven + " is not a hard-disk image: its size is " +
+                    std::to_string(fs::file_size(image)) +
+                    " bytes, an image has 41984 + N * 803840 (N from 0 to 255)"});
   }
   const TImageAreaNames names = ImageAreaNames(image, slotCount);
   if (use == TSourceUse::kMbr) {
-    if (area != "mbr") throw UsageError(given + ": " + kAreaSyntax);
+    if (area != "mbr") throw TUsageError(given + ": " + kAreaSyntax);
     return {{given, image, ImageMbrOrigin(image), names.mbr}};
   }
   if (use == TSourceUse::kBoot) {
-    if (area != "boot") throw UsageError(given + ": " + kAreaSyntax);
+    if (area != "boot") throw TUsageError(given + ": " + kAreaSyntax);
     return {{given, image, ImageBootOrigin(image), names.boot}};
   }
   const std::optional<TSlotRange> range = SlotRange(area);
-  if (!range) throw UsageError(given + ": " + kAreaSyntax);
+  if (!range) throw TUsageError(given + ": " + kAreaSyntax);
   if (range->first > range->last) {
-    throw UsageError(given + ": the range of slots runs backwards");
+    throw TUsageError(given + ": the range of slots runs backwards");
   }
   if (range->first < 1 || range->last > slotCount) {
     const std::string count = std::to_string(slotCount);
-    throw Refusal({given + ": " + imageGiven + " holds " + count + " slots" +
-                   (slotCount > 0 ? " (1 to " + count + ")" : std::string())});
+    throw TRefusal({given + ": " + imageGiven + " holds " + count + " slots" +
+                    (slotCount > 0 ? " (1 to " + count + ")" : std::string())});
   }
   std::vector<TNamedSource> slots;
   for (int slot = range->first; slot <= range->last; ++slot) {

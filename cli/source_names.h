@@ -31,8 +31,8 @@ struct TNamedSource {
 };
 
 // The rows a name stands for: one for a file, one per slot for an image's
-// slots. An @ form that does not fit the use throws UsageError; an image
-// that is no image, or a slot it does not hold, throws Refusal. Warnings (a
+// slots. An @ form that does not fit the use throws TUsageError; an image
+// that is no image, or a slot it does not hold, throws TRefusal. Warnings (a
 // file whose name looks like an @ form) go to err.
 std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse use,
                                             std::ostream& err);

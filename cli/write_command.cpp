@@ -131,7 +131,7 @@ std::string StopText(const std::string& device, int signal, const TCardWriteResu
 }
 
 // The card write as the command line runs it: refusals become the error
-// lines of a Refusal, the question is asked on the terminal (or answered by
+// lines of a TRefusal, the question is asked on the terminal (or answered by
 // --yes), and the termination signals ask the write to stop while it runs.
 class TCliCardWrite : public TCardWriteInterface {
  public:
@@ -143,7 +143,7 @@ class TCliCardWrite : public TCardWriteInterface {
     for (const TCardProblem& problem : plan.problems) {
       reasons.push_back(ProblemText(problem, options_.device, plan.deviceSize, plan.imageSize));
     }
-    throw Refusal(reasons);
+    throw TRefusal(reasons);
   }
 
   bool ConfirmCardWrite(const TCardWritePlan& plan) override {
@@ -161,8 +161,8 @@ class TCliCardWrite : public TCardWriteInterface {
     }
     if (options_.yes) return true;
     if (!console_.inIsTerminal) {
-      throw Refusal({options_.device + ": no terminal to ask whether to write it; --yes writes "
-                                       "without asking"});
+      throw TRefusal({options_.device + ": no terminal to ask whether to write it; --yes writes "
+                                        "without asking"});
     }
     console_.err << "Write " << options_.image << " (" << SizeText(imageSize) << ") to "
                  << options_.device << "? Its first " << Bytes(imageSize) << " are replaced. [y/N] "

@@ -9,7 +9,7 @@ namespace morvane::cli {
 // Writes an image to a card's block device, only where the two differ, and
 // reads the written bytes back. The device and the question go to the
 // console's `err`, the answer comes from its `in`, the counts go to `out`. The device is refused
-// (Refusal) when it is not a block device, is mounted or carries a mounted file system, is smaller
+// (TRefusal) when it is not a block device, is mounted or carries a mounted file system, is smaller
 // than the image, is not removable without --force-fixed, or cannot be opened
 // for writing; the user is asked unless --yes is given, and without a
 // terminal to ask on the write is refused. Returns the exit status: 0 when

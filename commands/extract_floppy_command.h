@@ -24,7 +24,7 @@ std::string ExtractedFloppyName(const TSourceTable& table, int row);
 // Writes the row's slot to `output`. What refuses it (files the floppy's
 // size does not hold, an output that names the image) is one notice and
 // nothing is written. True when the floppy was written; a file failure
-// throws IoFailure.
+// throws TIoFailure.
 bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& output,
                       TUserInterface& ui);
 

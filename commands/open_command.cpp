@@ -36,10 +36,10 @@ std::optional<std::string> OpenSourcesOf(TCommandContext& context, const std::st
   try {
     opened = OpenSources(fullName, context.table.NameRules());
     startAddress = StartAddressFor(opened.boot, context.startAddress);
-  } catch (const NotAnImage& notAnImage) {
+  } catch (const TNotAnImage& notAnImage) {
     context.ui.Notify(notAnImage.what());
     return std::nullopt;
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     context.ui.Notify(NoticeNotOpened(fullName, failure.UserText()));
     return std::nullopt;
   }

@@ -12,12 +12,12 @@
 namespace morvane {
 
 std::optional<std::string> SaveRefusal(const TSourceTable& table,
-                                       const std::string& startAddressText, ProgressSink& sink) {
+                                       const std::string& startAddressText, TProgressSink& sink) {
   if (!table.AllStepsReady()) return kNoticeNotAllComponents;
   const TSourceRow& bootRow = table.Row(kBootRow);
   if (!CopiesBootArea(bootRow)) {
     if (!ParseStartAddress(startAddressText)) return NoticeStartAddressInvalid(startAddressText);
-    ByteReader boot(bootRow.FullName());
+    TByteReader boot(bootRow.FullName());
     if (boot.Size() > kMaxOsFileSize) return NoticeOsFileTooLarge(bootRow.FileName);
   }
   sink.SetMaximum(table.RowCount() - 2);

@@ -31,19 +31,19 @@ struct TSaveContext {
   std::string offeredName;
   TUserInterface& ui;
   TSaveDialogs& dialogs;
-  ProgressSink& progress;
+  TProgressSink& progress;
 };
 
 // Why the table cannot be saved, checked before anything is asked or
 // created; nothing when it can, after setting the progress maximum to N + 2
-// and the position to 0. May throw IoFailure when the boot source cannot be
+// and the position to 0. May throw TIoFailure when the boot source cannot be
 // opened.
 std::optional<std::string> SaveRefusal(const TSourceTable& table,
-                                       const std::string& startAddressText, ProgressSink& sink);
+                                       const std::string& startAddressText, TProgressSink& sink);
 
 // Runs the whole command. Returns the name of the image written; nothing when
 // the command ended before writing (a refusal, No, a cancel). A file failure
-// throws IoFailure and a refusal found while writing SaveRefused; neither
+// throws TIoFailure and a refusal found while writing TSaveRefused; neither
 // leaves anything behind.
 std::optional<std::string> SaveImage(const TSaveContext& context);
 

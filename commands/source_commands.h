@@ -19,7 +19,7 @@ struct TCommandContext {
 
 // The choose command on the current row: the MBR source on row 1, the boot
 // source on row 2, FDD images inserted before an FDD row or appended at the
-// closing row. A check whose file cannot be read ends it with IoFailure; on
+// closing row. A check whose file cannot be read ends it with TIoFailure; on
 // the FDD rows the images taken so far stay and the rows opened for the rest
 // are closed up before the failure goes on, so the table is whole again. The
 // header row and rows outside the table do nothing.

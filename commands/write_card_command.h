@@ -38,7 +38,7 @@ struct TCardWriteRequest {
   bool allowFixed = false;  // a fixed disk may be written
 };
 
-// File failures throw IoFailure, a card that did not keep a block
+// File failures throw TIoFailure, a card that did not keep a block
 // TCardVerifyFailure.
 TCardWriteOutcome WriteCardCommand(const TCardWriteRequest& request, TCardWriteInterface& ui);
 

@@ -44,9 +44,10 @@ void CheckInUse(const TBlockDevice& part, const std::vector<TMountOnDevice>& mou
   for (const TMountOnDevice& mount : mounts) {
     if (!mount.On(part.number)) continue;
     if (mount.entry->mountPoint == "/") {
-      problems.push_back({TCardProblemKind::kHoldsRoot, part.node, {}, "/", {}});
+      problems.push_back({TCardProblemKind::kHoldsRoot, part.node, {}, "/", {}, {}});
     } else {
-      problems.push_back({TCardProblemKind::kMounted, part.node, {}, mount.entry->mountPoint, {}});
+      problems.push_back(
+          {TCardProblemKind::kMounted, part.node, {}, mount.entry->mountPoint, {}, {}});
     }
   }
   for (const TBlockDevice& holder : HoldersOf(part)) {
@@ -57,6 +58,7 @@ void CheckInUse(const TBlockDevice& part, const std::vector<TMountOnDevice>& mou
                           part.node,
                           holder.node,
                           mount.entry->mountPoint,
+                          {},
                           {}});
     }
   }
@@ -69,17 +71,17 @@ TCardDeviceCheck CheckCardDevice(const std::string& path, std::int64_t imageSize
   TCardDeviceCheck check;
   struct stat status;
   if (::stat(path.c_str(), &status) != 0) {
-    check.problems.push_back({TCardProblemKind::kNotFound, path, {}, {}, std::strerror(errno)});
+    check.problems.push_back({TCardProblemKind::kNotFound, path, {}, {}, std::strerror(errno), {}});
     return check;
   }
   if (!S_ISBLK(status.st_mode)) {
     check.problems.push_back(
-        {TCardProblemKind::kNotBlockDevice, path, {}, {}, FileKindText(status.st_mode)});
+        {TCardProblemKind::kNotBlockDevice, path, {}, {}, FileKindText(status.st_mode), {}});
     return check;
   }
   check.device = DescribeBlockDevice({major(status.st_rdev), minor(status.st_rdev)});
   if (!check.device) {
-    check.problems.push_back({TCardProblemKind::kUnknownDevice, path, {}, {}, {}});
+    check.problems.push_back({TCardProblemKind::kUnknownDevice, path, {}, {}, {}, {}});
     return check;
   }
   const TBlockDevice& device = *check.device;
@@ -89,10 +91,10 @@ TCardDeviceCheck CheckCardDevice(const std::string& path, std::int64_t imageSize
     CheckInUse(partition, onDevices, check.problems);
   }
   if (device.size < imageSize) {
-    check.problems.push_back({TCardProblemKind::kTooSmall, device.node, {}, {}, {}});
+    check.problems.push_back({TCardProblemKind::kTooSmall, device.node, {}, {}, {}, {}});
   }
   if (!device.removable && !allowFixed) {
-    check.problems.push_back({TCardProblemKind::kNotRemovable, device.node, {}, {}, {}});
+    check.problems.push_back({TCardProblemKind::kNotRemovable, device.node, {}, {}, {}, {}});
   }
   return check;
 }

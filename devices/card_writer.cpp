@@ -110,12 +110,12 @@ TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string&
 
   try {
     plan.card = std::make_unique<TDeviceFile>(devicePath, TDeviceAccess::kWriteExclusive);
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     if (failure.Code() == kErrAccessDenied) {
       plan.problems.push_back(
-          {.kind = TCardProblemKind::kAccessDenied, .part = devicePath, .group = NodeGroup(devicePath)});
+          {TCardProblemKind::kAccessDenied, devicePath, {}, {}, {}, NodeGroup(devicePath)});
     } else if (failure.SystemError() == EBUSY) {
-      plan.problems.push_back({.kind = TCardProblemKind::kInUse, .part = devicePath});
+      plan.problems.push_back({TCardProblemKind::kInUse, devicePath, {}, {}, {}, {}});
     } else {
       throw;
     }
@@ -123,7 +123,7 @@ TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string&
   }
   plan.deviceSize = plan.card->Size();
   if (plan.deviceSize < plan.imageSize) {
-    plan.problems.push_back({TCardProblemKind::kTooSmall, devicePath, {}, {}, {}});
+    plan.problems.push_back({TCardProblemKind::kTooSmall, devicePath, {}, {}, {}, {}});
     plan.card.reset();
     return plan;
   }

@@ -88,12 +88,12 @@ struct TCardWritePlan {
 // writing. The card is opened before the question, so that a user who may
 // not write it learns so first (kAccessDenied); a device the kernel holds is
 // kInUse, and its true size is checked again (kTooSmall). Other file
-// failures throw IoFailure.
+// failures throw TIoFailure.
 TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string& devicePath,
                                 bool allowFixed);
 
 // Writes the image's first imageSize bytes onto the card, which has at least
-// as many. File failures throw IoFailure, a failed read-back
+// as many. File failures throw TIoFailure, a failed read-back
 // TCardVerifyFailure; a stop returns.
 TCardWriteResult WriteCard(TDeviceFile& image, std::int64_t imageSize, TDeviceFile& card,
                            TCardWriteSink& sink);

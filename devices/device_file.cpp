@@ -21,15 +21,15 @@ constexpr int kClosed = -1;
 TDeviceFile::TDeviceFile(const std::string& path, TDeviceAccess access)
     : path_(path), descriptor_(kClosed) {
   const std::string step = "opening " + path;
-  if (path.empty()) throw IoFailure(kErrInvalidFileName, step, path);
+  if (path.empty()) throw TIoFailure(kErrInvalidFileName, step, path);
   struct stat status;
   if (::stat(path.c_str(), &status) != 0) ThrowSystemIoFailure(errno, step, path);
   // Nothing else: a character device or a FIFO could block or swallow the
   // bytes. The card checks refuse them before with a message of their own.
   if (!S_ISBLK(status.st_mode) && !S_ISREG(status.st_mode)) {
-    throw IoFailure(kErrNotAFile,
-                    "Is " + FileKindText(status.st_mode) + ", not a block device or a file", step,
-                    path);
+    throw TIoFailure(kErrNotAFile,
+                     "Is " + FileKindText(status.st_mode) + ", not a block device or a file", step,
+                     path);
   }
   // O_EXCL without O_CREAT means "exclusively" for a block device only.
   const int mode = access == TDeviceAccess::kRead ? O_RDONLY
@@ -81,7 +81,7 @@ void TDeviceFile::ReadAt(std::int64_t offset, std::span<std::byte> block) {
     const ssize_t done = ::pread(descriptor_, block.data(), block.size(), at);
     if (done < 0 && errno == EINTR) continue;
     if (done < 0) ThrowSystemIoFailure(errno, Step("reading", offset), path_);
-    if (done == 0) throw IoFailure(kErrReadBeyondEnd, Step("reading", offset), path_);
+    if (done == 0) throw TIoFailure(kErrReadBeyondEnd, Step("reading", offset), path_);
     block = block.subspan(static_cast<std::size_t>(done));
     at += done;
   }
@@ -93,7 +93,7 @@ void TDeviceFile::WriteAt(std::int64_t offset, std::span<const std::byte> block)
     if (done < 0 && errno == EINTR) continue;
     if (done < 0) ThrowSystemIoFailure(errno, Step("writing", offset), path_);
     // A device that takes nothing is full: its end is reached.
-    if (done == 0) throw IoFailure(kErrDiskFull, Step("writing", offset), path_);
+    if (done == 0) throw TIoFailure(kErrDiskFull, Step("writing", offset), path_);
     block = block.subspan(static_cast<std::size_t>(done));
     at += done;
   }

@@ -16,7 +16,7 @@ enum class TDeviceAccess {
 
 // A block device or a regular file read and written at given offsets: a card
 // that an image is written to in place (or an image of a card, as the tests
-// use), and the image read beside it. Every failure throws IoFailure, which
+// use), and the image read beside it. Every failure throws TIoFailure, which
 // names the step and the file; a user who may not open it gets "File access
 // denied".
 class TDeviceFile {

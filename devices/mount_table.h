@@ -29,7 +29,7 @@ struct TMountEntry {
 // shape above are skipped.
 std::vector<TMountEntry> ParseMountInfo(std::string_view text);
 
-// The mounts seen by this process. Throws IoFailure when the table cannot be
+// The mounts seen by this process. Throws TIoFailure when the table cannot be
 // read.
 std::vector<TMountEntry> ReadMountTable();
 

@@ -81,7 +81,8 @@ class TDirectoryJudge {
     faulty_.insert(entry);
   }
 
-  // Takes the blocks of a file entry; returns those the medium holds.
+  // Appends every non-zero block of a file entry to `blocks` and names each
+  // that lies beyond DSM or the medium, in the directory, or is claimed twice.
   void Blocks(int index, TEntry entry, const std::string& name, std::vector<int>& blocks) {
     for (int i = 0; i < kBlocksPerEntry; ++i) {
       const std::size_t at = 16 + 2 * static_cast<std::size_t>(i);

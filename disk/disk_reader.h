@@ -12,7 +12,7 @@ namespace morvane {
 
 // A file read structure by structure, each from its own offset, so that a
 // look inside a large image reads a few KiB per part rather than the whole
-// file. It counts the bytes it has read. Failures throw IoFailure; a
+// file. It counts the bytes it has read. Failures throw TIoFailure; a
 // structure that reaches past the end of the file is code 100.
 class TDiskReader {
  public:
@@ -32,7 +32,7 @@ class TDiskReader {
   void Close() { file_.Close(); }
 
  private:
-  ByteReader file_;
+  TByteReader file_;
   std::int64_t size_;
   std::int64_t bytesRead_ = 0;
 };

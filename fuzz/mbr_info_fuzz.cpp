@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bool failed = false;
       try {
         ReadMbr(disk);
-      } catch (const IoFailure& failure) {
+      } catch (const TIoFailure& failure) {
         failed = failure.Code() == kErrReadBeyondEnd;
       }
       MORVANE_FUZZ_CHECK(failed);

@@ -69,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<cli::TNamedSource> rows;
   try {
     rows = cli::ResolveSourceName(given, use, err);
-  } catch (const cli::UsageError& error) {
+  } catch (const cli::TUsageError& error) {
     MORVANE_FUZZ_CHECK(std::string(error.what()).starts_with(given + ": "));
     return 0;
-  } catch (const cli::Refusal& refusal) {
+  } catch (const cli::TRefusal& refusal) {
     MORVANE_FUZZ_CHECK(!refusal.Reasons().empty());
     for (const std::string& reason : refusal.Reasons()) {
       MORVANE_FUZZ_CHECK(reason.starts_with(given + ": "));

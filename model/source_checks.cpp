@@ -38,7 +38,7 @@ struct TRecordStart {
   std::uint8_t startAddressHigh = 0;
 };
 
-TRecordStart ReadRecordStart(ByteReader& file, std::int64_t offset) {
+TRecordStart ReadRecordStart(TByteReader& file, std::int64_t offset) {
   std::array<std::uint8_t, BootRecordTemplate.size()> record{};
   file.ReadAt(offset, std::as_writable_bytes(std::span(record)));
   return {MatchesBootRecordTemplate(record), record[1]};
@@ -63,7 +63,7 @@ TFddCheck Test_FDD(const std::string& fullName) {
 }
 
 TBootCheck Test_ImageBoot(const std::string& imageName, TStartAddressBox& startAddress) {
-  ByteReader file(imageName);
+  TByteReader file(imageName);
   if (file.Size() < kFirstSlotOffset) {
     file.Close();
     return TBootCheck::kTooShort;
@@ -78,7 +78,7 @@ TBootCheck Test_Boot(const std::string& fullName, TStartAddressBox& startAddress
   const std::string extension = UpperCase(ExtractFileExt(fullName));
   // The file is opened whatever the extension, so a candidate that cannot be
   // opened fails the same way for every kind of boot source.
-  ByteReader file(fullName);
+  TByteReader file(fullName);
   const std::int64_t size = file.Size();
 
   TBootCheck result = TBootCheck::kAccepted;

@@ -3,7 +3,7 @@
 // The checks of a candidate source, by its size (taken as a 64-bit value),
 // the extension of its name and, for a floppy offered as boot source, the
 // first 31 bytes of its boot record. They show nothing; a file that cannot be
-// opened or read throws IoFailure.
+// opened or read throws TIoFailure.
 
 #include <cstdint>
 #include <string>

@@ -51,7 +51,7 @@ struct TSourceWarning {
   bool operator==(const TSourceWarning&) const = default;
 };
 
-// Sources that cannot be opened or read throw IoFailure; sources too short
+// Sources that cannot be opened or read throw TIoFailure; sources too short
 // for a structure give no warning about it (the checks judge their sizes).
 std::vector<TSourceWarning> SourceWarnings(const TSourceTable& table);
 

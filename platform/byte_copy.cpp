@@ -2,7 +2,7 @@
 
 namespace morvane {
 
-void CopyBytes(ByteReader& source, OutputFile& output, std::int64_t count,
+void CopyBytes(TByteReader& source, TOutputFile& output, std::int64_t count,
                std::span<std::byte> block) {
   ForEachPart(count, block, [&](std::span<std::byte> part) {
     source.ReadExact(part);
@@ -10,7 +10,7 @@ void CopyBytes(ByteReader& source, OutputFile& output, std::int64_t count,
   });
 }
 
-void CopyBytesAt(ByteReader& source, std::int64_t offset, OutputFile& output, std::int64_t count,
+void CopyBytesAt(TByteReader& source, std::int64_t offset, TOutputFile& output, std::int64_t count,
                  std::span<std::byte> block) {
   ForEachPart(count, block, [&](std::span<std::byte> part) {
     source.ReadAt(offset, part);

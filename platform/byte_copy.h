@@ -11,11 +11,11 @@
 namespace morvane {
 
 // Copies the source's next count bytes to the output, through the block.
-void CopyBytes(ByteReader& source, OutputFile& output, std::int64_t count,
+void CopyBytes(TByteReader& source, TOutputFile& output, std::int64_t count,
                std::span<std::byte> block);
 // Copies count bytes from the source's offset to the output, through the
 // block; a source too short for them fails with a read past its end.
-void CopyBytesAt(ByteReader& source, std::int64_t offset, OutputFile& output, std::int64_t count,
+void CopyBytesAt(TByteReader& source, std::int64_t offset, TOutputFile& output, std::int64_t count,
                  std::span<std::byte> block);
 
 }  // namespace morvane

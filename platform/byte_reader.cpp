@@ -36,16 +36,16 @@ bool IsReadableKind(mode_t mode) {
   return S_ISREG(mode) || S_ISBLK(mode);
 }
 
-IoFailure NotReadable(mode_t mode, const std::string& name) {
-  return IoFailure(kErrNotAFile,
-                   "Is " + FileKindText(mode) + ", not a file or a block device to read",
-                   OpeningStep(name), name);
+TIoFailure NotReadable(mode_t mode, const std::string& name) {
+  return TIoFailure(kErrNotAFile,
+                    "Is " + FileKindText(mode) + ", not a file or a block device to read",
+                    OpeningStep(name), name);
 }
 
 }  // namespace
 
-ByteReader::ByteReader(const std::string& fullName) : fullName_(fullName), fd_(kNoFile) {
-  if (fullName.empty()) throw IoFailure(kErrInvalidFileName, OpeningStep("\"\""), fullName);
+TByteReader::TByteReader(const std::string& fullName) : fullName_(fullName), fd_(kNoFile) {
+  if (fullName.empty()) throw TIoFailure(kErrInvalidFileName, OpeningStep("\"\""), fullName);
   // The kind is checked before the file is opened, so that a FIFO is never
   // waited on and a device with side effects on open is never opened.
   struct stat status;
@@ -65,11 +65,11 @@ ByteReader::ByteReader(const std::string& fullName) : fullName_(fullName), fd_(k
     ThrowErrno(OpeningStep(fullName), fullName);
 }
 
-ByteReader::~ByteReader() {
+TByteReader::~TByteReader() {
   if (fd_ != kNoFile) ::close(fd_);
 }
 
-std::int64_t ByteReader::Size() const {
+std::int64_t TByteReader::Size() const {
   const std::string step = "taking the size of " + fullName_;
   struct stat status;
   if (::fstat(fd_, &status) != 0) ThrowErrno(step, fullName_);
@@ -84,46 +84,46 @@ std::int64_t ByteReader::Size() const {
   return static_cast<std::int64_t>(status.st_size);
 }
 
-void ByteReader::ReadExact(std::span<std::byte> block) {
+void TByteReader::ReadExact(std::span<std::byte> block) {
   while (!block.empty()) {
     ssize_t done = ::read(fd_, block.data(), block.size());
     if (done < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(ReadingStep(fullName_), fullName_);
     }
-    if (done == 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
+    if (done == 0) throw TIoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
     block = block.subspan(static_cast<std::size_t>(done));
   }
 }
 
-void ByteReader::ReadAt(std::int64_t offset, std::span<std::byte> block) {
-  if (offset < 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
+void TByteReader::ReadAt(std::int64_t offset, std::span<std::byte> block) {
+  if (offset < 0) throw TIoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
   while (!block.empty()) {
     ssize_t done = ::pread(fd_, block.data(), block.size(), static_cast<off_t>(offset));
     if (done < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(ReadingStep(fullName_), fullName_);
     }
-    if (done == 0) throw IoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
+    if (done == 0) throw TIoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
     block = block.subspan(static_cast<std::size_t>(done));
     offset += done;
   }
 }
 
-void ByteReader::Skip(std::int64_t count) {
+void TByteReader::Skip(std::int64_t count) {
   std::vector<std::byte> block(
       static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kCopyBlockSize)));
   ForEachPart(count, block, [&](std::span<std::byte> part) { ReadExact(part); });
 }
 
-void ByteReader::Close() {
+void TByteReader::Close() {
   const int fd = fd_;
   fd_ = kNoFile;
   if (::close(fd) != 0) ThrowErrno("closing " + fullName_, fullName_);
 }
 
 std::int64_t FileSize(const std::string& fullName) {
-  ByteReader file(fullName);
+  TByteReader file(fullName);
   const std::int64_t size = file.Size();
   file.Close();
   return size;

@@ -12,14 +12,14 @@ namespace morvane {
 // A file opened for reading from its first byte on: a regular file or a block
 // device (an MBR read straight from a card). A directory, FIFO, socket or
 // character device is refused when it is opened, without waiting on it. Every
-// failure throws IoFailure naming the file and the step; a read that would go
+// failure throws TIoFailure naming the file and the step; a read that would go
 // past the end of the file throws code 100.
-class ByteReader {
+class TByteReader {
  public:
-  explicit ByteReader(const std::string& fullName);
-  ~ByteReader();
-  ByteReader(const ByteReader&) = delete;
-  ByteReader& operator=(const ByteReader&) = delete;
+  explicit TByteReader(const std::string& fullName);
+  ~TByteReader();
+  TByteReader(const TByteReader&) = delete;
+  TByteReader& operator=(const TByteReader&) = delete;
 
   // The file's length in bytes, taken from the open file; a block device's
   // is its capacity.

@@ -42,31 +42,31 @@ std::string WithFullStop(const std::string& text) {
   return text + '.';
 }
 
-IoFailure::IoFailure(int code, std::string step, std::string fileName)
-    : IoFailure(code, IoErrorText(code), std::move(step), std::move(fileName)) {}
+TIoFailure::TIoFailure(int code, std::string step, std::string fileName)
+    : TIoFailure(code, IoErrorText(code), std::move(step), std::move(fileName)) {}
 
-IoFailure::IoFailure(int code, std::string reason, std::string step, std::string fileName)
+TIoFailure::TIoFailure(int code, std::string reason, std::string step, std::string fileName)
     : std::runtime_error(Joined(step, reason)),
       code_(code),
       reason_(std::move(reason)),
       step_(std::move(step)),
       fileName_(std::move(fileName)) {}
 
-IoFailure IoFailure::FromSystem(int systemError, std::string step, std::string fileName) {
+TIoFailure TIoFailure::FromSystem(int systemError, std::string step, std::string fileName) {
   const int code = IoErrorCodeFromSystem(systemError);
-  IoFailure failure(code, code == kErrSystem ? SystemErrorText(systemError) : IoErrorText(code),
-                    std::move(step), std::move(fileName));
+  TIoFailure failure(code, code == kErrSystem ? SystemErrorText(systemError) : IoErrorText(code),
+                     std::move(step), std::move(fileName));
   failure.systemError_ = systemError;
   return failure;
 }
 
-IoFailure IoFailure::WithNote(std::string note) const {
-  IoFailure failure = *this;
+TIoFailure TIoFailure::WithNote(std::string note) const {
+  TIoFailure failure = *this;
   failure.note_ = std::move(note);
   return failure;
 }
 
-std::string IoFailure::UserText() const {
+std::string TIoFailure::UserText() const {
   std::string text = WithFullStop(what());
   if (!note_.empty()) text += " " + WithFullStop(note_);
   return text;
@@ -112,7 +112,7 @@ std::string SystemErrorText(int systemError) {
 }  // namespace
 
 void ThrowSystemIoFailure(int systemError, const std::string& step, const std::string& fileName) {
-  throw IoFailure::FromSystem(systemError, step, fileName);
+  throw TIoFailure::FromSystem(systemError, step, fileName);
 }
 
 }  // namespace morvane

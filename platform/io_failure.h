@@ -35,14 +35,14 @@ std::string WithFullStop(const std::string& text);
 // flush, close, rename. It ends the command that is running. It names the
 // step that failed, which names the file ("reading /x/a.fdd"), and the reason
 // ("Read beyond end of file"); what() is "step: reason".
-class IoFailure : public std::runtime_error {
+class TIoFailure : public std::runtime_error {
  public:
   // A failure under one of the program's codes, with that code's text.
-  explicit IoFailure(int code, std::string step = {}, std::string fileName = {});
+  explicit TIoFailure(int code, std::string step = {}, std::string fileName = {});
   // A failure with a reason of its own (kErrNotAFile: "Is a FIFO").
-  IoFailure(int code, std::string reason, std::string step, std::string fileName);
+  TIoFailure(int code, std::string reason, std::string step, std::string fileName);
   // A system error (errno) during the step.
-  static IoFailure FromSystem(int systemError, std::string step, std::string fileName);
+  static TIoFailure FromSystem(int systemError, std::string step, std::string fileName);
 
   // The program's code, or kErrSystem.
   int Code() const { return code_; }
@@ -54,7 +54,7 @@ class IoFailure : public std::runtime_error {
   const std::string& FileName() const { return fileName_; }
   // A sentence that tells what the failure leaves behind, shown after it.
   const std::string& Note() const { return note_; }
-  IoFailure WithNote(std::string note) const;
+  TIoFailure WithNote(std::string note) const;
 
   // "step: reason." and the note, as the user is shown the failure.
   std::string UserText() const;

@@ -75,14 +75,14 @@ std::string OutputTarget(const std::string& finalName) {
   return name;
 }
 
-std::optional<IoFailure> OutputProblem(const std::string& finalName) {
-  if (finalName.empty()) return IoFailure(kErrInvalidFileName, ReplacingStep("\"\""), finalName);
+std::optional<TIoFailure> OutputProblem(const std::string& finalName) {
+  if (finalName.empty()) return TIoFailure(kErrInvalidFileName, ReplacingStep("\"\""), finalName);
   const std::string target = OutputTarget(finalName);
   const std::string step = ReplacingStep(finalName);
   struct stat status;
   if (::stat(target.c_str(), &status) == 0) {
     if (!S_ISREG(status.st_mode)) {
-      return IoFailure(
+      return TIoFailure(
           kErrNotAFile,
           "Is " + FileKindText(status.st_mode) + ", not a regular file that a save may replace",
           step, finalName);
@@ -90,25 +90,25 @@ std::optional<IoFailure> OutputProblem(const std::string& finalName) {
     // As a shell redirect would: the super-user may replace a read-only file,
     // anyone else may not.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-      return IoFailure::FromSystem(errno, step, finalName);
+      return TIoFailure::FromSystem(errno, step, finalName);
     }
   } else if (errno != ENOENT) {
-    return IoFailure::FromSystem(errno, step, finalName);
+    return TIoFailure::FromSystem(errno, step, finalName);
   }
   const std::string directory = DirectoryOf(target);
   const std::string createStep = CreatingStep(directory);
   if (::stat(directory.c_str(), &status) != 0) {
-    return IoFailure::FromSystem(errno, createStep, finalName);
+    return TIoFailure::FromSystem(errno, createStep, finalName);
   }
-  if (!S_ISDIR(status.st_mode)) return IoFailure::FromSystem(ENOTDIR, createStep, finalName);
+  if (!S_ISDIR(status.st_mode)) return TIoFailure::FromSystem(ENOTDIR, createStep, finalName);
   if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return IoFailure::FromSystem(errno, createStep, finalName);
+    return TIoFailure::FromSystem(errno, createStep, finalName);
   }
   // An unnamed temporary file does not need the final name until the end:
   // a name too long for the directory is found here, before anything is made.
   const long nameMax = ::pathconf(directory.c_str(), _PC_NAME_MAX);
   if (nameMax > 0 && ExtractFileName(target).size() > static_cast<std::size_t>(nameMax)) {
-    return IoFailure::FromSystem(ENAMETOOLONG, step, finalName);
+    return TIoFailure::FromSystem(ENAMETOOLONG, step, finalName);
   }
   return std::nullopt;
 }
@@ -119,14 +119,14 @@ bool SameFile(const std::string& first, const std::string& second) {
          a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// ---------------------------------------------------------------- OutputFile
+// ---------------------------------------------------------------- TOutputFile
 
-OutputFile::OutputFile(const std::string& finalName, TTemporaryFile preferred)
+TOutputFile::TOutputFile(const std::string& finalName, TTemporaryFile preferred)
     : finalName_(finalName), fd_(kNoFile) {
-  if (std::optional<IoFailure> problem = OutputProblem(finalName)) throw *problem;
+  if (std::optional<TIoFailure> problem = OutputProblem(finalName)) throw *problem;
   target_ = OutputTarget(finalName);
   directory_ = DirectoryOf(target_);
-  registryEntry_ = TemporaryFiles::Register(finalName_.c_str());
+  registryEntry_ = TTemporaryFiles::Register(finalName_.c_str());
   try {
     struct stat status;
     if (::stat(target_.c_str(), &status) == 0) {
@@ -162,16 +162,16 @@ OutputFile::OutputFile(const std::string& finalName, TTemporaryFile preferred)
   }
 }
 
-OutputFile::~OutputFile() {
+TOutputFile::~TOutputFile() {
   Discard();
 }
 
-void OutputFile::CreateNamed() {
+void TOutputFile::CreateNamed() {
   for (unsigned attempt = 0; fd_ == kNoFile; ++attempt) {
-    if (attempt == 100) throw IoFailure(kErrAccessDenied, CreatingStep(directory_), finalName_);
+    if (attempt == 100) throw TIoFailure(kErrAccessDenied, CreatingStep(directory_), finalName_);
     std::string name = TemporaryNameFor(target_);
     // Registered before it exists, so that a signal in between removes it.
-    TemporaryFiles::SetTemporaryName(registryEntry_, name.c_str());
+    TTemporaryFiles::SetTemporaryName(registryEntry_, name.c_str());
     int fd;
     do {
       fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -182,12 +182,12 @@ void OutputFile::CreateNamed() {
       continue;
     }
     const int error = errno;
-    TemporaryFiles::SetTemporaryName(registryEntry_, "");
+    TTemporaryFiles::SetTemporaryName(registryEntry_, "");
     if (error != EEXIST) ThrowSystemIoFailure(error, CreatingStep(directory_), finalName_);
   }
 }
 
-void OutputFile::KeepModeAndOwner() {
+void TOutputFile::KeepModeAndOwner() {
   if (!targetExisted_) return;
   // Owner and group are kept where the program may set them (the super-user,
   // or a group the user belongs to); otherwise the new file is the user's.
@@ -200,7 +200,7 @@ void OutputFile::KeepModeAndOwner() {
   }
 }
 
-void OutputFile::Write(std::span<const std::byte> block) {
+void TOutputFile::Write(std::span<const std::byte> block) {
   while (!block.empty()) {
     ssize_t done = ::write(fd_, block.data(), block.size());
     if (done < 0) {
@@ -208,13 +208,13 @@ void OutputFile::Write(std::span<const std::byte> block) {
       ThrowErrno(WritingStep(finalName_), finalName_);
     }
     // A write that moves nothing will never complete.
-    if (done == 0) throw IoFailure(kErrDiskFull, WritingStep(finalName_), finalName_);
+    if (done == 0) throw TIoFailure(kErrDiskFull, WritingStep(finalName_), finalName_);
     block = block.subspan(static_cast<std::size_t>(done));
     written_ += static_cast<std::int64_t>(done);
   }
 }
 
-void OutputFile::Fill(std::byte value, std::int64_t count) {
+void TOutputFile::Fill(std::byte value, std::int64_t count) {
   // A small block, reused for each part: fills are short next to the copies.
   constexpr std::int64_t kFillBlockSize = 64 * 1024;
   std::vector<std::byte> block(
@@ -222,7 +222,7 @@ void OutputFile::Fill(std::byte value, std::int64_t count) {
   ForEachPart(count, block, [&](std::span<std::byte> part) { Write(part); });
 }
 
-void OutputFile::Commit() {
+void TOutputFile::Commit() {
   const std::string flushStep = "flushing the temporary file for " + finalName_;
   const std::string placeStep = "putting the temporary file in place of " + finalName_;
   // The content reaches the disk before the name does: a power cut after the
@@ -233,16 +233,16 @@ void OutputFile::Commit() {
     // place like a named one: a link cannot replace an existing file.
     const std::string procName = "/proc/self/fd/" + std::to_string(fd_);
     for (unsigned attempt = 0; temporaryName_.empty(); ++attempt) {
-      if (attempt == 100) throw IoFailure(kErrAccessDenied, placeStep, finalName_);
+      if (attempt == 100) throw TIoFailure(kErrAccessDenied, placeStep, finalName_);
       std::string name = TemporaryNameFor(target_);
-      TemporaryFiles::SetTemporaryName(registryEntry_, name.c_str());
+      TTemporaryFiles::SetTemporaryName(registryEntry_, name.c_str());
       if (::linkat(AT_FDCWD, procName.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
           (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
         temporaryName_ = name;
         break;
       }
       const int error = errno;
-      TemporaryFiles::SetTemporaryName(registryEntry_, "");
+      TTemporaryFiles::SetTemporaryName(registryEntry_, "");
       if (error != EEXIST) ThrowSystemIoFailure(error, placeStep, finalName_);
     }
   }
@@ -251,7 +251,7 @@ void OutputFile::Commit() {
   if (::close(fd) != 0) ThrowErrno("closing the temporary file for " + finalName_, finalName_);
   if (::rename(temporaryName_.c_str(), target_.c_str()) != 0) ThrowErrno(placeStep, finalName_);
   temporaryName_.clear();
-  TemporaryFiles::Unregister(registryEntry_);
+  TTemporaryFiles::Unregister(registryEntry_);
   registryEntry_ = -1;
 
   // The rename itself reaches the disk with the directory.
@@ -260,17 +260,17 @@ void OutputFile::Commit() {
   const int error = errno;
   if (directory >= 0) ::close(directory);
   if (!flushed) {
-    throw IoFailure::FromSystem(error, "flushing the directory " + directory_, finalName_)
+    throw TIoFailure::FromSystem(error, "flushing the directory " + directory_, finalName_)
         .WithNote("The new " + finalName_ + " is in place, but may not survive a power cut");
   }
 }
 
-void OutputFile::Discard() noexcept {
+void TOutputFile::Discard() noexcept {
   if (fd_ != kNoFile) ::close(fd_);
   fd_ = kNoFile;
   if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
   temporaryName_.clear();
-  TemporaryFiles::Unregister(registryEntry_);
+  TTemporaryFiles::Unregister(registryEntry_);
   registryEntry_ = -1;
 }
 

@@ -26,13 +26,13 @@ enum class TTemporaryFile { kUnnamed, kNamed };
 // followed and its target replaced, the link staying. The replaced file's
 // permission bits are kept, and its owner and group where the program may
 // set them.
-class OutputFile {
+class TOutputFile {
  public:
-  explicit OutputFile(const std::string& finalName,
-                      TTemporaryFile preferred = TTemporaryFile::kUnnamed);
-  ~OutputFile();
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
+  explicit TOutputFile(const std::string& finalName,
+                       TTemporaryFile preferred = TTemporaryFile::kUnnamed);
+  ~TOutputFile();
+  TOutputFile(const TOutputFile&) = delete;
+  TOutputFile& operator=(const TOutputFile&) = delete;
 
   void Write(std::span<const std::byte> block);
   // Writes count copies of one byte.
@@ -68,7 +68,7 @@ class OutputFile {
 // directory, device, FIFO or socket, an earlier file the user may not write,
 // a directory that is missing or may not be written. Nothing when the name
 // can be used. Nothing is created.
-std::optional<IoFailure> OutputProblem(const std::string& finalName);
+std::optional<TIoFailure> OutputProblem(const std::string& finalName);
 
 // The name an output replaces: the name with its symbolic links followed.
 std::string OutputTarget(const std::string& finalName);

@@ -20,7 +20,7 @@ struct TEntry {
   char temporaryName[kNameCapacity];
 };
 
-TEntry entries[TemporaryFiles::kCapacity];
+TEntry entries[TTemporaryFiles::kCapacity];
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the states");
 
@@ -33,7 +33,7 @@ bool CopyName(char* to, const char* from) noexcept {
 
 }  // namespace
 
-int TemporaryFiles::Register(const char* finalName) noexcept {
+int TTemporaryFiles::Register(const char* finalName) noexcept {
   for (int i = 0; i < kCapacity; ++i) {
     int expected = kFree;
     if (!entries[i].state.compare_exchange_strong(expected, kChanging)) continue;
@@ -48,7 +48,7 @@ int TemporaryFiles::Register(const char* finalName) noexcept {
   return -1;
 }
 
-void TemporaryFiles::SetTemporaryName(int entry, const char* temporaryName) noexcept {
+void TTemporaryFiles::SetTemporaryName(int entry, const char* temporaryName) noexcept {
   if (entry < 0 || entry >= kCapacity) return;
   TEntry& e = entries[entry];
   e.state.store(kChanging);
@@ -56,19 +56,19 @@ void TemporaryFiles::SetTemporaryName(int entry, const char* temporaryName) noex
   e.state.store(kLive, std::memory_order_release);
 }
 
-void TemporaryFiles::Unregister(int entry) noexcept {
+void TTemporaryFiles::Unregister(int entry) noexcept {
   if (entry < 0 || entry >= kCapacity) return;
   entries[entry].state.store(kFree);
 }
 
-void TemporaryFiles::RemoveAll() noexcept {
+void TTemporaryFiles::RemoveAll() noexcept {
   for (TEntry& e : entries) {
     if (e.state.load(std::memory_order_acquire) != kLive) continue;
     if (e.temporaryName[0] != '\0') ::unlink(e.temporaryName);
   }
 }
 
-int TemporaryFiles::FinalNames(char* text, int capacity) noexcept {
+int TTemporaryFiles::FinalNames(char* text, int capacity) noexcept {
   int length = 0;
   auto append = [&](const char* part) {
     for (; *part != '\0' && length < capacity; ++part) text[length++] = *part;

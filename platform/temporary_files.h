@@ -8,7 +8,7 @@
 
 namespace morvane {
 
-class TemporaryFiles {
+class TTemporaryFiles {
  public:
   // Outputs that may be registered at one time (a save has two: the image and
   // its list).

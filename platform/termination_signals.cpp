@@ -109,7 +109,7 @@ std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcep
   append("interrupted by ");
   append(SignalName(signal));
   char names[1024];
-  const int namesLength = TemporaryFiles::FinalNames(names, static_cast<int>(sizeof names) - 1);
+  const int namesLength = TTemporaryFiles::FinalNames(names, static_cast<int>(sizeof names) - 1);
   if (namesLength > 0) {
     names[namesLength] = '\0';
     append("; the save was stopped and these files were left as they were: ");
@@ -121,7 +121,7 @@ std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcep
 }  // namespace
 
 void EndAfterSignal(int signal) noexcept {
-  TemporaryFiles::RemoveAll();
+  TTemporaryFiles::RemoveAll();
   char buffer[2048];
   std::string_view line = TerminationLine(signal, buffer, static_cast<int>(sizeof buffer) - 1);
   buffer[line.size()] = '\n';

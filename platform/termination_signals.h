@@ -1,7 +1,7 @@
 #pragma once
 
 // What the program does on SIGINT, SIGTERM and SIGHUP: it removes the
-// temporary files of the outputs being written (TemporaryFiles), writes one
+// temporary files of the outputs being written (TTemporaryFiles), writes one
 // line to standard error that names the outputs left as they were, and ends
 // by the same signal, so that the caller sees the usual status (130, 143,
 // 129). A front end installs one of the two forms below once, at start.

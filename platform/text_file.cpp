@@ -6,16 +6,10 @@
 
 namespace morvane {
 
-void WriteTextLines(OutputFile& output, const std::vector<std::string>& lines) {
+void WriteTextLines(TOutputFile& output, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   output.Write(std::as_bytes(std::span(text)));
-}
-
-void WriteTextFile(const std::string& fullName, const std::vector<std::string>& lines) {
-  OutputFile file(fullName);
-  WriteTextLines(file, lines);
-  file.Commit();
 }
 
 }  // namespace morvane

@@ -9,11 +9,11 @@
 
 namespace morvane::testing {
 
-// The code of the IoFailure the action throws, or 0 when it throws none.
+// The code of the TIoFailure the action throws, or 0 when it throws none.
 inline int FailureCode(const std::function<void()>& action) {
   try {
     action();
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     return failure.Code();
   }
   return 0;

@@ -19,7 +19,7 @@
 
 namespace morvane::testing {
 
-class ScriptedUserInterface : public TUserInterface, public TSaveDialogs {
+class TScriptedUserInterface : public TUserInterface, public TSaveDialogs {
  public:
   // One scripted run of the open dialog: the picked files, or a cancel.
   struct DialogAnswer {

@@ -14,9 +14,9 @@
 
 namespace morvane::testing {
 
-class TempDir {
+class TTempDir {
  public:
-  TempDir() {
+  TTempDir() {
     std::random_device random;
     auto base = std::filesystem::temp_directory_path();
     do {
@@ -24,13 +24,13 @@ class TempDir {
     } while (!std::filesystem::create_directory(path_));
   }
   // Whatever the test left, read-only directories at any depth included.
-  ~TempDir() {
+  ~TTempDir() {
     std::error_code ignored;
     OpenUp(path_);
     std::filesystem::remove_all(path_, ignored);
   }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
   // The full name of a file in the directory, with the platform's separator.
@@ -79,6 +79,13 @@ inline void WriteBytes(const std::string& fullName, const std::vector<std::uint8
   std::ofstream file(fullName, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A text file as the list files are written: every line ends with CR LF.
+inline void WriteTextFile(const std::string& fullName, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  WriteBytes(fullName, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& fullName) {

@@ -124,7 +124,6 @@ class TDialogCardSink : public TCardWriteSink {
   int signal_ = 0;
 };
 
-
 TCardWriteDialog::TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs,
                                    const std::string& imageName, QWidget* parent)
     : QDialog(parent), ui_(ui), dialogs_(dialogs) {
@@ -201,7 +200,7 @@ void TCardWriteDialog::ListDevices() {
   std::vector<TBlockDevice> devices;
   try {
     devices = ListCardCandidates(fixedDisks_->isChecked());
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     dialogs_.ShowError(ErrorBoxText(failure));
   }
   for (const TBlockDevice& device : devices) {
@@ -233,7 +232,7 @@ void TCardWriteDialog::WriteCard() {
   if (writing_) return;
   try {
     WriteChecked();
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     dialogs_.ShowError(ErrorBoxText(failure));
   } catch (const std::exception& error) {
     dialogs_.ShowError(WithFullStop(error.what()));

@@ -73,8 +73,8 @@ constexpr int kSplitterStartHeight = 385;
 constexpr int kGridStartHeight = 245;
 constexpr int kContentsColumnWidth = 300;
 
-const QColor kStepNotDone(255, 0, 0);  // clRed
-const QColor kStepDone(0, 128, 0);     // clGreen
+const QColor kStepNotDone(255, 0, 0);  // pure red
+const QColor kStepDone(0, 128, 0);     // dark green, half intensity
 
 // The full hint ("short|long") of a control, read when the pointer rests on it.
 constexpr char kHintProperty[] = "hint";
@@ -491,9 +491,9 @@ template <typename Command>
 void THddFdd::RunCommand(Command&& command) {
   try {
     command();
-  } catch (const SaveRefused& refused) {
+  } catch (const TSaveRefused& refused) {
     ui_.Notify(refused.what());
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     dialogs_.ShowError(ErrorBoxText(failure));
   } catch (const std::exception& error) {
     // Whatever else leaves a command is shown the same way, and the window

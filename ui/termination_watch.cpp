@@ -4,9 +4,7 @@
 
 #include "platform/termination_signals.h"
 
-#ifndef _WIN32
 #include <unistd.h>
-#endif
 
 namespace morvane {
 
@@ -19,10 +17,8 @@ TTerminationWatch::TTerminationWatch(const QString& program, QObject* parent)
 }
 
 void TTerminationWatch::SignalArrived() {
-#ifndef _WIN32
   unsigned char number = 0;
   if (::read(pipe_, &number, 1) == 1) EndAfterSignal(number);
-#endif
 }
 
 }  // namespace morvane

@@ -20,7 +20,7 @@ class TWindowDialogs : public TSaveDialogs {
 
 // The error box's text for a file failure: the file's name first, on a line
 // of its own, then the failure's text.
-inline std::string ErrorBoxText(const IoFailure& failure) {
+inline std::string ErrorBoxText(const TIoFailure& failure) {
   if (failure.FileName().empty()) return failure.UserText();
   return failure.FileName() + "\n\n" + failure.UserText();
 }

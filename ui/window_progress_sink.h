@@ -9,7 +9,7 @@ namespace morvane {
 
 // The image writer's progress in the main window: the progress bar
 // (its minimum stays 0) and status panel 2.
-class TWindowProgressSink : public ProgressSink {
+class TWindowProgressSink : public TProgressSink {
  public:
   TWindowProgressSink(QProgressBar& bar, QLabel& statusPanel)
       : bar_(bar), statusPanel_(statusPanel) {}

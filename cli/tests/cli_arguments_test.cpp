@@ -218,7 +218,7 @@ TEST_P(UsageErrorTest, IsRefusedWithItsReason) {
   try {
     ParseArguments(GetParam().arguments);
     FAIL() << "no usage error";
-  } catch (const UsageError& error) {
+  } catch (const TUsageError& error) {
     EXPECT_STREQ(error.what(), GetParam().message);
   }
 }

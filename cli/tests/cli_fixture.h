@@ -23,8 +23,8 @@ using Bytes = std::vector<std::uint8_t>;
 using morvane::testing::FloppyImage;
 using morvane::testing::PatternBytes;
 using morvane::testing::ReadBytes;
-using morvane::testing::TempDir;
 using morvane::testing::TEntrySpec;
+using morvane::testing::TTempDir;
 using morvane::testing::WriteBytes;
 
 // The boot record for the start address 0100h and an OS file of 8192 bytes.
@@ -107,7 +107,7 @@ class CliTest : public ::testing::Test {
   Bytes Read(const std::string& name) const { return ReadBytes(dir_.Name(name)); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(dir_.Name(name)); }
 
-  TempDir dir_;
+  TTempDir dir_;
 };
 
 }  // namespace morvane::cli::testing

@@ -13,7 +13,7 @@ namespace morvane::cli {
 namespace {
 
 using morvane::testing::MakeSizedFile;
-using morvane::testing::TempDir;
+using morvane::testing::TTempDir;
 
 class SourceNamesTest : public ::testing::Test {
  protected:
@@ -24,7 +24,7 @@ class SourceNamesTest : public ::testing::Test {
   std::vector<TNamedSource> Resolve(const std::string& given, TSourceUse use = TSourceUse::kFdd) {
     return ResolveSourceName(given, use, err_);
   }
-  TempDir dir_;
+  TTempDir dir_;
   std::string card_;
   std::ostringstream err_;
 };
@@ -62,7 +62,7 @@ TEST_F(SourceNamesTest, SlotsOutOfRangeAreRefused) {
     try {
       Resolve(card_ + "@" + area);
       ADD_FAILURE() << "taken";
-    } catch (const Refusal& refusal) {
+    } catch (const TRefusal& refusal) {
       EXPECT_EQ(refusal.Reasons(), std::vector<std::string>{card_ + "@" + area + ": " + card_ +
                                                             " holds 5 slots (1 to 5)"});
     }
@@ -79,7 +79,7 @@ TEST_F(SourceNamesTest, AreasThatDoNotFitTheUseAreUsageErrors) {
                {"mbr", TSourceUse::kBoot}, {"1-5", TSourceUse::kBoot}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.area);
-    EXPECT_THROW(Resolve(card_ + "@" + c.area, c.use), UsageError);
+    EXPECT_THROW(Resolve(card_ + "@" + c.area, c.use), TUsageError);
   }
 }
 
@@ -89,7 +89,7 @@ TEST_F(SourceNamesTest, AFileThatIsNoImageIsRefused) {
   try {
     Resolve(floppy + "@1");
     ADD_FAILURE() << "taken";
-  } catch (const Refusal& refusal) {
+  } catch (const TRefusal& refusal) {
     EXPECT_EQ(refusal.Reasons().front(),
               floppy + "@1: " + floppy +
                   " is not a hard-disk image: its size is 839680 bytes, an image has 41984 + N "

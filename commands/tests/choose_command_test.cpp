@@ -340,7 +340,7 @@ TEST_F(CommandTest, MbrOrBootFileThatVanishesBeforeItsCheckEndsWithTheFailure) {
     try {
       Choose(row);
       ADD_FAILURE() << "no failure on row " << row;
-    } catch (const IoFailure& failure) {
+    } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), kErrFileNotFound);
     }
     EXPECT_EQ(table_.Row(row).FileName, "") << row;
@@ -587,7 +587,7 @@ TEST_P(ChooseFddVanishTest, FailureLeavesNoOpenRows) {
   try {
     Choose(row);
     ADD_FAILURE() << "no failure";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrFileNotFound);
   }
 

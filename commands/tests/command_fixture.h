@@ -131,11 +131,11 @@ class CommandTest : public ::testing::Test {
   void Choose(int row) { ChooseSources(context_, row); }
   void Remove(int row) { RemoveSource(context_, row); }
 
-  morvane::testing::TempDir dir_;
+  morvane::testing::TTempDir dir_;
   TSourceTable table_;
   TStartAddressBox startAddress_;
   TOpenDialogState dialog_;
-  morvane::testing::ScriptedUserInterface ui_;
+  morvane::testing::TScriptedUserInterface ui_;
   TCommandContext context_{table_, startAddress_, dialog_, ui_};
 };
 

@@ -75,8 +75,8 @@ TEST_F(OpenCommandTest, AListOpensItsFilesAndNamesTheMissingOnes) {
   const std::string boot = MakeFile("os.r0m", 100);
   const std::string fdd = MakeFile("a.fdd", kFddSize);
   const std::string list = dir_.Name("work.txt");
-  WriteTextFile(list, {"work.hdd", "", "   MBR  " + mbr, "  Boot  " + boot, "  1/01  " + fdd,
-                       "  2/02  " + dir_.Name("b.fdd")});
+  testing::WriteTextFile(list, {"work.hdd", "", "   MBR  " + mbr, "  Boot  " + boot,
+                                "  1/01  " + fdd, "  2/02  " + dir_.Name("b.fdd")});
   ui_.PickFiles({list});
   EXPECT_EQ(Open(), dir_.Name("work.hdd"));
   EXPECT_EQ(ui_.Log().back(), "notify " + NoticeMissingFiles({dir_.Name("b.fdd")}));

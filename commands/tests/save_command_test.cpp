@@ -16,19 +16,19 @@
 namespace morvane {
 namespace {
 
-using testing::ImageFixture;
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::RecordingSink;
-using testing::ScriptedUserInterface;
+using testing::TImageFixture;
+using testing::TRecordingSink;
+using testing::TScriptedUserInterface;
 
 TEST(SaveCommandTest, RefusesUntilAllThreeStepsAreDone) {
   for (int missing = 0; missing < 3; ++missing) {
-    ImageFixture f;
+    TImageFixture f;
     if (missing != 0) f.table.SetMbrSource(f.Source("cf.img", 1024, 1));
     if (missing != 1) f.table.SetBootSource(f.Source("boot.fdd", 40960, 2));
     if (missing != 2) f.table.SetFddReady(true);
-    RecordingSink sink;
+    TRecordingSink sink;
     EXPECT_EQ(SaveRefusal(f.table, "0100h", sink), "В образ добавлены НЕ все компоненты!");
     EXPECT_TRUE(sink.events.empty()) << "the progress bar stays as it was";
   }
@@ -58,9 +58,9 @@ TEST(SaveCommandTest, OsBootFileLimitAndStartAddress) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.bootName) + " " + c.startText);
-    ImageFixture f;
+    TImageFixture f;
     f.Fill(f.Source("cf.img", 1024, 1), f.Source(c.bootName, c.bootSize, 2), {});
-    RecordingSink sink;
+    TRecordingSink sink;
     std::optional<std::string> notice = SaveRefusal(f.table, c.startText, sink);
     if (c.notice == nullptr) {
       EXPECT_EQ(notice, std::nullopt);
@@ -73,11 +73,11 @@ TEST(SaveCommandTest, OsBootFileLimitAndStartAddress) {
 }
 
 TEST(SaveCommandTest, BootSourceThatVanishedIsAFileFailure) {
-  ImageFixture f;
+  TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("os.com", 100, 2), {});
   std::filesystem::remove(f.dir.Name("os.com"));
-  RecordingSink sink;
-  EXPECT_THROW(SaveRefusal(f.table, "0100h", sink), IoFailure);
+  TRecordingSink sink;
+  EXPECT_THROW(SaveRefusal(f.table, "0100h", sink), TIoFailure);
 }
 
 // The whole command, as the window and the command line run it: a
@@ -101,7 +101,7 @@ class SaveFlowTest : public ::testing::TestWithParam<SaveFlowCase> {};
 
 TEST_P(SaveFlowTest, RunsItsStepsInOrder) {
   const SaveFlowCase& c = GetParam();
-  ImageFixture f;
+  TImageFixture f;
   using testing::FloppyImage;
   using testing::MbrBytes;
   testing::WriteBytes(f.dir.Name("cf.img"),
@@ -112,14 +112,14 @@ TEST_P(SaveFlowTest, RunsItsStepsInOrder) {
          {f.dir.Name("a.fdd"), f.dir.Name("b.fdd")});
   if (!c.ready) f.table.SetFddReady(false);
 
-  ScriptedUserInterface ui;
+  TScriptedUserInterface ui;
   for (int answer : c.answers) ui.AnswerQuestion(answer == 1);
   if (c.cancelName) {
     ui.CancelSave();
   } else if (c.ready && !(c.withWarnings && c.answers == std::vector<int>{0})) {
     ui.AnswerSave(f.dir.Name(c.imageName));
   }
-  RecordingSink sink;
+  TRecordingSink sink;
   const TSaveContext context{.table = f.table,
                              .startAddressText = "0100h",
                              .listOptions = {},

@@ -68,7 +68,7 @@ TEST_F(SaveWarningsTest, AnUnreadableSourceEndsTheSaveBeforeItsName) {
   Fill(2, {FloppyImage({})});
   table_.SetFddReady(true);
   std::filesystem::remove(dir_.Name("f1.fdd"));
-  morvane::testing::RecordingSink sink;
+  morvane::testing::TRecordingSink sink;
   const TSaveContext context{.table = table_,
                              .startAddressText = "0100h",
                              .listOptions = {},
@@ -76,7 +76,7 @@ TEST_F(SaveWarningsTest, AnUnreadableSourceEndsTheSaveBeforeItsName) {
                              .ui = ui_,
                              .dialogs = ui_,
                              .progress = sink};
-  EXPECT_THROW(SaveImage(context), IoFailure);
+  EXPECT_THROW(SaveImage(context), TIoFailure);
   EXPECT_TRUE(ui_.Log().empty());
 }
 

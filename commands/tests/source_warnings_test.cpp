@@ -16,8 +16,8 @@ namespace {
 using testing::BootRecordBytes;
 using testing::FloppyImage;
 using testing::MbrBytes;
-using testing::TempDir;
 using testing::TEntrySpec;
+using testing::TTempDir;
 using testing::WriteBytes;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -77,7 +77,7 @@ class SourceWarningsTest : public ::testing::Test {
     return worded;
   }
 
-  TempDir dir_;
+  TTempDir dir_;
 };
 
 TEST_F(SourceWarningsTest, GoodSourcesGiveNone) {

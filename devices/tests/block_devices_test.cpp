@@ -18,8 +18,8 @@ namespace morvane {
 namespace {
 
 using testing::MakeSizedFile;
-using testing::TempDir;
 using testing::TLoopDevice;
+using testing::TTempDir;
 
 constexpr std::int64_t kMiB = 1 << 20;
 
@@ -43,7 +43,7 @@ class LoopDeviceTest : public ::testing::Test {
     loop_ = std::make_unique<TLoopDevice>(dir_.Name("card.img"));
   }
 
-  TempDir dir_;
+  TTempDir dir_;
   std::unique_ptr<TLoopDevice> loop_;
 };
 

@@ -19,9 +19,9 @@ namespace morvane {
 namespace {
 
 using testing::MakeSizedFile;
-using testing::TempDir;
 using testing::TLoopDevice;
 using testing::TMountedFileSystem;
+using testing::TTempDir;
 
 constexpr std::int64_t kMiB = 1 << 20;
 using enum TCardProblemKind;
@@ -49,7 +49,7 @@ void PrintTo(const NotDeviceCase& c, std::ostream* os) {
 class NotDeviceTest : public ::testing::TestWithParam<NotDeviceCase> {};
 
 TEST_P(NotDeviceTest, IsRefusedForWhatItIs) {
-  TempDir dir;
+  TTempDir dir;
   const std::string path = dir.Name("card");
   if (!GetParam().make(path)) GTEST_SKIP() << "needs root";
   const TCardDeviceCheck check = CheckCardDevice(path, 1024, true, ReadMountTable());
@@ -103,7 +103,7 @@ class LoopCheckTest : public ::testing::Test {
     return {major(status.st_rdev), minor(status.st_rdev), mountPoint, "ext4", "/dev/elsewhere"};
   }
 
-  TempDir dir_;
+  TTempDir dir_;
   std::unique_ptr<TLoopDevice> loop_;
 };
 
@@ -203,7 +203,7 @@ TEST(CardDeviceChecksTest, TheMachinesRootDeviceIsRefused) {
   EXPECT_FALSE(check.Passed());
   EXPECT_NE(
       std::find(check.problems.begin(), check.problems.end(),
-                TCardProblem{kHoldsRoot, check.device ? check.device->node : "", {}, "/", {}}),
+                TCardProblem{kHoldsRoot, check.device ? check.device->node : "", {}, "/", {}, {}}),
       check.problems.end())
       << ::testing::PrintToString(Kinds(check));
 }

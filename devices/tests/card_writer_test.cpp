@@ -21,8 +21,8 @@ namespace {
 
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::TempDir;
 using testing::TLoopDevice;
+using testing::TTempDir;
 using testing::WriteBytes;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -69,7 +69,7 @@ void PrintTo(const CardCase& c, std::ostream* os) {
 class CardWriteTest : public ::testing::TestWithParam<CardCase> {};
 
 TEST_P(CardWriteTest, WritesTheDifferingBlocksOnly) {
-  TempDir dir;
+  TTempDir dir;
   const Bytes image = PatternBytes(kImageSize, 1);
   Bytes card = GetParam().card(image);
   WriteBytes(dir.Name("image.hdd"), image);
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Cards, CardWriteTest, ::testing::ValuesIn(kCardCases),
 TEST(CardWriterTest, OneChangedSlotTakesAtMostTheSlotAndTwoPages) {
   for (int slot = 1; slot <= 6; ++slot) {
     SCOPED_TRACE("slot " + std::to_string(slot));
-    TempDir dir;
+    TTempDir dir;
     const Bytes image = PatternBytes(kImageSize, 1);
     WriteBytes(dir.Name("image.hdd"), WithSlotChanged(image, slot, 4));
     WriteBytes(dir.Name("card.img"), image);
@@ -159,7 +159,7 @@ class CardStopTest : public ::testing::Test {
     return WriteCard(imageFile, kImageSize, cardFile, sink_);
   }
 
-  TempDir dir_;
+  TTempDir dir_;
   const Bytes image_ = PatternBytes(kImageSize, 1);
   const Bytes oldCard_ = PatternBytes(kImageSize, 2);
   RecordingCardSink sink_;
@@ -205,7 +205,7 @@ TEST_F(CardStopTest, ABlockTheCardDidNotKeepFailsTheReadBack) {
 // The same on a real block device: the read-back comes from the device.
 TEST(CardWriterLoopTest, WritesALoopDevice) {
   if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
-  TempDir dir;
+  TTempDir dir;
   const Bytes image = PatternBytes(kImageSize, 1);
   WriteBytes(dir.Name("image.hdd"), image);
   testing::MakeSizedFile(dir.Name("card.img"), 8 * kBlock);
@@ -226,7 +226,7 @@ TEST(CardWriterLoopTest, WritesALoopDevice) {
 // in use, and nothing of it is kept open.
 TEST(CardWriterLoopTest, PreparesAFreeCardAndRefusesOneInUse) {
   if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("image.hdd"), PatternBytes(kImageSize, 1));
   testing::MakeSizedFile(dir.Name("card.img"), 8 * kBlock);
   TLoopDevice loop(dir.Name("card.img"));
@@ -248,7 +248,7 @@ TEST(CardWriterLoopTest, PreparesAFreeCardAndRefusesOneInUse) {
   const TCardWritePlan busy = PrepareCardWrite(dir.Name("image.hdd"), loop.Node(), true);
   EXPECT_FALSE(busy.Ready());
   EXPECT_EQ(busy.problems,
-            (std::vector<TCardProblem>{{TCardProblemKind::kInUse, loop.Node(), {}, {}, {}}}));
+            (std::vector<TCardProblem>{{TCardProblemKind::kInUse, loop.Node(), {}, {}, {}, {}}}));
   EXPECT_EQ(busy.card, nullptr);
 }
 

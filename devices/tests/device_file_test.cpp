@@ -29,9 +29,9 @@ namespace {
 using testing::FailureCode;
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::TempDir;
 using testing::TLoopDevice;
 using testing::TMountedFileSystem;
+using testing::TTempDir;
 using testing::WriteBytes;
 
 constexpr std::int64_t kMiB = 1 << 20;
@@ -40,7 +40,7 @@ constexpr std::int64_t kMiB = 1 << 20;
 std::pair<int, std::string> SystemFailure(const std::function<void()>& action) {
   try {
     action();
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     return {failure.SystemError(), failure.Step()};
   }
   return {0, {}};
@@ -54,7 +54,7 @@ std::vector<std::byte> AsBytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(DeviceFileTest, ReadsAndWritesARegularFileInPlace) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("card.img"), PatternBytes(3000, 1));
   {
     TDeviceFile file(dir.Name("card.img"), TDeviceAccess::kWriteExclusive);
@@ -68,7 +68,7 @@ TEST(DeviceFileTest, ReadsAndWritesARegularFileInPlace) {
     try {
       file.ReadAt(2990, block);
       ADD_FAILURE() << "read past the end";
-    } catch (const IoFailure& failure) {
+    } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
       EXPECT_EQ(failure.Step(), "reading " + dir.Name("card.img") + " at byte 2990");
     }
@@ -81,7 +81,7 @@ TEST(DeviceFileTest, ReadsAndWritesARegularFileInPlace) {
 }
 
 TEST(DeviceFileTest, OnlyBlockDevicesAndRegularFilesOpen) {
-  TempDir dir;
+  TTempDir dir;
   ASSERT_EQ(::mkfifo(dir.Name("fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.Name("dir"));
   // A FIFO is refused before it is opened, so nothing waits for a writer.
@@ -89,7 +89,7 @@ TEST(DeviceFileTest, OnlyBlockDevicesAndRegularFilesOpen) {
     try {
       TDeviceFile(dir.Name(name), TDeviceAccess::kRead);
       ADD_FAILURE() << name << " opened";
-    } catch (const IoFailure& failure) {
+    } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), kErrNotAFile);
       EXPECT_EQ(failure.Step(), "opening " + dir.Name(name));
       EXPECT_EQ(failure.Reason(), std::string(name) == "fifo"
@@ -109,7 +109,7 @@ class LoopFileTest : public ::testing::Test {
     loop_ = std::make_unique<TLoopDevice>(dir_.Name("card.img"));
   }
 
-  TempDir dir_;
+  TTempDir dir_;
   std::unique_ptr<TLoopDevice> loop_;
 };
 

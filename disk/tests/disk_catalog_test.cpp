@@ -14,8 +14,8 @@ namespace morvane {
 namespace {
 
 using testing::FloppyImage;
-using testing::TempDir;
 using testing::TEntrySpec;
+using testing::TTempDir;
 using testing::WriteBytes;
 
 const std::vector<std::uint8_t> kRecord{
@@ -23,7 +23,7 @@ const std::vector<std::uint8_t> kRecord{
     0x28, 0x00, 0x04, 0x0F, 0x00, 0x87, 0x01, 0x7F, 0x00, 0xC0, 0x00, 0x20, 0x00, 0x08, 0x00, 0xF4};
 
 TEST(FloppyCatalogTest, ReadsTheRecordAndTheDirectoryOnly) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("a.fdd"),
              FloppyImage({{0, "MDOS", "SYS", 0, 0x80, {2, 3}}, {2, "A", "COM", 0, 4, {4}}}, 819200,
                          kRecord));
@@ -53,7 +53,7 @@ TEST(FloppyCatalogTest, ShortFloppiesGiveWhatTheyHold) {
                {40960 + 4096, true, true, 2},
                {849920, true, true, 392}};
   for (const auto& c : cases) {
-    TempDir dir;
+    TTempDir dir;
     WriteBytes(dir.Name("a.fdd"), FloppyImage({}, c.size, kRecord));
     TDiskReader floppy(dir.Name("a.fdd"));
     TFloppyCatalog catalog = ReadFloppyCatalog(floppy);
@@ -66,7 +66,7 @@ TEST(FloppyCatalogTest, ShortFloppiesGiveWhatTheyHold) {
 // An image of 255 slots, all but a few bytes sparse: its catalog reads the
 // MBR's six bytes, the boot record and 255 directories, about 1 MB.
 TEST(ImageCatalogTest, ReadsAFullImageInAboutOneMegabyte) {
-  TempDir dir;
+  TTempDir dir;
   const std::string name = dir.Name("card.hdd");
   const std::int64_t size = 41984 + std::int64_t{255} * 803840;
   testing::MakeSizedFile(name, size);
@@ -98,7 +98,7 @@ TEST(ImageCatalogTest, ReadsAFullImageInAboutOneMegabyte) {
 }
 
 TEST(ImageCatalogTest, SizeThatFitsNoSlotCount) {
-  TempDir dir;
+  TTempDir dir;
   testing::MakeSizedFile(dir.Name("odd.hdd"), 41984 + 803840 + 1000);
   TDiskReader image(dir.Name("odd.hdd"));
   TImageCatalog catalog = ReadImageCatalog(image);
@@ -107,13 +107,13 @@ TEST(ImageCatalogTest, SizeThatFitsNoSlotCount) {
 }
 
 TEST(DiskReaderTest, StructurePastTheEndFails) {
-  TempDir dir;
+  TTempDir dir;
   testing::MakeSizedFile(dir.Name("short.hdd"), 1000);
   TDiskReader image(dir.Name("short.hdd"));
   try {
     ReadImageCatalog(image);
     FAIL() << "no failure";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
   }
 }

@@ -10,11 +10,11 @@
 namespace morvane {
 namespace {
 
-using testing::TempDir;
+using testing::TTempDir;
 using testing::WriteBytes;
 
 TEST(MbrInfoTest, ReadsGeometryAndDisketteCountLowByteFirst) {
-  TempDir dir;
+  TTempDir dir;
   std::vector<std::uint8_t> card(2048, 0x11);
   // An MBR at offset 1024 of the file: 63 sectors, 16 heads, 0x01F2
   // cylinders, 0x009B diskettes.

@@ -59,7 +59,7 @@ std::optional<TFddListNames> ParseFddList(const std::vector<std::string>& lines)
 
 std::optional<TFddListNames> ReadFddList(const std::string& listName) {
   if (!FileExists(listName)) return std::nullopt;
-  ByteReader file(listName);
+  TByteReader file(listName);
   const std::int64_t size = file.Size();
   if (size > kMaxListSize) return std::nullopt;
   std::string text(static_cast<std::size_t>(size), '\0');

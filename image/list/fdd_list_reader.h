@@ -27,7 +27,7 @@ std::optional<TFddListNames> ParseFddList(const std::vector<std::string>& lines)
 
 // Reads a list file. Nothing when no file lies under the name, or when it is
 // too long or not in the list's form; a file that exists but cannot be read
-// throws IoFailure.
+// throws TIoFailure.
 std::optional<TFddListNames> ReadFddList(const std::string& listName);
 
 }  // namespace morvane

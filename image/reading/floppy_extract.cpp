@@ -37,7 +37,7 @@ std::int64_t FloppySizeForCylinders(int cylinders) {
 
 std::vector<std::string> ExtractFloppy(const TExtractRequest& request) {
   // An output that cannot be written fails before the image is read.
-  if (std::optional<IoFailure> problem = OutputProblem(request.output)) throw *problem;
+  if (std::optional<TIoFailure> problem = OutputProblem(request.output)) throw *problem;
   TDiskReader disk(request.image);
   const int slotCount = WholeSlotCount(disk.Size());
   if (request.slot < 1 || request.slot > slotCount) {
@@ -59,10 +59,10 @@ std::vector<std::string> ExtractFloppy(const TExtractRequest& request) {
   if (!reasons.empty()) return reasons;
 
   std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
-  ByteReader image(request.image);
-  OutputFile floppy(request.output);
+  TByteReader image(request.image);
+  TOutputFile floppy(request.output);
   if (request.systemSource) {
-    ByteReader system(*request.systemSource);
+    TByteReader system(*request.systemSource);
     CopyBytesAt(system, 0, floppy, kSystemAreaSize, block);
     system.Close();
   } else {

@@ -30,7 +30,7 @@ std::int64_t FloppySizeForCylinders(int cylinders);
 // the way, writes the floppy. Returns the reasons that refuse it (a slot the
 // image does not hold, files with blocks beyond what the floppy holds, each
 // named, an output that names the image); nothing is written then. A file
-// failure throws IoFailure, an output that cannot be written (a directory, a
+// failure throws TIoFailure, an output that cannot be written (a directory, a
 // device, a file the user may not write) before anything is read.
 std::vector<std::string> ExtractFloppy(const TExtractRequest& request);
 

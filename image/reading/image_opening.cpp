@@ -35,7 +35,7 @@ std::string NoticeMissingFiles(const std::vector<std::string>& missing) {
 int ReadHddSlotCount(const std::string& imageName) {
   const std::int64_t size = FileSize(imageName);
   const std::optional<int> slots = HddSlotCount(size);
-  if (!slots) throw NotAnImage(NoticeNotAnImage(imageName, size));
+  if (!slots) throw TNotAnImage(NoticeNotAnImage(imageName, size));
   return *slots;
 }
 
@@ -83,7 +83,7 @@ TOpenedSources OpenHddImage(const std::string& imageName, const TNameRules& rule
 
 TOpenedSources OpenFddList(const std::string& listName, const TNameRules& rules) {
   const std::optional<TFddListNames> list = ReadFddList(listName);
-  if (!list) throw NotAnImage(NoticeNotAnImage(listName, FileSize(listName)));
+  if (!list) throw TNotAnImage(NoticeNotAnImage(listName, FileSize(listName)));
   const std::string listDirectory = ExtractFileDir(listName, rules);
   TOpenedSources opened;
   opened.imageName = listDirectory + list->imageFileName;

@@ -29,7 +29,7 @@ std::optional<int> HddSlotCount(std::int64_t size);
 
 // A file that Open cannot take: neither an image nor a list file. Its text
 // is the notice.
-class NotAnImage : public std::runtime_error {
+class TNotAnImage : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -45,14 +45,14 @@ struct TOpenedSources {
   std::string imageName;             // the image that a save offers to write
 };
 
-// The rows of an image; throws NotAnImage for a file of another size and
-// IoFailure when the image cannot be read.
+// The rows of an image; throws TNotAnImage for a file of another size and
+// TIoFailure when the image cannot be read.
 TOpenedSources OpenHddImage(const std::string& imageName,
                             const TNameRules& rules = NativeNameRules());
-// The rows of a list file; throws NotAnImage when the file is no list.
+// The rows of a list file; throws TNotAnImage when the file is no list.
 TOpenedSources OpenFddList(const std::string& listName,
                            const TNameRules& rules = NativeNameRules());
-// An image by its size, else a list file by its form, else NotAnImage.
+// An image by its size, else a list file by its form, else TNotAnImage.
 TOpenedSources OpenSources(const std::string& fullName,
                            const TNameRules& rules = NativeNameRules());
 
@@ -69,7 +69,7 @@ struct TImageAreaNames {
 TImageAreaNames ImageAreaNames(const std::string& imageName, int slotCount,
                                const TNameRules& rules = NativeNameRules());
 
-// Reads the image's size: its slot count, or NotAnImage.
+// Reads the image's size: its slot count, or TNotAnImage.
 int ReadHddSlotCount(const std::string& imageName);
 
 }  // namespace morvane

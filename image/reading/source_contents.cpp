@@ -118,7 +118,7 @@ TSourceContents ReadRowContents(const TSourceTable& table, int row,
       ReadFloppyContents(disk, source, contents);
     }
     disk.Close();
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     contents = TSourceContents{};
     // The row already names the file; the cell tells only what went wrong.
     contents.failure = WithFullStop(failure.Reason());

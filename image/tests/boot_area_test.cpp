@@ -8,8 +8,8 @@
 #include "model/start_address_box.h"
 #include "platform/byte_copy.h"
 #include "platform/byte_reader.h"
-#include "platform/output_file.h"
 #include "platform/io_failure.h"
+#include "platform/output_file.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
@@ -17,16 +17,16 @@ namespace {
 
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::TempDir;
+using testing::TTempDir;
 using testing::WriteBytes;
 
 // The OS boot area for an OS file of `size` bytes, written through the
 // image's own output file.
-std::vector<std::uint8_t> OsBootArea(TempDir& dir, std::int64_t size, const std::string& startText,
+std::vector<std::uint8_t> OsBootArea(TTempDir& dir, std::int64_t size, const std::string& startText,
                                      std::int64_t claimedSize = -1) {
   WriteBytes(dir.Name("os.rom"), PatternBytes(size, 3));
-  ByteReader os(dir.Name("os.rom"));
-  OutputFile image(dir.Name("area"));
+  TByteReader os(dir.Name("os.rom"));
+  TOutputFile image(dir.Name("area"));
   WriteOsBootArea(image, os, claimedSize < 0 ? size : claimedSize, startText);
   image.Commit();
   return ReadBytes(dir.Name("area"));
@@ -39,7 +39,7 @@ TEST(OsBootAreaTest, RecordZerosFileAndFill) {
   } cases[] = {{8192, "0100h"}, {0, "0000h"}, {40832, "0100h"}, {1, "C300h"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
-    TempDir dir;
+    TTempDir dir;
     std::vector<std::uint8_t> area = OsBootArea(dir, c.size, c.start);
     ASSERT_EQ(area.size(), 40960u);
     std::array<std::uint8_t, 32> record = MakeBootRecord(*ParseStartAddress(c.start), c.size);
@@ -53,7 +53,7 @@ TEST(OsBootAreaTest, RecordZerosFileAndFill) {
 }
 
 TEST(OsBootAreaTest, StartAddressChangesOnlyItsBytesAndTheChecksum) {
-  TempDir dir;
+  TTempDir dir;
   std::vector<std::uint8_t> low = OsBootArea(dir, 8192, "0000h");
   std::vector<std::uint8_t> high = OsBootArea(dir, 8192, "0100h");
   std::vector<std::size_t> differences;
@@ -64,15 +64,15 @@ TEST(OsBootAreaTest, StartAddressChangesOnlyItsBytesAndTheChecksum) {
 }
 
 TEST(OsBootAreaTest, FailuresLeaveNoArea) {
-  TempDir dir;
+  TTempDir dir;
   // The OS file shrank after its size was taken.
   try {
     OsBootArea(dir, 100, "0100h", 200);
     FAIL() << "no failure";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
   }
-  EXPECT_THROW(OsBootArea(dir, 100, "XY00h"), SaveRefused);
+  EXPECT_THROW(OsBootArea(dir, 100, "XY00h"), TSaveRefused);
   EXPECT_EQ(dir.Listing(), std::vector<std::string>{"os.rom"});
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "model/source_table.h"
-#include "platform/text_file.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
@@ -33,25 +32,6 @@ TEST(FddListTest, WorkedExampleWithWindowsNames) {
   EXPECT_EQ(FddListLines(image, table, false),
             (Lines{"work.hdd", "", R"(   MBR  D:\cards\cf64.img)", R"(  Boot  D:\os\boot.fdd)",
                    R"(  1/01  D:\disks\disk1.fdd)", R"(  2/02  D:\disks\disk2.fdd)"}));
-}
-
-TEST(FddListTest, WorkedExampleWrittenWithPosixNames) {
-  for (bool namesOnly : {true, false}) {
-    testing::TempDir dir;
-    const std::string root = dir.DirectoryName();
-    TSourceTable table = WorkedExample(kPosixNameRules, root, "/");
-    WriteTextFile(FddListName(dir.Name("work.hdd"), table),
-                  FddListLines(dir.Name("work.hdd"), table, namesOnly));
-
-    auto directoryOf = [&](const std::string& name) { return namesOnly ? "" : root + name + "/"; };
-    const std::string expected = "work.hdd\r\n\r\n   MBR  " + directoryOf("cards") +
-                                 "cf64.img\r\n  Boot  " + directoryOf("os") +
-                                 "boot.fdd\r\n  1/01  " + directoryOf("disks") +
-                                 "disk1.fdd\r\n  2/02  " + directoryOf("disks") + "disk2.fdd\r\n";
-    EXPECT_EQ(testing::ReadBytes(dir.Name("work.txt")),
-              std::vector<std::uint8_t>(expected.begin(), expected.end()));
-    EXPECT_EQ(dir.Listing(), Lines{"work.txt"});
-  }
 }
 
 TEST(FddListTest, TagsArePaddedToEightCharacters) {
@@ -95,7 +75,7 @@ TEST(FddListTest, ListNameThatIsTheImagesOwn) {
 
 // Names of files that exist are the same file whatever their spelling.
 TEST(FddListTest, ListThatIsTheImageByAnotherName) {
-  testing::TempDir dir;
+  testing::TTempDir dir;
   TSourceTable table(kPosixNameRules);
   testing::WriteBytes(dir.Name("alias.txt"), {1});
   std::filesystem::create_symlink("alias.txt", dir.Path() / "alias.hdd");

@@ -19,8 +19,8 @@ using testing::DataArea;
 using testing::PatternBytes;
 using testing::ReadBytes;
 using testing::Slice;
-using testing::TempDir;
 using testing::TEntrySpec;
+using testing::TTempDir;
 using testing::WriteBytes;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -42,7 +42,7 @@ class FloppyExtractTest : public ::testing::Test {
     return ExtractFloppy({dir_.Name("card.hdd"), slot, dir_.Name("out.fdd"), system, size});
   }
 
-  TempDir dir_;
+  TTempDir dir_;
 };
 
 TEST_F(FloppyExtractTest, SystemAreaFromTheBootAreaDataFromTheSlot) {
@@ -104,7 +104,7 @@ TEST_F(FloppyExtractTest, AnOutputThatIsADirectoryFailsBeforeAnythingIsRead) {
   try {
     Extract(1, 839680);
     FAIL() << "no failure";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrNotAFile);
     EXPECT_NE(failure.UserText().find("Is a directory"), std::string::npos) << failure.UserText();
   }
@@ -118,7 +118,7 @@ TEST_F(FloppyExtractTest, ShortSystemFloppyFailsAndLeavesTheEarlierOutput) {
   try {
     Extract(1, 839680, dir_.Name("short.fdd"));
     FAIL() << "no failure";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
   }
   EXPECT_EQ(ReadBytes(dir_.Name("out.fdd")), Bytes{7});

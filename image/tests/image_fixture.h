@@ -11,7 +11,7 @@
 namespace morvane::testing {
 
 // Records every call of the writer, in order, as text.
-class RecordingSink : public ProgressSink {
+class TRecordingSink : public TProgressSink {
  public:
   void SetMaximum(int maximum) override { events.push_back("max " + std::to_string(maximum)); }
   void SetPosition(int position) override { events.push_back("pos " + std::to_string(position)); }
@@ -27,8 +27,8 @@ class RecordingSink : public ProgressSink {
 };
 
 // A temporary directory with sources made for the test and a table over them.
-struct ImageFixture {
-  TempDir dir;
+struct TImageFixture {
+  TTempDir dir;
   TSourceTable table{NativeNameRules()};
 
   // Writes a source of `size` pattern bytes and returns its full name.

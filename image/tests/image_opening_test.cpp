@@ -14,16 +14,16 @@
 namespace morvane {
 namespace {
 
-using testing::ImageFixture;
 using testing::ReadBytes;
-using testing::RecordingSink;
 using testing::Slice;
+using testing::TImageFixture;
+using testing::TRecordingSink;
 using Bytes = std::vector<std::uint8_t>;
 
 // A card image of `slots` floppies of distinct contents, built with its
 // list file (names only) from sources that are then removed, so that only
 // the image holds their bytes.
-struct CardFixture : ImageFixture {
+struct CardFixture : TImageFixture {
   std::string card = dir.Name("card.hdd");
 
   void BuildCard(int slots) {
@@ -45,7 +45,7 @@ struct CardFixture : ImageFixture {
   }
 
   void Save(const std::string& output) {
-    RecordingSink sink;
+    TRecordingSink sink;
     ASSERT_EQ(WriteHddImage(table, output, "0100h", TListOptions{}, sink), std::nullopt);
   }
 };
@@ -122,12 +122,12 @@ TEST(ImageOpeningTest, ListNamesPairOnlyWhenTheCountsMatch) {
   } cases[] = {{2, true}, {3, false}, {1, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.slots);
-    ImageFixture f;
+    TImageFixture f;
     const std::string image = f.dir.Name("set.hdd");
     testing::MakeSizedFile(image, HddImageSize(c.slots));
-    WriteTextFile(f.dir.Name("set.txt"),
-                  {"set.hdd", "", "   MBR  /cards/cf.img", "  Boot  boot.fdd",
-                   "  1/01  /games/ark.fdd", "  2/02  tetris.fdd"});
+    testing::WriteTextFile(f.dir.Name("set.txt"),
+                           {"set.hdd", "", "   MBR  /cards/cf.img", "  Boot  boot.fdd",
+                            "  1/01  /games/ark.fdd", "  2/02  tetris.fdd"});
     const TImageAreaNames names = ImageAreaNames(image, c.slots);
     EXPECT_EQ(names.fromList, c.fromList);
     if (c.fromList) {
@@ -154,10 +154,10 @@ TEST(ImageOpeningTest, AFullImageIsNamedByItsListOf255) {
   } cases[] = {{255, true}, {256, false}, {254, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.listed);
-    ImageFixture f;
+    TImageFixture f;
     const std::string image = f.dir.Name("full.hdd");
     testing::MakeSizedFile(image, HddImageSize(255));
-    WriteTextFile(f.dir.Name("full.txt"), ListLines(c.listed));
+    testing::WriteTextFile(f.dir.Name("full.txt"), ListLines(c.listed));
     const TOpenedSources opened = OpenSources(image);
     ASSERT_EQ(opened.fdds.size(), 255u);
     EXPECT_EQ(opened.mbr.FileName, c.fromList ? "m.img" : "full.hdd");
@@ -284,18 +284,18 @@ TEST(ImageOpeningTest, RowsFromAnotherImageKeepTheirOrigin) {
 }
 
 TEST(ImageOpeningTest, AFileOfAnotherSizeIsNotAnImage) {
-  ImageFixture f;
+  TImageFixture f;
   const std::string floppy = f.Source("disk.fdd", 839680, 3);
   try {
     OpenSources(floppy);
     FAIL() << "opened";
-  } catch (const NotAnImage& refused) {
+  } catch (const TNotAnImage& refused) {
     EXPECT_EQ(std::string(refused.what()), NoticeNotAnImage(floppy, 839680));
   }
 }
 
 TEST(ImageOpeningTest, AListWithFullNamesOpensAsItsFilesAndReportsTheMissing) {
-  ImageFixture f;
+  TImageFixture f;
   const std::string mbr = f.Source("cf.img", 1024, 1);
   const std::string boot = f.Source("os.rom", 3000, 2);
   const std::string first = f.Source("a.fdd", 839680, 3);
@@ -303,8 +303,9 @@ TEST(ImageOpeningTest, AListWithFullNamesOpensAsItsFilesAndReportsTheMissing) {
   std::filesystem::create_directory(f.dir.Name("lists"));
   const std::string list = f.dir.Name("lists/work.txt");
   const std::string gone = f.dir.Name("b.fdd");
-  WriteTextFile(list, {"work.hdd", "", "   MBR  " + mbr, "  Boot  " + boot, "  1/01  " + first,
-                       "  2/02  " + gone, "  3/03  " + third, "  4/04  here.fdd"});
+  testing::WriteTextFile(list,
+                         {"work.hdd", "", "   MBR  " + mbr, "  Boot  " + boot, "  1/01  " + first,
+                          "  2/02  " + gone, "  3/03  " + third, "  4/04  here.fdd"});
   const std::string here = f.Source("lists/here.fdd", 839680, 6);
 
   const TOpenedSources opened = OpenSources(list);

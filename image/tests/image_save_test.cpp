@@ -13,10 +13,10 @@
 namespace morvane {
 namespace {
 
-using testing::ImageFixture;
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::RecordingSink;
+using testing::TImageFixture;
+using testing::TRecordingSink;
 
 TEST(ImageSaveTest, ListFileOptions) {
   const struct {
@@ -28,11 +28,11 @@ TEST(ImageSaveTest, ListFileOptions) {
       {{false, false}, nullptr},
   };
   for (const auto& c : cases) {
-    ImageFixture f;
+    TImageFixture f;
     f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2),
            {f.Source("a.fdd", 819200, 3)});
     f.Source("out.txt", 10, 8);
-    RecordingSink sink;
+    TRecordingSink sink;
     EXPECT_EQ(WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", c.options, sink),
               std::nullopt);
     const std::vector<std::uint8_t> list = ReadBytes(f.dir.Name("out.txt"));
@@ -45,9 +45,9 @@ TEST(ImageSaveTest, ListFileOptions) {
 }
 
 TEST(ImageSaveTest, FullNamesInTheList) {
-  ImageFixture f;
+  TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
-  RecordingSink sink;
+  TRecordingSink sink;
   WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, false}, sink);
   const std::vector<std::uint8_t> list = ReadBytes(f.dir.Name("out.txt"));
   EXPECT_EQ(std::string(list.begin(), list.end()), "out.hdd\r\n\r\n   MBR  " +
@@ -56,9 +56,9 @@ TEST(ImageSaveTest, FullNamesInTheList) {
 }
 
 TEST(ImageSaveTest, ListIsNotWrittenOverAnImageSavedAsText) {
-  ImageFixture f;
+  TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
-  RecordingSink sink;
+  TRecordingSink sink;
   EXPECT_EQ(WriteHddImage(f.table, f.dir.Name("image.txt"), "0100h", {true, true}, sink),
             "Список FDD НЕ записан: имя файла " + f.dir.Name("image.txt") +
                 " совпадает с именем образа HDD.");
@@ -68,9 +68,9 @@ TEST(ImageSaveTest, ListIsNotWrittenOverAnImageSavedAsText) {
 }
 
 TEST(ImageSaveTest, ImageNamedInCapitalsGetsItsListBesideIt) {
-  ImageFixture f;
+  TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
-  RecordingSink sink;
+  TRecordingSink sink;
   EXPECT_EQ(WriteHddImage(f.table, f.dir.Name("image.TXT"), "0100h", {true, true}, sink),
             std::nullopt);
   EXPECT_EQ(std::filesystem::file_size(f.dir.Name("image.TXT")), 41984u);
@@ -87,22 +87,22 @@ TEST(ImageSaveTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
   const struct {
     const char* what;
     std::string image;  // in the test's directory
-    std::function<void(ImageFixture&)> prepare;
+    std::function<void(TImageFixture&)> prepare;
     std::string notice;  // after "Образ HDD НЕ записан: список FDD <list> "
   } cases[] = {
-      {"list is the MBR source", "cf.hdd", [](ImageFixture&) {}, "заменил бы источник %cf.txt."},
+      {"list is the MBR source", "cf.hdd", [](TImageFixture&) {}, "заменил бы источник %cf.txt."},
       {"list is an FDD image by another spelling", "a.hdd",
-       [](ImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "sub"); },
+       [](TImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "sub"); },
        "заменил бы источник %sub/../a.txt."},
       {"list is a directory", "out.hdd",
-       [](ImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "out.txt"); },
+       [](TImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "out.txt"); },
        "НЕ может быть записан (Is a directory, not a regular file that a save may replace)."},
-      {"list name too long", longStem, [](ImageFixture&) {},
+      {"list name too long", longStem, [](TImageFixture&) {},
        "НЕ может быть записан (Invalid filename)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ImageFixture f;
+    TImageFixture f;
     c.prepare(f);
     const std::string fdd =
         c.image == "a.hdd" ? f.dir.Name("sub/../a.txt") : f.Source("d.fdd", 819200, 4);
@@ -114,11 +114,11 @@ TEST(ImageSaveTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
     std::string notice = c.notice;
     if (notice.find('%') != std::string::npos)
       notice.replace(notice.find('%'), 1, f.dir.DirectoryName());
-    RecordingSink sink;
+    TRecordingSink sink;
     try {
       WriteHddImage(f.table, f.dir.Name(c.image), "0100h", {true, true}, sink);
       ADD_FAILURE() << "saved";
-    } catch (const SaveRefused& refused) {
+    } catch (const TSaveRefused& refused) {
       EXPECT_EQ(refused.what(), "Образ HDD НЕ записан: список FDD " + listName + " " + notice);
     }
     EXPECT_TRUE(sink.events.empty()) << "no status, no progress";
@@ -129,14 +129,14 @@ TEST(ImageSaveTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
 }
 
 TEST(ImageSaveTest, ImageNameThatIsNoFileIsRefusedBeforeAnythingIsWritten) {
-  ImageFixture f;
+  TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   std::filesystem::create_directory(f.dir.Path() / "out.hdd");
-  RecordingSink sink;
+  TRecordingSink sink;
   try {
     WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
     ADD_FAILURE() << "saved";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrNotAFile);
     EXPECT_EQ(failure.FileName(), f.dir.Name("out.hdd"));
   }
@@ -147,17 +147,17 @@ TEST(ImageSaveTest, ImageNameThatIsNoFileIsRefusedBeforeAnythingIsWritten) {
 // The image is put in place before the list; when that fails, neither the
 // earlier image nor the earlier list is replaced.
 TEST(ImageSaveTest, ImageThatCannotBePutInPlaceLeavesTheEarlierList) {
-  ImageFixture f;
+  TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   f.Source("out.txt", 50, 8);
-  RecordingSink sink;
+  TRecordingSink sink;
   // While the image is written, a directory with an entry takes its name: no
   // file can be renamed over it.
   sink.onYield = [&] { std::filesystem::create_directories(f.dir.Path() / "out.hdd" / "inner"); };
   try {
     WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
     ADD_FAILURE() << "saved";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Step(), "putting the temporary file in place of " + f.dir.Name("out.hdd"));
     EXPECT_EQ(failure.Note(), "");
   }
@@ -171,17 +171,17 @@ TEST(ImageSaveTest, ImageThatCannotBePutInPlaceLeavesTheEarlierList) {
 // Only the list's own rename, the very last step, can fail after the image
 // is in place; the message says so, and the save is not reported done.
 TEST(ImageSaveTest, FailedLastRenameSaysTheImageIsNewAndTheListIsNot) {
-  ImageFixture f;
+  TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   f.Source("out.hdd", 500, 9);
-  RecordingSink sink;
+  TRecordingSink sink;
   // While the image is written, a directory with an entry takes the list's
   // name: no file can be renamed over it.
   sink.onYield = [&] { std::filesystem::create_directories(f.dir.Path() / "out.txt" / "inner"); };
   try {
     WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
     ADD_FAILURE() << "saved";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Step(), "putting the temporary file in place of " + f.dir.Name("out.txt"));
     EXPECT_EQ(failure.Note(), "The new image " + f.dir.Name("out.hdd") +
                                   " is in place; the list file beside it is not the new one");

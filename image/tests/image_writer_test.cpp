@@ -7,19 +7,18 @@
 #include "image_fixture.h"
 #include "platform/io_failure.h"
 
-#ifndef _WIN32
 #include <sys/resource.h>
+
 #include <csignal>
-#endif
 
 namespace morvane {
 namespace {
 
-using testing::ImageFixture;
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::RecordingSink;
 using testing::Slice;
+using testing::TImageFixture;
+using testing::TRecordingSink;
 
 using Events = std::vector<std::string>;
 
@@ -43,12 +42,12 @@ TEST(ImageWriterTest, SizeAndProgressByFddCount) {
   } cases[] = {{0, 41984}, {3, 2453504}, {255, 205021184}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fddCount);
-    ImageFixture f;
+    TImageFixture f;
     // One image may stand in several rows.
     const std::string fdd = f.Source("disk.fdd", 819200, 5);
     f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 819200, 2),
            std::vector<std::string>(static_cast<std::size_t>(c.fddCount), fdd));
-    RecordingSink sink;
+    TRecordingSink sink;
     WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
     EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")),
               static_cast<std::uintmax_t>(c.size));
@@ -59,13 +58,13 @@ TEST(ImageWriterTest, SizeAndProgressByFddCount) {
 }
 
 TEST(ImageWriterTest, AreasComeFromTheirSources) {
-  ImageFixture f;
+  TImageFixture f;
   const std::string mbr = f.Source("cf64.img", 5000, 1);
   const std::string boot = f.Source("BOOT.fdd", 819200, 2);
   const std::string first = f.Source("a.fdd", 819200, 3);
   const std::string second = f.Source("b.fdd", 839680, 4);
   f.Fill(mbr, boot, {second, first, second});
-  RecordingSink sink;
+  TRecordingSink sink;
   // The start-address text is not read for a floppy boot source.
   WriteHddImage(f.table, f.dir.Name("out.hdd"), "not an address", kNoList, sink);
 
@@ -86,10 +85,10 @@ TEST(ImageWriterTest, SlotHoldsTheImageAfterItsSystemAreaThenFill) {
   } cases[] = {{819200, 778240}, {839680, 798720}, {849920, 803840}, {40960, 0}, {41000, 40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fddSize);
-    ImageFixture f;
+    TImageFixture f;
     f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2),
            {f.Source("disk.fdd", c.fddSize, 3)});
-    RecordingSink sink;
+    TRecordingSink sink;
     WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
     const std::vector<std::uint8_t> slot = Slice(ReadBytes(f.dir.Name("out.hdd")), 41984, 803840);
     EXPECT_EQ(Slice(slot, 0, c.copied), Slice(PatternBytes(c.fddSize, 3), 40960, c.copied));
@@ -100,9 +99,9 @@ TEST(ImageWriterTest, SlotHoldsTheImageAfterItsSystemAreaThenFill) {
 TEST(ImageWriterTest, EveryOtherBootSourceIsAnOsFile) {
   for (const char* name : {"os.bin", "os", "os.ROM", "boot.fdd.c0m"}) {
     SCOPED_TRACE(name);
-    ImageFixture f;
+    TImageFixture f;
     f.Fill(f.Source("cf.img", 1024, 1), f.Source(name, 8192, 2), {});
-    RecordingSink sink;
+    TRecordingSink sink;
     WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
     const std::vector<std::uint8_t> image = ReadBytes(f.dir.Name("out.hdd"));
     const std::array<std::uint8_t, 32> record = MakeBootRecord(1, 8192);
@@ -113,10 +112,10 @@ TEST(ImageWriterTest, EveryOtherBootSourceIsAnOsFile) {
 }
 
 TEST(ImageWriterTest, OutputMayNameASource) {
-  ImageFixture f;
+  TImageFixture f;
   const std::string old = f.Source("old.hdd", 41984, 7);
   f.Fill(old, f.Source("boot.fdd", 40960, 2), {old, old});
-  RecordingSink sink;
+  TRecordingSink sink;
   WriteHddImage(f.table, old, "0100h", kNoList, sink);
   const std::vector<std::uint8_t> image = ReadBytes(old);
   ASSERT_EQ(image.size(), 41984u + 2 * 803840u);
@@ -126,24 +125,24 @@ TEST(ImageWriterTest, OutputMayNameASource) {
 }
 
 TEST(ImageWriterTest, ShorterImageReplacesALongerFileWhole) {
-  ImageFixture f;
+  TImageFixture f;
   f.Source("out.hdd", 3000000, 9);
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
-  RecordingSink sink;
+  TRecordingSink sink;
   WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
   EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")), 41984u);
 }
 
 // A failed write leaves no trace: the earlier output is intact, no other file
 // appears, Modified and the status keep their values.
-void ExpectFailureLeavesNoTrace(ImageFixture& f, int code) {
+void ExpectFailureLeavesNoTrace(TImageFixture& f, int code) {
   f.Source("out.hdd", 777, 9);
   const std::vector<std::string> listing = f.dir.Listing();
-  RecordingSink sink;
+  TRecordingSink sink;
   try {
     WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
     FAIL() << "no failure";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), code);
   }
   EXPECT_EQ(ReadBytes(f.dir.Name("out.hdd")), PatternBytes(777, 9));
@@ -165,7 +164,7 @@ TEST(ImageWriterTest, SourceFailuresLeaveNoTrace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ImageFixture f;
+    TImageFixture f;
     const std::string fdd = f.Source("disk.fdd", c.fddSize, 3);
     f.Fill(f.Source("cf.img", c.mbrSize, 1), f.Source("boot.fdd", 40960, 2),
            {f.Source("first.fdd", 819200, 4), fdd});
@@ -179,7 +178,7 @@ TEST(ImageWriterTest, SourceFailuresLeaveNoTrace) {
 // kernel's files say 0 bytes) fails before anything of it is taken; its slot
 // never grows past 803840 bytes and no later slot moves.
 TEST(ImageWriterTest, SourceThatUnderstatesItsSizeFailsInsteadOfMovingTheSlots) {
-  ImageFixture f;
+  TImageFixture f;
   const std::string kernelFile = "/proc/self/smaps";
   if (!std::filesystem::is_regular_file(kernelFile)) GTEST_SKIP() << "no " << kernelFile;
   ASSERT_EQ(std::filesystem::file_size(kernelFile), 0u);
@@ -190,17 +189,16 @@ TEST(ImageWriterTest, SourceThatUnderstatesItsSizeFailsInsteadOfMovingTheSlots) 
 #endif
 
 TEST(ImageWriterTest, OsFileThatGrewPastItsLimitIsRefused) {
-  ImageFixture f;
+  TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("os.rom", 8192, 2), {});
-  RecordingSink sink;
+  TRecordingSink sink;
   f.Source("os.rom", 40833, 2);
-  EXPECT_THROW(WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink), SaveRefused);
+  EXPECT_THROW(WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink), TSaveRefused);
   EXPECT_EQ(f.dir.Listing(), (std::vector<std::string>{"cf.img", "os.rom"}));
 }
 
-#ifndef _WIN32
 TEST(ImageWriterTest, WriteFailureLeavesNoTrace) {
-  ImageFixture f;
+  TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2),
          {f.Source("a.fdd", 819200, 3)});
   auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -213,7 +211,6 @@ TEST(ImageWriterTest, WriteFailureLeavesNoTrace) {
   ::setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
 }
-#endif
 
 }  // namespace
 }  // namespace morvane

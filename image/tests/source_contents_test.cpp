@@ -19,8 +19,8 @@ using testing::DataArea;
 using testing::FloppyImage;
 using testing::MbrBytes;
 using testing::PatternBytes;
-using testing::TempDir;
 using testing::TEntrySpec;
+using testing::TTempDir;
 using testing::WriteBytes;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -53,7 +53,7 @@ struct ContentsCase {
 
 class RowContentsTest : public ::testing::TestWithParam<ContentsCase> {
  protected:
-  TempDir dir_;
+  TTempDir dir_;
   TSourceTable table_;
 };
 
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ImageRowContentsTest : public ::testing::Test {
  protected:
-  TempDir dir_;
+  TTempDir dir_;
   TSourceTable table_;
 };
 

@@ -14,10 +14,10 @@
 
 namespace morvane {
 
-void WriteOsBootArea(OutputFile& image, ByteReader& osFile, std::int64_t size,
+void WriteOsBootArea(TOutputFile& image, TByteReader& osFile, std::int64_t size,
                      const std::string& startAddressText) {
   std::optional<std::uint8_t> startHighByte = ParseStartAddress(startAddressText);
-  if (!startHighByte) throw SaveRefused(NoticeStartAddressInvalid(startAddressText));
+  if (!startHighByte) throw TSaveRefused(NoticeStartAddressInvalid(startAddressText));
   std::array<std::uint8_t, kBootRecordSize> record = MakeBootRecord(*startHighByte, size);
   image.Write(std::as_bytes(std::span(record)));
   image.Fill(std::byte{0x00}, kBootAreaHeaderSize - static_cast<std::int64_t>(record.size()));

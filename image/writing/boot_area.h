@@ -11,13 +11,13 @@
 
 namespace morvane {
 
-class ByteReader;
-class OutputFile;
+class TByteReader;
+class TOutputFile;
 
 // Writes the boot area for an OS file of `size` bytes, read from its first
 // byte. A start-address text that ParseStartAddress does not accept refuses
-// the save (SaveRefused).
-void WriteOsBootArea(OutputFile& image, ByteReader& osFile, std::int64_t size,
+// the save (TSaveRefused).
+void WriteOsBootArea(TOutputFile& image, TByteReader& osFile, std::int64_t size,
                      const std::string& startAddressText);
 
 }  // namespace morvane

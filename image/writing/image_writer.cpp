@@ -12,21 +12,22 @@
 #include "platform/byte_copy.h"
 #include "platform/byte_reader.h"
 #include "platform/io_failure.h"
-#include "platform/text_file.h"
 #include "platform/output_file.h"
+#include "platform/text_file.h"
 
 namespace morvane {
 namespace {
 
 // Copies an image area whole, block by block from its offset; an image too
 // short for it fails with a read past its end.
-void CopyImageArea(const TSourceOrigin& origin, OutputFile& output, std::vector<std::byte>& block) {
-  ByteReader image(origin.image);
+void CopyImageArea(const TSourceOrigin& origin, TOutputFile& output,
+                   std::vector<std::byte>& block) {
+  TByteReader image(origin.image);
   CopyBytesAt(image, OriginOffset(origin), output, OriginLength(origin), block);
   image.Close();
 }
 
-void WriteMbrArea(const TSourceTable& table, OutputFile& output, std::vector<std::byte>& block) {
+void WriteMbrArea(const TSourceTable& table, TOutputFile& output, std::vector<std::byte>& block) {
   const TSourceRow& mbrRow = table.Row(kMbrRow);
   if (mbrRow.Origin.FromImage()) {
     CopyImageArea(mbrRow.Origin, output, block);
@@ -34,26 +35,26 @@ void WriteMbrArea(const TSourceTable& table, OutputFile& output, std::vector<std
   }
   // The MBR source's size is not looked at: one under 1024 bytes fails here
   // with a read past its end.
-  ByteReader mbr(mbrRow.FullName());
+  TByteReader mbr(mbrRow.FullName());
   CopyBytes(mbr, output, kMbrAreaSize, block);
   mbr.Close();
 }
 
-void WriteBootArea(const TSourceTable& table, OutputFile& output,
+void WriteBootArea(const TSourceTable& table, TOutputFile& output,
                    const std::string& startAddressText, std::vector<std::byte>& block) {
   const TSourceRow& bootRow = table.Row(kBootRow);
   if (bootRow.Origin.FromImage()) {
     CopyImageArea(bootRow.Origin, output, block);
     return;
   }
-  ByteReader boot(bootRow.FullName());
+  TByteReader boot(bootRow.FullName());
   std::int64_t size = boot.Size();
   if (IsFloppyName(bootRow.FileName)) {
     CopyBytes(boot, output, kBootAreaSize, block);
   } else {
     // A longer OS file would push every slot away from its fixed place. The
     // save refuses it before it starts; this catches a file that grew since.
-    if (size > kMaxOsFileSize) throw SaveRefused(NoticeOsFileTooLarge(bootRow.FileName));
+    if (size > kMaxOsFileSize) throw TSaveRefused(NoticeOsFileTooLarge(bootRow.FileName));
     WriteOsBootArea(output, boot, size, startAddressText);
   }
   boot.Close();
@@ -65,15 +66,15 @@ void WriteBootArea(const TSourceTable& table, OutputFile& output,
 // grew since, or one whose size the system does not know) fails before it is
 // read, and one that yields fewer bytes than it said fails with a read past
 // its end.
-void WriteFddSlot(const TSourceRow& row, OutputFile& output, std::vector<std::byte>& block) {
+void WriteFddSlot(const TSourceRow& row, TOutputFile& output, std::vector<std::byte>& block) {
   if (row.Origin.FromImage()) {
     CopyImageArea(row.Origin, output, block);
     return;
   }
-  ByteReader fdd(row.FullName());
+  TByteReader fdd(row.FullName());
   const std::int64_t size = fdd.Size();
   if (size < kSystemAreaSize) {
-    throw IoFailure(kErrReadBeyondEnd, "reading " + fdd.FullName(), fdd.FullName());
+    throw TIoFailure(kErrReadBeyondEnd, "reading " + fdd.FullName(), fdd.FullName());
   }
   fdd.Skip(kSystemAreaSize);
   const std::int64_t data = std::min(size - kSystemAreaSize, kSlotSize);
@@ -104,8 +105,8 @@ void PointAtNewImage(TSourceTable& table, const std::vector<int>& rows,
   }
 }
 
-void WriteHddImageContent(TSourceTable& table, OutputFile& output,
-                          const std::string& startAddressText, ProgressSink& sink) {
+void WriteHddImageContent(TSourceTable& table, TOutputFile& output,
+                          const std::string& startAddressText, TProgressSink& sink) {
   sink.ShowStatus(kStatusWriting);
   sink.Yield();
   std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
@@ -126,7 +127,7 @@ void WriteHddImageContent(TSourceTable& table, OutputFile& output,
   }
 }
 
-void FinishSave(TSourceTable& table, ProgressSink& sink) {
+void FinishSave(TSourceTable& table, TProgressSink& sink) {
   sink.ShowStatus(kStatusWritten);
   sink.SetPosition(0);
   table.SetModified(false);
@@ -136,17 +137,17 @@ void FinishSave(TSourceTable& table, ProgressSink& sink) {
 // list's name (SaveListName).
 std::string CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
                              const TListOptions& listOptions) {
-  if (std::optional<IoFailure> problem = OutputProblem(outputName)) throw *problem;
+  if (std::optional<TIoFailure> problem = OutputProblem(outputName)) throw *problem;
   const std::string listName = SaveListName(outputName, table, listOptions);
   if (listName.empty()) return listName;
   // The image may replace one of its sources (it is read whole before it is
   // put in place); the list never may.
   for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
     const std::string source = table.Row(row).SourceFile();
-    if (SameFile(listName, source)) throw SaveRefused(NoticeListNamesSource(listName, source));
+    if (SameFile(listName, source)) throw TSaveRefused(NoticeListNamesSource(listName, source));
   }
-  if (std::optional<IoFailure> problem = OutputProblem(listName)) {
-    throw SaveRefused(NoticeListUnusable(listName, problem->Reason()));
+  if (std::optional<TIoFailure> problem = OutputProblem(listName)) {
+    throw TSaveRefused(NoticeListUnusable(listName, problem->Reason()));
   }
   return listName;
 }
@@ -161,15 +162,15 @@ std::string SaveListName(const std::string& outputName, const TSourceTable& tabl
 
 std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string& outputName,
                                          const std::string& startAddressText,
-                                         const TListOptions& listOptions, ProgressSink& sink) {
+                                         const TListOptions& listOptions, TProgressSink& sink) {
   const std::string listName = CheckSaveOutputs(table, outputName, listOptions);
 
   // Known before anything is written: after the commit the old image is gone.
   const std::vector<int> rereadRows = RowsReadingFrom(table, outputName);
   // Both temporary files exist before the long write begins, so that a list
   // that cannot be created costs no image.
-  OutputFile image(outputName);
-  std::optional<OutputFile> list;
+  TOutputFile image(outputName);
+  std::optional<TOutputFile> list;
   if (!listName.empty()) list.emplace(listName);
   WriteHddImageContent(table, image, startAddressText, sink);
   if (list) WriteTextLines(*list, FddListLines(outputName, table, listOptions.namesOnly));
@@ -181,7 +182,7 @@ std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string&
   if (list) {
     try {
       list->Commit();
-    } catch (const IoFailure& failure) {
+    } catch (const TIoFailure& failure) {
       throw failure.WithNote("The new image " + outputName +
                              " is in place; the list file beside it is not the new one");
     }

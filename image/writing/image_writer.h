@@ -42,9 +42,9 @@ std::string SaveListName(const std::string& outputName, const TSourceTable& tabl
 //
 // Both output names are checked before anything is created: an image name
 // that cannot be written (a directory, device, FIFO or socket under it, a
-// file the user may not write, a missing directory) throws that IoFailure; a
+// file the user may not write, a missing directory) throws that TIoFailure; a
 // list name that names one of the sources or cannot be written throws
-// SaveRefused. The image and the list then go to temporary files; only when
+// TSaveRefused. The image and the list then go to temporary files; only when
 // both are complete is the image put in place, then the list. On any failure
 // before that nothing of them remains and earlier files of those names,
 // which may be sources, are left exactly as they were. Rows that took their
@@ -58,6 +58,6 @@ std::string SaveListName(const std::string& outputName, const TSourceTable& tabl
 // image's own.
 std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string& outputName,
                                          const std::string& startAddressText,
-                                         const TListOptions& listOptions, ProgressSink& sink);
+                                         const TListOptions& listOptions, TProgressSink& sink);
 
 }  // namespace morvane

@@ -5,9 +5,9 @@
 namespace morvane {
 
 // The image writer's only way to whoever shows its progress.
-class ProgressSink {
+class TProgressSink {
  public:
-  virtual ~ProgressSink() = default;
+  virtual ~TProgressSink() = default;
   virtual void SetMaximum(int maximum) = 0;
   virtual void SetPosition(int position) = 0;
   virtual void Advance() = 0;

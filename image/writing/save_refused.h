@@ -10,7 +10,7 @@
 
 namespace morvane {
 
-class SaveRefused : public std::runtime_error {
+class TSaveRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

@@ -37,7 +37,7 @@ class SourceChecksTest : public ::testing::Test {
     return fullName;
   }
 
-  morvane::testing::TempDir dir_;
+  morvane::testing::TTempDir dir_;
 };
 
 // A boot record that matches the template, with the start address 0100h.
@@ -50,10 +50,10 @@ std::vector<std::uint8_t> MatchingRecord() {
 int ExpectIoFailure(const std::function<void()>& action) {
   try {
     action();
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     return failure.Code();
   }
-  ADD_FAILURE() << "no IoFailure";
+  ADD_FAILURE() << "no TIoFailure";
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/io_failure.h"
+#include "platform/output_file.h"
 #include "platform/tests/file_kind_fixtures.h"
 #include "platform/text_file.h"
 #include "testing/io_failure_code.h"
@@ -25,13 +26,13 @@ namespace {
 using testing::FailureCode;
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::TempDir;
+using testing::TTempDir;
 using testing::WriteBytes;
 
 TEST(ByteReaderTest, ReadsBlocksAndFailsPastTheEnd) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("src"), PatternBytes(10, 1));
-  ByteReader reader(dir.Name("src"));
+  TByteReader reader(dir.Name("src"));
   EXPECT_EQ(reader.Size(), 10);
   std::array<std::byte, 4> block{};
   reader.Skip(3);
@@ -42,10 +43,10 @@ TEST(ByteReaderTest, ReadsBlocksAndFailsPastTheEnd) {
 }
 
 TEST(ByteReaderTest, ReadsAtAnOffsetAndFailsPastTheEnd) {
-  TempDir dir;
+  TTempDir dir;
   const std::vector<std::uint8_t> bytes = PatternBytes(1000, 2);
   WriteBytes(dir.Name("src"), bytes);
-  ByteReader reader(dir.Name("src"));
+  TByteReader reader(dir.Name("src"));
   std::array<std::byte, 4> block{};
   for (std::int64_t offset : {700, 0, 996}) {
     reader.ReadAt(offset, block);
@@ -63,7 +64,7 @@ TEST(ByteReaderTest, ReadsAtAnOffsetAndFailsPastTheEnd) {
 
 // A read beyond 4 GiB reaches its bytes (a 32-bit offset would wrap).
 TEST(ByteReaderTest, ReadsAtAnOffsetBeyondFourGiB) {
-  TempDir dir;
+  TTempDir dir;
   const std::int64_t fiveGiB = std::int64_t{5} << 30;
   testing::MakeSizedFile(dir.Name("big.hdd"), fiveGiB + 1);
   {
@@ -71,21 +72,21 @@ TEST(ByteReaderTest, ReadsAtAnOffsetBeyondFourGiB) {
     file.seekp(fiveGiB);
     file.put('\x5A');
   }
-  ByteReader reader(dir.Name("big.hdd"));
+  TByteReader reader(dir.Name("big.hdd"));
   std::array<std::byte, 1> block{};
   reader.ReadAt(fiveGiB, block);
   EXPECT_EQ(std::to_integer<int>(block[0]), 0x5A);
 }
 
 TEST(ByteReaderTest, SizeIsSixtyFourBits) {
-  TempDir dir;
+  TTempDir dir;
   const std::int64_t threeGiB = std::int64_t{3} << 30;
   testing::MakeSizedFile(dir.Name("big.fdd"), threeGiB);
-  EXPECT_EQ(ByteReader(dir.Name("big.fdd")).Size(), threeGiB);
+  EXPECT_EQ(TByteReader(dir.Name("big.fdd")).Size(), threeGiB);
 }
 
 TEST(ByteReaderTest, OpenFailuresCarryTheProgramsCodes) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("file"), PatternBytes(4, 1));
   const struct {
     std::string name;
@@ -98,25 +99,25 @@ TEST(ByteReaderTest, OpenFailuresCarryTheProgramsCodes) {
       {dir.Name(std::string(300, 'n')), kErrInvalidFileName},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FailureCode([&] { ByteReader reader(c.name); }), c.code) << c.name;
+    EXPECT_EQ(FailureCode([&] { TByteReader reader(c.name); }), c.code) << c.name;
   }
 }
 
 TEST(ByteReaderTest, FailuresNameTheStepAndTheFile) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("short.fdd"), PatternBytes(4, 1));
   try {
-    ByteReader reader(dir.Name("missing.fdd"));
+    TByteReader reader(dir.Name("missing.fdd"));
     ADD_FAILURE() << "opened a missing file";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.UserText(), "opening " + dir.Name("missing.fdd") + ": File not found.");
     EXPECT_EQ(failure.FileName(), dir.Name("missing.fdd"));
   }
-  ByteReader reader(dir.Name("short.fdd"));
+  TByteReader reader(dir.Name("short.fdd"));
   try {
     reader.Skip(5);
     ADD_FAILURE() << "read past the end";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.UserText(),
               "reading " + dir.Name("short.fdd") + ": Read beyond end of file.");
   }
@@ -126,7 +127,7 @@ TEST(ByteReaderTest, FailuresNameTheStepAndTheFile) {
 // when it is opened, without waiting for a writer (a FIFO) or reading an
 // endless device.
 TEST(ByteReaderTest, RefusesWhatIsNeitherAFileNorABlockDevice) {
-  TempDir dir;
+  TTempDir dir;
   const struct {
     const char* name;
     std::function<bool(const std::string&)> make;
@@ -145,9 +146,9 @@ TEST(ByteReaderTest, RefusesWhatIsNeitherAFileNorABlockDevice) {
       continue;
     }
     try {
-      ByteReader reader(dir.Name(c.name));
+      TByteReader reader(dir.Name(c.name));
       ADD_FAILURE() << "opened";
-    } catch (const IoFailure& failure) {
+    } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), kErrNotAFile);
       EXPECT_EQ(failure.Step(), "opening " + dir.Name(c.name));
       EXPECT_TRUE(failure.Reason().starts_with(c.reason)) << failure.Reason();
@@ -156,11 +157,11 @@ TEST(ByteReaderTest, RefusesWhatIsNeitherAFileNorABlockDevice) {
 }
 
 TEST(ByteReaderTest, BlockDeviceIsReadWithItsTrueSize) {
-  TempDir dir;
+  TTempDir dir;
   testing::LoopDevice loop(dir, 3 * 1024 * 1024);
   if (loop.Node().empty()) GTEST_SKIP() << "needs root and a free loop device";
   WriteBytes(dir.Name("loop-backing.img"), PatternBytes(3 * 1024 * 1024, 5));
-  ByteReader card(loop.Node());
+  TByteReader card(loop.Node());
   EXPECT_EQ(card.Size(), 3 * 1024 * 1024) << "stat alone gives a block device the size 0";
   std::array<std::byte, 1024> mbr{};
   card.ReadExact(mbr);
@@ -169,14 +170,16 @@ TEST(ByteReaderTest, BlockDeviceIsReadWithItsTrueSize) {
 }
 
 TEST(TextFileTest, LinesEndWithCarriageReturnAndLineFeed) {
-  TempDir dir;
-  WriteTextFile(dir.Name("list.txt"), {"work.hdd", "", "   MBR  диск.img"});
+  TTempDir dir;
+  TOutputFile list(dir.Name("list.txt"));
+  WriteTextLines(list, {"work.hdd", "", "   MBR  диск.img"});
+  list.Commit();
   const std::string text = "work.hdd\r\n\r\n   MBR  диск.img\r\n";
   EXPECT_EQ(ReadBytes(dir.Name("list.txt")), std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 TEST(FileExistsTest, FilesOnly) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("a.fdd"), {});
   EXPECT_TRUE(FileExists(dir.Name("a.fdd")));
   EXPECT_FALSE(FileExists(dir.Name("b.fdd")));

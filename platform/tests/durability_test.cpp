@@ -56,7 +56,7 @@ namespace {
 
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::TempDir;
+using testing::TTempDir;
 using testing::WriteBytes;
 
 class DurabilityTest : public ::testing::TestWithParam<TTemporaryFile> {
@@ -68,16 +68,16 @@ class DurabilityTest : public ::testing::TestWithParam<TTemporaryFile> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(TemporaryFiles, DurabilityTest,
+INSTANTIATE_TEST_SUITE_P(TTemporaryFiles, DurabilityTest,
                          ::testing::Values(TTemporaryFile::kUnnamed, TTemporaryFile::kNamed),
                          [](const ::testing::TestParamInfo<TTemporaryFile>& param) {
                            return param.param == TTemporaryFile::kUnnamed ? "Unnamed" : "Named";
                          });
 
 TEST_P(DurabilityTest, FileIsFlushedBeforeTheRenameAndTheDirectoryAfter) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("out.hdd"), PatternBytes(10, 1));
-  OutputFile output(dir.Name("out.hdd"), GetParam());
+  TOutputFile output(dir.Name("out.hdd"), GetParam());
   output.Fill(std::byte{0xE5}, 5000);
   recording = true;
   output.Commit();
@@ -86,15 +86,15 @@ TEST_P(DurabilityTest, FileIsFlushedBeforeTheRenameAndTheDirectoryAfter) {
 }
 
 TEST_P(DurabilityTest, FailedFlushLeavesTheEarlierFile) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("out.hdd"), PatternBytes(10, 1));
   try {
-    OutputFile output(dir.Name("out.hdd"), GetParam());
+    TOutputFile output(dir.Name("out.hdd"), GetParam());
     output.Fill(std::byte{0xE5}, 5000);
     failFsyncWith = EIO;
     output.Commit();
     ADD_FAILURE() << "committed";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.UserText(), "flushing the temporary file for " + dir.Name("out.hdd") +
                                       ": Input/output error (I/O error 5)");
   }

@@ -49,7 +49,7 @@ inline bool MakeZeroDeviceNode(const std::string& name) {
 // in the test's directory. Detached when the object goes.
 class LoopDevice {
  public:
-  LoopDevice(const TempDir& dir, std::int64_t size) {
+  LoopDevice(const TTempDir& dir, std::int64_t size) {
     if (::geteuid() != 0) return;
     const std::string backing = dir.Name("loop-backing.img");
     MakeSizedFile(backing, size);

@@ -17,7 +17,7 @@ TEST(IoFailureTest, TextsByCode) {
       {28, "I/O error 28"},      {1117, "I/O error 1117"},
   };
   for (const auto& c : cases) {
-    IoFailure failure(c.code);
+    TIoFailure failure(c.code);
     EXPECT_EQ(failure.Code(), c.code);
     EXPECT_STREQ(failure.what(), c.text);
     EXPECT_EQ(failure.UserText(), std::string(c.text) + ".");
@@ -40,7 +40,7 @@ TEST(IoFailureTest, FullStopIsAddedOnlyAfterCharactersAboveTheFullStop) {
 }
 
 TEST(IoFailureTest, StepAndNoteFrameTheReason) {
-  IoFailure failure(kErrReadBeyondEnd, "reading /x/a.fdd", "/x/a.fdd");
+  TIoFailure failure(kErrReadBeyondEnd, "reading /x/a.fdd", "/x/a.fdd");
   EXPECT_STREQ(failure.what(), "reading /x/a.fdd: Read beyond end of file");
   EXPECT_EQ(failure.Reason(), "Read beyond end of file");
   EXPECT_EQ(failure.FileName(), "/x/a.fdd");
@@ -73,7 +73,7 @@ TEST(IoFailureTest, SystemErrorsKeepTheirOwnTextUnlessTheyMeanTheSame) {
       {ENOTDIR, kErrSystem, "Not a directory (I/O error 20)"},
   };
   for (const auto& c : cases) {
-    IoFailure failure = IoFailure::FromSystem(c.systemError, "writing /x/out.hdd", "/x/out.hdd");
+    TIoFailure failure = TIoFailure::FromSystem(c.systemError, "writing /x/out.hdd", "/x/out.hdd");
     EXPECT_EQ(failure.Code(), c.code) << c.reason;
     EXPECT_EQ(failure.SystemError(), c.systemError);
     EXPECT_EQ(failure.Reason(), c.reason);

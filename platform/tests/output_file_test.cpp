@@ -26,10 +26,10 @@ namespace {
 using testing::FailureCode;
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::TempDir;
+using testing::TTempDir;
 using testing::WriteBytes;
 
-void WritePattern(OutputFile& output, std::int64_t size, unsigned seed) {
+void WritePattern(TOutputFile& output, std::int64_t size, unsigned seed) {
   const std::vector<std::uint8_t> bytes = PatternBytes(size, seed);
   output.Write(std::as_bytes(std::span(bytes)));
 }
@@ -37,16 +37,16 @@ void WritePattern(OutputFile& output, std::int64_t size, unsigned seed) {
 // Every behaviour of the output holds for both kinds of temporary file.
 class OutputFileTest : public ::testing::TestWithParam<TTemporaryFile> {};
 
-INSTANTIATE_TEST_SUITE_P(TemporaryFiles, OutputFileTest,
+INSTANTIATE_TEST_SUITE_P(TTemporaryFiles, OutputFileTest,
                          ::testing::Values(TTemporaryFile::kUnnamed, TTemporaryFile::kNamed),
                          [](const ::testing::TestParamInfo<TTemporaryFile>& param) {
                            return param.param == TTemporaryFile::kUnnamed ? "Unnamed" : "Named";
                          });
 
 TEST_P(OutputFileTest, CommitReplacesAnEarlierFileWhole) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
-  OutputFile output(dir.Name("out.hdd"), GetParam());
+  TOutputFile output(dir.Name("out.hdd"), GetParam());
   WritePattern(output, 100, 2);
   output.Fill(std::byte{0xE5}, 3);
   EXPECT_EQ(output.BytesWritten(), 103);
@@ -60,10 +60,10 @@ TEST_P(OutputFileTest, CommitReplacesAnEarlierFileWhole) {
 }
 
 TEST_P(OutputFileTest, WithoutCommitTheEarlierFileStaysAndNoTraceRemains) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
   {
-    OutputFile output(dir.Name("out.hdd"), GetParam());
+    TOutputFile output(dir.Name("out.hdd"), GetParam());
     output.Fill(std::byte{0}, 100000);
     // An unnamed temporary file shows no name at all while it is written.
     const std::size_t names = dir.Listing().size();
@@ -77,7 +77,7 @@ TEST_P(OutputFileTest, WithoutCommitTheEarlierFileStaysAndNoTraceRemains) {
 }
 
 TEST_P(OutputFileTest, FailuresNameTheStepAndLeaveNoTrace) {
-  TempDir dir;
+  TTempDir dir;
   const struct {
     std::string name;
     int code;
@@ -91,9 +91,9 @@ TEST_P(OutputFileTest, FailuresNameTheStepAndLeaveNoTrace) {
   };
   for (const auto& c : cases) {
     try {
-      OutputFile output(c.name, GetParam());
+      TOutputFile output(c.name, GetParam());
       ADD_FAILURE() << "created " << c.name;
-    } catch (const IoFailure& failure) {
+    } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), c.code) << c.name;
       EXPECT_EQ(failure.UserText(), c.text);
       EXPECT_EQ(failure.FileName(), c.name);
@@ -105,7 +105,7 @@ TEST_P(OutputFileTest, FailuresNameTheStepAndLeaveNoTrace) {
 // A directory, a device, a FIFO or a socket under the output's name is
 // refused before anything is created, and what it is is said.
 TEST_P(OutputFileTest, OnlyARegularFileIsReplaced) {
-  TempDir dir;
+  TTempDir dir;
   const struct {
     const char* name;
     std::function<bool(const std::string&)> make;
@@ -124,11 +124,11 @@ TEST_P(OutputFileTest, OnlyARegularFileIsReplaced) {
       continue;
     }
     const std::vector<std::string> before = dir.Listing();
-    std::optional<IoFailure> problem = OutputProblem(dir.Name(c.name));
+    std::optional<TIoFailure> problem = OutputProblem(dir.Name(c.name));
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->Code(), kErrNotAFile);
     EXPECT_TRUE(problem->Reason().starts_with(c.reason)) << problem->Reason();
-    EXPECT_EQ(FailureCode([&] { OutputFile output(dir.Name(c.name), GetParam()); }), kErrNotAFile);
+    EXPECT_EQ(FailureCode([&] { TOutputFile output(dir.Name(c.name), GetParam()); }), kErrNotAFile);
     EXPECT_EQ(dir.Listing(), before);
   }
   std::filesystem::path node = dir.Path() / "zero.hdd";
@@ -138,23 +138,23 @@ TEST_P(OutputFileTest, OnlyARegularFileIsReplaced) {
 }
 
 TEST_P(OutputFileTest, BlockDeviceIsNotReplaced) {
-  TempDir dir;
+  TTempDir dir;
   testing::LoopDevice loop(dir, 1024 * 1024);
   if (loop.Node().empty()) GTEST_SKIP() << "needs root and a free loop device";
-  EXPECT_EQ(FailureCode([&] { OutputFile output(loop.Node(), GetParam()); }), kErrNotAFile);
+  EXPECT_EQ(FailureCode([&] { TOutputFile output(loop.Node(), GetParam()); }), kErrNotAFile);
   EXPECT_TRUE(std::filesystem::is_block_file(loop.Node())) << "the node stays a node";
 }
 
 // A symbolic link is followed: the target is replaced, the temporary file
 // lies in the target's directory, and the link stays a link.
 TEST_P(OutputFileTest, SymbolicLinkIsFollowed) {
-  TempDir dir;
+  TTempDir dir;
   std::filesystem::create_directory(dir.Path() / "cards");
   WriteBytes(dir.Name("cards/work.hdd"), PatternBytes(5000, 1));
   std::filesystem::create_symlink("cards/work.hdd", dir.Path() / "link.hdd");
   std::filesystem::create_symlink("cards/new.hdd", dir.Path() / "dangling.hdd");
   for (const char* name : {"link.hdd", "dangling.hdd"}) {
-    OutputFile output(dir.Name(name), GetParam());
+    TOutputFile output(dir.Name(name), GetParam());
     WritePattern(output, 300, 2);
     if (output.TemporaryIsNamed()) {
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "cards"),
@@ -171,7 +171,7 @@ TEST_P(OutputFileTest, SymbolicLinkIsFollowed) {
 }
 
 TEST_P(OutputFileTest, ReplacedFileKeepsItsPermissionsAndOwner) {
-  TempDir dir;
+  TTempDir dir;
   for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0444}, mode_t{0755}}) {
     WriteBytes(dir.Name("out.hdd"), PatternBytes(10, 1));
     ::chmod(dir.Name("out.hdd").c_str(), mode);
@@ -180,7 +180,7 @@ TEST_P(OutputFileTest, ReplacedFileKeepsItsPermissionsAndOwner) {
       ASSERT_EQ(::chown(dir.Name("out.hdd").c_str(), 4321, 8765), 0);
     }
     if (mode == 0444 && !root) continue;  // refused; see the next test
-    OutputFile output(dir.Name("out.hdd"), GetParam());
+    TOutputFile output(dir.Name("out.hdd"), GetParam());
     output.Commit();
     struct stat status;
     ASSERT_EQ(::stat(dir.Name("out.hdd").c_str(), &status), 0);
@@ -193,11 +193,11 @@ TEST_P(OutputFileTest, ReplacedFileKeepsItsPermissionsAndOwner) {
 }
 
 TEST_P(OutputFileTest, NewFileGetsThePermissionsOfAPlainlyCreatedFile) {
-  TempDir dir;
+  TTempDir dir;
   for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
     std::filesystem::remove(dir.Path() / "out.hdd");
     mode_t previous = ::umask(mask);
-    OutputFile output(dir.Name("out.hdd"), GetParam());
+    TOutputFile output(dir.Name("out.hdd"), GetParam());
     output.Commit();
     ::umask(previous);
     struct stat status;
@@ -231,13 +231,13 @@ int RunAsNobody(const std::filesystem::path& directory, const std::function<int(
 // A write-protected earlier output is refused as a shell redirect refuses
 // it; the super-user, whom a redirect lets through, replaces it.
 TEST_P(OutputFileTest, WriteProtectedOutputIsRefusedToAUserWhoMayNotWriteIt) {
-  TempDir dir;
+  TTempDir dir;
   ::chmod(dir.Path().c_str(), 0777);
   WriteBytes(dir.Name("out.hdd"), PatternBytes(10, 1));
   ::chmod(dir.Name("out.hdd").c_str(), 0444);
   const TTemporaryFile kind = GetParam();
   auto attempt = [&]() {
-    return FailureCode([&] { OutputFile output(dir.Name("out.hdd"), kind); });
+    return FailureCode([&] { TOutputFile output(dir.Name("out.hdd"), kind); });
   };
   if (::geteuid() == 0) {
     const int status =
@@ -253,13 +253,13 @@ TEST_P(OutputFileTest, WriteProtectedOutputIsRefusedToAUserWhoMayNotWriteIt) {
 }
 
 TEST_P(OutputFileTest, UnwritableDirectoryIsAccessDenied) {
-  TempDir dir;
+  TTempDir dir;
   std::filesystem::create_directory(dir.Path() / "locked");
   ::chmod((dir.Path() / "locked").c_str(), 0555);
   ::chmod(dir.Path().c_str(), 0777);
   const std::string name = dir.Name("locked/out.hdd");
   const TTemporaryFile kind = GetParam();
-  auto attempt = [&]() { return FailureCode([&] { OutputFile output(name, kind); }); };
+  auto attempt = [&]() { return FailureCode([&] { TOutputFile output(name, kind); }); };
   if (::geteuid() == 0) {
     const int status =
         RunAsNobody(dir.Path() / "locked", [&] { return attempt() == kErrAccessDenied ? 0 : 1; });
@@ -293,14 +293,14 @@ class FileSizeLimit {
 
 // A write over the limit is no full disk: the system's own text is kept.
 TEST_P(OutputFileTest, WriteOverTheFileSizeLimitFailsAndLeavesTheEarlierFile) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("out.txt"), PatternBytes(50, 1));
   try {
     FileSizeLimit limit(4096);
-    OutputFile output(dir.Name("out.txt"), GetParam());
+    TOutputFile output(dir.Name("out.txt"), GetParam());
     output.Fill(std::byte{'x'}, 10000);
     ADD_FAILURE() << "wrote past the limit";
-  } catch (const IoFailure& failure) {
+  } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrSystem);
     EXPECT_EQ(failure.SystemError(), EFBIG);
     EXPECT_EQ(failure.UserText(), "writing the temporary file for " + dir.Name("out.txt") +
@@ -311,7 +311,7 @@ TEST_P(OutputFileTest, WriteOverTheFileSizeLimitFailsAndLeavesTheEarlierFile) {
 }
 
 TEST(OutputTargetTest, SameFileWhateverTheSpelling) {
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("a.img"), PatternBytes(10, 1));
   WriteBytes(dir.Name("A.IMG"), PatternBytes(10, 1));
   std::filesystem::create_directory(dir.Path() / "sub");

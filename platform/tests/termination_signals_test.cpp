@@ -20,7 +20,7 @@ namespace {
 
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::TempDir;
+using testing::TTempDir;
 using testing::WriteBytes;
 
 struct TChildEnd {
@@ -32,7 +32,7 @@ struct TChildEnd {
 // Runs the action in a child process with standard error going to a file,
 // and tells how the child ended.
 TChildEnd RunChild(const std::function<void()>& action) {
-  TempDir capture;
+  TTempDir capture;
   const std::string errName = capture.Name("stderr.txt");
   pid_t child = ::fork();
   if (child == 0) {
@@ -75,11 +75,11 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationTest,
 // same signal.
 TEST_P(TerminationTest, HandlerRemovesTheTemporaryFileAndEndsBySignal) {
   const TSignalCase c = GetParam();
-  TempDir dir;
+  TTempDir dir;
   WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
   TChildEnd end = RunChild([&] {
     InstallTerminationCleanup("prog");
-    OutputFile output(dir.Name("out.hdd"), c.temporary);
+    TOutputFile output(dir.Name("out.hdd"), c.temporary);
     output.Fill(std::byte{0}, 200000);
     ::kill(::getpid(), c.signal);
     ::_exit(3);  // not reached: the signal ends the process
@@ -96,11 +96,11 @@ TEST_P(TerminationTest, HandlerRemovesTheTemporaryFileAndEndsBySignal) {
 // An event loop is only told; it then ends the same way.
 TEST_P(TerminationTest, PipeDefersTheCleanUpToTheLoop) {
   const TSignalCase c = GetParam();
-  TempDir dir;
+  TTempDir dir;
   TChildEnd end = RunChild([&] {
     const int pipe = InstallTerminationPipe("window");
     if (pipe < 0) ::_exit(4);
-    OutputFile output(dir.Name("out.hdd"), c.temporary);
+    TOutputFile output(dir.Name("out.hdd"), c.temporary);
     output.Fill(std::byte{0}, 1000);
     ::kill(::getpid(), c.signal);
     // The handler has only written to the pipe: the temporary file is there.
@@ -130,15 +130,15 @@ TEST(TerminationSignalTest, OutsideASaveTheLineNamesNoFile) {
 
 // Over the file-size limit the write fails; the program is not killed.
 TEST(TerminationSignalTest, FileSizeLimitMakesTheWriteFail) {
-  TempDir dir;
+  TTempDir dir;
   TChildEnd end = RunChild([&] {
     InstallTerminationCleanup("prog");
     rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     try {
-      OutputFile output(dir.Name("out.hdd"));
+      TOutputFile output(dir.Name("out.hdd"));
       output.Fill(std::byte{0}, 10000);
-    } catch (const IoFailure& failure) {
+    } catch (const TIoFailure& failure) {
       ::_exit(failure.SystemError() == EFBIG ? 1 : 2);
     }
     ::_exit(3);

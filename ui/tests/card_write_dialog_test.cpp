@@ -27,10 +27,10 @@
 using namespace morvane;
 using morvane::testing::PatternBytes;
 using morvane::testing::ReadFixture;
-using morvane::testing::ScriptedUserInterface;
-using morvane::testing::ScriptedWindowDialogs;
 using morvane::testing::TLoopDevice;
 using morvane::testing::TMountedFileSystem;
+using morvane::testing::TScriptedUserInterface;
+using morvane::testing::TScriptedWindowDialogs;
 using morvane::testing::WriteFixture;
 
 namespace {
@@ -92,8 +92,8 @@ class CardWriteDialogTest : public QObject {
   }
 
   QTemporaryDir dir_;
-  ScriptedUserInterface ui_;
-  ScriptedWindowDialogs dialogs_;
+  TScriptedUserInterface ui_;
+  TScriptedWindowDialogs dialogs_;
   QByteArray card_;
   QByteArray image_;
   std::string cardName_;
@@ -105,8 +105,8 @@ class CardWriteDialogTest : public QObject {
  private slots:
   void initTestCase() { testing::KeepDefaultSettingsIn(dir_.path()); }
   void init() {
-    ui_ = ScriptedUserInterface();
-    dialogs_ = ScriptedWindowDialogs();
+    ui_ = TScriptedUserInterface();
+    dialogs_ = TScriptedWindowDialogs();
   }
   void cleanup() {
     dialog_.reset();

@@ -15,7 +15,7 @@
 
 namespace morvane::testing {
 
-class ScriptedWindowDialogs : public TWindowDialogs {
+class TScriptedWindowDialogs : public TWindowDialogs {
  public:
   void AnswerSave(std::string fullName) { saves_.emplace_back(std::move(fullName)); }
   void CancelSave() { saves_.emplace_back(std::nullopt); }

@@ -21,8 +21,8 @@
 #include "ui/qt_user_interface.h"
 
 using namespace morvane;
-using morvane::testing::ScriptedUserInterface;
-using morvane::testing::ScriptedWindowDialogs;
+using morvane::testing::TScriptedUserInterface;
+using morvane::testing::TScriptedWindowDialogs;
 using morvane::testing::WriteFixture;
 
 class SettingsTest : public QObject {
@@ -51,8 +51,8 @@ class SettingsTest : public QObject {
 
   QTemporaryDir defaults_;
   std::unique_ptr<QTemporaryDir> dir_;
-  ScriptedUserInterface ui_;
-  ScriptedWindowDialogs dialogs_;
+  TScriptedUserInterface ui_;
+  TScriptedWindowDialogs dialogs_;
 };
 
 void SettingsTest::initTestCase() {
@@ -201,7 +201,8 @@ void SettingsTest::saveDialogStartsWhereItWasLastUsed() {
       dialog->selectFile(images + QStringLiteral("/work.hdd"));
       static_cast<QDialog*>(dialog)->accept();
     });
-    QCOMPARE(first.RunSaveDialog(std::string()), std::optional<std::string>(CoreFileName(images + "/work.hdd")));
+    QCOMPARE(first.RunSaveDialog(std::string()),
+             std::optional<std::string>(CoreFileName(images + "/work.hdd")));
   }
   const std::unique_ptr<QSettings> settings = OpenSettings();
   TQtUserInterface second(QStringLiteral("Morvane"), settings.get());

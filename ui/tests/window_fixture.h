@@ -40,8 +40,8 @@ class TWindowFixture {
   void OpenWindow(const std::function<void(THddFdd&)>& beforeShow = {}) {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    ui_ = std::make_unique<ScriptedUserInterface>();
-    dialogs_ = std::make_unique<ScriptedWindowDialogs>();
+    ui_ = std::make_unique<TScriptedUserInterface>();
+    dialogs_ = std::make_unique<TScriptedWindowDialogs>();
     window_ = std::make_unique<THddFdd>(*ui_, *dialogs_);
     if (beforeShow) beforeShow(*window_);
     window_->show();
@@ -84,8 +84,8 @@ class TWindowFixture {
 
   QTemporaryDir defaults_;
   std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ScriptedUserInterface> ui_;
-  std::unique_ptr<ScriptedWindowDialogs> dialogs_;
+  std::unique_ptr<TScriptedUserInterface> ui_;
+  std::unique_ptr<TScriptedWindowDialogs> dialogs_;
   std::unique_ptr<THddFdd> window_;
 };
 
