@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "image/fdd_list.h"
-#include "image/fdd_list_reader.h"
+#include "image/list/fdd_list.h"
+#include "image/list/fdd_list_reader.h"
 #include "model/source_table.h"
 
 namespace morvane::fuzz {

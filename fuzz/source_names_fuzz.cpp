@@ -12,8 +12,8 @@
 #include "cli/source_names.h"
 #include "disk/disk_layout.h"
 #include "fuzz/fuzz_support.h"
-#include "image/image_opening.h"
-#include "platform/byte_file.h"
+#include "image/reading/image_opening.h"
+#include "platform/byte_reader.h"
 
 namespace morvane::fuzz {
 namespace {
