@@ -1,0 +1,102 @@
+// The card write as every front end runs it, with a scripted front end that
+// records each step in order.
+
+#include "commands/write_card_command.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "disk/disk_layout.h"
+#include "testing/loop_device.h"
+#include "testing/temp_dir.h"
+
+namespace morvane {
+namespace {
+
+using testing::PatternBytes;
+using testing::ReadBytes;
+using testing::TLoopDevice;
+using testing::TTempDir;
+using testing::WriteBytes;
+
+class TScriptedCardWrite : public TCardWriteInterface, public TCardWriteSink {
+ public:
+  explicit TScriptedCardWrite(bool answer) : answer_(answer) {}
+
+  void RefuseCardWrite(const TCardWritePlan& plan) override {
+    std::string kinds;
+    for (const TCardProblem& problem : plan.problems) {
+      kinds += " " + std::to_string(static_cast<int>(problem.kind));
+    }
+    log.push_back("refuse" + kinds);
+  }
+  bool ConfirmCardWrite(const TCardWritePlan& plan) override {
+    log.push_back("ask " + std::to_string(plan.imageSize));
+    return answer_;
+  }
+  TCardWriteSink& StartCardWrite() override {
+    log.push_back("start");
+    return *this;
+  }
+  void EndCardWrite() override { log.push_back("end"); }
+  void ReportCardWrite(const TCardWriteResult& result) override {
+    log.push_back("report " + std::to_string(result.counts.written));
+  }
+  void Progress(TCardWriteStage, const TCardWriteCounts&) override {}
+  bool StopRequested() override { return false; }
+
+  std::vector<std::string> log;
+
+ private:
+  bool answer_;
+};
+
+TEST(WriteCardCommandTest, AFileThatIsNoDeviceIsRefusedBeforeTheQuestion) {
+  TTempDir dir;
+  WriteBytes(dir.Name("image.hdd"), PatternBytes(HddImageSize(1), 1));
+  WriteBytes(dir.Name("card.img"), PatternBytes(HddImageSize(1), 2));
+  TScriptedCardWrite ui(true);
+  EXPECT_EQ(WriteCardCommand({dir.Name("image.hdd"), dir.Name("card.img"), true}, ui),
+            TCardWriteOutcome::kRefused);
+  EXPECT_EQ(ui.log,
+            (std::vector<std::string>{
+                "refuse " + std::to_string(static_cast<int>(TCardProblemKind::kNotBlockDevice))}));
+  EXPECT_EQ(ReadBytes(dir.Name("card.img")), PatternBytes(HddImageSize(1), 2));
+}
+
+TEST(WriteCardCommandTest, NoLeavesTheCardAndYesWritesItInOrder) {
+  if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::int64_t imageSize = HddImageSize(1);
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    TTempDir dir;
+    WriteBytes(dir.Name("image.hdd"), PatternBytes(imageSize, 1));
+    WriteBytes(dir.Name("card.img"), std::vector<std::uint8_t>(2 << 20, 0));
+    std::optional<TLoopDevice> loop(std::in_place, dir.Name("card.img"));
+    TScriptedCardWrite ui(yes);
+    const TCardWriteOutcome outcome =
+        WriteCardCommand({dir.Name("image.hdd"), loop->Node(), true}, ui);
+    loop.reset();
+    const std::vector<std::uint8_t> card = ReadBytes(dir.Name("card.img"));
+    const std::vector<std::uint8_t> head(card.begin(), card.begin() + imageSize);
+    if (yes) {
+      EXPECT_EQ(outcome, TCardWriteOutcome::kWritten);
+      ASSERT_EQ(ui.log.size(), 4u);
+      EXPECT_EQ(ui.log[0], "ask " + std::to_string(imageSize));
+      EXPECT_EQ(ui.log[1], "start");
+      EXPECT_EQ(ui.log[2], "end");
+      EXPECT_NE(ui.log[3], "report 0");
+      EXPECT_EQ(head, PatternBytes(imageSize, 1));
+    } else {
+      EXPECT_EQ(outcome, TCardWriteOutcome::kDeclined);
+      EXPECT_EQ(ui.log, (std::vector<std::string>{"ask " + std::to_string(imageSize)}));
+      EXPECT_EQ(head, std::vector<std::uint8_t>(static_cast<std::size_t>(imageSize), 0));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvane
