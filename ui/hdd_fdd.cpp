@@ -22,7 +22,6 @@
 #include <QToolButton>
 #include <algorithm>
 #include <exception>
-#include <utility>
 
 #include "commands/command_texts.h"
 #include "commands/drop_command.h"
@@ -104,6 +103,24 @@ void ShowStep(QLabel* label, bool done) {
   palette.setColor(QPalette::Window, done ? kStepDone : kStepNotDone);
   label->setPalette(palette);
 }
+
+// The save dialogs, with the name offered after an Open forgotten once the
+// save dialog has offered it, whatever the user then does.
+class TOfferOnce : public TSaveDialogs {
+ public:
+  TOfferOnce(TSaveDialogs& dialogs, std::string& offer) : dialogs_(dialogs), offer_(offer) {}
+  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
+    offer_.clear();
+    return dialogs_.RunSaveDialog(offeredName);
+  }
+  std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override {
+    return dialogs_.RunFloppySaveDialog(offeredName);
+  }
+
+ private:
+  TSaveDialogs& dialogs_;
+  std::string& offer_;
+};
 
 }  // namespace
 
@@ -525,13 +542,14 @@ void THddFdd::Save() {
   if (writing_) return;
   RunCommand([this] {
     // After an Open the dialog offers the opened image's name, once.
+    TOfferOnce dialogs(dialogs_, saveOffer_);
     const TSaveContext context{.table = table_,
                                .startAddressText = startAddress_.text,
                                .listOptions = {.writeList = saveListBox_->isChecked(),
                                                .namesOnly = namesOnlyBox_->isChecked()},
-                               .offeredName = std::exchange(saveOffer_, std::string()),
+                               .offeredName = saveOffer_,
                                .ui = ui_,
-                               .dialogs = dialogs_,
+                               .dialogs = dialogs,
                                .progress = *progress_};
     std::optional<std::string> imageName;
     {
