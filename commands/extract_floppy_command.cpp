@@ -16,7 +16,7 @@ std::string ExtractedFloppyName(const TSourceTable& table, int row) {
   const TSourceRow& source = table.Row(row);
   const TNameRules& rules = table.NameRules();
   const std::string imageDirectory = ExtractFileDir(source.Origin.image, rules);
-  if (UpperCase(ExtractFileExt(source.FileName, rules)) == ".FDD") {
+  if (IsFloppyName(source.FileName)) {
     return (source.Directory.empty() ? imageDirectory : source.Directory) + source.FileName;
   }
   const std::string image = ExtractFileName(source.Origin.image, rules);

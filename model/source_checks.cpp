@@ -9,13 +9,13 @@
 #include "disk/boot_record_template.h"
 #include "disk/disk_layout.h"
 #include "platform/byte_reader.h"
+#include "model/source_table.h"
 #include "platform/file_names.h"
 
 namespace morvane {
 namespace {
 
 // Upper-cased extensions of the boot candidates the check knows.
-constexpr char kFloppyExtension[] = ".FDD";
 constexpr char kRomExtension[] = ".ROM";
 constexpr char kComExtension[] = ".COM";
 // The middle character is the digit zero: these start at address 0000h.
@@ -86,7 +86,7 @@ TBootCheck Test_Boot(const std::string& fullName, TStartAddressBox& startAddress
   // so that a failing candidate leaves it as it was.
   std::optional<TStartAddressBox> newBox;
 
-  if (extension == kFloppyExtension) {
+  if (IsFloppyName(fullName)) {
     if (!IsStandardFddSize(size)) result = TBootCheck::kOddSize;
     // Too short wins over an unusual size: nothing is read from such a file.
     if (size < kMinFloppyBootSize) result = TBootCheck::kTooShort;
