@@ -47,7 +47,7 @@ struct TSourceWarning {
   std::uint16_t loadAddress = 0;
   std::int64_t firstByteLost = 0;
   std::int64_t lastByteLost = 0;
-  std::vector<std::string> problems;
+  std::vector<std::string> problems = {};
   bool operator==(const TSourceWarning&) const = default;
 };
 
