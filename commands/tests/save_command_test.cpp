@@ -141,7 +141,9 @@ TEST_P(SaveFlowTest, RunsItsStepsInOrder) {
   EXPECT_EQ(saved.has_value(), c.written);
   EXPECT_EQ(std::filesystem::exists(f.dir.Name(c.imageName)), c.written);
   EXPECT_EQ(f.table.Modified(), !c.written);
-  if (c.written) EXPECT_EQ(*saved, f.dir.Name(c.imageName));
+  if (c.written) {
+    EXPECT_EQ(*saved, f.dir.Name(c.imageName));
+  }
 }
 
 const char kWarningsAsk[] =
@@ -181,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "notify Список FDD НЕ записан: имя файла %out.txt совпадает с именем "
                       "образа HDD."},
                      true}),
-    [](const ::testing::TestParamInfo<SaveFlowCase>& info) {
-      std::string name = info.param.label;
+    [](const ::testing::TestParamInfo<SaveFlowCase>& caseInfo) {
+      std::string name = caseInfo.param.label;
       for (char& ch : name) {
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       }
