@@ -25,7 +25,7 @@ int RunCli(const std::vector<std::string>& arguments, TFailureAftermath& afterma
     case TCliAction::kBuild:
       return RunBuild(request.build, aftermath, console.err, console.errIsTerminal);
     case TCliAction::kInspect:
-      return RunInspect(request.inspect, aftermath, console.out, console.err);
+      return RunInspect(request.inspect, console.out, console.err);
     case TCliAction::kExtract:
       return RunExtract(request.extract, aftermath);
     case TCliAction::kWrite:

@@ -118,8 +118,7 @@ std::string FormatFloppyCatalog(const std::string& name, const TFloppyCatalog& c
   return out.str();
 }
 
-int RunInspect(const TInspectOptions& options, TFailureAftermath& aftermath, std::ostream& out,
-               std::ostream& err) {
+int RunInspect(const TInspectOptions& options, std::ostream& out, std::ostream& err) {
   TDiskReader disk(options.image);
   if (IsFloppyName(options.image)) {
     TFloppyCatalog catalog = ReadFloppyCatalog(disk);

@@ -26,7 +26,6 @@ std::string FormatFloppyCatalog(const std::string& name, const TFloppyCatalog& c
 // read to `err` when asked. Returns the exit status. An image shorter than
 // 41984 bytes is refused (TRefusal); a file that cannot be read throws
 // TIoFailure.
-int RunInspect(const TInspectOptions& options, TFailureAftermath& aftermath, std::ostream& out,
-               std::ostream& err);
+int RunInspect(const TInspectOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace morvane::cli
