@@ -8,7 +8,7 @@
 
 #include <cctype>
 #include <memory>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,12 +101,21 @@ TEST_F(HelpTest, NamesNoOptionThatTheParserLacks) {
     }
   }
   const std::string help = Help();
-  const std::regex optionWord("(^|[^[:alnum:]-])(--?[[:alpha:]][[:alnum:]-]*)");
+  // Every word of one or two dashes and a letter, then letters, digits and
+  // dashes, that does not continue another word. (Read by hand: GCC 12 warns
+  // inside std::regex under the sanitizers.)
+  auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
   std::size_t named = 0;
-  for (auto match = std::sregex_iterator(help.begin(), help.end(), optionWord);
-       match != std::sregex_iterator(); ++match) {
-    EXPECT_TRUE(known.contains((*match)[2].str())) << (*match)[2].str();
+  for (std::size_t at = 0; at < help.size(); ++at) {
+    if (help[at] != '-' || (at > 0 && wordChar(help[at - 1]))) continue;
+    std::size_t letter = at + (at + 1 < help.size() && help[at + 1] == '-' ? 2 : 1);
+    if (letter >= help.size() || !std::isalpha(static_cast<unsigned char>(help[letter]))) continue;
+    std::size_t end = letter;
+    while (end < help.size() && wordChar(help[end])) ++end;
+    const std::string word = help.substr(at, end - at);
+    EXPECT_TRUE(known.contains(word)) << word;
     ++named;
+    at = end;
   }
   EXPECT_GT(named, 20u);
 }
