@@ -2,7 +2,7 @@
 
 // The command line of morvane-cli: a command and its options.
 //   morvane-cli build ...    (cli/build_options.h)
-//   morvane-cli inspect ...  (cli/inspect_options.h)
+//   morvane-cli inspect ...  (cli/image_report_options.h)
 //   morvane-cli extract ...  (cli/extract_options.h)
 //   morvane-cli write ...    (cli/write_options.h)
 //   morvane-cli --help | --version
@@ -16,7 +16,7 @@
 
 #include "cli/build_options.h"
 #include "cli/extract_options.h"
-#include "cli/inspect_options.h"
+#include "cli/image_report_options.h"
 #include "cli/write_options.h"
 
 namespace morvane::cli {

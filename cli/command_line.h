@@ -2,7 +2,7 @@
 
 // The parser of morvane-cli's command line: CLI11, with the tool's own texts
 // for what it refuses and the tool's own help. Each command declares its
-// options beside its code (cli/build_options.h, cli/inspect_options.h,
+// options beside its code (cli/build_options.h, cli/image_report_options.h,
 // cli/extract_options.h, cli/write_options.h) through the helpers here, which
 // set CLI11's policies the same way for every option: a value at most once,
 // a flag without a value. The help's option lines are written from these

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "cli/cli_messages.h"
-#include "cli/inspect_options.h"
+#include "cli/image_report_options.h"
 #include "disk/disk_catalog.h"
 
 namespace morvane::cli {

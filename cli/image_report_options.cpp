@@ -1,4 +1,4 @@
-#include "cli/inspect_options.h"
+#include "cli/image_report_options.h"
 
 #include "cli/command_line.h"
 
