@@ -56,6 +56,11 @@ void AddDirectory(json& object, const TDirectory& directory) {
     problems.push_back({{"entry", problem.entry}, {"text", problem.text}});
   }
   object["problems"] = problems;
+  json notes = json::array();
+  for (const TDirectoryProblem& note : directory.notes) {
+    notes.push_back({{"entry", note.entry}, {"text", note.text}});
+  }
+  object["notes"] = notes;
 }
 
 }  // namespace

@@ -32,14 +32,17 @@ void FormatFiles(std::ostream& out, const TDirectory& directory, const std::stri
   }
 }
 
-// The directory's summary after `head`, its faulty entries and, when asked,
-// its files below.
+// The directory's summary after `head`, its faulty entries, its notes and,
+// when asked, its files below.
 void FormatDirectory(std::ostream& out, const std::string& head, const TDirectory& directory,
                      bool withFiles, const std::string& indent) {
   out << head << DirectorySummaryText(directory) << '\n';
   if (directory.health == TDirectoryHealth::kNotMicroDos) return;
   for (const TDirectoryProblem& problem : directory.problems) {
     out << indent << problem.text << '\n';
+  }
+  for (const TDirectoryProblem& note : directory.notes) {
+    out << indent << "note: " << note.text << '\n';
   }
   if (withFiles) FormatFiles(out, directory, indent);
 }

@@ -31,12 +31,13 @@ std::string Characters(TEntry entry, std::size_t first, std::size_t count) {
   return text;
 }
 
+bool IsControl(std::uint8_t byte) {
+  const int c = byte & 0x7F;
+  return c < 0x20 || c == 0x7F;
+}
+
 bool HasControlCharacters(TEntry entry) {
-  for (std::size_t i = 1; i <= 11; ++i) {
-    const int c = entry[i] & 0x7F;
-    if (c < 0x20 || c == 0x7F) return true;
-  }
-  return false;
+  return std::any_of(entry.begin() + 1, entry.begin() + 12, IsControl);
 }
 
 int ExtentIndex(TEntry entry) {
@@ -79,6 +80,10 @@ class TDirectoryJudge {
   void Problem(int entry, const std::string& text) {
     directory_.problems.push_back({entry, "entry " + std::to_string(entry) + " " + text});
     faulty_.insert(entry);
+  }
+
+  void Note(int entry, const std::string& text) {
+    directory_.notes.push_back({entry, "entry " + std::to_string(entry) + " " + text});
   }
 
   // Appends every non-zero block of a file entry to `blocks` and names each
@@ -158,8 +163,14 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
       continue;
     }
     const std::string name = EntryName(entry);
-    if (HasControlCharacters(entry))
-      judge.Problem(index, name + ": control characters in the name");
+    // A name that begins with a control character is none (a zero-filled
+    // area reads so); one further on is an oddity that real floppies hold,
+    // often a 00h in the type, and the computer lists and uses the file.
+    if (IsControl(entry[1])) {
+      judge.Problem(index, name + ": the name begins with a control character");
+    } else if (HasControlCharacters(entry)) {
+      judge.Note(index, name + ": control characters in the name");
+    }
     if (entry[15] > kMaxRecordsPerExtent) {
       judge.Problem(index, name + ": " + std::to_string(entry[15]) + " records in one extent");
     }

@@ -59,6 +59,9 @@ struct TDirectory {
   // Distinct blocks of files that the medium holds.
   int usedBlocks = 0;
   std::vector<TDirectoryProblem> problems;
+  // Oddities that damage nothing (control bytes in a name, which some real
+  // floppies hold in their types); they never change the health.
+  std::vector<TDirectoryProblem> notes;
   TDirectoryHealth health = TDirectoryHealth::kGood;
 
   std::int64_t UsedKiB() const;
@@ -66,14 +69,14 @@ struct TDirectory {
 };
 
 // Judges the directory of a medium whose data area holds `mediumBlocks`
-// blocks. Entries that are no file, names with control characters, more than
-// 128 records in one extent, an EX with bits above 1Fh, an extent that begins
-// past the bytes the medium holds for files, blocks beyond DSM, beyond the
+// blocks. Entries that are no file, more than 128 records in one extent, an EX with bits above 1Fh,
+// an extent that begins past the bytes the medium holds for files, blocks beyond DSM, beyond the
 // medium or in the directory, and blocks claimed twice are problems, and so is
 // a file whose size exceeds what its blocks hold (named by its last extent's
 // entry; its size is then what the blocks hold). When the faulty entries
 // are more than half of those in use, the area is not a МикроДос directory;
-// any fewer make it damaged.
+// any fewer make it damaged. Control characters in a name are a note: the
+// computer lists and uses such a file all the same.
 TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries, int mediumBlocks);
 // Reads the 4096 bytes at the offset (the start of a data area).
 TDirectory ReadDirectory(TDiskReader& disk, std::int64_t dataAreaOffset, int mediumBlocks);

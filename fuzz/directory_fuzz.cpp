@@ -108,9 +108,8 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
     MORVANE_FUZZ_CHECK(entry[15] <= 0x80);
     MORVANE_FUZZ_CHECK((entry[12] & 0xE0) == 0);
     MORVANE_FUZZ_CHECK(ExtentNumber(entry) == 0 || ExtentNumber(entry) * 16384 < fileBytes);
-    for (int i = 1; i <= 11; ++i) {
-      MORVANE_FUZZ_CHECK((entry[i] & 0x7F) >= 0x20 && (entry[i] & 0x7F) != 0x7F);
-    }
+    // Control bytes after the name's first are a note, never damage.
+    MORVANE_FUZZ_CHECK((entry[1] & 0x7F) >= 0x20 && (entry[1] & 0x7F) != 0x7F);
   }
   std::set<int> distinct;
   for (int block : allBlocks) {
@@ -122,8 +121,9 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
 }
 
 bool SameDirectory(const TDirectory& a, const TDirectory& b) {
-  return a.files == b.files && a.problems == b.problems && a.health == b.health &&
-         a.usedBlocks == b.usedBlocks && a.capacityBlocks == b.capacityBlocks;
+  return a.files == b.files && a.problems == b.problems && a.notes == b.notes &&
+         a.health == b.health && a.usedBlocks == b.usedBlocks &&
+         a.capacityBlocks == b.capacityBlocks;
 }
 
 // The report holds what the directory holds, as numbers and texts a script
@@ -142,6 +142,7 @@ void CheckJson(const nlohmann::json& object, const TDirectory& directory) {
   MORVANE_FUZZ_CHECK(object.at("used_kib") == directory.UsedKiB());
   MORVANE_FUZZ_CHECK(object.at("free_kib") == directory.FreeKiB());
   MORVANE_FUZZ_CHECK(object.at("problems").size() == directory.problems.size());
+  MORVANE_FUZZ_CHECK(object.at("notes").size() == directory.notes.size());
 }
 
 }  // namespace

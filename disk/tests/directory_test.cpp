@@ -175,6 +175,9 @@ void NoDamage(std::vector<std::uint8_t>&) {}
 void ControlCharacterInSecondName(std::vector<std::uint8_t>& area) {
   area[32 + 2] = 0x07;
 }
+void ControlCharacterFirstInSecondName(std::vector<std::uint8_t>& area) {
+  area[32 + 1] = 0x00;
+}
 void UserByte5Ah(std::vector<std::uint8_t>& area) {
   area[32] = 0x5A;
 }
@@ -215,12 +218,18 @@ const HealthCase kHealthCases[] = {
      392,
      TDirectoryHealth::kDamaged,
      {"entry 1 B.COM: block 1 is the directory's"}},
-    {"ControlCharacters",
+    {"ControlCharactersAreNoDamage",
      ThreeGoodFiles(),
      ControlCharacterInSecondName,
      392,
+     TDirectoryHealth::kGood,
+     {}},
+    {"NameBeginsWithAControlCharacter",
+     ThreeGoodFiles(),
+     ControlCharacterFirstInSecondName,
+     392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B?.COM: control characters in the name"}},
+     {"entry 1 ?.COM: the name begins with a control character"}},
     {"TooManyRecords",
      WithSecond({0, "B", "COM", 0, 0x81, {3}}),
      NoDamage,
@@ -257,6 +266,37 @@ TEST_P(DirectoryHealthTest, VerdictNamesTheEntries) {
 
 INSTANTIATE_TEST_SUITE_P(Health, DirectoryHealthTest, ::testing::ValuesIn(kHealthCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Control bytes after a name's first character damage nothing: real
+// floppies hold a 00h in a file's type, and the computer lists and uses the
+// file. They are noted, the verdict stays good, and the file is read.
+TEST(DirectoryTest, ControlBytesInANameAreANote) {
+  const struct {
+    const char* name;
+    std::size_t offset;  // in the second entry
+    std::uint8_t value;
+    std::string note;
+  } cases[] = {
+      {"NulInTheType", 11, 0x00, "entry 1 B.CO?: control characters in the name"},
+      {"NulAsTheTypesFirst", 9, 0x00, "entry 1 B.?OM: control characters in the name"},
+      {"BellInTheName", 2, 0x07, "entry 1 B?.COM: control characters in the name"},
+      {"DeleteInTheName", 8, 0x7F, "entry 1 B      ?.COM: control characters in the name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> area = DataArea(ThreeGoodFiles(), kDirectorySize);
+    area[32 + c.offset] = c.value;
+    TDirectory directory = Parse(area);
+    EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
+    EXPECT_TRUE(directory.problems.empty());
+    ASSERT_EQ(directory.notes.size(), 1u);
+    EXPECT_EQ(directory.notes[0].entry, 1);
+    EXPECT_EQ(directory.notes[0].text, c.note);
+    ASSERT_EQ(directory.files.size(), 3u);
+    EXPECT_EQ(directory.files[1].blocks, std::vector<int>{3});
+    EXPECT_EQ(directory.UsedKiB(), 6);
+  }
+}
 
 TEST(DirectoryTest, ZeroedAreaIsNotAMicroDosDirectory) {
   std::vector<std::uint8_t> area(kDirectorySize, 0);
