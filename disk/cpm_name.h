@@ -1,0 +1,40 @@
+#pragma once
+
+// File names as МикроДос stores them: a name of 1 to 8 characters and a type
+// of 0 to 3, upper case, padded with blanks in the entry. A user types them
+// on the computer's keyboard, so only what it can type is taken: the Latin
+// letters (lower case is stored upper case), the digits and ! # $ % & ' ( )
+// + - @ ^. The rest of the printable characters separate the command line's
+// words or are wildcards there (blank . , : ; < = > ? * [ ] _ |), and the
+// codes from 60h on are Cyrillic letters on the computer.
+// A pattern is a file name with the wildcards * (any characters) and ? (any
+// one character); "*.*" also matches a name without a type.
+
+#include <optional>
+#include <string>
+
+namespace morvane {
+
+struct TCatalogFile;
+
+struct TCpmName {
+  std::string name;  // 1 to 8 characters
+  std::string type;  // 0 to 3 characters
+
+  // "NAME.EXT", no dot when the type is empty.
+  std::string FileName() const;
+  bool operator==(const TCpmName&) const = default;
+};
+
+// The name as stored, or why it cannot be one (empty when it can).
+struct TCpmNameCheck {
+  std::optional<TCpmName> name;
+  std::string problem;
+};
+
+TCpmNameCheck ParseCpmName(const std::string& fileName);
+
+// Whether the file's name matches the pattern, in any case.
+bool MatchesPattern(const TCatalogFile& file, const std::string& pattern);
+
+}  // namespace morvane

@@ -1,0 +1,263 @@
+#include "disk/data_area.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "disk/disk_layout.h"
+
+namespace morvane {
+namespace {
+
+constexpr std::uint8_t kFree = 0xE5;
+constexpr std::uint8_t kEndOfText = 0x1A;
+constexpr int kMaxUser = 15;
+constexpr std::int64_t kRecordSize = 128;
+constexpr std::int64_t kRecordsPerExtent = 128;
+constexpr std::int64_t kExtentSize = kRecordSize * kRecordsPerExtent;
+constexpr int kBlocksPerEntry = 8;
+constexpr std::int64_t kKiB = 1024;
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+  return (a + b - 1) / b;
+}
+
+std::span<std::uint8_t, kDirectoryEntrySize> EntryAt(std::vector<std::uint8_t>& bytes, int index) {
+  return std::span(bytes)
+      .subspan(static_cast<std::size_t>(index) * kDirectoryEntrySize)
+      .first<kDirectoryEntrySize>();
+}
+
+bool SameFile(const TCatalogFile& file, int user, const TCpmName& name) {
+  return file.user == user && file.name == name.name && file.type == name.type;
+}
+
+const TCatalogFile* FindFile(const TDirectory& directory, int user, const TCpmName& name) {
+  for (const TCatalogFile& file : directory.files) {
+    if (SameFile(file, user, name)) return &file;
+  }
+  return nullptr;
+}
+
+TAreaRefusal Refusal(TAreaRefusalKind kind, std::string text) {
+  TAreaRefusal refusal;
+  refusal.kind = kind;
+  refusal.text = std::move(text);
+  return refusal;
+}
+
+}  // namespace
+
+TDataArea::TDataArea(std::vector<std::uint8_t> bytes)
+    : bytes_(std::move(bytes)),
+      mediumBlocks_(BlocksInDataArea(static_cast<std::int64_t>(bytes_.size()))) {
+  if (bytes_.size() < kDirectorySize) {
+    throw std::invalid_argument("a data area holds its 4096-byte directory at least");
+  }
+}
+
+TDataArea TDataArea::Formatted(std::int64_t size) {
+  return TDataArea(std::vector<std::uint8_t>(static_cast<std::size_t>(size), kFree));
+}
+
+TDirectory TDataArea::Directory() const {
+  return ParseDirectory(std::span(bytes_).first<kDirectorySize>(), mediumBlocks_);
+}
+
+std::vector<std::uint8_t> TDataArea::FileContent(const TCatalogFile& file) const {
+  std::vector<std::uint8_t> content;
+  content.reserve(file.blocks.size() * kBlockSize);
+  for (int block : file.blocks) {
+    const auto at = static_cast<std::size_t>(block * kBlockSize);
+    if (at + kBlockSize <= bytes_.size()) {
+      content.insert(content.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at),
+                     bytes_.begin() + static_cast<std::ptrdiff_t>(at + kBlockSize));
+    } else {
+      content.insert(content.end(), kBlockSize, kFree);
+    }
+  }
+  content.resize(static_cast<std::size_t>(
+      std::min<std::int64_t>(file.size, static_cast<std::int64_t>(content.size()))));
+  return content;
+}
+
+std::optional<TAreaRefusal> TDataArea::DirectoryRefusal(const TDirectory& directory) const {
+  if (directory.health == TDirectoryHealth::kGood) return std::nullopt;
+  return Refusal(TAreaRefusalKind::kDirectoryNotGood,
+                 "the directory is " + HealthText(directory.health) + ": nothing is changed in it");
+}
+
+void TDataArea::FreeEntries(const TCatalogFile& file) {
+  for (int index : file.entries) {
+    auto entry = EntryAt(bytes_, index);
+    std::fill(entry.begin(), entry.end(), kFree);
+  }
+}
+
+std::optional<TAreaRefusal> TDataArea::Put(const TNewFile& file) {
+  const TCpmNameCheck check = ParseCpmName(file.fileName);
+  if (!check.name) return Refusal(TAreaRefusalKind::kBadName, check.problem);
+  const TCpmName& name = *check.name;
+  if (file.user < 0 || file.user > kMaxUser) {
+    return Refusal(TAreaRefusalKind::kBadUser,
+                   "user " + std::to_string(file.user) + ": a user is 0 to 15");
+  }
+  const TDirectory directory = Directory();
+  if (auto refusal = DirectoryRefusal(directory)) return refusal;
+  const TCatalogFile* existing = FindFile(directory, file.user, name);
+  if (existing != nullptr && !file.replace) {
+    return Refusal(TAreaRefusalKind::kExists, "user " + std::to_string(file.user) + " " +
+                                                  name.FileName() +
+                                                  " is there already (replacing it was not asked)");
+  }
+
+  const auto size = static_cast<std::int64_t>(file.content.size());
+  const std::int64_t records = CeilDiv(size, kRecordSize);
+  const std::int64_t blocksNeeded = CeilDiv(size, kBlockSize);
+  const std::int64_t entriesNeeded = std::max<std::int64_t>(1, CeilDiv(records, kRecordsPerExtent));
+
+  // What is free once the file replaced, if any, is gone.
+  std::set<int> heldBlocks;
+  for (const TCatalogFile& other : directory.files) {
+    if (&other != existing) heldBlocks.insert(other.blocks.begin(), other.blocks.end());
+  }
+  std::vector<int> freeBlocks;
+  for (int block = kDirectoryBlocks; block < mediumBlocks_; ++block) {
+    if (!heldBlocks.contains(block)) freeBlocks.push_back(block);
+  }
+  std::vector<int> freeEntries;
+  for (int index = 0; index < kDirectoryEntries; ++index) {
+    const bool replaced = existing != nullptr &&
+                          std::find(existing->entries.begin(), existing->entries.end(), index) !=
+                              existing->entries.end();
+    if (bytes_[static_cast<std::size_t>(index) * kDirectoryEntrySize] == kFree || replaced) {
+      freeEntries.push_back(index);
+    }
+  }
+
+  const std::int64_t neededKiB = blocksNeeded * kBlockSize / kKiB;
+  const std::int64_t freeKiB = static_cast<std::int64_t>(freeBlocks.size()) * kBlockSize / kKiB;
+  const std::int64_t mediumKiB = std::max(0, mediumBlocks_ - kDirectoryBlocks) * kBlockSize / kKiB;
+  if (blocksNeeded > mediumBlocks_ - kDirectoryBlocks) {
+    TAreaRefusal refusal =
+        Refusal(TAreaRefusalKind::kTooLarge,
+                name.FileName() + " needs " + std::to_string(neededKiB) + " KiB, more than the " +
+                    std::to_string(mediumKiB) + " KiB this disk of " +
+                    std::to_string(mediumBlocks_) + " blocks holds for files");
+    refusal.freeKiB = freeKiB;
+    refusal.neededKiB = neededKiB;
+    return refusal;
+  }
+  if (blocksNeeded > static_cast<std::int64_t>(freeBlocks.size())) {
+    TAreaRefusal refusal =
+        Refusal(TAreaRefusalKind::kDiskFull, "the disk is full: " + std::to_string(freeKiB) +
+                                                 " KiB free, " + name.FileName() + " needs " +
+                                                 std::to_string(neededKiB) + " KiB");
+    refusal.freeKiB = freeKiB;
+    refusal.neededKiB = neededKiB;
+    return refusal;
+  }
+  if (entriesNeeded > static_cast<std::int64_t>(freeEntries.size())) {
+    return Refusal(TAreaRefusalKind::kDirectoryFull,
+                   "the directory is full: " + std::to_string(freeEntries.size()) +
+                       " of its 128 entries free, " + name.FileName() + " needs " +
+                       std::to_string(entriesNeeded));
+  }
+
+  // Written on a copy, so that nothing changes unless the result is good.
+  TDataArea changed = *this;
+  if (existing != nullptr) changed.FreeEntries(*existing);
+  for (std::int64_t b = 0; b < blocksNeeded; ++b) {
+    const auto at = static_cast<std::size_t>(freeBlocks[static_cast<std::size_t>(b)] * kBlockSize);
+    const auto from = static_cast<std::size_t>(b * kBlockSize);
+    const std::size_t count = std::min<std::size_t>(kBlockSize, file.content.size() - from);
+    auto target = changed.bytes_.begin() + static_cast<std::ptrdiff_t>(at);
+    std::copy_n(file.content.begin() + static_cast<std::ptrdiff_t>(from), count, target);
+    // The last record padded with 1Ah, the rest of the block erased.
+    const std::size_t recordEnd = static_cast<std::size_t>(
+        CeilDiv(static_cast<std::int64_t>(count), kRecordSize) * kRecordSize);
+    std::fill(target + static_cast<std::ptrdiff_t>(count),
+              target + static_cast<std::ptrdiff_t>(recordEnd), kEndOfText);
+    std::fill(target + static_cast<std::ptrdiff_t>(recordEnd), target + kBlockSize, kFree);
+  }
+  for (std::int64_t extent = 0; extent < entriesNeeded; ++extent) {
+    auto entry = EntryAt(changed.bytes_, freeEntries[static_cast<std::size_t>(extent)]);
+    std::fill(entry.begin(), entry.end(), std::uint8_t{0});
+    entry[0] = static_cast<std::uint8_t>(file.user);
+    for (std::size_t i = 0; i < 8; ++i) {
+      entry[1 + i] = static_cast<std::uint8_t>(i < name.name.size() ? name.name[i] : ' ');
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+      entry[9 + i] = static_cast<std::uint8_t>(i < name.type.size() ? name.type[i] : ' ');
+    }
+    if (file.readOnly) entry[9] |= 0x80;
+    if (file.system) entry[10] |= 0x80;
+    entry[12] = static_cast<std::uint8_t>(extent % 32);
+    entry[14] = static_cast<std::uint8_t>(extent / 32);
+    entry[15] = static_cast<std::uint8_t>(
+        std::min(kRecordsPerExtent, records - extent * kRecordsPerExtent));
+    for (int i = 0; i < kBlocksPerEntry; ++i) {
+      const std::int64_t b = extent * kBlocksPerEntry + i;
+      if (b >= blocksNeeded) break;
+      const int block = freeBlocks[static_cast<std::size_t>(b)];
+      entry[16 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(block & 0xFF);
+      entry[17 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(block >> 8);
+    }
+  }
+  if (changed.Directory().health != TDirectoryHealth::kGood) {
+    throw std::logic_error("a file put into a good directory left it not good");
+  }
+  bytes_ = std::move(changed.bytes_);
+  return std::nullopt;
+}
+
+std::optional<TAreaRefusal> TDataArea::Remove(std::span<const TCatalogFile> files) {
+  const TDirectory directory = Directory();
+  if (auto refusal = DirectoryRefusal(directory)) return refusal;
+  std::vector<const TCatalogFile*> found;
+  for (const TCatalogFile& file : files) {
+    const TCatalogFile* stored = FindFile(directory, file.user, {file.name, file.type});
+    if (stored == nullptr) {
+      return Refusal(TAreaRefusalKind::kNoSuchFile,
+                     "user " + std::to_string(file.user) + " " + file.FileName() + " is not there");
+    }
+    found.push_back(stored);
+  }
+  for (const TCatalogFile* file : found) FreeEntries(*file);
+  return std::nullopt;
+}
+
+std::optional<TAreaRefusal> TDataArea::SetAttributes(int user, const std::string& fileName,
+                                                     bool readOnly, bool system) {
+  const TCpmNameCheck check = ParseCpmName(fileName);
+  if (!check.name) return Refusal(TAreaRefusalKind::kBadName, check.problem);
+  const TDirectory directory = Directory();
+  if (auto refusal = DirectoryRefusal(directory)) return refusal;
+  const TCatalogFile* file = FindFile(directory, user, *check.name);
+  if (file == nullptr) {
+    return Refusal(TAreaRefusalKind::kNoSuchFile,
+                   "user " + std::to_string(user) + " " + check.name->FileName() + " is not there");
+  }
+  for (int index : file->entries) {
+    auto entry = EntryAt(bytes_, index);
+    entry[9] = static_cast<std::uint8_t>((entry[9] & 0x7F) | (readOnly ? 0x80 : 0));
+    entry[10] = static_cast<std::uint8_t>((entry[10] & 0x7F) | (system ? 0x80 : 0));
+  }
+  return std::nullopt;
+}
+
+std::vector<TCatalogFile> MatchingFiles(const TDirectory& directory,
+                                        const std::vector<std::string>& patterns,
+                                        std::optional<int> user) {
+  std::vector<TCatalogFile> files;
+  for (const TCatalogFile& file : directory.files) {
+    if (user && file.user != *user) continue;
+    if (std::any_of(patterns.begin(), patterns.end(),
+                    [&](const std::string& pattern) { return MatchesPattern(file, pattern); })) {
+      files.push_back(file);
+    }
+  }
+  return files;
+}
+
+}  // namespace morvane

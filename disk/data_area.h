@@ -1,0 +1,89 @@
+#pragma once
+
+// A data area held in memory (a floppy's, from its byte 40960, or a slot of
+// 803840 bytes), read and changed through its CP/M directory (disk/directory.h).
+// Files are written as МикроДос writes them: records of 128 bytes, the last
+// padded with 1Ah; the lowest free blocks and entries first; one entry per
+// extent of 16384 bytes (eight blocks), its number split into EX (low 5 bits)
+// and S2; RC the records of the extent. A freed entry and a new floppy's
+// directory and data are E5h.
+//
+// A change is refused when the directory is not good, and then and for every
+// other refusal nothing changes. After a change the directory is good again.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "disk/cpm_name.h"
+#include "disk/directory.h"
+
+namespace morvane {
+
+enum class TAreaRefusalKind {
+  kBadName,           // not 8.3, or characters МикроДос cannot type
+  kBadUser,           // not 0 to 15
+  kDirectoryNotGood,  // damaged or not a МикроДос directory
+  kExists,            // a file of the same user and name, replacing not asked
+  kDirectoryFull,     // too few free entries
+  kDiskFull,          // too few free blocks
+  kTooLarge,          // more than the medium holds for files at all
+  kNoSuchFile,
+};
+
+// Why a change was refused, with the numbers it names and the command line's
+// words.
+struct TAreaRefusal {
+  TAreaRefusalKind kind = TAreaRefusalKind::kBadName;
+  std::string text;
+  std::int64_t freeKiB = 0;    // kDiskFull, kTooLarge: what there is
+  std::int64_t neededKiB = 0;  // and what the file needs
+};
+
+struct TNewFile {
+  std::string fileName;  // as the user gives it; stored upper case
+  int user = 0;
+  std::vector<std::uint8_t> content;
+  bool replace = false;  // an existing file of this user and name
+  bool readOnly = false;
+  bool system = false;
+};
+
+class TDataArea {
+ public:
+  // The area's bytes; its whole blocks are the medium's (at most 392).
+  explicit TDataArea(std::vector<std::uint8_t> bytes);
+  // A new, empty area of that many bytes: all E5h.
+  static TDataArea Formatted(std::int64_t size);
+
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  int MediumBlocks() const { return mediumBlocks_; }
+  TDirectory Directory() const;
+
+  // The file's bytes: its whole records, as they lie in its blocks. Blocks
+  // the area does not hold (of a damaged directory) read as E5h.
+  std::vector<std::uint8_t> FileContent(const TCatalogFile& file) const;
+
+  std::optional<TAreaRefusal> Put(const TNewFile& file);
+  // Frees the entries of the files (found by user and name).
+  std::optional<TAreaRefusal> Remove(std::span<const TCatalogFile> files);
+  std::optional<TAreaRefusal> SetAttributes(int user, const std::string& fileName, bool readOnly,
+                                            bool system);
+
+ private:
+  std::optional<TAreaRefusal> DirectoryRefusal(const TDirectory& directory) const;
+  void FreeEntries(const TCatalogFile& file);
+
+  std::vector<std::uint8_t> bytes_;
+  int mediumBlocks_;
+};
+
+// The files of the user (any user when `user` is empty) whose names match
+// any of the patterns, in directory order.
+std::vector<TCatalogFile> MatchingFiles(const TDirectory& directory,
+                                        const std::vector<std::string>& patterns,
+                                        std::optional<int> user);
+
+}  // namespace morvane

@@ -1,0 +1,441 @@
+#include "disk/data_area.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/floppy_maker.h"
+#include "testing/temp_dir.h"
+
+namespace morvane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::DataArea;
+using testing::PatternBytes;
+using testing::TEntrySpec;
+
+constexpr std::int64_t kSlotArea = 803840;
+constexpr std::int64_t kFloppy82Area = 839680 - 40960;
+constexpr std::int64_t kFloppy80Area = 819200 - 40960;
+
+TNewFile NewFile(const std::string& name, Bytes content, int user = 0) {
+  TNewFile file;
+  file.fileName = name;
+  file.user = user;
+  file.content = std::move(content);
+  return file;
+}
+
+// The directory's entry `index`, 32 bytes.
+Bytes Entry(const TDataArea& area, int index) {
+  const auto at = area.Bytes().begin() + index * 32;
+  return Bytes(at, at + 32);
+}
+
+// The content as the disk keeps it: whole records, the last padded with 1Ah.
+Bytes Padded(Bytes content) {
+  content.resize((content.size() + 127) / 128 * 128, 0x1A);
+  return content;
+}
+
+TEST(CpmNameTest, NamesAreStoredUpperCaseOrRefused) {
+  const struct {
+    const char* given;
+    const char* stored;  // nullptr: refused
+    const char* problem;
+  } cases[] = {
+      {"GAME.COM", "GAME.COM", ""},
+      {"game.com", "GAME.COM", ""},
+      {"Readme", "README", ""},
+      {"A.B", "A.B", ""},
+      {"12345678.123", "12345678.123", ""},
+      {"X$#@!%&.('+", "X$#@!%&.('+", ""},
+      {"NAME.", "NAME", ""},
+      {"123456789.COM", nullptr, "\"123456789.COM\": its name has 9 characters, more than 8"},
+      {"GAME.COMX", nullptr, "\"GAME.COMX\": its type has 4 characters, more than 3"},
+      {"", nullptr, "\"\": a file name needs a name before its type"},
+      {".COM", nullptr, "\".COM\": a file name needs a name before its type"},
+      {"A.B.C", nullptr, "\"A.B.C\": a file name has one dot at most"},
+      {"MY GAME", nullptr,
+       "\"MY GAME\": it holds the character  , which МикроДос cannot take in a name"},
+      {"A*.COM", nullptr,
+       "\"A*.COM\": it holds the character *, which МикроДос cannot take in a name"},
+      {"A?", nullptr, "\"A?\": it holds the character ?, which МикроДос cannot take in a name"},
+      {"B:A", nullptr, "\"B:A\": it holds the character :, which МикроДос cannot take in a name"},
+      {"A;1", nullptr, "\"A;1\": it holds the character ;, which МикроДос cannot take in a name"},
+      {"A=B", nullptr, "\"A=B\": it holds the character =, which МикроДос cannot take in a name"},
+      {"A<B", nullptr, "\"A<B\": it holds the character <, which МикроДос cannot take in a name"},
+      {"A,B", nullptr, "\"A,B\": it holds the character ,, which МикроДос cannot take in a name"},
+      {"A[1]", nullptr, "\"A[1]\": it holds the character [, which МикроДос cannot take in a name"},
+      {"MY_GAME", nullptr,
+       "\"MY_GAME\": it holds the character _, which МикроДос cannot take in a name"},
+      {"A.C|M", nullptr,
+       "\"A.C|M\": it holds the character |, which МикроДос cannot take in a name"},
+      {"A{B}", nullptr, "\"A{B}\": it holds the character {, which МикроДос cannot take in a name"},
+      {"ИГРА.COM", nullptr, "\"ИГРА.COM\": it holds characters МикроДос cannot type"},
+      {"A\tB", nullptr, "\"A\tB\": it holds characters МикроДос cannot type"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const TCpmNameCheck check = ParseCpmName(c.given);
+    if (c.stored == nullptr) {
+      EXPECT_FALSE(check.name.has_value());
+      EXPECT_EQ(check.problem, c.problem);
+    } else {
+      ASSERT_TRUE(check.name.has_value()) << check.problem;
+      EXPECT_EQ(check.name->FileName(), c.stored);
+      EXPECT_LE(check.name->name.size(), 8u);
+    }
+  }
+}
+
+TEST(CpmNameTest, PatternsMatchAsTheComputerDoes) {
+  const struct {
+    const char* pattern;
+    const char* name;
+    const char* type;
+    bool matches;
+  } cases[] = {
+      {"*", "GAME", "COM", true},        {"*", "README", "", true},
+      {"*.*", "GAME", "COM", true},      {"*.*", "README", "", true},
+      {"*.COM", "GAME", "COM", true},    {"*.com", "GAME", "COM", true},
+      {"*.COM", "GAME", "BAS", false},   {"*.COM", "COM", "", false},
+      {"G?ME.*", "GAME", "COM", true},   {"G?ME.*", "GAMES", "COM", false},
+      {"GAME", "GAME", "COM", false},    {"GAME", "GAME", "", true},
+      {"GAME.COM", "GAME", "COM", true}, {"?.*", "AB", "C", false},
+      {"*E*", "README", "", true},       {"*E*", "GAME", "COM", true},
+      {"*X*", "GAME", "COM", false},     {"A*B", "AXXB", "", true},
+  };
+  for (const auto& c : cases) {
+    TCatalogFile file;
+    file.name = c.name;
+    file.type = c.type;
+    EXPECT_EQ(MatchesPattern(file, c.pattern), c.matches) << c.pattern << " " << file.FileName();
+  }
+}
+
+// Sizes around records, blocks and extents, the fifth bit of EX and S2: the
+// file reads back as its whole records, its entries carry the extent numbers
+// the reader reads, and the directory is good.
+TEST(DataAreaTest, PutFilesReadBackWithTheirExtents) {
+  const struct {
+    std::int64_t size;
+    int entries;
+    int lastRecords;
+  } cases[] = {
+      {0, 1, 0},       {1, 1, 1},         {128, 1, 1},      {129, 1, 2},     {2048, 1, 16},
+      {2049, 1, 17},   {16384, 1, 128},   {16385, 2, 1},    {32768, 2, 128}, {262144, 16, 128},
+      {262145, 17, 1}, {540000, 33, 123}, {798720, 49, 96},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    TDataArea area = TDataArea::Formatted(kSlotArea);
+    const Bytes content = PatternBytes(c.size, static_cast<unsigned>(c.size));
+    TNewFile file = NewFile("data.bin", content, 5);
+    ASSERT_FALSE(area.Put(file).has_value());
+    const TDirectory directory = area.Directory();
+    ASSERT_EQ(directory.health, TDirectoryHealth::kGood);
+    ASSERT_EQ(directory.files.size(), 1u);
+    const TCatalogFile& stored = directory.files[0];
+    EXPECT_EQ(stored.user, 5);
+    EXPECT_EQ(stored.FileName(), "DATA.BIN");
+    EXPECT_EQ(stored.size, (c.size + 127) / 128 * 128);
+    EXPECT_EQ(area.FileContent(stored), Padded(content));
+    ASSERT_EQ(static_cast<int>(stored.entries.size()), c.entries);
+    for (int extent = 0; extent < c.entries; ++extent) {
+      const Bytes entry = Entry(area, stored.entries[static_cast<std::size_t>(extent)]);
+      EXPECT_EQ(entry[12], extent % 32) << extent;
+      EXPECT_EQ(entry[14], extent / 32) << extent;
+      EXPECT_EQ(entry[13], 0);
+      EXPECT_EQ(entry[15], extent == c.entries - 1 ? c.lastRecords : 128) << extent;
+    }
+    EXPECT_EQ(directory.UsedKiB(), (c.size + 2047) / 2048 * 2);
+    // The first blocks after the directory, in order.
+    for (std::size_t i = 0; i < stored.blocks.size(); ++i) {
+      EXPECT_EQ(stored.blocks[i], static_cast<int>(i) + 2);
+    }
+  }
+}
+
+TEST(DataAreaTest, TheLastBlockHoldsPaddingAndNoOldData) {
+  TDataArea area(Bytes(static_cast<std::size_t>(kSlotArea), 0x55));
+  // A directory of free entries over an area of stale bytes.
+  Bytes bytes = area.Bytes();
+  std::fill(bytes.begin(), bytes.begin() + 4096, 0xE5);
+  area = TDataArea(bytes);
+  ASSERT_FALSE(area.Put(NewFile("A", Bytes(130, 0x11))).has_value());
+  const Bytes& after = area.Bytes();
+  const std::size_t block = 2 * 2048;
+  EXPECT_EQ(after[block + 129], 0x11);
+  EXPECT_EQ(after[block + 130], 0x1A);
+  EXPECT_EQ(after[block + 255], 0x1A);
+  EXPECT_EQ(after[block + 256], 0xE5);
+  EXPECT_EQ(after[block + 2047], 0xE5);
+  EXPECT_EQ(after[block + 2048], 0x55);
+}
+
+TEST(DataAreaTest, EntriesHoldNameUserAndAttributes) {
+  TDataArea area = TDataArea::Formatted(kFloppy82Area);
+  TNewFile file = NewFile("ab.c", Bytes(300, 1), 15);
+  file.readOnly = true;
+  file.system = true;
+  ASSERT_FALSE(area.Put(file).has_value());
+  const Bytes expected{15,  'A', 'B', ' ', ' ', ' ', ' ', ' ', ' ', 'C' | 0x80, ' ' | 0x80,
+                       ' ', 0,   0,   0,   3,   2,   0,   0,   0,   0,          0,
+                       0,   0,   0,   0,   0,   0,   0,   0,   0,   0};
+  EXPECT_EQ(Entry(area, 0), expected);
+  const TCatalogFile stored = area.Directory().files.at(0);
+  EXPECT_TRUE(stored.readOnly);
+  EXPECT_TRUE(stored.system);
+
+  ASSERT_FALSE(area.SetAttributes(15, "AB.C", false, true).has_value());
+  EXPECT_FALSE(area.Directory().files.at(0).readOnly);
+  EXPECT_TRUE(area.Directory().files.at(0).system);
+  ASSERT_FALSE(area.SetAttributes(15, "ab.c", true, false).has_value());
+  EXPECT_TRUE(area.Directory().files.at(0).readOnly);
+  EXPECT_FALSE(area.Directory().files.at(0).system);
+  EXPECT_EQ(area.SetAttributes(0, "AB.C", true, false)->kind, TAreaRefusalKind::kNoSuchFile);
+}
+
+// A multi-extent file's attributes are set on every entry, as the reader
+// takes them from the first and another tool may take them from any.
+TEST(DataAreaTest, AttributesCoverEveryExtent) {
+  TDataArea area = TDataArea::Formatted(kSlotArea);
+  ASSERT_FALSE(area.Put(NewFile("BIG", Bytes(40000, 7))).has_value());
+  ASSERT_FALSE(area.SetAttributes(0, "BIG", true, true).has_value());
+  const TDirectory directory = area.Directory();
+  ASSERT_EQ(directory.files.at(0).entries.size(), 3u);
+  for (int index : directory.files.at(0).entries) {
+    EXPECT_EQ(Entry(area, index)[9] & 0x80, 0x80) << index;
+    EXPECT_EQ(Entry(area, index)[10] & 0x80, 0x80) << index;
+  }
+}
+
+TEST(DataAreaTest, RemoveFreesEntriesAndBlocksForTheNextFile) {
+  TDataArea area = TDataArea::Formatted(kFloppy82Area);
+  ASSERT_FALSE(area.Put(NewFile("ONE", Bytes(20000, 1))).has_value());
+  ASSERT_FALSE(area.Put(NewFile("TWO", Bytes(3000, 2))).has_value());
+  ASSERT_FALSE(area.Put(NewFile("ONE", Bytes(100, 3), 1)).has_value());
+  TDirectory directory = area.Directory();
+  ASSERT_EQ(directory.files.size(), 3u);
+  ASSERT_FALSE(area.Remove(MatchingFiles(directory, {"one"}, 0)).has_value());
+
+  directory = area.Directory();
+  EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
+  ASSERT_EQ(directory.files.size(), 2u);
+  EXPECT_EQ(directory.files[0].FileName(), "TWO");
+  EXPECT_EQ(directory.files[1].user, 1);
+  EXPECT_EQ(directory.UsedKiB(), 4 + 2);
+  EXPECT_EQ(Entry(area, 0), Bytes(32, 0xE5));
+  EXPECT_EQ(Entry(area, 1), Bytes(32, 0xE5));
+  // The freed blocks 2 to 11 are taken first again.
+  ASSERT_FALSE(area.Put(NewFile("THREE", Bytes(5000, 4))).has_value());
+  // Files are listed by their first entries: the new one comes first.
+  const TCatalogFile three = area.Directory().files.front();
+  EXPECT_EQ(three.FileName(), "THREE");
+  EXPECT_EQ(three.blocks, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(three.entries, (std::vector<int>{0}));
+  EXPECT_EQ(area.Remove(std::vector<TCatalogFile>{directory.files[0], directory.files[0]}),
+            std::nullopt);
+}
+
+TEST(DataAreaTest, ReplaceTakesTheOldFilesPlace) {
+  TDataArea area = TDataArea::Formatted(kFloppy80Area);
+  // Nearly full: the new version fits only once the old one is gone.
+  ASSERT_FALSE(area.Put(NewFile("FILL", Bytes(740 * 1024, 1))).has_value());
+  ASSERT_FALSE(area.Put(NewFile("GAME.COM", Bytes(16 * 1024, 2))).has_value());
+  TNewFile newer = NewFile("game.com", Bytes(16 * 1024, 3));
+  newer.replace = true;
+  ASSERT_FALSE(area.Put(newer).has_value());
+  const TDirectory directory = area.Directory();
+  ASSERT_EQ(directory.files.size(), 2u);
+  EXPECT_EQ(area.FileContent(directory.files[1]), Bytes(16 * 1024, 3));
+  EXPECT_EQ(directory.FreeKiB(), 0);
+}
+
+struct RefusalCase {
+  const char* name;
+  std::int64_t areaSize;
+  std::vector<TEntrySpec> entries;
+  TNewFile file;
+  TAreaRefusalKind kind;
+  std::string text;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<TEntrySpec> FullDirectory() {
+  std::vector<TEntrySpec> entries;
+  for (int i = 0; i < 128; ++i) entries.push_back({0, "F" + std::to_string(i), "", 0, 1, {2 + i}});
+  return entries;
+}
+
+std::vector<TEntrySpec> AllButOne(std::vector<TEntrySpec> entries) {
+  entries.pop_back();
+  return entries;
+}
+
+// Files over the blocks from 2 up to (not including) `end`.
+std::vector<TEntrySpec> FilledTo(int end) {
+  std::vector<TEntrySpec> entries;
+  for (int first = 2, n = 0; first < end; first += 8, ++n) {
+    TEntrySpec entry{0, "F" + std::to_string(n), "", 0, 0, {}};
+    for (int b = first; b < std::min(first + 8, end); ++b) entry.blocks.push_back(b);
+    entry.records = static_cast<int>(entry.blocks.size()) * 16;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+TNewFile Sized(const char* name, std::int64_t size, int user = 0) {
+  return NewFile(name, Bytes(static_cast<std::size_t>(size), 0x42), user);
+}
+
+const RefusalCase kRefusalCases[] = {
+    {"NameTooLong",
+     kSlotArea,
+     {},
+     Sized("LONGNAME1.COM", 10),
+     TAreaRefusalKind::kBadName,
+     "\"LONGNAME1.COM\": its name has 9 characters, more than 8"},
+    {"ForbiddenCharacter",
+     kSlotArea,
+     {},
+     Sized("A*B", 10),
+     TAreaRefusalKind::kBadName,
+     "\"A*B\": it holds the character *, which МикроДос cannot take in a name"},
+    {"User16",
+     kSlotArea,
+     {},
+     Sized("A", 10, 16),
+     TAreaRefusalKind::kBadUser,
+     "user 16: a user is 0 to 15"},
+    {"UserMinus1",
+     kSlotArea,
+     {},
+     Sized("A", 10, -1),
+     TAreaRefusalKind::kBadUser,
+     "user -1: a user is 0 to 15"},
+    {"Exists",
+     kSlotArea,
+     {{3, "GAME", "COM", 0, 1, {2}}},
+     Sized("game.com", 10, 3),
+     TAreaRefusalKind::kExists,
+     "user 3 GAME.COM is there already (replacing it was not asked)"},
+    {"DirectoryFull", kSlotArea, FullDirectory(), Sized("NEW", 10),
+     TAreaRefusalKind::kDirectoryFull,
+     "the directory is full: 0 of its 128 entries free, NEW needs 1"},
+    {"DirectoryTooFullForTheExtents", kSlotArea, AllButOne(FullDirectory()), Sized("NEW", 16385),
+     TAreaRefusalKind::kDirectoryFull,
+     "the directory is full: 1 of its 128 entries free, NEW needs 2"},
+    {"DiskFull", kFloppy82Area, FilledTo(388), Sized("NEW", 4097), TAreaRefusalKind::kDiskFull,
+     "the disk is full: 4 KiB free, NEW needs 6 KiB"},
+    {"DiskFullByOneByte", kSlotArea, FilledTo(391), Sized("NEW", 2049), TAreaRefusalKind::kDiskFull,
+     "the disk is full: 2 KiB free, NEW needs 4 KiB"},
+    {"TooLargeForEightyCylinders",
+     kFloppy80Area,
+     {},
+     Sized("BIG", 757 * 1024),
+     TAreaRefusalKind::kTooLarge,
+     "BIG needs 758 KiB, more than the 756 KiB this disk of 380 blocks holds for files"},
+    {"TooLargeForASlot",
+     kSlotArea,
+     {},
+     Sized("BIG", 798721),
+     TAreaRefusalKind::kTooLarge,
+     "BIG needs 782 KiB, more than the 780 KiB this disk of 392 blocks holds for files"},
+    {"DamagedDirectory",
+     kSlotArea,
+     {{0, "A", "", 0, 1, {2}}, {0, "B", "", 0, 1, {2}}, {0, "C", "", 0, 1, {4}}},
+     Sized("NEW", 10),
+     TAreaRefusalKind::kDirectoryNotGood,
+     "the directory is damaged: nothing is changed in it"},
+    {"NotAMicroDosDirectory",
+     kSlotArea,
+     {{0x31, "A", "", 0, 1, {2}}, {0x20, "B", "", 0, 1, {3}}},
+     Sized("NEW", 10),
+     TAreaRefusalKind::kDirectoryNotGood,
+     "the directory is not a МикроДос directory: nothing is changed in it"},
+};
+
+class DataAreaRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DataAreaRefusalTest, RefusedAndNothingChanged) {
+  const RefusalCase& c = GetParam();
+  TDataArea area(DataArea(c.entries, static_cast<std::size_t>(c.areaSize)));
+  const Bytes before = area.Bytes();
+  const std::optional<TAreaRefusal> refusal = area.Put(c.file);
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->kind, c.kind);
+  EXPECT_EQ(refusal->text, c.text);
+  EXPECT_EQ(area.Bytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Put, DataAreaRefusalTest, ::testing::ValuesIn(kRefusalCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(DataAreaTest, ChangesOfADamagedDirectoryAreRefused) {
+  TDataArea area(
+      DataArea({{0, "A", "", 0, 1, {2}}, {0, "B", "", 0, 1, {2}}, {0, "C", "", 0, 1, {4}}},
+               static_cast<std::size_t>(kSlotArea)));
+  const Bytes before = area.Bytes();
+  const TDirectory directory = area.Directory();
+  EXPECT_EQ(area.Remove(std::span(directory.files).first(1))->kind,
+            TAreaRefusalKind::kDirectoryNotGood);
+  EXPECT_EQ(area.SetAttributes(0, "C", true, false)->kind, TAreaRefusalKind::kDirectoryNotGood);
+  EXPECT_EQ(area.Bytes(), before);
+}
+
+// The floppy's cylinders bound the blocks: an 80-cylinder floppy gives out
+// blocks below 380 only, an 82-cylinder one below 390, a slot below 392.
+TEST(DataAreaTest, BlocksStayWithinTheMedium) {
+  const struct {
+    std::int64_t areaSize;
+    int blocks;
+  } cases[] = {{kFloppy80Area, 380}, {kFloppy82Area, 390}, {kSlotArea, 392}};
+  for (const auto& c : cases) {
+    TDataArea area = TDataArea::Formatted(c.areaSize);
+    EXPECT_EQ(area.MediumBlocks(), c.blocks);
+    const std::int64_t fileBytes = (c.blocks - 2) * 2048;
+    ASSERT_FALSE(area.Put(Sized("ALL", fileBytes)).has_value()) << c.blocks;
+    const TDirectory directory = area.Directory();
+    EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
+    EXPECT_EQ(directory.files.at(0).blocks.back(), c.blocks - 1);
+    EXPECT_EQ(directory.FreeKiB(), 0);
+    EXPECT_EQ(area.Put(Sized("ONE", 1))->kind, TAreaRefusalKind::kDiskFull);
+  }
+}
+
+TEST(DataAreaTest, MatchingFilesByUserAndPatterns) {
+  TDataArea area(DataArea({{0, "GAME", "COM", 0, 1, {2}},
+                           {1, "GAME", "COM", 0, 1, {3}},
+                           {0, "README", "", 0, 1, {4}},
+                           {0, "EDIT", "COM", 0, 1, {5}}},
+                          static_cast<std::size_t>(kSlotArea)));
+  const TDirectory directory = area.Directory();
+  const struct {
+    std::vector<std::string> patterns;
+    std::optional<int> user;
+    std::vector<std::string> found;  // "user:NAME"
+  } cases[] = {
+      {{"*"}, 0, {"0:GAME.COM", "0:README", "0:EDIT.COM"}},
+      {{"*"}, std::nullopt, {"0:GAME.COM", "1:GAME.COM", "0:README", "0:EDIT.COM"}},
+      {{"*.com"}, 1, {"1:GAME.COM"}},
+      {{"readme", "e*"}, 0, {"0:README", "0:EDIT.COM"}},
+      {{"X*"}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> found;
+    for (const TCatalogFile& file : MatchingFiles(directory, c.patterns, c.user)) {
+      found.push_back(std::to_string(file.user) + ":" + file.FileName());
+    }
+    EXPECT_EQ(found, c.found) << c.patterns.front();
+  }
+}
+
+}  // namespace
+}  // namespace morvane
