@@ -1,0 +1,78 @@
+#pragma once
+
+// The disk whose files are read or changed: a floppy image ("game.fdd"), a
+// slot of a hard-disk image ("card.hdd@7", slots 1 to 255), or, as the
+// source of a new floppy's system area only, an image's boot area
+// ("card.hdd@boot"). A floppy's data area is its bytes from 40960 on; a slot
+// is 803840 bytes at 41984 + (n - 1) * 803840.
+//
+// A changed data area is saved as an image is: the whole file is written to
+// a temporary file beside it, flushed and renamed over it, so that a failure
+// or a signal leaves the earlier file as it was. What lies outside the data
+// area (a floppy's system area, the image's MBR, boot area and other slots)
+// is copied from the file as it is.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "disk/data_area.h"
+
+namespace morvane {
+
+struct TDiskTarget {
+  std::string file;
+  int slot = 0;           // 0: the file is a floppy
+  bool bootArea = false;  // "@boot": the image's boot area
+
+  bool IsSlot() const { return slot > 0; }
+  // As the user names it: "game.fdd", "card.hdd@7", "card.hdd@boot".
+  std::string Name() const;
+  bool operator==(const TDiskTarget&) const = default;
+};
+
+// The target a name gives, or why it gives none (a slot out of 1 to 255, an
+// image named without its slot).
+struct TDiskTargetParse {
+  std::optional<TDiskTarget> target;
+  std::string problem;
+};
+
+// A name ending in "@N" (decimal) is slot N of the image before it; one
+// ending in "@boot" its boot area; anything else a floppy. A name ending in
+// .hdd without a slot is refused: its data would be taken for a floppy's.
+TDiskTargetParse ParseDiskTarget(const std::string& name);
+
+// A data area read from its target, or why it cannot be (a slot the image
+// does not hold, a floppy too short for its directory).
+struct TDiskOpening {
+  std::optional<TDataArea> area;
+  std::string problem;
+  std::int64_t fileSize = 0;  // of the whole file, as it was read
+};
+
+// Reads the target's data area. A file failure throws TIoFailure.
+TDiskOpening ReadDiskArea(const TDiskTarget& target);
+
+// Writes the target's file again with `area` in place of its data area (of
+// the size ReadDiskArea gave), the file being `fileSize` bytes as it was
+// read: a file that shrank since fails with a read past its end. A file
+// failure throws TIoFailure and leaves the file as it was.
+void SaveDiskArea(const TDiskTarget& target, const TDataArea& area, std::int64_t fileSize);
+
+// The first 40960 bytes of a floppy, or an image's boot area; nothing and the
+// reason when the source is too short or a slot is named.
+struct TSystemArea {
+  std::optional<std::vector<std::uint8_t>> bytes;
+  std::string problem;
+};
+TSystemArea ReadSystemArea(const TDiskTarget& source);
+
+// A new floppy of 819200 (80 cylinders) or 839680 bytes (82): the system
+// area given (40960 bytes) or E5h, an empty directory and E5h data. Saved as
+// an image is.
+void WriteNewFloppy(const std::string& output, int cylinders,
+                    const std::optional<std::vector<std::uint8_t>>& systemArea);
+
+}  // namespace morvane

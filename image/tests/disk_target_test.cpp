@@ -1,0 +1,221 @@
+#include "image/files/disk_target.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "disk/disk_layout.h"
+#include "testing/floppy_maker.h"
+#include "testing/io_failure_code.h"
+#include "testing/temp_dir.h"
+
+namespace morvane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::DataArea;
+using testing::FailureCode;
+using testing::PatternBytes;
+using testing::ReadBytes;
+using testing::TEntrySpec;
+using testing::TTempDir;
+using testing::WriteBytes;
+
+TEST(DiskTargetTest, NamesGiveFloppiesSlotsAndBootAreas) {
+  const struct {
+    const char* name;
+    const char* file;  // nullptr: refused
+    int slot;
+    bool bootArea;
+    const char* problem;
+  } cases[] = {
+      {"game.fdd", "game.fdd", 0, false, ""},
+      {"card.hdd@7", "card.hdd", 7, false, ""},
+      {"card.hdd@007", "card.hdd", 7, false, ""},
+      {"card.hdd@255", "card.hdd", 255, false, ""},
+      {"card.hdd@boot", "card.hdd", 0, true, ""},
+      {"dir/a@b.hdd@1", "dir/a@b.hdd", 1, false, ""},
+      {"me@home.fdd", "me@home.fdd", 0, false, ""},
+      {"card.hdd@0", nullptr, 0, false, "card.hdd@0: a slot is 1 to 255"},
+      {"card.hdd@256", nullptr, 0, false, "card.hdd@256: a slot is 1 to 255"},
+      {"card.hdd@99999999999", nullptr, 0, false, "card.hdd@99999999999: a slot is 1 to 255"},
+      {"card.hdd", nullptr, 0, false, "card.hdd: an image; name one of its slots as card.hdd@N"},
+      {"CARD.HDD", nullptr, 0, false, "CARD.HDD: an image; name one of its slots as CARD.HDD@N"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TDiskTargetParse parse = ParseDiskTarget(c.name);
+    if (c.file == nullptr) {
+      EXPECT_FALSE(parse.target.has_value());
+      EXPECT_EQ(parse.problem, c.problem);
+      continue;
+    }
+    ASSERT_TRUE(parse.target.has_value()) << parse.problem;
+    EXPECT_EQ(parse.target->file, c.file);
+    EXPECT_EQ(parse.target->slot, c.slot);
+    EXPECT_EQ(parse.target->bootArea, c.bootArea);
+  }
+}
+
+class DiskTargetFileTest : public ::testing::Test {
+ protected:
+  // An image of MBR and boot area of pattern bytes and three slots, each a
+  // directory of one file and pattern bytes.
+  std::string MakeImage() {
+    Bytes image = PatternBytes(kFirstSlotOffset, 1);
+    for (int slot = 1; slot <= 3; ++slot) {
+      Bytes area = DataArea({{0, "S" + std::to_string(slot), "", 0, 1, {2}}}, kSlotSize);
+      const Bytes pattern = PatternBytes(kSlotSize - 4096, 10 + static_cast<unsigned>(slot));
+      std::copy(pattern.begin(), pattern.end(), area.begin() + 4096);
+      image.insert(image.end(), area.begin(), area.end());
+    }
+    WriteBytes(dir_.Name("card.hdd"), image);
+    return dir_.Name("card.hdd");
+  }
+
+  TTempDir dir_;
+};
+
+TEST_F(DiskTargetFileTest, ASlotIsReadAndSavedInItsPlace) {
+  const std::string image = MakeImage();
+  const Bytes before = ReadBytes(image);
+  const TDiskTarget target{image, 2, false};
+  TDiskOpening opening = ReadDiskArea(target);
+  ASSERT_TRUE(opening.area.has_value()) << opening.problem;
+  EXPECT_EQ(opening.area->MediumBlocks(), 392);
+  ASSERT_EQ(opening.area->Directory().files.at(0).FileName(), "S2");
+  TNewFile file;
+  file.fileName = "NEW.COM";
+  file.content = PatternBytes(5000, 3);
+  ASSERT_FALSE(opening.area->Put(file).has_value());
+  SaveDiskArea(target, *opening.area, opening.fileSize);
+
+  const Bytes after = ReadBytes(image);
+  ASSERT_EQ(after.size(), before.size());
+  const auto slotStart = static_cast<std::ptrdiff_t>(SlotOffset(2));
+  const auto slotEnd = static_cast<std::ptrdiff_t>(SlotOffset(3));
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + slotStart, after.begin()));
+  EXPECT_TRUE(std::equal(before.begin() + slotEnd, before.end(), after.begin() + slotEnd));
+  EXPECT_TRUE(std::equal(opening.area->Bytes().begin(), opening.area->Bytes().end(),
+                         after.begin() + slotStart));
+  const TDiskOpening again = ReadDiskArea(target);
+  EXPECT_EQ(again.area->Directory().files.size(), 2u);
+}
+
+TEST_F(DiskTargetFileTest, AFloppyKeepsItsSystemAreaAndSize) {
+  for (const std::int64_t size : {std::int64_t{839680}, std::int64_t{819200}}) {
+    Bytes floppy = testing::FloppyImage({}, static_cast<std::size_t>(size));
+    WriteBytes(dir_.Name("game.fdd"), floppy);
+    const TDiskTarget target{dir_.Name("game.fdd"), 0, false};
+    TDiskOpening opening = ReadDiskArea(target);
+    ASSERT_TRUE(opening.area.has_value());
+    EXPECT_EQ(opening.area->MediumBlocks(), size == 839680 ? 390 : 380);
+    TNewFile file;
+    file.fileName = "A";
+    file.content = Bytes(100, 7);
+    ASSERT_FALSE(opening.area->Put(file).has_value());
+    SaveDiskArea(target, *opening.area, opening.fileSize);
+    const Bytes after = ReadBytes(dir_.Name("game.fdd"));
+    ASSERT_EQ(static_cast<std::int64_t>(after.size()), size);
+    EXPECT_TRUE(std::equal(floppy.begin(), floppy.begin() + 40960, after.begin()));
+    EXPECT_TRUE(std::equal(opening.area->Bytes().begin(), opening.area->Bytes().end(),
+                           after.begin() + 40960));
+  }
+}
+
+TEST_F(DiskTargetFileTest, WhatCannotBeReadIsNamed) {
+  const std::string image = MakeImage();
+  WriteBytes(dir_.Name("short.fdd"), Bytes(40960 + 4095, 0xE5));
+  const struct {
+    TDiskTarget target;
+    std::string problem;
+  } cases[] = {
+      {{image, 4, false}, image + ": holds 3 FDD slots, no slot 4"},
+      {{image, 0, true}, image + "@boot: a boot area holds no files"},
+      {{dir_.Name("short.fdd"), 0, false},
+       dir_.Name("short.fdd") +
+           ": 45055 bytes, too short for a floppy's system area and directory"},
+  };
+  for (const auto& c : cases) {
+    const TDiskOpening opening = ReadDiskArea(c.target);
+    EXPECT_FALSE(opening.area.has_value());
+    EXPECT_EQ(opening.problem, c.problem);
+  }
+  EXPECT_EQ(FailureCode([&] { ReadDiskArea({dir_.Name("missing.fdd"), 0, false}); }), ENOENT);
+}
+
+// A save that cannot create its temporary file leaves the image as it was.
+TEST_F(DiskTargetFileTest, AFailedSaveLeavesTheFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory";
+  const std::string image = MakeImage();
+  const Bytes before = ReadBytes(image);
+  const TDiskTarget target{image, 1, false};
+  TDiskOpening opening = ReadDiskArea(target);
+  ASSERT_FALSE(opening.area->Remove(opening.area->Directory().files).has_value());
+  std::filesystem::permissions(dir_.Path(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_NE(FailureCode([&] { SaveDiskArea(target, *opening.area, opening.fileSize); }), 0);
+  std::filesystem::permissions(dir_.Path(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_TRUE(ReadBytes(image) == before);
+}
+
+// An image that shrank after it was read fails the save part-way, when the
+// temporary file is half written: the image stays as it is, and nothing is
+// left beside it.
+TEST_F(DiskTargetFileTest, ASaveFailingPartWayLeavesNoTrace) {
+  const std::string image = MakeImage();
+  const TDiskTarget target{image, 1, false};
+  TDiskOpening opening = ReadDiskArea(target);
+  ASSERT_FALSE(opening.area->Remove(opening.area->Directory().files).has_value());
+  std::filesystem::resize_file(image, static_cast<std::uintmax_t>(SlotOffset(2) + 1000));
+  const Bytes shrunk = ReadBytes(image);
+  EXPECT_EQ(FailureCode([&] { SaveDiskArea(target, *opening.area, opening.fileSize); }), 100);
+  EXPECT_TRUE(ReadBytes(image) == shrunk);
+  EXPECT_EQ(dir_.Listing(), std::vector<std::string>{"card.hdd"});
+}
+
+TEST_F(DiskTargetFileTest, NewFloppiesAreEmptyWithTheSystemAreaGiven) {
+  const std::string image = MakeImage();
+  const Bytes imageBytes = ReadBytes(image);
+  WriteBytes(dir_.Name("system.fdd"), PatternBytes(839680, 5));
+  const struct {
+    int cylinders;
+    std::optional<TDiskTarget> source;
+    std::int64_t size;
+    Bytes systemArea;
+  } cases[] = {
+      {80, std::nullopt, 819200, Bytes(40960, 0xE5)},
+      {82, std::nullopt, 839680, Bytes(40960, 0xE5)},
+      {82, TDiskTarget{dir_.Name("system.fdd"), 0, false}, 839680, PatternBytes(40960, 5)},
+      {80, TDiskTarget{image, 0, true}, 819200,
+       Bytes(imageBytes.begin() + 1024, imageBytes.begin() + 41984)},
+  };
+  for (const auto& c : cases) {
+    std::optional<Bytes> systemArea;
+    if (c.source) {
+      const TSystemArea read = ReadSystemArea(*c.source);
+      ASSERT_TRUE(read.bytes.has_value()) << read.problem;
+      systemArea = read.bytes;
+    }
+    WriteNewFloppy(dir_.Name("new.fdd"), c.cylinders, systemArea);
+    const Bytes floppy = ReadBytes(dir_.Name("new.fdd"));
+    ASSERT_EQ(static_cast<std::int64_t>(floppy.size()), c.size);
+    EXPECT_TRUE(std::equal(c.systemArea.begin(), c.systemArea.end(), floppy.begin()));
+    EXPECT_TRUE(
+        std::all_of(floppy.begin() + 40960, floppy.end(), [](auto b) { return b == 0xE5; }));
+    const TDiskOpening opening = ReadDiskArea({dir_.Name("new.fdd"), 0, false});
+    EXPECT_EQ(opening.area->Directory().health, TDirectoryHealth::kGood);
+    EXPECT_EQ(opening.area->Directory().FreeKiB(), c.cylinders == 80 ? 756 : 776);
+  }
+  EXPECT_EQ(ReadSystemArea({image, 2, false}).problem,
+            image + "@2: a slot has no system area; take a floppy or " + image + "@boot");
+  WriteBytes(dir_.Name("tiny.fdd"), Bytes(100, 0));
+  EXPECT_EQ(ReadSystemArea({dir_.Name("tiny.fdd"), 0, false}).problem,
+            dir_.Name("tiny.fdd") + ": 100 bytes, too short to hold a system area of 40960 bytes");
+}
+
+}  // namespace
+}  // namespace morvane
