@@ -90,6 +90,12 @@ std::string ImageCatalogJson(const std::string& name, const TImageCatalog& catal
   return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
+std::string SlotCatalogJson(const std::string& image, int slot, const TDirectory& directory) {
+  json report = {{"image", image}, {"slot", slot}, {"tag", FddTag(slot + kFirstFddRow - 1)}};
+  AddDirectory(report, directory);
+  return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
 std::string FloppyCatalogJson(const std::string& name, const TFloppyCatalog& catalog) {
   json report = {{"floppy", name},
                  {"size", catalog.size},

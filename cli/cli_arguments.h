@@ -5,6 +5,7 @@
 //   morvane-cli inspect ...  (cli/image_report_options.h)
 //   morvane-cli extract ...  (cli/extract_options.h)
 //   morvane-cli write ...    (cli/write_options.h)
+//   morvane-cli put|get|rm|format ...  (cli/file_options.h)
 //   morvane-cli --help | --version
 // Options and names may be mixed; "--" ends the options, so that a name that
 // begins with a dash can follow it. CLI11 does the parsing; the usage errors
@@ -16,6 +17,7 @@
 
 #include "cli/build_options.h"
 #include "cli/extract_options.h"
+#include "cli/file_options.h"
 #include "cli/image_report_options.h"
 #include "cli/write_options.h"
 
@@ -23,7 +25,18 @@ namespace morvane::cli {
 
 class TCommandLine;
 
-enum class TCliAction { kHelp, kVersion, kBuild, kInspect, kExtract, kWrite };
+enum class TCliAction {
+  kHelp,
+  kVersion,
+  kBuild,
+  kInspect,
+  kExtract,
+  kWrite,
+  kPut,
+  kGet,
+  kRemove,
+  kFormat
+};
 
 struct TCliRequest {
   TCliAction action = TCliAction::kHelp;
@@ -31,6 +44,10 @@ struct TCliRequest {
   TInspectOptions inspect;  // for kInspect
   TExtractOptions extract;  // for kExtract
   TWriteOptions write;      // for kWrite
+  TPutOptions put;          // for kPut
+  TGetOptions get;          // for kGet
+  TRemoveOptions remove;    // for kRemove
+  TFormatOptions format;    // for kFormat
 
   bool operator==(const TCliRequest&) const = default;
 };

@@ -38,10 +38,17 @@ std::string UsageText() {
   return "Usage: morvane-cli build -o OUT --mbr FILE|IMAGE@mbr --boot FILE|IMAGE@boot\n"
          "                         [--start-address TEXT] [--no-list] [--full-names] [--yes]\n"
          "                         [FDD|IMAGE@K|IMAGE@K-L...]\n"
-         "       morvane-cli inspect [--files] [--json] IMAGE|FLOPPY.fdd\n"
+         "       morvane-cli inspect [--files] [--json] IMAGE|IMAGE@N|FLOPPY.fdd\n"
          "       morvane-cli extract IMAGE --slot N -o OUT.fdd [--system FLOPPY]\n"
          "                           [--cylinders 80|82]\n"
          "       morvane-cli write IMAGE DEVICE [--yes] [--force-fixed]\n"
+         "       morvane-cli put FLOPPY.fdd|IMAGE@N FILE... [--user N] [--replace]\n"
+         "                       [--read-only] [--system]\n"
+         "       morvane-cli get FLOPPY.fdd|IMAGE@N [PATTERN...] [-o DIR] [--user N|all]\n"
+         "                       [--replace]\n"
+         "       morvane-cli rm FLOPPY.fdd|IMAGE@N PATTERN... [--user N]\n"
+         "       morvane-cli format OUT.fdd [--system FLOPPY|IMAGE@boot] [--cylinders 80|82]\n"
+         "                          [--replace]\n"
          "       morvane-cli -h | --help | --version\n";
 }
 

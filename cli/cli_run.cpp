@@ -5,6 +5,7 @@
 #include "cli/build_command.h"
 #include "cli/cli_arguments.h"
 #include "cli/extract_command.h"
+#include "cli/file_commands.h"
 #include "cli/image_report.h"
 #ifdef MORVANE_CARD_WRITING
 #include "cli/write_command.h"
@@ -28,6 +29,14 @@ int RunCli(const std::vector<std::string>& arguments, TFailureAftermath& afterma
       return RunInspect(request.inspect, console.out, console.err);
     case TCliAction::kExtract:
       return RunExtract(request.extract, aftermath);
+    case TCliAction::kPut:
+      return RunPut(request.put, aftermath, console.out);
+    case TCliAction::kGet:
+      return RunGet(request.get, aftermath, console.out);
+    case TCliAction::kRemove:
+      return RunRemove(request.remove, aftermath, console.out);
+    case TCliAction::kFormat:
+      return RunFormat(request.format, aftermath, console.out);
     case TCliAction::kWrite:
 #ifdef MORVANE_CARD_WRITING
       return RunWrite(request.write, aftermath, console);

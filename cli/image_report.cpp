@@ -8,6 +8,7 @@
 #include "disk/catalog_texts.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
+#include "image/files/disk_target.h"
 #include "image/list/fdd_list.h"
 #include "model/source_table.h"
 
@@ -54,7 +55,31 @@ void FormatRecord(std::ostream& out, const TBootRecordInfo& record, const std::s
       << "  Disk parameters: " << DiskParametersText(record.parameters) << '\n';
 }
 
+constexpr int kSlotBlocks = BlocksInDataArea(kSlotSize);
+
+// Slot N of an image when the name ends in "@N"; a slot out of range is
+// refused, any other name is the image or floppy itself.
+std::optional<TDiskTarget> SlotTarget(const std::string& name) {
+  const std::size_t at = name.rfind('@');
+  if (at == std::string::npos || at + 1 == name.size() ||
+      name.find_first_not_of("0123456789", at + 1) != std::string::npos) {
+    return std::nullopt;
+  }
+  TDiskTargetParse parse = ParseDiskTarget(name);
+  if (!parse.target) throw TRefusal({parse.problem});
+  return parse.target;
+}
+
 }  // namespace
+
+std::string FormatSlotCatalog(const TDiskTarget& slot, const TDirectory& directory,
+                              bool withFiles) {
+  std::ostringstream out;
+  out << "Image: " << slot.file << '\n'
+      << "Slot " << slot.slot << " (" << FddTag(slot.slot + kFirstFddRow - 1) << ")\n";
+  FormatDirectory(out, "Directory: ", directory, withFiles, "  ");
+  return out.str();
+}
 
 std::string FormatImageCatalog(const std::string& name, const TImageCatalog& catalog,
                                bool withFiles) {
@@ -122,8 +147,18 @@ std::string FormatFloppyCatalog(const std::string& name, const TFloppyCatalog& c
 }
 
 int RunInspect(const TInspectOptions& options, std::ostream& out, std::ostream& err) {
-  TDiskReader disk(options.image);
-  if (IsFloppyName(options.image)) {
+  const std::optional<TDiskTarget> slot = SlotTarget(options.image);
+  TDiskReader disk(slot ? slot->file : options.image);
+  if (slot) {
+    const int slotCount = WholeSlotCount(disk.Size());
+    if (slot->slot > slotCount) {
+      throw TRefusal({slot->file + ": holds " + std::to_string(slotCount) + " FDD slots, no slot " +
+                      std::to_string(slot->slot)});
+    }
+    const TDirectory directory = ReadDirectory(disk, SlotOffset(slot->slot), kSlotBlocks);
+    out << (options.json ? SlotCatalogJson(slot->file, slot->slot, directory)
+                         : FormatSlotCatalog(*slot, directory, options.files));
+  } else if (IsFloppyName(options.image)) {
     TFloppyCatalog catalog = ReadFloppyCatalog(disk);
     out << (options.json ? FloppyCatalogJson(options.image, catalog)
                          : FormatFloppyCatalog(options.image, catalog, options.files));

@@ -6,6 +6,7 @@
 //           and free KiB, health); with the files of each slot on request
 //   floppy  (a name ending in .fdd) its size, its system area's record and
 //           its directory
+//   slot    (a name ending in @N, slot N of the image) its directory
 // Only these structures are read: about 1 MB for an image of 255 slots.
 
 #include <iosfwd>
@@ -14,11 +15,14 @@
 #include "cli/cli_messages.h"
 #include "cli/image_report_options.h"
 #include "disk/disk_catalog.h"
+#include "image/files/disk_target.h"
 
 namespace morvane::cli {
 
 std::string FormatImageCatalog(const std::string& name, const TImageCatalog& catalog,
                                bool withFiles);
+// One slot of an image ("card.hdd@7"): its directory.
+std::string FormatSlotCatalog(const TDiskTarget& slot, const TDirectory& directory, bool withFiles);
 std::string FormatFloppyCatalog(const std::string& name, const TFloppyCatalog& catalog,
                                 bool withFiles);
 

@@ -11,10 +11,11 @@ CLI::App* AddInspectCommand(TCommandLine& commandLine, TInspectOptions& options)
       "slots, the MBR's geometry and diskette count, the boot area's record (template,\n"
       "checksum, load address, KiB the boot ROM reads, disk parameters) and per slot\n"
       "the file count, used and free KiB and the directory's health; for a floppy (a\n"
-      "name ending in .fdd) its system area's record and its directory. Only these\n"
-      "structures are read, about 1 MB for 255 slots.\n",
+      "name ending in .fdd) its system area's record and its directory; for one slot\n"
+      "of an image (IMAGE@N) its directory. Only these structures are read, about\n"
+      "1 MB for 255 slots.\n",
       "", "inspect takes exactly one image");
-  commandLine.AddName(inspect, "image", options.image, "IMAGE|FLOPPY.fdd");
+  commandLine.AddName(inspect, "image", options.image, "IMAGE|IMAGE@N|FLOPPY.fdd");
   commandLine.AddFlag(inspect, "--files", options.files,
                       "list every file: user, name, size, attributes\n"
                       "(R read-only, S system, A archived)");

@@ -17,7 +17,7 @@ _morvane_cli() {
   elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
     prev=${COMP_WORDS[COMP_CWORD - 2]}
   fi
-  local commands='build inspect extract write'
+  local commands='build inspect extract write put get rm format'
 
   # The command is the first word after the program's name; options before
   # it are only --help and --version.
@@ -69,6 +69,32 @@ _morvane_cli() {
       ;;
     write)
       options='-y --yes --force-fixed -h --help'
+      ;;
+    put)
+      case $prev in
+        --user) COMPREPLY=($(compgen -W '0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15' -- "$cur")); return ;;
+      esac
+      options='--user --replace --read-only --system -h --help'
+      ;;
+    get)
+      case $prev in
+        -o | --output) _morvane_cli_files; return ;;
+        --user) COMPREPLY=($(compgen -W 'all 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15' -- "$cur")); return ;;
+      esac
+      options='-o --output --user --replace -h --help'
+      ;;
+    rm)
+      case $prev in
+        --user) COMPREPLY=($(compgen -W '0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15' -- "$cur")); return ;;
+      esac
+      options='--user -h --help'
+      ;;
+    format)
+      case $prev in
+        --system) _morvane_cli_files; return ;;
+        --cylinders) COMPREPLY=($(compgen -W '80 82' -- "$cur")); return ;;
+      esac
+      options='--system --cylinders --replace -h --help'
       ;;
     *) return ;;
   esac

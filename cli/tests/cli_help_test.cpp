@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <memory>
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,7 +121,8 @@ TEST_F(HelpTest, NamesNoOptionThatTheParserLacks) {
 
 TEST(CommandHelpTest, EachCommandsHelpIsTheProgramsHelp) {
   const std::string help = RunMorvaneCli({"--help"}).out;
-  for (const char* command : {"build", "inspect", "extract", "write"}) {
+  for (const char* command :
+       {"build", "inspect", "extract", "write", "put", "get", "rm", "format"}) {
     TCliRun run = RunMorvaneCli({command, "--help"});
     EXPECT_EQ(run.exitCode, 0) << command;
     EXPECT_EQ(run.out, help) << command;

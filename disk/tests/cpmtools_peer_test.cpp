@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "disk/data_area.h"
 #include "disk/disk_layout.h"
+#include "disk/file_area.h"
 #include "testing/child_wait.h"
 #include "testing/temp_dir.h"
 
@@ -111,15 +111,15 @@ class CpmtoolsPeerTest : public ::testing::Test {
   }
 
   // The area behind a system area of E5h, as cpmtools reads a floppy.
-  void WriteDisk(const std::string& name, const TDataArea& area) {
+  void WriteDisk(const std::string& name, const TFileArea& area) {
     Bytes disk(static_cast<std::size_t>(kSystemAreaSize), 0xE5);
     disk.insert(disk.end(), area.Bytes().begin(), area.Bytes().end());
     WriteBytes(dir_.Name(name), disk);
   }
 
-  TDataArea ReadDisk(const std::string& name) {
+  TFileArea ReadDisk(const std::string& name) {
     const Bytes disk = ReadBytes(dir_.Name(name));
-    return TDataArea(Bytes(disk.begin() + kSystemAreaSize, disk.end()));
+    return TFileArea(Bytes(disk.begin() + kSystemAreaSize, disk.end()));
   }
 
   TTempDir dir_;
@@ -147,7 +147,7 @@ std::string CpmName(const TPeerFile& file) {
 TEST_F(CpmtoolsPeerTest, WhatMorvanePutsCpmcpReadsBack) {
   for (const TFormat& format : kFormats) {
     SCOPED_TRACE(format.name);
-    TDataArea area = TDataArea::Formatted(format.dataArea);
+    TFileArea area = TFileArea::Formatted(format.dataArea);
     for (const TPeerFile& file : kPeerFiles) {
       // The big file fits once the other files are in, on every floppy.
       TNewFile put;
@@ -211,7 +211,7 @@ TEST_F(CpmtoolsPeerTest, WhatCpmcpPutsMorvaneReads) {
       ASSERT_EQ(copy.exitCode, 0) << CpmName(file) << ": " << copy.output;
     }
 
-    const TDataArea area = ReadDisk("disk.img");
+    const TFileArea area = ReadDisk("disk.img");
     const TDirectory directory = area.Directory();
     EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
     ASSERT_EQ(directory.files.size(), std::size(kPeerFiles));
@@ -229,7 +229,7 @@ TEST_F(CpmtoolsPeerTest, WhatCpmcpPutsMorvaneReads) {
     }
 
     // And Morvane's changes to cpmtools' disk stay clean for it.
-    TDataArea changed = area;
+    TFileArea changed = area;
     ASSERT_FALSE(changed.Remove(MatchingFiles(directory, {"*.16k"}, 0)).has_value());
     TNewFile put{"NEW.COM", 2, PatternBytes(40000, 4), false, false, false};
     ASSERT_FALSE(changed.Put(put).has_value());

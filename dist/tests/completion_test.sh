@@ -37,10 +37,10 @@ expect() {
   fi
 }
 
-expect "morvane-cli " "build extract inspect write"
+expect "morvane-cli " "build extract format get inspect put rm write"
 expect "morvane-cli i" "inspect"
 expect "morvane-cli -" "--help --version"
-expect "morvane-cli --version " "build extract inspect write"
+expect "morvane-cli --version " "build extract format get inspect put rm write"
 expect "morvane-cli frob " ""
 expect "morvane-cli build --m" "--mbr"
 expect "morvane-cli build --f" "--full-names"
@@ -67,6 +67,18 @@ expect "morvane-cli inspect --help d" "disks"
 expect "morvane-cli w" "write"
 expect "morvane-cli write -" "--force-fixed --help --yes -h -y"
 expect "morvane-cli write card.img " "-odd.fdd boot.fdd card.img disks"
+expect "morvane-cli p" "put"
+expect "morvane-cli put -" "--help --read-only --replace --system --user -h"
+expect "morvane-cli put --user 1" "1 10 11 12 13 14 15"
+expect "morvane-cli put boot.fdd " "-odd.fdd boot.fdd card.img disks"
+expect "morvane-cli get -" "--help --output --replace --user -h -o"
+expect "morvane-cli get --user a" "all"
+expect "morvane-cli get boot.fdd -o d" "disks"
+expect "morvane-cli rm -" "--help --user -h"
+expect "morvane-cli f" "format"
+expect "morvane-cli format -" "--cylinders --help --replace --system -h"
+expect "morvane-cli format --cylinders " "80 82"
+expect "morvane-cli format new.fdd --system b" "boot.fdd"
 
 if ((failures > 0)); then
   echo "$failures case(s) failed"

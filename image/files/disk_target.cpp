@@ -48,7 +48,9 @@ std::string TDiskTarget::Name() const {
 
 TDiskTargetParse ParseDiskTarget(const std::string& name) {
   const std::size_t at = name.rfind('@');
-  if (at != std::string::npos && at > 0) {
+  // A file that bears the whole name is that file, as with the sources of a
+  // build.
+  if (at != std::string::npos && at > 0 && !FileExists(name)) {
     const std::string file = name.substr(0, at);
     const std::string part = name.substr(at + 1);
     if (part == "boot") return {TDiskTarget{file, 0, true}, {}};
@@ -76,16 +78,16 @@ TDiskOpening ReadDiskArea(const TDiskTarget& target) {
       return {std::nullopt, target.file + ": holds " + std::to_string(slotCount) +
                                 " FDD slots, no slot " + std::to_string(target.slot)};
     }
-    return {TDataArea(ReadBytesAt(file, SlotOffset(target.slot), kSlotSize)), {}, size};
+    return {TFileArea(ReadBytesAt(file, SlotOffset(target.slot), kSlotSize)), {}, size};
   }
   if (size < kSystemAreaSize + static_cast<std::int64_t>(kDirectorySize)) {
     return {std::nullopt, target.file + ": " + std::to_string(size) +
                               " bytes, too short for a floppy's system area and directory"};
   }
-  return {TDataArea(ReadBytesAt(file, kSystemAreaSize, size - kSystemAreaSize)), {}, size};
+  return {TFileArea(ReadBytesAt(file, kSystemAreaSize, size - kSystemAreaSize)), {}, size};
 }
 
-void SaveDiskArea(const TDiskTarget& target, const TDataArea& area, std::int64_t fileSize) {
+void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t fileSize) {
   std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
   TByteReader file(target.file);
   const std::int64_t size = fileSize;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/data_area.h"
+#include "disk/file_area.h"
 
 namespace morvane {
 
@@ -40,14 +40,15 @@ struct TDiskTargetParse {
 };
 
 // A name ending in "@N" (decimal) is slot N of the image before it; one
-// ending in "@boot" its boot area; anything else a floppy. A name ending in
+// ending in "@boot" its boot area; anything else, or a file that bears the
+// whole name, a floppy. A name ending in
 // .hdd without a slot is refused: its data would be taken for a floppy's.
 TDiskTargetParse ParseDiskTarget(const std::string& name);
 
 // A data area read from its target, or why it cannot be (a slot the image
 // does not hold, a floppy too short for its directory).
 struct TDiskOpening {
-  std::optional<TDataArea> area;
+  std::optional<TFileArea> area;
   std::string problem;
   std::int64_t fileSize = 0;  // of the whole file, as it was read
 };
@@ -59,7 +60,7 @@ TDiskOpening ReadDiskArea(const TDiskTarget& target);
 // the size ReadDiskArea gave), the file being `fileSize` bytes as it was
 // read: a file that shrank since fails with a read past its end. A file
 // failure throws TIoFailure and leaves the file as it was.
-void SaveDiskArea(const TDiskTarget& target, const TDataArea& area, std::int64_t fileSize);
+void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t fileSize);
 
 // The first 40960 bytes of a floppy, or an image's boot area; nothing and the
 // reason when the source is too short or a slot is named.

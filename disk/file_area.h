@@ -51,12 +51,12 @@ struct TNewFile {
   bool system = false;
 };
 
-class TDataArea {
+class TFileArea {
  public:
   // The area's bytes; its whole blocks are the medium's (at most 392).
-  explicit TDataArea(std::vector<std::uint8_t> bytes);
+  explicit TFileArea(std::vector<std::uint8_t> bytes);
   // A new, empty area of that many bytes: all E5h.
-  static TDataArea Formatted(std::int64_t size);
+  static TFileArea Formatted(std::int64_t size);
 
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   int MediumBlocks() const { return mediumBlocks_; }

@@ -1,4 +1,4 @@
-#include "disk/data_area.h"
+#include "disk/file_area.h"
 
 #include <algorithm>
 #include <set>
@@ -48,7 +48,7 @@ TAreaRefusal Refusal(TAreaRefusalKind kind, std::string text) {
 
 }  // namespace
 
-TDataArea::TDataArea(std::vector<std::uint8_t> bytes)
+TFileArea::TFileArea(std::vector<std::uint8_t> bytes)
     : bytes_(std::move(bytes)),
       mediumBlocks_(BlocksInDataArea(static_cast<std::int64_t>(bytes_.size()))) {
   if (bytes_.size() < kDirectorySize) {
@@ -56,15 +56,15 @@ TDataArea::TDataArea(std::vector<std::uint8_t> bytes)
   }
 }
 
-TDataArea TDataArea::Formatted(std::int64_t size) {
-  return TDataArea(std::vector<std::uint8_t>(static_cast<std::size_t>(size), kFree));
+TFileArea TFileArea::Formatted(std::int64_t size) {
+  return TFileArea(std::vector<std::uint8_t>(static_cast<std::size_t>(size), kFree));
 }
 
-TDirectory TDataArea::Directory() const {
+TDirectory TFileArea::Directory() const {
   return ParseDirectory(std::span(bytes_).first<kDirectorySize>(), mediumBlocks_);
 }
 
-std::vector<std::uint8_t> TDataArea::FileContent(const TCatalogFile& file) const {
+std::vector<std::uint8_t> TFileArea::FileContent(const TCatalogFile& file) const {
   std::vector<std::uint8_t> content;
   content.reserve(file.blocks.size() * kBlockSize);
   for (int block : file.blocks) {
@@ -81,20 +81,20 @@ std::vector<std::uint8_t> TDataArea::FileContent(const TCatalogFile& file) const
   return content;
 }
 
-std::optional<TAreaRefusal> TDataArea::DirectoryRefusal(const TDirectory& directory) const {
+std::optional<TAreaRefusal> TFileArea::DirectoryRefusal(const TDirectory& directory) const {
   if (directory.health == TDirectoryHealth::kGood) return std::nullopt;
   return Refusal(TAreaRefusalKind::kDirectoryNotGood,
                  "the directory is " + HealthText(directory.health) + ": nothing is changed in it");
 }
 
-void TDataArea::FreeEntries(const TCatalogFile& file) {
+void TFileArea::FreeEntries(const TCatalogFile& file) {
   for (int index : file.entries) {
     auto entry = EntryAt(bytes_, index);
     std::fill(entry.begin(), entry.end(), kFree);
   }
 }
 
-std::optional<TAreaRefusal> TDataArea::Put(const TNewFile& file) {
+std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
   const TCpmNameCheck check = ParseCpmName(file.fileName);
   if (!check.name) return Refusal(TAreaRefusalKind::kBadName, check.problem);
   const TCpmName& name = *check.name;
@@ -165,7 +165,7 @@ std::optional<TAreaRefusal> TDataArea::Put(const TNewFile& file) {
   }
 
   // Written on a copy, so that nothing changes unless the result is good.
-  TDataArea changed = *this;
+  TFileArea changed = *this;
   if (existing != nullptr) changed.FreeEntries(*existing);
   for (std::int64_t b = 0; b < blocksNeeded; ++b) {
     const auto at = static_cast<std::size_t>(freeBlocks[static_cast<std::size_t>(b)] * kBlockSize);
@@ -211,7 +211,7 @@ std::optional<TAreaRefusal> TDataArea::Put(const TNewFile& file) {
   return std::nullopt;
 }
 
-std::optional<TAreaRefusal> TDataArea::Remove(std::span<const TCatalogFile> files) {
+std::optional<TAreaRefusal> TFileArea::Remove(std::span<const TCatalogFile> files) {
   const TDirectory directory = Directory();
   if (auto refusal = DirectoryRefusal(directory)) return refusal;
   std::vector<const TCatalogFile*> found;
@@ -227,7 +227,7 @@ std::optional<TAreaRefusal> TDataArea::Remove(std::span<const TCatalogFile> file
   return std::nullopt;
 }
 
-std::optional<TAreaRefusal> TDataArea::SetAttributes(int user, const std::string& fileName,
+std::optional<TAreaRefusal> TFileArea::SetAttributes(int user, const std::string& fileName,
                                                      bool readOnly, bool system) {
   const TCpmNameCheck check = ParseCpmName(fileName);
   if (!check.name) return Refusal(TAreaRefusalKind::kBadName, check.problem);

@@ -1,4 +1,4 @@
-#include "disk/data_area.h"
+#include "disk/file_area.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TNewFile NewFile(const std::string& name, Bytes content, int user = 0) {
 }
 
 // The directory's entry `index`, 32 bytes.
-Bytes Entry(const TDataArea& area, int index) {
+Bytes Entry(const TFileArea& area, int index) {
   const auto at = area.Bytes().begin() + index * 32;
   return Bytes(at, at + 32);
 }
@@ -119,7 +119,7 @@ TEST(CpmNameTest, PatternsMatchAsTheComputerDoes) {
 // Sizes around records, blocks and extents, the fifth bit of EX and S2: the
 // file reads back as its whole records, its entries carry the extent numbers
 // the reader reads, and the directory is good.
-TEST(DataAreaTest, PutFilesReadBackWithTheirExtents) {
+TEST(FileAreaTest, PutFilesReadBackWithTheirExtents) {
   const struct {
     std::int64_t size;
     int entries;
@@ -131,7 +131,7 @@ TEST(DataAreaTest, PutFilesReadBackWithTheirExtents) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
-    TDataArea area = TDataArea::Formatted(kSlotArea);
+    TFileArea area = TFileArea::Formatted(kSlotArea);
     const Bytes content = PatternBytes(c.size, static_cast<unsigned>(c.size));
     TNewFile file = NewFile("data.bin", content, 5);
     ASSERT_FALSE(area.Put(file).has_value());
@@ -159,12 +159,12 @@ TEST(DataAreaTest, PutFilesReadBackWithTheirExtents) {
   }
 }
 
-TEST(DataAreaTest, TheLastBlockHoldsPaddingAndNoOldData) {
-  TDataArea area(Bytes(static_cast<std::size_t>(kSlotArea), 0x55));
+TEST(FileAreaTest, TheLastBlockHoldsPaddingAndNoOldData) {
+  TFileArea area(Bytes(static_cast<std::size_t>(kSlotArea), 0x55));
   // A directory of free entries over an area of stale bytes.
   Bytes bytes = area.Bytes();
   std::fill(bytes.begin(), bytes.begin() + 4096, 0xE5);
-  area = TDataArea(bytes);
+  area = TFileArea(bytes);
   ASSERT_FALSE(area.Put(NewFile("A", Bytes(130, 0x11))).has_value());
   const Bytes& after = area.Bytes();
   const std::size_t block = 2 * 2048;
@@ -176,8 +176,8 @@ TEST(DataAreaTest, TheLastBlockHoldsPaddingAndNoOldData) {
   EXPECT_EQ(after[block + 2048], 0x55);
 }
 
-TEST(DataAreaTest, EntriesHoldNameUserAndAttributes) {
-  TDataArea area = TDataArea::Formatted(kFloppy82Area);
+TEST(FileAreaTest, EntriesHoldNameUserAndAttributes) {
+  TFileArea area = TFileArea::Formatted(kFloppy82Area);
   TNewFile file = NewFile("ab.c", Bytes(300, 1), 15);
   file.readOnly = true;
   file.system = true;
@@ -201,8 +201,8 @@ TEST(DataAreaTest, EntriesHoldNameUserAndAttributes) {
 
 // A multi-extent file's attributes are set on every entry, as the reader
 // takes them from the first and another tool may take them from any.
-TEST(DataAreaTest, AttributesCoverEveryExtent) {
-  TDataArea area = TDataArea::Formatted(kSlotArea);
+TEST(FileAreaTest, AttributesCoverEveryExtent) {
+  TFileArea area = TFileArea::Formatted(kSlotArea);
   ASSERT_FALSE(area.Put(NewFile("BIG", Bytes(40000, 7))).has_value());
   ASSERT_FALSE(area.SetAttributes(0, "BIG", true, true).has_value());
   const TDirectory directory = area.Directory();
@@ -213,8 +213,8 @@ TEST(DataAreaTest, AttributesCoverEveryExtent) {
   }
 }
 
-TEST(DataAreaTest, RemoveFreesEntriesAndBlocksForTheNextFile) {
-  TDataArea area = TDataArea::Formatted(kFloppy82Area);
+TEST(FileAreaTest, RemoveFreesEntriesAndBlocksForTheNextFile) {
+  TFileArea area = TFileArea::Formatted(kFloppy82Area);
   ASSERT_FALSE(area.Put(NewFile("ONE", Bytes(20000, 1))).has_value());
   ASSERT_FALSE(area.Put(NewFile("TWO", Bytes(3000, 2))).has_value());
   ASSERT_FALSE(area.Put(NewFile("ONE", Bytes(100, 3), 1)).has_value());
@@ -241,8 +241,8 @@ TEST(DataAreaTest, RemoveFreesEntriesAndBlocksForTheNextFile) {
             std::nullopt);
 }
 
-TEST(DataAreaTest, ReplaceTakesTheOldFilesPlace) {
-  TDataArea area = TDataArea::Formatted(kFloppy80Area);
+TEST(FileAreaTest, ReplaceTakesTheOldFilesPlace) {
+  TFileArea area = TFileArea::Formatted(kFloppy80Area);
   // Nearly full: the new version fits only once the old one is gone.
   ASSERT_FALSE(area.Put(NewFile("FILL", Bytes(740 * 1024, 1))).has_value());
   ASSERT_FALSE(area.Put(NewFile("GAME.COM", Bytes(16 * 1024, 2))).has_value());
@@ -362,11 +362,11 @@ const RefusalCase kRefusalCases[] = {
      "the directory is not a МикроДос directory: nothing is changed in it"},
 };
 
-class DataAreaRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+class FileAreaRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(DataAreaRefusalTest, RefusedAndNothingChanged) {
+TEST_P(FileAreaRefusalTest, RefusedAndNothingChanged) {
   const RefusalCase& c = GetParam();
-  TDataArea area(DataArea(c.entries, static_cast<std::size_t>(c.areaSize)));
+  TFileArea area(DataArea(c.entries, static_cast<std::size_t>(c.areaSize)));
   const Bytes before = area.Bytes();
   const std::optional<TAreaRefusal> refusal = area.Put(c.file);
   ASSERT_TRUE(refusal.has_value());
@@ -375,11 +375,11 @@ TEST_P(DataAreaRefusalTest, RefusedAndNothingChanged) {
   EXPECT_EQ(area.Bytes(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Put, DataAreaRefusalTest, ::testing::ValuesIn(kRefusalCases),
+INSTANTIATE_TEST_SUITE_P(Put, FileAreaRefusalTest, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST(DataAreaTest, ChangesOfADamagedDirectoryAreRefused) {
-  TDataArea area(
+TEST(FileAreaTest, ChangesOfADamagedDirectoryAreRefused) {
+  TFileArea area(
       DataArea({{0, "A", "", 0, 1, {2}}, {0, "B", "", 0, 1, {2}}, {0, "C", "", 0, 1, {4}}},
                static_cast<std::size_t>(kSlotArea)));
   const Bytes before = area.Bytes();
@@ -392,13 +392,13 @@ TEST(DataAreaTest, ChangesOfADamagedDirectoryAreRefused) {
 
 // The floppy's cylinders bound the blocks: an 80-cylinder floppy gives out
 // blocks below 380 only, an 82-cylinder one below 390, a slot below 392.
-TEST(DataAreaTest, BlocksStayWithinTheMedium) {
+TEST(FileAreaTest, BlocksStayWithinTheMedium) {
   const struct {
     std::int64_t areaSize;
     int blocks;
   } cases[] = {{kFloppy80Area, 380}, {kFloppy82Area, 390}, {kSlotArea, 392}};
   for (const auto& c : cases) {
-    TDataArea area = TDataArea::Formatted(c.areaSize);
+    TFileArea area = TFileArea::Formatted(c.areaSize);
     EXPECT_EQ(area.MediumBlocks(), c.blocks);
     const std::int64_t fileBytes = (c.blocks - 2) * 2048;
     ASSERT_FALSE(area.Put(Sized("ALL", fileBytes)).has_value()) << c.blocks;
@@ -410,8 +410,8 @@ TEST(DataAreaTest, BlocksStayWithinTheMedium) {
   }
 }
 
-TEST(DataAreaTest, MatchingFilesByUserAndPatterns) {
-  TDataArea area(DataArea({{0, "GAME", "COM", 0, 1, {2}},
+TEST(FileAreaTest, MatchingFilesByUserAndPatterns) {
+  TFileArea area(DataArea({{0, "GAME", "COM", 0, 1, {2}},
                            {1, "GAME", "COM", 0, 1, {3}},
                            {0, "README", "", 0, 1, {4}},
                            {0, "EDIT", "COM", 0, 1, {5}}},

@@ -1,0 +1,219 @@
+#include "cli/file_commands.h"
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "disk/disk_layout.h"
+#include "disk/file_area.h"
+#include "image/files/disk_target.h"
+#include "platform/byte_reader.h"
+#include "platform/output_file.h"
+
+namespace morvane::cli {
+namespace {
+
+TDiskTarget Target(const std::string& name) {
+  TDiskTargetParse parse = ParseDiskTarget(name);
+  if (!parse.target) throw TRefusal({parse.problem});
+  if (parse.target->bootArea) throw TRefusal({name + ": a boot area holds no files"});
+  return *parse.target;
+}
+
+TDiskOpening Open(const TDiskTarget& target) {
+  TDiskOpening opening = ReadDiskArea(target);
+  if (!opening.area) throw TRefusal({opening.problem});
+  return opening;
+}
+
+std::string KiB(std::int64_t bytes) {
+  return std::to_string((bytes + 1023) / 1024) + " KiB";
+}
+
+std::string UserAndName(const TCatalogFile& file) {
+  return "user " + std::to_string(file.user) + " " + file.FileName();
+}
+
+// "game.fdd: 3 files, 24 KiB used, 752 KiB free"
+std::string Summary(const TDiskTarget& target, const TDirectory& directory) {
+  return target.Name() + ": " + std::to_string(directory.files.size()) +
+         (directory.files.size() == 1 ? " file, " : " files, ") +
+         std::to_string(directory.UsedKiB()) + " KiB used, " + std::to_string(directory.FreeKiB()) +
+         " KiB free\n";
+}
+
+// A file's name as a file of this system: control characters and the
+// directory separator, which a foreign disk may hold, become "_".
+std::string OutputName(const TCatalogFile& file) {
+  std::string name = file.FileName();
+  for (char& c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F || c == '/') c = '_';
+  }
+  return name;
+}
+
+std::vector<std::uint8_t> ReadWhole(const std::string& name) {
+  TByteReader file(name);
+  const std::int64_t size = file.Size();
+  // Far more than any disk holds is refused before it is read.
+  if (size > kSlotSize) {
+    throw TRefusal({name + ": " + std::to_string(size) + " bytes, more than a disk holds"});
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  file.ReadExact(std::as_writable_bytes(std::span(bytes)));
+  file.Close();
+  return bytes;
+}
+
+std::string BaseName(const std::string& name) {
+  return std::filesystem::path(name).filename().string();
+}
+
+void SaveChanged(const TDiskTarget& target, const TDiskOpening& opening,
+                 TFailureAftermath& aftermath) {
+  aftermath.Set(target.file + " is left as it was");
+  SaveDiskArea(target, *opening.area, opening.fileSize);
+  aftermath.Clear();
+}
+
+}  // namespace
+
+int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+  const TDiskTarget target = Target(options.target);
+  TDiskOpening opening = Open(target);
+  std::vector<std::string> reasons;
+  std::vector<std::string> done;
+  std::set<std::string> given;
+  for (const std::string& fileName : options.files) {
+    TNewFile file;
+    file.fileName = BaseName(fileName);
+    file.user = options.user;
+    file.replace = options.replace;
+    file.readOnly = options.readOnly;
+    file.system = options.system;
+    const TCpmNameCheck name = ParseCpmName(file.fileName);
+    if (!name.name) {
+      reasons.push_back(name.problem);
+      continue;
+    }
+    if (!given.insert(name.name->FileName()).second) {
+      reasons.push_back(fileName + ": a second file named " + name.name->FileName());
+      continue;
+    }
+    file.content = ReadWhole(fileName);
+    if (std::optional<TAreaRefusal> refusal = opening.area->Put(file)) {
+      reasons.push_back(fileName + ": " + refusal->text);
+      continue;
+    }
+    done.push_back("put " + name.name->FileName() + " (user " + std::to_string(options.user) +
+                   ", " + KiB(static_cast<std::int64_t>(file.content.size())) + ")\n");
+  }
+  if (!reasons.empty()) {
+    reasons.push_back("nothing was put into " + target.Name());
+    throw TRefusal(reasons);
+  }
+  SaveChanged(target, opening, aftermath);
+  for (const std::string& line : done) out << line;
+  out << Summary(target, opening.area->Directory());
+  return kExitSuccess;
+}
+
+int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+  const TDiskTarget target = Target(options.target);
+  const TDiskOpening opening = Open(target);
+  const TDirectory directory = opening.area->Directory();
+  const std::vector<std::string> patterns =
+      options.patterns.empty() ? std::vector<std::string>{"*"} : options.patterns;
+  std::vector<std::string> reasons;
+  for (const std::string& pattern : patterns) {
+    if (MatchingFiles(directory, {pattern}, options.user).empty()) {
+      reasons.push_back(target.Name() + ": no file matches " + pattern +
+                        (options.user ? " of user " + std::to_string(*options.user) : ""));
+    }
+  }
+  const std::vector<TCatalogFile> files = MatchingFiles(directory, patterns, options.user);
+  std::map<std::string, const TCatalogFile*> outputs;
+  for (const TCatalogFile& file : files) {
+    const std::string output =
+        (std::filesystem::path(options.outputDirectory) / OutputName(file)).string();
+    auto [earlier, fresh] = outputs.try_emplace(output, &file);
+    if (!fresh) {
+      reasons.push_back(UserAndName(*earlier->second) + " and " + UserAndName(file) +
+                        " would both be written to " + output);
+    } else if (std::filesystem::exists(output) && !options.replace) {
+      reasons.push_back(output + " exists (--replace replaces it)");
+    } else if (std::optional<TIoFailure> problem = OutputProblem(output)) {
+      throw *problem;
+    }
+  }
+  if (!reasons.empty()) throw TRefusal(reasons);
+  for (const auto& [output, file] : outputs) {
+    aftermath.Set(output + " is left as it was; the files before it are written");
+    const std::vector<std::uint8_t> content = opening.area->FileContent(*file);
+    TOutputFile written(output);
+    written.Write(std::as_bytes(std::span(content)));
+    written.Commit();
+    out << "got " << UserAndName(*file) << " (" << KiB(static_cast<std::int64_t>(content.size()))
+        << ") as " << output << '\n';
+  }
+  aftermath.Clear();
+  out << Summary(target, directory);
+  return kExitSuccess;
+}
+
+int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+  const TDiskTarget target = Target(options.target);
+  TDiskOpening opening = Open(target);
+  const TDirectory directory = opening.area->Directory();
+  std::vector<std::string> reasons;
+  for (const std::string& pattern : options.patterns) {
+    if (MatchingFiles(directory, {pattern}, options.user).empty()) {
+      reasons.push_back(target.Name() + ": no file matches " + pattern + " of user " +
+                        std::to_string(options.user));
+    }
+  }
+  if (!reasons.empty()) throw TRefusal(reasons);
+  const std::vector<TCatalogFile> files = MatchingFiles(directory, options.patterns, options.user);
+  if (std::optional<TAreaRefusal> refusal = opening.area->Remove(files)) {
+    throw TRefusal({target.Name() + ": " + refusal->text});
+  }
+  SaveChanged(target, opening, aftermath);
+  for (const TCatalogFile& file : files) {
+    out << "removed " << UserAndName(file) << " (" << KiB(file.size) << ")\n";
+  }
+  out << Summary(target, opening.area->Directory());
+  return kExitSuccess;
+}
+
+int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+  std::optional<std::vector<std::uint8_t>> systemArea;
+  if (options.system) {
+    TDiskTargetParse parse = ParseDiskTarget(*options.system);
+    if (!parse.target) throw TRefusal({parse.problem});
+    if (SameFile(options.output, parse.target->file)) {
+      throw TRefusal({options.output + ": names the source of the system area"});
+    }
+    TSystemArea read = ReadSystemArea(*parse.target);
+    if (!read.bytes) throw TRefusal({read.problem});
+    systemArea = std::move(read.bytes);
+  }
+  if (FileExists(options.output) && !options.replace) {
+    throw TRefusal({options.output + " exists (--replace replaces it)"});
+  }
+  if (std::optional<TIoFailure> problem = OutputProblem(options.output)) throw *problem;
+  aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
+                                           : "no file " + options.output + " was created");
+  WriteNewFloppy(options.output, options.cylinders, systemArea);
+  aftermath.Clear();
+  const TDiskOpening opening = Open({options.output, 0, false});
+  out << "formatted " << options.output << " (" << options.cylinders << " cylinders, "
+      << (systemArea ? "system area from " + *options.system : std::string("no system")) << ")\n"
+      << Summary({options.output, 0, false}, opening.area->Directory());
+  return kExitSuccess;
+}
+
+}  // namespace morvane::cli

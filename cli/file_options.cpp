@@ -1,0 +1,147 @@
+#include "cli/file_options.h"
+
+#include <algorithm>
+
+#include "cli/cli_messages.h"
+#include "cli/command_line.h"
+
+namespace morvane::cli {
+namespace {
+
+constexpr char kUserRange[] = "option --user takes a user from 0 to 15";
+
+// A user, 0 to 15 in decimal (CLI11 would read 010 as octal).
+std::optional<int> UserNumber(const std::string& text) {
+  if (text.empty() || text.size() > 2 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const int user = std::stoi(text);
+  return user <= 15 ? std::optional<int>(user) : std::nullopt;
+}
+
+CLI::Option* AddUser(CLI::App* command, int& user, const std::string& help) {
+  return command
+      ->add_option_function<std::string>(
+          "--user",
+          [&user](const std::string& text) {
+            const std::optional<int> number = UserNumber(text);
+            if (!number) throw TUsageError(kUserRange);
+            user = *number;
+          },
+          help)
+      ->type_name("N")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+}
+
+// The target and the names after it, one list for CLI11 (which takes only
+// one list of names of unlimited length per command), at least `fewest` in
+// all, none empty.
+void AddTargetAndNames(TCommandLine& commandLine, CLI::App* command, const std::string& valueName,
+                       std::size_t fewest, const std::string& wrongNames, std::string& target,
+                       std::vector<std::string>& names) {
+  const CLI::Validator nonEmpty(
+      [wrongNames](std::string& value) {
+        if (value.empty()) throw TUsageError(wrongNames);
+        return std::string();
+      },
+      "");
+  CLI::Option* option = command->add_option_function<std::vector<std::string>>(
+      "names", [&target, &names, fewest, wrongNames](const std::vector<std::string>& given) {
+        if (given.size() < fewest) throw TUsageError(wrongNames);
+        target = given.front();
+        names.assign(given.begin() + 1, given.end());
+      });
+  option->type_name(valueName)->check(nonEmpty);
+  commandLine.Require(option, wrongNames);
+}
+
+const char kTargetHelp[] =
+    "TARGET is a floppy image (game.fdd) or a slot of an image (card.hdd@7). A\n"
+    "change is saved as an image is: the file is replaced only once it is\n"
+    "complete, and nothing changes when anything is refused.\n";
+
+}  // namespace
+
+CLI::App* AddPutCommand(TCommandLine& commandLine, TPutOptions& options) {
+  CLI::App* put = commandLine.AddCommand(
+      "put",
+      "Puts files into a floppy or a slot under their own names in 8.3, stored\n"
+      "upper case. Refused, naming the reason, for a name МикроДос cannot take,\n"
+      "a file there already, a full directory or disk, a damaged directory.\n",
+      kTargetHelp, "put takes a target and the files to put");
+  AddTargetAndNames(commandLine, put, "TARGET FILE...", 2,
+                    "put takes a target and the files to put", options.target, options.files);
+  AddUser(put, options.user, "the user the files belong to, 0 to 15 (default 0)");
+  commandLine.AddFlag(put, "--replace", options.replace,
+                      "replace a file of the same user and name");
+  commandLine.AddFlag(put, "--read-only", options.readOnly, "mark the files read-only");
+  commandLine.AddFlag(put, "--system", options.system, "mark the files as system files");
+  return put;
+}
+
+CLI::App* AddGetCommand(TCommandLine& commandLine, TGetOptions& options) {
+  CLI::App* get = commandLine.AddCommand(
+      "get",
+      "Copies files out of a floppy or a slot into a directory, each with its\n"
+      "whole records, as on the disk. PATTERNs take the wildcards * and ?; the\n"
+      "default is every file of the user.\n",
+      "TARGET is a floppy image (game.fdd) or a slot of an image (card.hdd@7).\n"
+      "Nothing is written when a pattern matches no file or an output exists.\n",
+      "get takes a target and patterns");
+  AddTargetAndNames(commandLine, get, "TARGET [PATTERN...]", 1, "get takes a target and patterns",
+                    options.target, options.patterns);
+  commandLine.AddValue(get, "-o,--output", options.outputDirectory, "DIR",
+                       "the directory to write the files to (default .)");
+  get->add_option_function<std::string>(
+         "--user",
+         [&options](const std::string& text) {
+           if (text == "all") {
+             options.user = std::nullopt;
+             return;
+           }
+           const std::optional<int> number = UserNumber(text);
+           if (!number) throw TUsageError("option --user takes a user from 0 to 15 or all");
+           options.user = *number;
+         },
+         "the user whose files to take, 0 to 15, or all (default 0)")
+      ->type_name("N|all")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  commandLine.AddFlag(get, "--replace", options.replace, "replace files that exist in DIR");
+  return get;
+}
+
+CLI::App* AddRemoveCommand(TCommandLine& commandLine, TRemoveOptions& options) {
+  CLI::App* remove = commandLine.AddCommand(
+      "rm",
+      "Removes the files that match the PATTERNs (wildcards * and ?) from a floppy\n"
+      "or a slot; their entries and blocks become free.\n",
+      kTargetHelp, "rm takes a target and patterns");
+  AddTargetAndNames(commandLine, remove, "TARGET PATTERN...", 2, "rm takes a target and patterns",
+                    options.target, options.patterns);
+  AddUser(remove, options.user, "the user whose files to remove, 0 to 15 (default 0)");
+  return remove;
+}
+
+CLI::App* AddFormatCommand(TCommandLine& commandLine, TFormatOptions& options) {
+  CLI::App* format = commandLine.AddCommand(
+      "format",
+      "Writes a new, empty floppy image: an empty directory and data of E5h, its\n"
+      "system area from SOURCE or E5h.\n",
+      "", "format takes exactly one output floppy");
+  commandLine.AddName(format, "output", options.output, "OUT.fdd");
+  commandLine.AddOptionalValue(format, "--system", options.system, "SOURCE",
+                               "take the system area from a floppy's first 40960\n"
+                               "bytes or an image's boot area (card.hdd@boot)");
+  format
+      ->add_option("--cylinders", options.cylinders,
+                   "819200 bytes (80) or 839680 bytes (82, the default)")
+      ->type_name("80|82")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+      ->check(Refusing(CLI::IsMember(std::vector<std::string>{"80", "82"}),
+                       "option --cylinders takes 80 or 82"));
+  commandLine.AddFlag(format, "--replace", options.replace, "replace an existing OUT.fdd");
+  return format;
+}
+
+}  // namespace morvane::cli

@@ -1,0 +1,370 @@
+// End-to-end tests of put, get, rm and format, and of inspect on one slot:
+// the built program runs on floppies and images that each test makes in its
+// own directory.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/tests/cli_fixture.h"
+
+namespace morvane::cli::testing {
+namespace {
+
+using morvane::testing::DataArea;
+
+// The content as the disk keeps it: whole records, the last padded with 1Ah.
+Bytes Padded(Bytes content) {
+  content.resize((content.size() + 127) / 128 * 128, 0x1A);
+  return content;
+}
+
+// An empty floppy: a system area of pattern bytes, a directory of E5h.
+Bytes EmptyFloppy(std::size_t size) {
+  return FloppyImage({}, size);
+}
+
+// An image of an MBR and boot area of pattern bytes and `slots` empty slots.
+Bytes EmptyImage(int slots) {
+  Bytes image = PatternBytes(41984, 3);
+  for (int i = 0; i < slots; ++i) {
+    Bytes slot = PatternBytes(static_cast<std::int64_t>(kSlot), 20 + static_cast<unsigned>(i));
+    std::fill(slot.begin(), slot.begin() + 4096, kFill);
+    image.insert(image.end(), slot.begin(), slot.end());
+  }
+  return image;
+}
+
+class CliFilesTest : public CliTest {
+ protected:
+  // Runs the program in the test's directory, so that names are short.
+  TCliRun Run(const std::vector<std::string>& arguments) {
+    return RunMorvaneCli(arguments, WorkingIn(dir_.Path().string()));
+  }
+};
+
+struct TargetCase {
+  const char* name;
+  const char* target;      // as given to the program
+  const char* file;        // the file it names
+  Bytes disk;              // the file's bytes before
+  std::size_t areaOffset;  // where the data area begins in the file
+  std::size_t areaSize;
+  std::int64_t freeKiB;  // free on the empty disk
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const TargetCase kTargetCases[] = {
+    {"Floppy82", "game.fdd", "game.fdd", EmptyFloppy(839680), 40960, 839680 - 40960, 776},
+    {"Floppy80", "game.fdd", "game.fdd", EmptyFloppy(819200), 40960, 819200 - 40960, 756},
+    {"Slot2", "card.hdd@2", "card.hdd", EmptyImage(3), 41984 + 803840, 803840, 780},
+};
+
+class CliFilesTargetTest : public CliFilesTest, public ::testing::WithParamInterface<TargetCase> {};
+
+// Put files of a record, exactly 16 KiB and 16 KiB + 1, get them back as the
+// disk keeps them, remove some with a wildcard: only the data area changes,
+// and each command says what it did.
+TEST_P(CliFilesTargetTest, PutGetRemove) {
+  const TargetCase& c = GetParam();
+  Make(c.file, c.disk);
+  const Bytes small = PatternBytes(100, 1);
+  const Bytes exact = PatternBytes(16384, 2);
+  const Bytes over = PatternBytes(16385, 3);
+  Make("small.txt", small);
+  Make("exact.com", exact);
+  Make("over.com", over);
+
+  TCliRun put = Run({"put", c.target, "small.txt", "exact.com", "over.com", "--user", "7"});
+  ASSERT_EQ(put.exitCode, 0) << put.err;
+  EXPECT_EQ(put.out,
+            "put SMALL.TXT (user 7, 1 KiB)\nput EXACT.COM (user 7, 16 KiB)\n"
+            "put OVER.COM (user 7, 17 KiB)\n" +
+                std::string(c.target) + ": 3 files, 36 KiB used, " +
+                std::to_string(c.freeKiB - 36) + " KiB free\n");
+  EXPECT_EQ(put.err, "");
+  const Bytes after = Read(c.file);
+  ASSERT_EQ(after.size(), c.disk.size());
+  EXPECT_TRUE(std::equal(c.disk.begin(), c.disk.begin() + static_cast<std::ptrdiff_t>(c.areaOffset),
+                         after.begin()))
+      << "the bytes before the data area";
+  const std::size_t areaEnd = c.areaOffset + c.areaSize;
+  EXPECT_TRUE(std::equal(c.disk.begin() + static_cast<std::ptrdiff_t>(areaEnd), c.disk.end(),
+                         after.begin() + static_cast<std::ptrdiff_t>(areaEnd)))
+      << "the bytes after the data area";
+
+  std::filesystem::create_directory(Name("out"));
+  TCliRun get = Run({"get", c.target, "-o", "out", "--user", "7"});
+  ASSERT_EQ(get.exitCode, 0) << get.err;
+  EXPECT_TRUE(Read("out/SMALL.TXT") == Padded(small));
+  EXPECT_TRUE(Read("out/EXACT.COM") == exact);
+  EXPECT_TRUE(Read("out/OVER.COM") == Padded(over));
+  EXPECT_TRUE(Contains(get.out, "got user 7 OVER.COM (17 KiB) as out/OVER.COM\n"));
+
+  TCliRun remove = Run({"rm", c.target, "*.com", "--user", "7"});
+  ASSERT_EQ(remove.exitCode, 0) << remove.err;
+  EXPECT_EQ(remove.out, "removed user 7 EXACT.COM (16 KiB)\nremoved user 7 OVER.COM (17 KiB)\n" +
+                            std::string(c.target) + ": 1 file, 2 KiB used, " +
+                            std::to_string(c.freeKiB - 2) + " KiB free\n");
+  TCliRun inspect = Run({"inspect", "--files", c.target});
+  ASSERT_EQ(inspect.exitCode, 0) << inspect.err;
+  EXPECT_TRUE(Contains(inspect.out, "Directory: 1 file, 2 KiB used"));
+  EXPECT_TRUE(Contains(inspect.out, "   7  SMALL.TXT      128  ---\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CliFilesTargetTest, ::testing::ValuesIn(kTargetCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(CliFilesTest, ReplaceAndAttributes) {
+  Make("game.fdd", EmptyFloppy(839680));
+  Make("game.com", PatternBytes(300, 1));
+  ASSERT_EQ(Run({"put", "game.fdd", "game.com"}).exitCode, 0);
+  Make("game.com", PatternBytes(5000, 2));
+  TCliRun replace = Run({"put", "game.fdd", "game.com", "--replace", "--read-only", "--system"});
+  ASSERT_EQ(replace.exitCode, 0) << replace.err;
+  TCliRun inspect = Run({"inspect", "--files", "game.fdd"});
+  EXPECT_TRUE(Contains(inspect.out, "   0  GAME.COM      5120  RS-\n"));
+  std::filesystem::create_directory(Name("out"));
+  ASSERT_EQ(Run({"get", "game.fdd", "GAME.COM", "-o", "out"}).exitCode, 0);
+  EXPECT_TRUE(Read("out/GAME.COM") == Padded(PatternBytes(5000, 2)));
+  // A second get replaces only when asked.
+  EXPECT_EQ(Run({"get", "game.fdd", "-o", "out"}).exitCode, 1);
+  TCliRun again = Run({"get", "game.fdd", "-o", "out", "--replace"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
+TEST_F(CliFilesTest, GetTakesPatternsAndUsers) {
+  Make("game.fdd", FloppyImage({{0, "GAME", "COM", 0, 1, {2}},
+                                {0, "README", "", 0, 1, {3}},
+                                {3, "GAME", "BAS", 0, 1, {4}},
+                                {3, "EDIT", "COM", 0, 1, {5}}}));
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> written;
+  } cases[] = {
+      {{}, {"GAME.COM", "README"}},
+      {{"*.*"}, {"GAME.COM", "README"}},
+      {{"--user", "3"}, {"EDIT.COM", "GAME.BAS"}},
+      {{"--user", "all", "game.*"}, {"GAME.BAS", "GAME.COM"}},
+      {{"--user", "all", "*.com"}, {"EDIT.COM", "GAME.COM"}},
+      {{"G?ME.COM", "readme"}, {"GAME.COM", "README"}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Name("out"));
+    std::filesystem::create_directory(Name("out"));
+    std::vector<std::string> arguments{"get", "game.fdd", "-o", "out"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    TCliRun run = Run(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(Name("out"))) {
+      written.push_back(entry.path().filename().string());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, c.written) << (c.arguments.empty() ? "" : c.arguments.back());
+  }
+}
+
+// Each refusal names its reason, exits with 1 (2 for a usage error) and
+// leaves every file as it was.
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string error;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const RefusalCase kRefusalCases[] = {
+    {"NameTooLong",
+     {"put", "game.fdd", "longname1.com"},
+     1,
+     "\"longname1.com\": its name has 9 characters, more than 8"},
+    {"ForbiddenCharacter",
+     {"put", "game.fdd", "my_game.com"},
+     1,
+     "\"my_game.com\": it holds the character _, which МикроДос cannot take in a name"},
+    {"Exists",
+     {"put", "game.fdd", "new.com", "game.com"},
+     1,
+     "game.com: user 0 GAME.COM is there already (replacing it was not asked)\n"
+     "morvane-cli: error: nothing was put into game.fdd"},
+    {"TwoOfOneName",
+     {"put", "game.fdd", "new.com", "out/new.com"},
+     1,
+     "out/new.com: a second file named NEW.COM"},
+    {"DiskFull",
+     {"put", "full.fdd", "new.com"},
+     1,
+     "new.com: the disk is full: 0 KiB free, NEW.COM needs 4 KiB"},
+    {"TooLargeForTheCylinders",
+     {"put", "small.fdd", "huge.dat"},
+     1,
+     "huge.dat: HUGE.DAT needs 760 KiB, more than the 756 KiB this disk of 380 blocks holds for "
+     "files"},
+    {"DamagedDirectory",
+     {"put", "damaged.fdd", "new.com"},
+     1,
+     "new.com: the directory is damaged: nothing is changed in it"},
+    {"UserSixteen",
+     {"put", "game.fdd", "new.com", "--user", "16"},
+     2,
+     "option --user takes a user from 0 to 15"},
+    {"NoFiles", {"put", "game.fdd"}, 2, "put takes a target and the files to put"},
+    {"SlotTheImageLacks",
+     {"put", "card.hdd@4", "new.com"},
+     1,
+     "card.hdd: holds 3 FDD slots, no slot 4"},
+    {"ImageWithoutSlot",
+     {"put", "card.hdd", "new.com"},
+     1,
+     "card.hdd: an image; name one of its slots as card.hdd@N"},
+    {"SlotZero", {"rm", "card.hdd@0", "*"}, 1, "card.hdd@0: a slot is 1 to 255"},
+    {"GetMatchesNothing",
+     {"get", "game.fdd", "*.bas"},
+     1,
+     "game.fdd: no file matches *.bas of user 0"},
+    {"GetOutputExists",
+     {"get", "game.fdd", "-o", "out"},
+     1,
+     "out/GAME.COM exists (--replace replaces it)"},
+    {"RemoveMatchesNothing",
+     {"rm", "game.fdd", "game.com", "nothing.*"},
+     1,
+     "game.fdd: no file matches nothing.* of user 0"},
+    {"RemoveOfAnotherUser",
+     {"rm", "game.fdd", "game.com", "--user", "1"},
+     1,
+     "game.fdd: no file matches game.com of user 1"},
+    {"FormatOverAFloppy", {"format", "game.fdd"}, 1, "game.fdd exists (--replace replaces it)"},
+    {"FormatFromASlot",
+     {"format", "new.fdd", "--system", "card.hdd@1"},
+     1,
+     "card.hdd@1: a slot has no system area; take a floppy or card.hdd@boot"},
+    {"FormatOverItsSystemSource",
+     {"format", "game.fdd", "--system", "game.fdd", "--replace"},
+     1,
+     "game.fdd: names the source of the system area"},
+    {"FormatCylinders",
+     {"format", "new.fdd", "--cylinders", "81"},
+     2,
+     "option --cylinders takes 80 or 82"},
+};
+
+class CliFilesRefusalTest : public CliFilesTest,
+                            public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CliFilesRefusalTest, RefusedAndNothingChanged) {
+  const RefusalCase& c = GetParam();
+  Make("game.fdd", FloppyImage({{0, "GAME", "COM", 0, 1, {2}}}));
+  Make("full.fdd",
+       FloppyImage({{0, "ALL", "", 0, 0x80, {2, 3, 4, 5, 6, 7, 8, 9}}}, 40960 + 10 * 2048));
+  Make("small.fdd", EmptyFloppy(819200));
+  Make("damaged.fdd",
+       FloppyImage({{0, "A", "", 0, 1, {2}}, {0, "B", "", 0, 1, {2}}, {0, "C", "", 0, 1, {3}}}));
+  Make("card.hdd", EmptyImage(3));
+  Make("new.com", PatternBytes(3000, 1));
+  Make("game.com", PatternBytes(100, 2));
+  Make("longname1.com", PatternBytes(100, 3));
+  Make("my_game.com", PatternBytes(100, 4));
+  Make("huge.dat", PatternBytes(760 * 1024, 5));
+  std::filesystem::create_directory(Name("out"));
+  Make("out/new.com", PatternBytes(10, 6));
+  Make("out/GAME.COM", PatternBytes(10, 7));
+  std::vector<std::pair<std::string, Bytes>> before;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Path())) {
+    if (entry.is_regular_file())
+      before.emplace_back(entry.path().string(), ReadBytes(entry.path().string()));
+  }
+
+  TCliRun run = Run(c.arguments);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_TRUE(Contains(run.err, "morvane-cli: error: " + c.error + "\n"));
+  EXPECT_EQ(run.out, "");
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Path())) {
+    if (entry.is_regular_file()) ++files;
+  }
+  EXPECT_EQ(files, before.size()) << "no file was added";
+  for (const auto& [name, bytes] : before) EXPECT_TRUE(ReadBytes(name) == bytes) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, CliFilesRefusalTest, ::testing::ValuesIn(kRefusalCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(CliFilesTest, FormatMakesEmptyFloppies) {
+  Make("system.fdd", PatternBytes(839680, 9));
+  Make("card.hdd", EmptyImage(1));
+  const Bytes image = Read("card.hdd");
+  const struct {
+    std::vector<std::string> options;
+    std::size_t size;
+    Bytes systemArea;
+    std::string said;
+  } cases[] = {
+      {{},
+       839680,
+       Bytes(40960, kFill),
+       "formatted new.fdd (82 cylinders, no system)\n"
+       "new.fdd: 0 files, 0 KiB used, 776 KiB free\n"},
+      {{"--cylinders", "80"},
+       819200,
+       Bytes(40960, kFill),
+       "formatted new.fdd (80 cylinders, no system)\nnew.fdd: 0 files, 0 KiB used, 756 KiB free\n"},
+      {{"--system", "system.fdd"},
+       839680,
+       PatternBytes(40960, 9),
+       "formatted new.fdd (82 cylinders, system area from system.fdd)\n"
+       "new.fdd: 0 files, 0 KiB used, 776 KiB free\n"},
+      {{"--system", "card.hdd@boot", "--cylinders", "80"},
+       819200,
+       Bytes(image.begin() + 1024, image.begin() + 41984),
+       "formatted new.fdd (80 cylinders, system area from card.hdd@boot)\n"
+       "new.fdd: 0 files, 0 KiB used, 756 KiB free\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(Name("new.fdd"));
+    std::vector<std::string> arguments{"format", "new.fdd"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    TCliRun run = Run(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.said);
+    Bytes expected = c.systemArea;
+    expected.resize(c.size, kFill);
+    EXPECT_TRUE(Read("new.fdd") == expected) << c.said;
+  }
+  TCliRun replace = Run({"format", "new.fdd", "--replace"});
+  EXPECT_EQ(replace.exitCode, 0) << replace.err;
+  EXPECT_EQ(Read("new.fdd").size(), 839680u);
+}
+
+TEST_F(CliFilesTest, InspectReportsOneSlot) {
+  Bytes image = EmptyImage(2);
+  const Bytes area = DataArea({{0, "GAME", "COM", 0, 0x10, {2}}}, 4096);
+  std::copy(area.begin(), area.end(), image.begin() + 41984 + 803840);
+  Make("card.hdd", image);
+  TCliRun run = Run({"inspect", "--files", "card.hdd@2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "Image: card.hdd\nSlot 2 "));
+  EXPECT_TRUE(Contains(run.out, "Directory: 1 file, 2 KiB used, 778 KiB free\n"));
+  EXPECT_TRUE(Contains(run.out, "   0  GAME.COM      2048  ---\n"));
+  TCliRun json = Run({"inspect", "--json", "card.hdd@2"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_TRUE(Contains(json.out, "\"slot\": 2"));
+  EXPECT_TRUE(Contains(json.out, "\"name\": \"GAME.COM\""));
+  TCliRun beyond = Run({"inspect", "card.hdd@3"});
+  EXPECT_EQ(beyond.exitCode, 1);
+  EXPECT_TRUE(Contains(beyond.err, "card.hdd: holds 2 FDD slots, no slot 3"));
+}
+
+}  // namespace
+}  // namespace morvane::cli::testing
