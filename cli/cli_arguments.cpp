@@ -9,7 +9,7 @@ std::unique_ptr<TCommandLine> ProgramCommandLine(TCliRequest& options) {
   auto commandLine = std::make_unique<TCommandLine>(
       "Builds a hard-disk image for the Vector-06C from an MBR source, a boot\n"
       "source and up to 255 floppy images, reports what an image holds, takes a\n"
-      "floppy out of one, or writes one to a CF/SD card.\n",
+      "floppy out of one, writes one to a CF/SD card, or makes a new MBR area.\n",
       "Exit status: 0 done; 1 a source or device refused, the save refused, the write\n"
       "declined or a file operation failed (the message names the file and the reason);\n"
       "2 a usage error; 130, 143, 129 stopped by SIGINT, SIGTERM, SIGHUP (a build keeps\n"
@@ -18,6 +18,7 @@ std::unique_ptr<TCommandLine> ProgramCommandLine(TCliRequest& options) {
   AddInspectCommand(*commandLine, options.inspect);
   AddExtractCommand(*commandLine, options.extract);
   AddWriteCommand(*commandLine, options.write);
+  AddMbrCommand(*commandLine, options.mbr);
   return commandLine;
 }
 
@@ -44,6 +45,9 @@ TCliRequest ParseArguments(const std::vector<std::string>& arguments) {
   } else if (parsed.command->get_name() == "extract") {
     request.action = TCliAction::kExtract;
     request.extract = options.extract;
+  } else if (parsed.command->get_name() == "mbr") {
+    request.action = TCliAction::kMbr;
+    request.mbr = options.mbr;
   } else {
     request.action = TCliAction::kWrite;
     request.write = options.write;

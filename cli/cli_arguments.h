@@ -5,6 +5,7 @@
 //   morvane-cli inspect ...  (cli/image_report_options.h)
 //   morvane-cli extract ...  (cli/extract_options.h)
 //   morvane-cli write ...    (cli/write_options.h)
+//   morvane-cli mbr ...      (cli/mbr_options.h)
 //   morvane-cli --help | --version
 // Options and names may be mixed; "--" ends the options, so that a name that
 // begins with a dash can follow it. CLI11 does the parsing; the usage errors
@@ -17,13 +18,14 @@
 #include "cli/build_options.h"
 #include "cli/extract_options.h"
 #include "cli/image_report_options.h"
+#include "cli/mbr_options.h"
 #include "cli/write_options.h"
 
 namespace morvane::cli {
 
 class TCommandLine;
 
-enum class TCliAction { kHelp, kVersion, kBuild, kInspect, kExtract, kWrite };
+enum class TCliAction { kHelp, kVersion, kBuild, kInspect, kExtract, kWrite, kMbr };
 
 struct TCliRequest {
   TCliAction action = TCliAction::kHelp;
@@ -31,6 +33,7 @@ struct TCliRequest {
   TInspectOptions inspect;  // for kInspect
   TExtractOptions extract;  // for kExtract
   TWriteOptions write;      // for kWrite
+  TMbrOptions mbr;          // for kMbr
 
   bool operator==(const TCliRequest&) const = default;
 };

@@ -6,6 +6,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/extract_command.h"
 #include "cli/image_report.h"
+#include "cli/mbr_command.h"
 #ifdef MORVANE_CARD_WRITING
 #include "cli/write_command.h"
 #endif
@@ -28,6 +29,8 @@ int RunCli(const std::vector<std::string>& arguments, TFailureAftermath& afterma
       return RunInspect(request.inspect, console.out, console.err);
     case TCliAction::kExtract:
       return RunExtract(request.extract, aftermath);
+    case TCliAction::kMbr:
+      return RunMbr(request.mbr, aftermath, console.out);
     case TCliAction::kWrite:
 #ifdef MORVANE_CARD_WRITING
       return RunWrite(request.write, aftermath, console);
