@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -113,6 +114,8 @@ class HddFddTest : public QObject, protected testing::TWindowFixture {
   void controlPlaces_data();
   void controlPlaces();
   void progressBarFollowsTheWindow();
+  void gridColumns_data();
+  void gridColumns();
   void actions_data();
   void actions();
   void menusAndToolBar();
@@ -127,7 +130,8 @@ class HddFddTest : public QObject, protected testing::TWindowFixture {
   void newLeavesTheOtherControls();
   void exitCommand_data();
   void exitCommand();
-  void closingByTheFrameAsksNothing();
+  void closingByTheFrame_data();
+  void closingByTheFrame();
   void saveListOptionGovernsNamesOnly();
   void windowShortcuts_data();
   void windowShortcuts();
@@ -361,11 +365,65 @@ void HddFddTest::progressBarFollowsTheWindow() {
   QTRY_COMPARE(Control<QProgressBar>("PrBar")->geometry(), QRect(0, 532, 899, 17));
   QCOMPARE(Control<QProgressBar>("PrBar")->geometry().bottom() + 1,
            Control<QStatusBar>("StatusBar")->geometry().top() - window_->menuBar()->height());
-  // The grid's place keeps its corner and width and grows downwards with the
-  // window; the grid takes the growth, the file list keeps its height.
-  QCOMPARE(Control<QWidget>("SourceSplitter")->geometry(), QRect(8, 40, 537, 485));
+  // The grid's place keeps its corner and takes the window's growth in both
+  // directions; the grid takes the height, the file list keeps its own. The
+  // controls at the right move with the window's right edge.
+  QCOMPARE(Control<QWidget>("SourceSplitter")->geometry(), QRect(8, 40, 707, 485));
   QCOMPARE(Grid()->height(), gridHeight + 100);
+  QCOMPARE(Control<QCheckBox>("CBox1")->geometry(), QRect(722, 240, 177, 17));
+  QCOMPARE(Control<QComboBox>("CBox_Adr")->pos(), QPoint(818, 192));
+  for (const char* name : {"Label1", "Label2", "Label3", "Label4", "CBox2"}) {
+    QVERIFY2(Control<QWidget>(name)->x() == 722, name);
+  }
+  // Back at the starting size everything is where it started.
+  window_->resize(730, window_->height() - 100);
+  QTRY_COMPARE(Control<QWidget>("SourceSplitter")->geometry(), QRect(8, 40, 537, 385));
   QCOMPARE(Control<QCheckBox>("CBox1")->geometry(), QRect(552, 240, 177, 17));
+  QCOMPARE(Control<QComboBox>("CBox_Adr")->pos(), QPoint(648, 192));
+}
+
+void HddFddTest::gridColumns_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<bool>("scrollsSideways");
+  // At the starting size the first three columns keep their widths and the
+  // contents column its least; from 1000 pixels on every column shows whole.
+  QTest::newRow("starting size") << 730 << true;
+  QTest::newRow("1000 pixels") << 1000 << false;
+  QTest::newRow("1300 pixels") << 1300 << false;
+}
+
+void HddFddTest::gridColumns() {
+  QFETCH(int, width);
+  QFETCH(bool, scrollsSideways);
+  ChooseEverything();
+  window_->resize(width, window_->height());
+  QTRY_COMPARE(window_->width(), width);
+  QTRY_COMPARE(Grid()->width(), 537 + width - 730);
+  QCOMPARE(Grid()->columnWidth(0), 60);
+  QCOMPARE(Grid()->columnWidth(1), 161);
+  QCOMPARE(Grid()->columnWidth(2), 283);
+  const int viewport = Grid()->viewport()->width();
+  const int contents = Grid()->columnWidth(3);
+  // The contents column takes what the others leave, and never less than
+  // enough for a few words.
+  QCOMPARE(contents, std::max(240, viewport - 504));
+  QCOMPARE(Grid()->horizontalScrollBar()->maximum() > 0, scrollsSideways);
+  if (!scrollsSideways) {
+    // The longest cell of the column fits it, so nothing hides behind an
+    // ellipsis.
+    int longest = 0;
+    for (int row = 1; row < Grid()->model()->rowCount(); ++row) {
+      longest = std::max(longest, Grid()->fontMetrics().horizontalAdvance(Cell(row, 3)));
+    }
+    QVERIFY2(longest > 0 && longest + 8 <= contents,
+             qPrintable(QStringLiteral("%1 in %2").arg(longest).arg(contents)));
+  }
+  // Every cell's whole text is its tooltip, however narrow its column.
+  for (int column = 1; column <= 3; ++column) {
+    const QModelIndex cell = Grid()->model()->index(kBootRow, column);
+    QVERIFY(!cell.data().toString().isEmpty());
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), cell.data().toString());
+  }
 }
 
 void HddFddTest::actions_data() {
@@ -399,11 +457,14 @@ void HddFddTest::actions_data() {
                       << "Удалить" << QKeySequence(Qt::Key_Delete) << "Удалить текущий"
                       << "Удалить текущий";
   QTest::newRow("MoveFddUp") << "MoveFddUp"
-                             << "Move up" << QKeySequence("Ctrl+Up") << "Move up"
-                             << "Move the FDD image one row up";
+                             << "Переместить вверх" << QKeySequence("Ctrl+Up") << "Вверх"
+                             << "Переместить образ FDD на строку выше";
   QTest::newRow("MoveFddDown") << "MoveFddDown"
-                               << "Move down" << QKeySequence("Ctrl+Down") << "Move down"
-                               << "Move the FDD image one row down";
+                               << "Переместить вниз" << QKeySequence("Ctrl+Down") << "Вниз"
+                               << "Переместить образ FDD на строку ниже";
+  QTest::newRow("HelpContents1") << "HelpContents1"
+                                 << "Справка" << QKeySequence(Qt::Key_F1) << "Справка"
+                                 << "Краткое руководство по окну программы";
 }
 
 void HddFddTest::actions() {
@@ -436,11 +497,11 @@ void HddFddTest::menusAndToolBar() {
   for (QAction* entry : Control<QMenu>("File1")->actions()) {
     fileEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
   }
-  QCOMPARE(fileEntries,
-           (QStringList{"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileWriteCard1", "-",
-                        "FileExit1"}));
+  QCOMPARE(fileEntries, (QStringList{"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1",
+                                     "FileWriteCard1", "-", "FileExit1"}));
   QVERIFY(Control<QMenu>("Edit1")->actions().isEmpty());
-  QCOMPARE(Control<QMenu>("Help1")->actions(), QList<QAction*>{Control<QAction>("HelpAbout1")});
+  QCOMPARE(Control<QMenu>("Help1")->actions(),
+           (QList<QAction*>{Control<QAction>("HelpContents1"), Control<QAction>("HelpAbout1")}));
   QStringList popupEntries;
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) {
     popupEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
@@ -723,12 +784,27 @@ void HddFddTest::exitCommand() {
   QCOMPARE(Cell(1, 1), modified ? QStringLiteral("mbr.img") : QString());
 }
 
-void HddFddTest::closingByTheFrameAsksNothing() {
-  Choose(kMbrRow, {mbrName_});
-  QVERIFY(window_->Table().Modified());
-  QVERIFY(window_->close());
-  QVERIFY(!window_->isVisible());
-  QCOMPARE(Log(), Lines{"open " + kMbrFilter});
+void HddFddTest::closingByTheFrame_data() {
+  exitCommand_data();
+}
+
+// The close box, Close in the system menu and Alt+F4 all ask for a close of
+// the window, which asks as Exit does: unsaved changes were lost without a
+// question before.
+void HddFddTest::closingByTheFrame() {
+  QFETCH(bool, modified);
+  QFETCH(bool, answer);
+  QFETCH(bool, asks);
+  QFETCH(bool, closes);
+  if (modified) Choose(kMbrRow, {mbrName_});
+  const std::size_t before = Log().size();
+  if (asks) ui_->AnswerQuestion(answer);
+  QCOMPARE(window_->close(), closes);
+  QCOMPARE(Log().size(), before + (asks ? 1 : 0));
+  if (asks) QCOMPARE(Log().back(), kAskExit);
+  QCOMPARE(window_->isVisible(), !closes);
+  QCOMPARE(window_->Table().Modified(), modified);
+  QCOMPARE(Cell(1, 1), modified ? QStringLiteral("mbr.img") : QString());
 }
 
 void HddFddTest::saveListOptionGovernsNamesOnly() {
@@ -947,7 +1023,8 @@ void HddFddTest::onlyThisGridsRowsAreDropped() {
   const std::unique_ptr<QMimeData> foreignRow(otherGrid.RowDragData(4));
   QMimeData noNumber;
   noNumber.setData(QLatin1String(TSourceGrid::kRowMimeType), QByteArray("x"));
-  for (const QMimeData* data : {static_cast<const QMimeData*>(foreignRow.get()), static_cast<const QMimeData*>(&noNumber)}) {
+  for (const QMimeData* data : {static_cast<const QMimeData*>(foreignRow.get()),
+                                static_cast<const QMimeData*>(&noNumber)}) {
     QVERIFY(!grid->DraggedRow(data));
     QDragEnterEvent enter(onFirst, Qt::MoveAction, data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(Grid()->viewport(), &enter);
@@ -1241,9 +1318,13 @@ void HddFddTest::nothingChangesDuringAWrite() {
     QVERIFY2(Control<QWidget>(name)->isEnabled(), name);
   }
   for (const char* name : {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileExit1",
-                           "HelpAbout1", "N2", "N3", "MoveFddUp", "MoveFddDown"}) {
+                           "HelpAbout1", "N2", "N3"}) {
     QVERIFY2(Control<QAction>(name)->isEnabled(), name);
   }
+  // The first of two FDD rows is current: it can move down, not up.
+  QCOMPARE(CurrentRow(), kFirstFddRow);
+  QVERIFY(!Control<QAction>("MoveFddUp")->isEnabled());
+  QVERIFY(Control<QAction>("MoveFddDown")->isEnabled());
 }
 
 void HddFddTest::closeDuringAWriteWaitsForItsEnd() {
