@@ -227,7 +227,6 @@ class CardWriteDialogTest : public QObject {
     QFETCH(QString, notice);
     if (!MakeCard(cardSize)) QSKIP(skipReason_.c_str());
     std::unique_ptr<TMountedFileSystem> mount;
-    const QByteArray before = ReadFixture(cardName_);
     // The list offers fixed disks; the box decides whether they may be written.
     dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(true);
     const int row = RowOf(*List(), loop_->Node());
@@ -241,6 +240,9 @@ class CardWriteDialogTest : public QObject {
       mount =
           std::make_unique<TMountedFileSystem>(loop_->Node(), dir_.filePath("mnt").toStdString());
     }
+    // The card as it is before the write (a file system made and mounted
+    // on it included).
+    const QByteArray before = ReadFixture(cardName_);
     dialog_->findChild<QCheckBox*>("FixedDisks")->blockSignals(true);
     dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(fixedToo);
     ClickWrite();

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "testing/scripted_user_interface.h"
 #include "ui/about_box.h"
 #include "ui/hdd_fdd.h"
+#include "ui/help_guide.h"
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
 #include "window_fixture.h"
@@ -156,6 +158,14 @@ class HddFddTest : public QObject, protected testing::TWindowFixture {
   void listThatCannotBeWrittenRefusesTheSave();
   void nothingChangesDuringAWrite();
   void closeDuringAWriteWaitsForItsEnd();
+  void captionNamesTheImage();
+  void openTellsWhatItOpened();
+  void fileOnTheCommandLine_data();
+  void fileOnTheCommandLine();
+  void dialogTitles();
+  void moveActionsWhereTheRowCanMove_data();
+  void moveActionsWhereTheRowCanMove();
+  void guideIsBundled();
 
  private:
   template <typename T>
@@ -1351,6 +1361,163 @@ void HddFddTest::closeDuringAWriteWaitsForItsEnd() {
   QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
   QVERIFY(!window_->Table().Modified());
   QVERIFY(Log().size() == 3);
+}
+
+void HddFddTest::captionNamesTheImage() {
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
+  ChooseEverything();
+  // Nothing opened or saved yet: no name and no mark, changes or not.
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
+  QVERIFY(!window_->isWindowModified());
+
+  const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane — card.hdd[*]"));
+  QVERIFY(!window_->isWindowModified());
+  QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — card.hdd"));
+
+  // A change marks it; a save clears the mark again.
+  ClickCell(kFirstFddRow, 1);
+  ui_->AnswerQuestion(true);
+  QTest::keyClick(Grid(), Qt::Key_Delete);
+  QVERIFY(window_->isWindowModified());
+  QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — card.hdd*"));
+  const std::string other = CoreFileName(dir_->filePath("other.hdd"));
+  dialogs_->AnswerSave(other);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — other.hdd"));
+
+  // New forgets the image; Open names the opened one.
+  QTest::keyClick(Grid(), Qt::Key_N, Qt::ControlModifier);
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
+  ui_->PickFiles({imageName});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — card.hdd"));
+  QVERIFY(ui_->AllAnswersUsed());
+}
+
+void HddFddTest::openTellsWhatItOpened() {
+  ChooseEverything();
+  const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
+  ui_->PickFiles({imageName});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Panel(2)->text(), "Образ открыт: " + QtFileName(imageName));
+  // The list beside it opens the same image, told as a list.
+  const std::string listName = CoreFileName(dir_->filePath("card.txt"));
+  ui_->PickFiles({listName});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Panel(2)->text(), "Список открыт: " + QtFileName(listName));
+  // A cancelled Open leaves the panel as it was.
+  ui_->CancelDialog();
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Panel(2)->text(), "Список открыт: " + QtFileName(listName));
+  QVERIFY(ui_->AllAnswersUsed());
+}
+
+void HddFddTest::fileOnTheCommandLine_data() {
+  QTest::addColumn<QStringList>("files");  // names in the test's directory
+  QTest::addColumn<int>("rows");           // the grid's rows afterwards
+  QTest::addColumn<QString>("notice");     // {dir} for the directory
+  QTest::newRow("an image") << QStringList{"card.hdd"} << 6 << QString();
+  QTest::newRow("its list") << QStringList{"card.txt"} << 6 << QString();
+  QTest::newRow("a second file is refused")
+      << QStringList{"card.hdd", "a.fdd"} << 6
+      << "Morvane открывает один файл. НЕ открыты:\n{dir}/a.fdd";
+  QTest::newRow("no image") << QStringList{"a.fdd"} << 4 << "{dir}/a.fdd";
+}
+
+void HddFddTest::fileOnTheCommandLine() {
+  QFETCH(QStringList, files);
+  QFETCH(int, rows);
+  QFETCH(QString, notice);
+  ChooseEverything();
+  dialogs_->AnswerSave(CoreFileName(dir_->filePath("card.hdd")));
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  // An empty table, as the program starts, and the files of its command line.
+  QTest::keyClick(Grid(), Qt::Key_N, Qt::ControlModifier);
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
+  const std::size_t before = Log().size();
+  QStringList paths;
+  for (const QString& file : files) paths << dir_->filePath(file);
+  window_->OpenFiles(paths);
+  QCOMPARE(Grid()->model()->rowCount(), rows);
+  QVERIFY(!window_->Table().Modified());
+  if (notice.isEmpty()) {
+    QCOMPARE(Log().size(), before);
+  } else {
+    QCOMPARE(Log().size(), before + 1);
+    const QString shown = QtText(Log().back());
+    notice.replace("{dir}", dir_->path());
+    QVERIFY2(shown.startsWith("notify ") && shown.contains(notice), qPrintable(shown));
+  }
+  if (rows == 6) QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — card.hdd"));
+}
+
+void HddFddTest::dialogTitles() {
+  // The open dialog is titled for what it chooses.
+  Choose(kMbrRow, {mbrName_});
+  Choose(kBootRow, {osName_});
+  Choose(kFirstFddRow, {floppyAName_});
+  ui_->AnswerQuestion(true);  // the changes may go
+  ui_->CancelDialog();
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QStringList titles;
+  for (const TOpenDialogState& dialog : ui_->SeenDialogs()) titles << QtText(dialog.title);
+  QCOMPARE(titles,
+           (QStringList{"Источник MBR", "Источник BOOT", "Образы FDD", "Открыть образ HDD"}));
+}
+
+void HddFddTest::moveActionsWhereTheRowCanMove_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<bool>("up");
+  QTest::addColumn<bool>("down");
+  // Three FDD rows, 3 to 5; the closing row is 6.
+  QTest::newRow("MBR row") << int{kMbrRow} << false << false;
+  QTest::newRow("boot row") << int{kBootRow} << false << false;
+  QTest::newRow("first FDD row") << 3 << false << true;
+  QTest::newRow("middle FDD row") << 4 << true << true;
+  QTest::newRow("last FDD row") << 5 << true << false;
+  QTest::newRow("closing row") << 6 << false << false;
+}
+
+void HddFddTest::moveActionsWhereTheRowCanMove() {
+  QFETCH(int, row);
+  QFETCH(bool, up);
+  QFETCH(bool, down);
+  Choose(kFirstFddRow, {floppyAName_, floppyBName_, floppyAName_});
+  ClickCell(row, 1);
+  QCOMPARE(CurrentRow(), row);
+  QCOMPARE(Control<QAction>("MoveFddUp")->isEnabled(), up);
+  QCOMPARE(Control<QAction>("MoveFddDown")->isEnabled(), down);
+  // Ctrl+Up and Ctrl+Down where the row cannot move change nothing, not even
+  // the current row.
+  const QStringList order = FddOrder();
+  Grid()->setFocus();
+  if (!up) QTest::keyClick(Grid(), Qt::Key_Up, Qt::ControlModifier);
+  if (!down) QTest::keyClick(Grid(), Qt::Key_Down, Qt::ControlModifier);
+  QCOMPARE(CurrentRow(), row);
+  QCOMPARE(FddOrder(), order);
+}
+
+void HddFddTest::guideIsBundled() {
+  QVERIFY(!window_->findChild<THelpGuide*>());
+  QTest::keyClick(Grid(), Qt::Key_F1);
+  auto* guide = window_->findChild<THelpGuide*>(QStringLiteral("HelpGuide"));
+  QVERIFY(guide);
+  QTRY_VERIFY(guide->isVisible());
+  QCOMPARE(guide->windowTitle(), QStringLiteral("Справка"));
+  QVERIFY(QFile::exists(QLatin1String(THelpGuide::kGuideResource)));
+  // The guide itself, in Russian, not the notice of a missing one.
+  const QString text = guide->Text();
+  QVERIFY2(text.contains("Записать на карту") && text.contains("Ctrl+S"), qPrintable(text));
+  // The main window still takes input beside it.
+  QVERIFY(!guide->isModal());
+  Control<QAction>("HelpContents1")->trigger();
+  QCOMPARE(window_->findChildren<THelpGuide*>().size(), 1);
 }
 
 QTEST_MAIN(HddFddTest)
