@@ -31,8 +31,8 @@ std::string Bytes(std::int64_t count) {
   return std::to_string(count) + " байт";
 }
 
-std::string DeviceText(const TBlockDevice& device) {
-  return device.node + " — " +
+std::string DeviceText(const TBlockDevice& device, const std::string& mark = {}) {
+  return device.node + (mark.empty() ? "" : " (" + mark + ")") + " — " +
          (device.model.empty() ? "производитель и модель неизвестны" : device.model) + ", " +
          SizeText(device.size) + (device.removable ? "" : ", несъёмный диск");
 }
@@ -47,7 +47,7 @@ std::string MountedMark(const std::vector<TCardProblem>& mounted) {
     if (places.find(problem.mountPoint) != std::string::npos) continue;
     places += (places.empty() ? "" : ", ") + problem.mountPoint;
   }
-  return (root ? "системный диск, смонтирован: " : "смонтирован: ") + places + " — выбрать нельзя";
+  return (root ? "системный диск, смонтирован: " : "смонтирован: ") + places;
 }
 
 std::string PermissionText(const std::string& device, const std::string& group) {
@@ -223,19 +223,22 @@ void TCardWriteDialog::ListDevices() {
   }
   for (const TBlockDevice& device : devices) {
     const std::vector<TCardProblem> mounted = MountedParts(device, mounts);
-    std::string text = DeviceText(device);
-    if (!mounted.empty()) text += " (" + MountedMark(mounted) + ")";
+    const std::string text = DeviceText(device, mounted.empty() ? "" : MountedMark(mounted));
     auto* item = new QListWidgetItem(QtText(text), deviceList_);
     item->setData(Qt::UserRole, QtFileName(device.node));
+    item->setToolTip(QtText(text));
     // A disk with a mounted file system, the system's own first, cannot be
-    // chosen: it shows why, greyed out.
-    if (!mounted.empty())
+    // chosen: its mark says why, greyed out.
+    if (!mounted.empty()) {
       item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+      item->setToolTip(QtText(text + ". Выбрать нельзя: сначала отмонтируйте."));
+    }
     if (mounted.empty() && item->data(Qt::UserRole).toString() == current) {
       deviceList_->setCurrentItem(item);
     }
   }
-  if (devices.empty()) statusLabel_->setText(QStringLiteral("Съёмных дисков с картой не найдено."));
+  statusLabel_->setText(devices.empty() ? QStringLiteral("Съёмных дисков с картой не найдено.")
+                                        : QString());
 }
 
 void TCardWriteDialog::ChooseImage() {

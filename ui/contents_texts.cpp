@@ -62,7 +62,7 @@ std::string BootSummary(const TSourceContents& contents, const std::string& star
     const std::string head = BootKindShort(kind) + ", " + Bytes(contents.osFileSize);
     if (contents.osFileSize > kMaxOsFileSize) return head + ": не помещается в область загрузки";
     if (!contents.bootRecord) return head + ", стартовый адрес " + startAddressText + " неверен";
-    return head + ", загрузка " + AddressText(contents.bootRecord->loadAddress) + ", " +
+    return head + ", адрес " + AddressText(contents.bootRecord->loadAddress) + ", " +
            KibRead(*contents.bootRecord);
   }
   if (!contents.bootRecord) {
@@ -70,7 +70,7 @@ std::string BootSummary(const TSourceContents& contents, const std::string& star
   }
   const TBootRecordInfo& record = *contents.bootRecord;
   const bool valid = record.matchesTemplate && record.ChecksumRight();
-  return BootKindShort(kind) + ", загрузка " + AddressText(record.loadAddress) + ", " +
+  return BootKindShort(kind) + ", адрес " + AddressText(record.loadAddress) + ", " +
          KibRead(record) + (valid ? ", запись верна" : ", запись неверна");
 }
 

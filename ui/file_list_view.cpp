@@ -15,6 +15,8 @@ namespace {
 QStandardItem* Item(const QVariant& value) {
   auto* item = new QStandardItem;
   item->setData(value, Qt::DisplayRole);
+  // A long value is cut by its column; its tooltip holds it whole.
+  if (value.typeId() == QMetaType::QString) item->setData(value, Qt::ToolTipRole);
   item->setEditable(false);
   return item;
 }

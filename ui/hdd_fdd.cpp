@@ -721,13 +721,14 @@ void THddFdd::ShowOpened(const std::string& picked, const std::string& imageName
   // A list file names its image; the image itself is its own name.
   const bool image = picked == imageName || picked.empty();
   const std::string file = picked.empty() ? imageName : picked;
-  ShowDone((image ? "Образ открыт: " : "Список открыт: ") + file);
+  ShowDone(image ? "Образ открыт: " : "Список открыт: ", file);
 }
 
-void THddFdd::ShowDone(const std::string& whatAndFile) {
+void THddFdd::ShowDone(const std::string& what, const std::string& fullName) {
   // The panel is narrow: the file's name, and its full name in the tooltip.
-  writeStatusPanel_->setText(QtFileName(whatAndFile));
-  writeStatusPanel_->setToolTip(QtFileName(whatAndFile));
+  writeStatusPanel_->setText(QtText(what) +
+                             QtFileName(ExtractFileName(fullName, table_.NameRules())));
+  writeStatusPanel_->setToolTip(QtText(what) + QtFileName(fullName));
 }
 
 void THddFdd::SetImageName(const std::string& imageName) {
@@ -774,7 +775,7 @@ void THddFdd::ExtractFloppy() {
   RunCommand([this, row] {
     if (const std::optional<std::string> floppy =
             ExtractFloppyCommand(table_, row, ui_, dialogs_)) {
-      ShowDone("Дискета записана: " + *floppy);
+      ShowDone("Дискета записана: ", *floppy);
     }
   });
 }

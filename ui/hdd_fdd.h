@@ -142,7 +142,7 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // `picked` that names `imageName`.
   void ShowOpened(const std::string& picked, const std::string& imageName);
   // Status panel 2 after a command: what was done and to which file.
-  void ShowDone(const std::string& whatAndFile);
+  void ShowDone(const std::string& what, const std::string& fullName);
   // The caption names the image opened or saved last ("Morvane — card.hdd",
   // marked while the table has changes since); "Morvane" alone without one.
   void SetImageName(const std::string& imageName);

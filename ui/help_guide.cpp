@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -22,7 +23,9 @@ THelpGuide::THelpGuide(QWidget* parent) : QDialog(parent) {
     browser_->setPlainText(QStringLiteral("Справка не найдена в программе."));
   }
   layout->addWidget(browser_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+  close->setObjectName(QStringLiteral("CloseButton"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   resize(560, 520);

@@ -53,15 +53,16 @@ QVariant TSourceTableModel::data(const QModelIndex& index, int role) const {
       }
     }
     case Qt::ToolTipRole: {
-      // A cell's whole text, which a narrow column cuts; a row taken from an
-      // image tells in words where it comes from. An empty cell leaves the
-      // grid's own hint.
+      // A cell's whole text, which a narrow column cuts. A row taken from an
+      // image also tells in words where it comes from. An empty cell leaves
+      // the grid's own hint.
       if (fixed) return {};
+      const QString text = data(index, Qt::DisplayRole).toString();
       const TSourceRow& row = table_.Row(index.row());
       if (row.Origin.FromImage() && index.column() != kContentsColumn) {
-        return QtFileName(OriginDescription(row.Origin));
+        const QString origin = QtFileName(OriginDescription(row.Origin));
+        return index.column() == kFileNameColumn ? text + QLatin1Char('\n') + origin : origin;
       }
-      const QString text = data(index, Qt::DisplayRole).toString();
       return text.isEmpty() ? QVariant() : QVariant(text);
     }
     // Fixed cells cannot be selected, so Qt would draw their text greyed out.

@@ -170,8 +170,10 @@ class CardWriteDialogTest : public QObject {
     const int row = RowOf(*List(), loop_->Node());
     QVERIFY(row >= 0);
     QListWidgetItem* item = List()->item(row);
-    QVERIFY2(item->text().endsWith(" (смонтирован: " + dir_.filePath("mnt") + " — выбрать нельзя)"),
+    QVERIFY2(item->text().startsWith(QtFileName(loop_->Node()) +
+                                     " (смонтирован: " + dir_.filePath("mnt") + ") — "),
              qPrintable(item->text()));
+    QVERIFY(item->toolTip().endsWith("Выбрать нельзя: сначала отмонтируйте."));
     QVERIFY(!(item->flags() & Qt::ItemIsEnabled));
     QVERIFY(!(item->flags() & Qt::ItemIsSelectable));
     List()->setCurrentRow(row);
@@ -199,7 +201,8 @@ class CardWriteDialogTest : public QObject {
       // The root's device is the disk itself or one of its partitions.
       if (!rootSource.starts_with(node)) continue;
       ++marked;
-      QVERIFY2(item->text().contains("(системный диск, смонтирован: /"), qPrintable(item->text()));
+      QVERIFY2(item->text().startsWith(QtFileName(node) + " (системный диск, смонтирован: /"),
+               qPrintable(item->text()));
       QVERIFY(!(item->flags() & Qt::ItemIsEnabled));
     }
     if (marked == 0) QSKIP("the root's disk is not listed here (no medium size)");

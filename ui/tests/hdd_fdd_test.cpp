@@ -405,7 +405,14 @@ void HddFddTest::gridColumns_data() {
 void HddFddTest::gridColumns() {
   QFETCH(int, width);
   QFETCH(bool, scrollsSideways);
+  // An opened image: its boot area has the longest words of the column.
   ChooseEverything();
+  const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  ui_->PickFiles({imageName});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QVERIFY(Cell(kBootRow, 3).startsWith("образ HDD, адрес 0100h"));
   window_->resize(width, window_->height());
   QTRY_COMPARE(window_->width(), width);
   QTRY_COMPARE(Grid()->width(), 537 + width - 730);
@@ -428,12 +435,15 @@ void HddFddTest::gridColumns() {
     QVERIFY2(longest > 0 && longest + 8 <= contents,
              qPrintable(QStringLiteral("%1 in %2").arg(longest).arg(contents)));
   }
-  // Every cell's whole text is its tooltip, however narrow its column.
-  for (int column = 1; column <= 3; ++column) {
-    const QModelIndex cell = Grid()->model()->index(kBootRow, column);
-    QVERIFY(!cell.data().toString().isEmpty());
-    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), cell.data().toString());
-  }
+  // Every cell's whole text is in its tooltip, however narrow its column; the
+  // directory of an image's row is the image and its area, told in words.
+  const QAbstractItemModel* grid = Grid()->model();
+  QCOMPARE(grid->index(kBootRow, 1).data(Qt::ToolTipRole).toString(),
+           QStringLiteral("os.rom\nBoot образа ") + QtFileName(imageName));
+  QCOMPARE(grid->index(kBootRow, 2).data(Qt::ToolTipRole).toString(),
+           QStringLiteral("Boot образа ") + QtFileName(imageName));
+  QCOMPARE(grid->index(kBootRow, 3).data(Qt::ToolTipRole).toString(),
+           grid->index(kBootRow, 3).data().toString());
 }
 
 void HddFddTest::actions_data() {
@@ -648,7 +658,10 @@ void HddFddTest::openDeleteSave() {
     QCOMPARE(Cell(row, 1), files[row - 1]);
     QCOMPARE(Cell(row, 2), origins[row - 1]);
   }
+  // A cell's tip holds its whole text, and where an image's row comes from.
   QCOMPARE(Grid()->model()->index(kFirstFddRow + 1, 1).data(Qt::ToolTipRole).toString(),
+           QStringLiteral("b.fdd\nСлот 2 образа ") + card);
+  QCOMPARE(Grid()->model()->index(kFirstFddRow + 1, 2).data(Qt::ToolTipRole).toString(),
            QStringLiteral("Слот 2 образа ") + card);
   QVERIFY(!window_->Table().Modified());
   for (const char* label : {"Label1", "Label2", "Label3"}) {
@@ -1405,16 +1418,17 @@ void HddFddTest::openTellsWhatItOpened() {
   QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
   ui_->PickFiles({imageName});
   QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
-  QCOMPARE(Panel(2)->text(), "Образ открыт: " + QtFileName(imageName));
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Образ открыт: card.hdd"));
+  QCOMPARE(Panel(2)->toolTip(), "Образ открыт: " + QtFileName(imageName));
   // The list beside it opens the same image, told as a list.
   const std::string listName = CoreFileName(dir_->filePath("card.txt"));
   ui_->PickFiles({listName});
   QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
-  QCOMPARE(Panel(2)->text(), "Список открыт: " + QtFileName(listName));
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Список открыт: card.txt"));
   // A cancelled Open leaves the panel as it was.
   ui_->CancelDialog();
   QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
-  QCOMPARE(Panel(2)->text(), "Список открыт: " + QtFileName(listName));
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Список открыт: card.txt"));
   QVERIFY(ui_->AllAnswersUsed());
 }
 

@@ -144,12 +144,12 @@ void WindowInsideTest::contentsColumn_data() {
   QTest::newRow("too short for an MBR")
       << kMbrRow << "cf.img" << PatternBytes(100, 1) << "слишком короток для MBR: 100 байт";
   QTest::newRow("boot floppy") << kBootRow << "boot.fdd" << Floppy({})
-                               << "дискета, загрузка 0100h, 9 КиБ, запись верна";
+                               << "дискета, адрес 0100h, 9 КиБ, запись верна";
   QTest::newRow("boot floppy the ROM gives up on")
       << kBootRow << "boot.fdd" << Floppy({}, 0xE5)
-      << "дискета, загрузка 0100h, ПЗУ не загрузит (E5h), запись верна";
+      << "дискета, адрес 0100h, ПЗУ не загрузит (E5h), запись верна";
   QTest::newRow("OS file") << kBootRow << "os.rom" << PatternBytes(8192, 2)
-                           << "файл OS, 8192 байта, загрузка 0100h, 9 КиБ";
+                           << "файл OS, 8192 байта, адрес 0100h, 9 КиБ";
   QTest::newRow("floppy with files") << kFirstFddRow << "game.fdd" << Floppy(kThreeFiles)
                                      << "3 файла, занято 20 КиБ, свободно 756 КиБ";
   QTest::newRow("damaged floppy") << kFirstFddRow << "bad.fdd" << Floppy(kDamaged)
@@ -535,7 +535,8 @@ void WindowInsideTest::extractFloppy() {
   QVERIFY(written.mid(kBootArea) == floppy.mid(kBootArea));
   // The status bar says what was done and to which file.
   auto* status = window_->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
-  QCOMPARE(status->text(), "Дискета записана: " + QtFileName(output));
+  QCOMPARE(status->text(), QStringLiteral("Дискета записана: back.fdd"));
+  QCOMPARE(status->toolTip(), "Дискета записана: " + QtFileName(output));
   // A cancelled dialog writes nothing.
   dialogs_->CancelSave();
   QFile::remove(QtFileName(output));
