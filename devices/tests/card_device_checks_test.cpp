@@ -214,7 +214,9 @@ TEST_F(LoopCheckTest, MountedPartsTellADiskHoldingAFileSystem) {
     std::vector<TCardProblemKind> kinds;
     for (const TCardProblem& problem : problems) kinds.push_back(problem.kind);
     EXPECT_EQ(kinds, c.kinds);
-    if (!problems.empty()) EXPECT_EQ(problems[0].part, c.part);
+    if (!problems.empty()) {
+      EXPECT_EQ(problems[0].part, c.part);
+    }
   }
 }
 
