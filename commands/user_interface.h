@@ -27,6 +27,9 @@ struct TOpenDialogState {
   int filterIndex = 1;             // 1-based, kept as the user last chose it
   std::string fileName;            // the first picked file after a run
   std::vector<std::string> files;  // every picked file, in the dialog's order
+  // The dialog's caption, set by the front end for what the dialog chooses;
+  // empty leaves the platform's own.
+  std::string title;
 };
 
 // The answers to the warnings a save puts to the user.

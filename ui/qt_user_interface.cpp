@@ -7,6 +7,7 @@
 
 #include "platform/byte_reader.h"
 #include "ui/qt_text.h"
+#include "ui/source_warnings_box.h"
 
 namespace morvane {
 namespace {
@@ -18,6 +19,8 @@ constexpr char kOpenDirectoryKey[] = "openDialog/directory";
 constexpr char kSaveDirectoryKey[] = "saveDialog/directory";
 constexpr char kFloppySaveFilter[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
 constexpr char kFloppyDefaultSuffix[] = "fdd";
+constexpr char kSaveTitle[] = "Сохранить образ HDD";
+constexpr char kFloppySaveTitle[] = "Извлечь дискету";
 
 // Patterns in brackets at the end of a description: "(*.hdd)", "(*.*)".
 bool EndsWithPatternList(const QString& description, qsizetype* open) {
@@ -72,6 +75,20 @@ void TQtUserInterface::Notify(const std::string& text) {
   box.exec();
 }
 
+bool TQtUserInterface::AskDefaultNo(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QtText(caption), QtText(text),
+                  QMessageBox::Yes | QMessageBox::No);
+  box.setObjectName(QStringLiteral("QuestionDefaultNo"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+bool TQtUserInterface::ConfirmSourceWarnings(const std::string& question) {
+  TSourceWarningsBox box(QtText(question));
+  return box.exec() == QMessageBox::Yes;
+}
+
 void TQtUserInterface::ShowError(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, title_, QtText(text), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("ErrorBox"));
@@ -81,6 +98,7 @@ void TQtUserInterface::ShowError(const std::string& text) {
 bool TQtUserInterface::RunOpenDialog(TOpenDialogState& state) {
   QFileDialog dialog;
   dialog.setObjectName(QStringLiteral("OpenDialog"));
+  if (!state.title.empty()) dialog.setWindowTitle(QtText(state.title));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // Qt has no dialog that takes several names and also names of files that
   // do not exist; the commands test a single name for existence themselves.
@@ -114,6 +132,7 @@ std::optional<std::string> TQtUserInterface::RunSaveDialog(const std::string& of
   if (!offeredName.empty()) saveName_ = QtFileName(offeredName);
   QFileDialog dialog;
   dialog.setObjectName(QStringLiteral("SaveDialog"));
+  dialog.setWindowTitle(QtText(kSaveTitle));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // An existing image of the chosen name is replaced without a question.
@@ -141,6 +160,7 @@ std::optional<std::string> TQtUserInterface::RunSaveDialog(const std::string& of
 std::optional<std::string> TQtUserInterface::RunFloppySaveDialog(const std::string& offeredName) {
   QFileDialog dialog;
   dialog.setObjectName(QStringLiteral("FloppySaveDialog"));
+  dialog.setWindowTitle(QtText(kFloppySaveTitle));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QLatin1String(kFloppyDefaultSuffix));

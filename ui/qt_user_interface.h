@@ -38,6 +38,9 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
   std::optional<std::string> RunSaveDialog(const std::string& offeredName) override;
   std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override;
   void ShowError(const std::string& text) override;
+  // Yes and No, No the default, a warning icon.
+  bool AskDefaultNo(const std::string& caption, const std::string& text) override;
+  bool ConfirmSourceWarnings(const std::string& question) override;
 
  private:
   QString title_;

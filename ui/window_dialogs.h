@@ -16,6 +16,13 @@ class TWindowDialogs : public TSaveDialogs {
   // The application's error box: its title as caption, a stop icon, one OK
   // button and the text as given.
   virtual void ShowError(const std::string& text) = 0;
+  // A question whose answer may cost the user's data (writing a card): Yes
+  // and No as in every question, but No the default, so that Enter does not
+  // destroy anything. True on Yes.
+  virtual bool AskDefaultNo(const std::string& caption, const std::string& text) = 0;
+  // What the image would lose, asked before a save asks for the name (the
+  // question's text lists the warnings); true goes on with the save.
+  virtual bool ConfirmSourceWarnings(const std::string& question) = 0;
 };
 
 // The error box's text for a file failure: the file's name first, on a line

@@ -37,6 +37,9 @@ struct TSourceContents {
   // around an OS file (when its start address is valid).
   std::optional<TBootRecordInfo> bootRecord;
   std::int64_t osFileSize = 0;  // for an OS file
+  // The size of the file read (the whole image for a row taken from one),
+  // which tells a front end how short a source is that holds too little.
+  std::int64_t sourceSize = 0;
   std::optional<TDirectory> directory;
   // The I/O failure's text when the source could not be read.
   std::string failure;

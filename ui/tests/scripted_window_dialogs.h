@@ -1,7 +1,8 @@
 #pragma once
 
-// The save dialog and the error box for window tests: scripted answers, and
-// a log of what was shown, in order: "save", "error <text>".
+// The save dialog, the error box and the window's own questions for window
+// tests: scripted answers, and a log of what was shown, in order: "save",
+// "error <text>", "ask-no <caption>: <text>", "warnings <question>".
 
 #include <deque>
 #include <functional>
@@ -48,12 +49,33 @@ class TScriptedWindowDialogs : public TWindowDialogs {
 
   void ShowError(const std::string& text) override { log_.push_back("error " + text); }
 
+  // The answers to AskDefaultNo and ConfirmSourceWarnings, in order.
+  void AnswerQuestion(bool yes) { answers_.push_back(yes); }
+
+  bool AskDefaultNo(const std::string& caption, const std::string& text) override {
+    log_.push_back("ask-no " + caption + ": " + text);
+    return NextAnswer(text);
+  }
+
+  bool ConfirmSourceWarnings(const std::string& question) override {
+    log_.push_back("warnings " + question);
+    return NextAnswer(question);
+  }
+
   const std::vector<std::string>& Log() const { return log_; }
   // The name each save dialog offered (empty: the name last chosen).
   const std::vector<std::string>& Offers() const { return offers_; }
 
  private:
+  bool NextAnswer(const std::string& text) {
+    if (answers_.empty()) throw std::logic_error("unscripted question: " + text);
+    const bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+  }
+
   std::deque<std::optional<std::string>> saves_;
+  std::deque<bool> answers_;
   std::vector<std::function<void()>> saveHooks_;
   std::vector<std::string> log_;
   std::vector<std::string> offers_;
