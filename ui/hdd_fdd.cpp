@@ -30,7 +30,9 @@
 #include "commands/save_command.h"
 #include "commands/save_warnings.h"
 #include "commands/source_commands.h"
+#include "disk/mbr_area.h"
 #include "image/writing/image_writer.h"
+#include "image/writing/mbr_file.h"
 #include "platform/file_names.h"
 #include "platform/io_failure.h"
 #include "ui/about_box.h"
@@ -128,7 +130,17 @@ class TWindowUserInterface : public TUserInterface {
   bool FileExists(const std::string& fullName) override { return ui_.FileExists(fullName); }
   bool ConfirmSourceWarnings(const TSourceTable& table,
                              const std::vector<TSourceWarning>& warnings) override {
-    return dialogs_.ConfirmSourceWarnings(SourceWarningsQuestionText(table, warnings));
+    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestionText(table, warnings), {}) !=
+           TWarningsAnswer::kCancel;
+  }
+  // A diskette count that leaves floppies out of reach may be raised to the
+  // FDD count, where the MBR's geometry holds that many.
+  TWarningsAnswer AnswerSaveWarnings(const TSourceTable& table,
+                                     const std::vector<TSourceWarning>& warnings) override {
+    const bool raisable = std::any_of(warnings.begin(), warnings.end(), CountCanBeRaised);
+    return dialogs_.AnswerSourceWarnings(
+        SourceWarningsQuestionText(table, warnings),
+        raisable ? RaiseCountOfferText(table.FddCount()) : std::string());
   }
   const std::string& Picked() const { return picked_; }
 
@@ -539,9 +551,18 @@ void THddFdd::CreateInsideViews() {
   connect(extractAction_, &QAction::triggered, this, &THddFdd::ExtractFloppy);
   gridMenu_->addSeparator();
   gridMenu_->addAction(extractAction_);
-  // Only an FDD row that comes from an image's slot can be extracted.
+  newCardAction_ = new QAction(QStringLiteral("Новая карта..."), this);
+  newCardAction_->setObjectName(QStringLiteral("NewCard"));
+  SetHint(newCardAction_,
+          QStringLiteral("Новая карта|Создать MBR новой карты по её размеру и числу дискет"));
+  connect(newCardAction_, &QAction::triggered, this, &THddFdd::NewCard);
+  gridMenu_->addAction(newCardAction_);
+  // Only an FDD row that comes from an image's slot can be extracted; a new
+  // card is made from the MBR row.
   connect(gridMenu_, &QMenu::aboutToShow, this, [this] {
     extractAction_->setEnabled(!writing_ && CanExtractFloppy(table_, CurrentRow()));
+    newCardAction_->setVisible(CurrentRow() == kMbrRow);
+    newCardAction_->setEnabled(!writing_);
     UpdateMoveActions();
   });
 }
@@ -778,6 +799,38 @@ void THddFdd::ExtractFloppy() {
       ShowDone("Дискета записана: ", *floppy);
     }
   });
+}
+
+void THddFdd::NewCard() {
+  if (writing_) return;
+  const std::optional<TNewCard> card = dialogs_.RunNewCardDialog(std::max(table_.FddCount(), 1));
+  if (!card) return;
+  const std::optional<std::int64_t> bytes = ParseCardSize(card->size);
+  if (!bytes) {
+    dialogs_.ShowError("Размер карты \"" + card->size +
+                       "\" не понят: нужно число байт или число с K, M, G или T, например 2G.");
+    return;
+  }
+  const auto count = static_cast<std::uint16_t>(card->diskettes);
+  const TMbrInfo fields = CardGeometryOfSize(*bytes, count);
+  if (fields.DiskettesGeometryHolds() < count) {
+    dialogs_.ShowError("Карта размером " + card->size + " вмещает не более " +
+                       std::to_string(fields.DiskettesGeometryHolds()) + " дискет, а не " +
+                       std::to_string(count) + ".");
+    return;
+  }
+  if (!newCards_) newCards_ = std::make_unique<QTemporaryDir>();
+  if (!newCards_->isValid()) {
+    dialogs_.ShowError("Новая карта НЕ создана: " + newCards_->errorString().toStdString());
+    return;
+  }
+  const std::string mbrName = CoreFileName(newCards_->filePath(QStringLiteral("Новая карта.mbr")));
+  bool written = false;
+  RunCommand([&] {
+    WriteMbrFile(mbrName, MakeMbrArea(fields));
+    written = true;
+  });
+  if (written) DropFiles(kMbrRow, {QtFileName(mbrName)});
 }
 
 void THddFdd::FollowSaveListOption() {

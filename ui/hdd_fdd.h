@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +104,10 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   void DropFiles(int row, const QStringList& files);
   // "Extract floppy...": the current row's slot written back as a floppy.
   void ExtractFloppy();
+  // "Новая карта...": a new MBR area for the count and size the user gives,
+  // put in the MBR row. It lives in a directory of the window's own until the
+  // window closes, so that the row is kept with the table as a file's row is.
+  void NewCard();
 
  protected:
   bool event(QEvent* event) override;
@@ -211,6 +216,8 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   QSplitter* sourceSplitter_ = nullptr;  // "SourceSplitter": the grid over the file list
   TFileListView* fileList_ = nullptr;    // "FileList"
   QAction* extractAction_ = nullptr;     // "ExtractFloppy", "Извлечь дискету..."
+  QAction* newCardAction_ = nullptr;     // "NewCard", "Новая карта...", on the MBR row
+  std::unique_ptr<QTemporaryDir> newCards_;
   QWidget* guide_ = nullptr;             // "HelpGuide", made when first shown
 
   std::unique_ptr<TWindowProgressSink> progress_;

@@ -1,5 +1,12 @@
 #include "ui/qt_user_interface.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -84,9 +91,43 @@ bool TQtUserInterface::AskDefaultNo(const std::string& caption, const std::strin
   return box.exec() == QMessageBox::Yes;
 }
 
-bool TQtUserInterface::ConfirmSourceWarnings(const std::string& question) {
+TWarningsAnswer TQtUserInterface::AnswerSourceWarnings(const std::string& question,
+                                                       const std::string& raiseCountOffer) {
   TSourceWarningsBox box(QtText(question));
-  return box.exec() == QMessageBox::Yes;
+  if (!raiseCountOffer.empty()) {
+    auto* raise = new QCheckBox(QtText(raiseCountOffer));
+    raise->setObjectName(QStringLiteral("RaiseDisketteCount"));
+    box.setCheckBox(raise);
+  }
+  if (box.exec() != QMessageBox::Yes) return TWarningsAnswer::kCancel;
+  const bool raised = box.checkBox() != nullptr && box.checkBox()->isChecked();
+  return raised ? TWarningsAnswer::kSaveRaisingCount : TWarningsAnswer::kSave;
+}
+
+std::optional<TNewCard> TQtUserInterface::RunNewCardDialog(int offeredDiskettes) {
+  QDialog dialog;
+  dialog.setObjectName(QStringLiteral("NewCardDialog"));
+  dialog.setWindowTitle(QStringLiteral("Новая карта"));
+  auto* layout = new QFormLayout(&dialog);
+  auto* diskettes = new QSpinBox(&dialog);
+  diskettes->setObjectName(QStringLiteral("NewCardDiskettes"));
+  diskettes->setRange(1, 0xFFFF);
+  diskettes->setValue(offeredDiskettes);
+  auto* size = new QComboBox(&dialog);
+  size->setObjectName(QStringLiteral("NewCardSize"));
+  size->setEditable(true);
+  size->addItems({"64M", "128M", "256M", "512M", "1G", "2G", "4G", "8G"});
+  size->setCurrentText(QStringLiteral("2G"));
+  size->setToolTip(QStringLiteral("Байты или число с K, M, G или T (степени 1024)"));
+  layout->addRow(QStringLiteral("Число дискет:"), diskettes);
+  layout->addRow(QStringLiteral("Размер карты:"), size);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+  layout->addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return TNewCard{diskettes->value(), size->currentText().trimmed().toStdString()};
 }
 
 void TQtUserInterface::ShowError(const std::string& text) {

@@ -40,7 +40,10 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
   void ShowError(const std::string& text) override;
   // Yes and No, No the default, a warning icon.
   bool AskDefaultNo(const std::string& caption, const std::string& text) override;
-  bool ConfirmSourceWarnings(const std::string& question) override;
+  TWarningsAnswer AnswerSourceWarnings(const std::string& question,
+                                       const std::string& raiseCountOffer) override;
+  // "Новая карта": a spin box for the count, an editable list of sizes.
+  std::optional<TNewCard> RunNewCardDialog(int offeredDiskettes) override;
 
  private:
   QString title_;

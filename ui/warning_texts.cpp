@@ -63,4 +63,8 @@ std::string SourceWarningsQuestionText(const TSourceTable& table,
   return text + "\n\nЗаписать образ HDD?";
 }
 
+std::string RaiseCountOfferText(int fddCount) {
+  return "Поднять число дискет в MBR до числа FDD (" + std::to_string(fddCount) + ")";
+}
+
 }  // namespace morvane

@@ -17,6 +17,10 @@ class TSourceTable;
 // FDD (42): МикроДос не достанет слоты 41–42".
 std::string RussianWarningText(const TSourceWarning& warning);
 
+// The check box that raises the MBR's diskette count at a save:
+// "Поднять число дискет в MBR до числа FDD (42)".
+std::string RaiseCountOfferText(int fddCount);
+
 // The whole question: "Источники образа:", one line per warning naming its
 // row ("MBR cf.img: ...", "3/03 game.fdd: ..."), at most kListedWarnings of
 // them and a count of the rest, then "Записать образ HDD?".

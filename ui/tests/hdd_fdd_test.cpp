@@ -527,7 +527,8 @@ void HddFddTest::menusAndToolBar() {
     popupEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
   }
   QCOMPARE(popupEntries,
-           (QStringList{"N2", "N3", "-", "MoveFddUp", "MoveFddDown", "-", "ExtractFloppy"}));
+           (QStringList{"N2", "N3", "-", "MoveFddUp", "MoveFddDown", "-", "ExtractFloppy",
+                        "NewCard"}));
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) QVERIFY(entry->icon().isNull());
 
   auto* toolBar = Control<QToolBar>("ToolBar1");

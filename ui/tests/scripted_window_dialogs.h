@@ -49,17 +49,38 @@ class TScriptedWindowDialogs : public TWindowDialogs {
 
   void ShowError(const std::string& text) override { log_.push_back("error " + text); }
 
-  // The answers to AskDefaultNo and ConfirmSourceWarnings, in order.
-  void AnswerQuestion(bool yes) { answers_.push_back(yes); }
+  // The answers to AskDefaultNo and AnswerSourceWarnings, in order.
+  void AnswerQuestion(bool yes) { answers_.push_back(yes ? kYes : kNo); }
+  // Yes to the save's warnings with the diskette count raised.
+  void AnswerRaisingCount() { answers_.push_back(kYesRaising); }
 
   bool AskDefaultNo(const std::string& caption, const std::string& text) override {
     log_.push_back("ask-no " + caption + ": " + text);
-    return NextAnswer(text);
+    return NextAnswer(text) != kNo;
   }
 
-  bool ConfirmSourceWarnings(const std::string& question) override {
-    log_.push_back("warnings " + question);
-    return NextAnswer(question);
+  // Logs "warnings QUESTION", with "\n[ ] OFFER" for a raise offered.
+  TWarningsAnswer AnswerSourceWarnings(const std::string& question,
+                                       const std::string& raiseCountOffer) override {
+    log_.push_back("warnings " + question +
+                   (raiseCountOffer.empty() ? std::string() : "\n[ ] " + raiseCountOffer));
+    const int answer = NextAnswer(question);
+    if (answer == kYesRaising && raiseCountOffer.empty()) {
+      throw std::logic_error("no raise of the diskette count was offered: " + question);
+    }
+    if (answer == kNo) return TWarningsAnswer::kCancel;
+    return answer == kYes ? TWarningsAnswer::kSave : TWarningsAnswer::kSaveRaisingCount;
+  }
+
+  // The answers to RunNewCardDialog, in order; nothing is a cancel.
+  void AnswerNewCard(std::optional<TNewCard> card) { newCards_.push_back(std::move(card)); }
+  // Logs "new card N", N the count offered.
+  std::optional<TNewCard> RunNewCardDialog(int offeredDiskettes) override {
+    log_.push_back("new card " + std::to_string(offeredDiskettes));
+    if (newCards_.empty()) throw std::logic_error("unscripted new card dialog");
+    std::optional<TNewCard> card = newCards_.front();
+    newCards_.pop_front();
+    return card;
   }
 
   const std::vector<std::string>& Log() const { return log_; }
@@ -67,15 +88,20 @@ class TScriptedWindowDialogs : public TWindowDialogs {
   const std::vector<std::string>& Offers() const { return offers_; }
 
  private:
-  bool NextAnswer(const std::string& text) {
+  static constexpr int kNo = 0;
+  static constexpr int kYes = 1;
+  static constexpr int kYesRaising = 2;
+
+  int NextAnswer(const std::string& text) {
     if (answers_.empty()) throw std::logic_error("unscripted question: " + text);
-    const bool yes = answers_.front();
+    const int answer = answers_.front();
     answers_.pop_front();
-    return yes;
+    return answer;
   }
 
   std::deque<std::optional<std::string>> saves_;
-  std::deque<bool> answers_;
+  std::deque<int> answers_;
+  std::deque<std::optional<TNewCard>> newCards_;
   std::vector<std::function<void()>> saveHooks_;
   std::vector<std::string> log_;
   std::vector<std::string> offers_;

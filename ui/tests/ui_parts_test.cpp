@@ -15,6 +15,7 @@
 #include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
 #include "ui/source_warnings_box.h"
+#include "ui/warning_texts.h"
 
 using namespace morvane;
 
@@ -138,7 +139,7 @@ class UiPartsTest : public QObject {
     const TSeenBox& box = AnswerNextBox(QMessageBox::No);
     const std::string question =
         "Источники образа:\n\nMBR cf.img: не каталог <b>\n\nЗаписать образ HDD?";
-    QVERIFY(!ui.ConfirmSourceWarnings(question));
+    QCOMPARE(ui.AnswerSourceWarnings(question, {}), TWarningsAnswer::kCancel);
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("Внимание!"));
     QCOMPARE(box.text, QtText(question));
@@ -151,6 +152,36 @@ class UiPartsTest : public QObject {
     TSourceWarningsBox withCheckBox(QStringLiteral("Источники образа:"));
     withCheckBox.setCheckBox(new QCheckBox(QStringLiteral("флажок")));
     QVERIFY(withCheckBox.checkBox());
+  }
+
+  // The offer to raise the diskette count is a check box, unchecked at
+  // first; it counts only with Yes.
+  void raiseCountOffer_data() {
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << false << true << int(TWarningsAnswer::kSave);
+    QTest::newRow("checked, Yes") << true << true << int(TWarningsAnswer::kSaveRaisingCount);
+    QTest::newRow("checked, No") << true << false << int(TWarningsAnswer::kCancel);
+  }
+  void raiseCountOffer() {
+    QFETCH(bool, check);
+    QFETCH(bool, yes);
+    QFETCH(int, answer);
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    QString offered;
+    bool checkedAtFirst = true;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box || !box->checkBox()) return;
+      offered = box->checkBox()->text();
+      checkedAtFirst = box->checkBox()->isChecked();
+      box->checkBox()->setChecked(check);
+      box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QCOMPARE(int(ui.AnswerSourceWarnings("Источники образа:", RaiseCountOfferText(42))), answer);
+    QCOMPARE(offered, QStringLiteral("Поднять число дискет в MBR до числа FDD (42)"));
+    QVERIFY(!checkedAtFirst);
   }
 
   void dialogTitles() {

@@ -96,6 +96,8 @@ class WindowInsideTest : public QObject, protected testing::TWindowFixture {
   void filesTakenWhereDropped();
   void droppedImageAsksToOpen();
   void extractFloppy();
+  void newCard_data();
+  void newCard();
 
  private:
   QTableView* FileList() const {
@@ -298,24 +300,32 @@ void WindowInsideTest::gridKeepsItsRowsAtTheSmallestSize() {
 }
 
 void WindowInsideTest::saveWarnings_data() {
-  QTest::addColumn<bool>("goOn");
-  QTest::newRow("No ends the save") << false;
-  QTest::newRow("Yes saves") << true;
+  QTest::addColumn<int>("answer");  // 0 No, 1 Yes, 2 Yes with the count raised
+  QTest::newRow("No ends the save") << 0;
+  QTest::newRow("Yes saves") << 1;
+  QTest::newRow("Yes raising the count") << 2;
 }
 
 void WindowInsideTest::saveWarnings() {
-  QFETCH(bool, goOn);
+  QFETCH(int, answer);
+  const bool goOn = answer != 0;
   // One diskette for two floppies, the second of them damaged.
-  Choose(kMbrRow, {Fixture("cf.img", CardMbr(1))});
+  const QByteArray mbr = CardMbr(1);
+  Choose(kMbrRow, {Fixture("cf.img", mbr)});
   Choose(kBootRow, {Fixture("os.rom", PatternBytes(1000, 2))});
   Choose(kFirstFddRow, {Fixture("a.fdd", Floppy({})), Fixture("b.fdd", Floppy(kDamaged))});
   const std::size_t before = Log().size();
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
-  dialogs_->AnswerQuestion(goOn);
+  if (answer == 2) {
+    dialogs_->AnswerRaisingCount();
+  } else {
+    dialogs_->AnswerQuestion(goOn);
+  }
   if (goOn) dialogs_->AnswerSave(imageName);
   QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
 
-  // The window words the warnings in Russian, in a question of its own.
+  // The window words the warnings in Russian, in a question of its own; the
+  // card's geometry holds both floppies, so the count may be raised.
   QCOMPARE(Log().size(), before);
   QVERIFY(!dialogs_->Log().empty());
   const QString asked = QtText(dialogs_->Log().front());
@@ -324,11 +334,21 @@ void WindowInsideTest::saveWarnings() {
                                  "(2): МикроДос не достанет слот 2"
                                  "\n2/02 b.fdd: каталог повреждён (взят как есть): 1 ошибка в "
                                  "записях"
-                                 "\n\nЗаписать образ HDD?"));
+                                 "\n\nЗаписать образ HDD?"
+                                 "\n[ ] Поднять число дискет в MBR до числа FDD (2)"));
   const Lines shown = goOn ? Lines{asked.toStdString(), "save"} : Lines{asked.toStdString()};
   QCOMPARE(dialogs_->Log(), shown);
   QCOMPARE(QFile::exists(QtFileName(imageName)), goOn);
   QCOMPARE(window_->Table().Modified(), !goOn);
+  if (goOn) {
+    // Only bytes 84h-85h of the MBR area may differ from the source's.
+    QFile image(QtFileName(imageName));
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    QByteArray expected = mbr.left(1024);
+    expected[0x84] = static_cast<char>(answer == 2 ? 2 : 1);
+    expected[0x85] = 0;
+    QCOMPARE(image.read(1024), expected);
+  }
 }
 
 void WindowInsideTest::drops_data() {
@@ -495,6 +515,70 @@ void WindowInsideTest::droppedImageAsksToOpen() {
   QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(dialogs_->Offers().back(), card);
   QVERIFY(ui_->AllAnswersUsed());
+}
+
+void WindowInsideTest::newCard_data() {
+  QTest::addColumn<int>("diskettes");
+  QTest::addColumn<QString>("size");
+  QTest::addColumn<QByteArray>("fields");  // bytes 80h-85h; empty: refused
+  QTest::addColumn<QString>("error");
+  // 2G: 8192 cylinders of 16 heads of 32 sectors, 2671 diskettes.
+  QTest::newRow("2G, 255 diskettes")
+      << 255 << "2G" << QByteArray("\x20\x10\x00\x20\xFF\x00", 6) << QString();
+  QTest::newRow("64M cannot hold 84")
+      << 84 << "64M" << QByteArray()
+      << QStringLiteral("Карта размером 64M вмещает не более 83 дискет, а не 84.");
+  QTest::newRow("a size that is none")
+      << 1 << "2 ГБ" << QByteArray()
+      << QStringLiteral("Размер карты \"2 ГБ\" не понят: нужно число байт или число с K, M, "
+                        "G или T, например 2G.");
+}
+
+// "Новая карта..." puts a new MBR in the MBR row, and the save takes it.
+void WindowInsideTest::newCard() {
+  QFETCH(int, diskettes);
+  QFETCH(QString, size);
+  QFETCH(QByteArray, fields);
+  QFETCH(QString, error);
+  Choose(kFirstFddRow, {Fixture("a.fdd", Floppy({})), Fixture("b.fdd", Floppy({}))});
+  auto* menu = window_->findChild<QMenu*>(QStringLiteral("TabMenu"));
+  auto* newCard = window_->findChild<QAction*>(QStringLiteral("NewCard"));
+  QVERIFY(menu->actions().contains(newCard));
+  QCOMPARE(newCard->text(), QStringLiteral("Новая карта..."));
+  ClickCell(kFirstFddRow, 1);
+  emit menu->aboutToShow();
+  QVERIFY(!newCard->isVisible());
+  ClickCell(kMbrRow, 1);
+  emit menu->aboutToShow();
+  QVERIFY(newCard->isVisible());
+
+  dialogs_->AnswerNewCard(TNewCard{diskettes, size.toStdString()});
+  newCard->trigger();
+  QCOMPARE(dialogs_->Log().front(), std::string("new card 2"));
+  if (fields.isEmpty()) {
+    QCOMPARE(dialogs_->Log(), (Lines{"new card 2", "error " + error.toStdString()}));
+    QVERIFY(!window_->Table().MbrReady());
+    QCOMPARE(Cell(kMbrRow, 1), QString());
+    return;
+  }
+  QCOMPARE(dialogs_->Log().size(), std::size_t{1});
+  QVERIFY(window_->Table().MbrReady());
+  QCOMPARE(Cell(kMbrRow, 1), QStringLiteral("Новая карта.mbr"));
+  QVERIFY(window_->Table().Modified());
+
+  Choose(kBootRow, {Fixture("os.rom", PatternBytes(1000, 2))});
+  const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QFile image(QtFileName(imageName));
+  QVERIFY(image.open(QIODevice::ReadOnly));
+  QByteArray expected(1024, '\0');
+  expected.replace(0x80, 6, fields);
+  QCOMPARE(image.read(1024), expected);
+  // A cancelled dialog changes nothing.
+  dialogs_->AnswerNewCard(std::nullopt);
+  newCard->trigger();
+  QCOMPARE(Cell(kMbrRow, 1), QStringLiteral("Новая карта.mbr"));
 }
 
 void WindowInsideTest::extractFloppy() {
