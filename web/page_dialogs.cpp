@@ -14,30 +14,38 @@ namespace morvane::web {
 namespace {
 
 // Each of these hands the page a request and resumes with its answer; the
-// page's script (page.js) defines the dialogs on Module.page.
-EM_ASYNC_JS(int, PageAsk, (const char* caption, const char* text),
-            { return (await Module.page.ask(UTF8ToString(caption), UTF8ToString(text))) ? 1 : 0; });
+// page's script (page.js) defines the dialogs on Module.page. The bodies are
+// JavaScript, which the C++ formatter would break.
+// clang-format off
+EM_ASYNC_JS(int, PageAsk, (const char* caption, const char* text), {
+  return (await Module.page.ask(UTF8ToString(caption), UTF8ToString(text))) ? 1 : 0;
+});
 
-EM_ASYNC_JS(void, PageNotify, (const char* text),
-            { await Module.page.notify(UTF8ToString(text)); });
+EM_ASYNC_JS(void, PageNotify, (const char* text), {
+  await Module.page.notify(UTF8ToString(text));
+});
 
 // The picked files' full names as a JSON array, or null on a cancel; the
 // caller frees the text.
 EM_ASYNC_JS(char*, PagePickFiles, (int multiple, const char* folder), {
-  const names = await Module.page.pickFiles(multiple != = 0, UTF8ToString(folder));
-  return names == = null ? 0 : allocateUTF8(JSON.stringify(names));
+  const names = await Module.page.pickFiles(multiple !== 0, UTF8ToString(folder));
+  return names === null ? 0 : allocateUTF8(JSON.stringify(names));
 });
 
 // The file name the user typed, or null on a cancel; the caller frees it.
 EM_ASYNC_JS(char*, PageAskName, (const char* caption, const char* offered), {
   const name = await Module.page.askName(UTF8ToString(caption), UTF8ToString(offered));
-  return name == = null ? 0 : allocateUTF8(name);
+  return name === null ? 0 : allocateUTF8(name);
 });
 
-EM_JS(void, PageShowProgress, (int position, int maximum),
-      { Module.page.showProgress(position, maximum); });
+EM_JS(void, PageShowProgress, (int position, int maximum), {
+  Module.page.showProgress(position, maximum);
+});
 
-EM_JS(void, PageShowStatus, (const char* text), { Module.page.showStatus(UTF8ToString(text)); });
+EM_JS(void, PageShowStatus, (const char* text), {
+  Module.page.showStatus(UTF8ToString(text));
+});
+// clang-format on
 
 struct TFreeText {
   void operator()(char* text) const { std::free(text); }
