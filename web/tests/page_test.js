@@ -9,7 +9,8 @@
 // whose odd size asks a question), saves, and compares the downloaded image
 // and list byte for byte with what morvane-cli builds from the same files;
 // opens the image back with its list, answers No to removing a row, extracts
-// a slot and compares it with morvane-cli's extract. With --floppies N (the
+// a slot and compares it with morvane-cli's extract, and reads the image's
+// inspect report. With --floppies N (the
 // 255-slot bench) it builds N floppies given by the file input and reports
 // the time and the page's peak memory.
 //
@@ -219,6 +220,17 @@ class TPageDriver {
     assert.equal(open, '', `${what}: an unexpected dialog is open`);
   }
 
+  // Drags row `from` onto row `onto` within the grid.
+  async DragRow(from, onto) {
+    await this.page.evaluate((source, target) => {
+      const transfer = new DataTransfer();
+      const cell = (row) => document.querySelector(`#rows tr[data-row="${row}"] td`);
+      cell(source).dispatchEvent(new DragEvent('dragstart', { bubbles: true, dataTransfer: transfer }));
+      cell(target).dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+      cell(target).dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    }, from, onto);
+  }
+
   // Drops the files on the row as the file manager would.
   async DropFiles(row, files) {
     const contents = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
@@ -313,6 +325,20 @@ async function FullScenario(driver, downloads, fixtures, work) {
   assert.ok(opened[3][2].includes('work.hdd'), `slot 2 is not from the image: ${opened[3][2]}`);
   Log('The image opened back with its list');
 
+  // Ctrl+Down moves a floppy by the keys, dragging it back restores the order.
+  const names = async () => (await driver.State()).map((row) => row[1]);
+  await driver.ClickRow(3);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.up('Control');
+  await driver.WaitIdle('moving a row by its keys');
+  assert.deepEqual((await names()).slice(2, 5), ['disk002.fdd', 'disk001.fdd', 'disk003.fdd'],
+                   'Ctrl+Down did not move the row down');
+  await driver.DragRow(4, 3);
+  await driver.WaitIdle('dragging a row');
+  assert.deepEqual(await driver.State(), opened, 'dragging the row back did not restore the table');
+  Log('A row moves by its keys and by dragging');
+
   // A question answered No leaves the table as it was.
   await driver.ClickRow(4);
   await page.click('#remove');
@@ -329,6 +355,17 @@ async function FullScenario(driver, downloads, fixtures, work) {
   RunCli(['extract', image, '--slot', '2', '-o', path.join(work, 'slot2.fdd')]);
   SameBytes(floppy, path.join(work, 'slot2.fdd'), 'the extracted floppy');
   Log('The extracted slot is the floppy morvane-cli extracts');
+
+  // The inspect report of the saved image names its three slots.
+  await driver.PickFiles('#inspect', [image]);
+  await page.waitForSelector('#report:not([hidden])', { timeout: kDeadline })
+    .catch(() => { throw new Error('no inspect report came'); });
+  const report = await page.$eval('#report-text', (pre) => pre.textContent);
+  assert.ok(report.includes(`Size: ${fs.statSync(image).size} bytes, 3 FDD slots`),
+            `the report does not tell the image's slots:\n${report}`);
+  assert.ok(report.includes('Slot 3: '), `the report has no slot 3:\n${report}`);
+  await page.click('#report-close');
+  Log('The inspect report tells the three slots');
 
   // Writing a card is not the page's: it says so.
   await page.click('#write-card');
@@ -391,6 +428,13 @@ async function Main() {
     const driver = new TPageDriver(page);
     await driver.WaitReady();
     if (options.floppies === 3) {
+      // Opened from the disk, where a browser fetches nothing, the page
+      // loads its module too.
+      const local = await browser.newPage();
+      await local.goto(`file://${path.join(options.page, 'index.html')}`, { timeout: kDeadline });
+      await new TPageDriver(local).WaitReady();
+      await local.close();
+      Log('The page loads from file://');
       await FullScenario(driver, downloads, fixtures, work);
     } else {
       await Bench(driver, downloads, fixtures, browserSession);
