@@ -176,9 +176,22 @@
     download(floppy);
   }
 
+  // Reads the files into the module's file system with every command held
+  // off, so that none starts while they are read.
+  async function storeHeld(files, root) {
+    busy = true;
+    document.body.classList.add('busy');
+    try {
+      return await storeFiles(files, newFolder(root));
+    } finally {
+      busy = false;
+      document.body.classList.remove('busy');
+    }
+  }
+
   async function dropFiles(row, files) {
     if (busy || !module || files.length === 0) return;
-    const names = await storeFiles(files, newFolder('/dropped'));
+    const names = await storeHeld(files, '/dropped');
     await command('MorvaneDrop', null, ['number', 'string'], [row, JSON.stringify(names)]);
   }
 
@@ -193,8 +206,8 @@
     const picker = $('inspect-picker');
     picker.value = '';
     picker.onchange = async () => {
-      if (picker.files.length === 0) return;
-      const [name] = await storeFiles([picker.files[0]], newFolder('/inspected'));
+      if (picker.files.length === 0 || busy) return;
+      const [name] = await storeHeld([picker.files[0]], '/inspected');
       showReport(baseName(name), JSON.parse(call('MorvaneInspect', 'string', ['string'], [name])));
       module.FS.unlink(name);
     };
