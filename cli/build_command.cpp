@@ -1,5 +1,7 @@
 #include "cli/build_command.h"
 
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,6 +14,9 @@
 #include "commands/source_verdicts.h"
 #include "commands/source_warning_texts.h"
 #include "commands/user_interface.h"
+#include "disk/disk_reader.h"
+#include "disk/mbr_area.h"
+#include "disk/mbr_info.h"
 #include "image/writing/image_writer.h"
 #include "model/source_checks.h"
 #include "model/source_table.h"
@@ -120,10 +125,49 @@ std::string CheckBoot(const TNamedSource& boot, TVerdicts& verdicts) {
   return startAddress.text;
 }
 
+// The count --diskettes asks for, read before any source is looked at: N,
+// or 0 for fit, which the FDD images counted give (FitDisketteCount).
+std::optional<std::uint16_t> DisketteCountOption(const std::optional<std::string>& given) {
+  if (!given) return std::nullopt;
+  if (*given == "fit") return 0;
+  int count = 0;
+  const char* last = given->data() + given->size();
+  const auto [end, error] = std::from_chars(given->data(), last, count);
+  if (given->empty() || error != std::errc() || end != last || count < 1 ||
+      count > kMaxDisketteCount) {
+    throw TUsageError("option --diskettes takes a number from 1 to 65535 or fit, not " +
+                      Quoted(*given));
+  }
+  return static_cast<std::uint16_t>(count);
+}
+
+std::optional<std::uint16_t> FitDisketteCount(std::optional<std::uint16_t> count,
+                                              std::size_t fddCount) {
+  if (!count || *count != 0) return count;
+  if (fddCount == 0) throw TRefusal({"--diskettes fit: there are no FDD images to count"});
+  return static_cast<std::uint16_t>(fddCount);
+}
+
+// A count the card that the MBR's geometry describes cannot hold is refused;
+// an MBR without a geometry (a zero among bytes 80h-83h) tells nothing.
+void CheckDisketteCount(const TSourceTable& table, const std::string& mbrGiven,
+                        std::uint16_t count) {
+  TDiskReader mbrSource(table.Row(kMbrRow).SourceFile());
+  if (mbrSource.Size() < kMbrFieldsEnd) return;
+  const TMbrInfo mbr = ReadMbr(mbrSource);
+  mbrSource.Close();
+  if (mbr.HasGeometry() && mbr.DiskettesGeometryHolds() < count) {
+    throw TRefusal({mbrGiven + ": the card this MBR describes holds at most " +
+                    std::to_string(mbr.DiskettesGeometryHolds()) + " diskettes, fewer than the " +
+                    std::to_string(count) + " --diskettes asks for"});
+  }
+}
+
 }  // namespace
 
 int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::ostream& err,
              bool drawProgress) {
+  const std::optional<std::uint16_t> askedCount = DisketteCountOption(options.diskettes);
   // Names of image areas stand for their rows: "card.hdd@1-40" for forty.
   const TNamedSource mbr = ResolveSourceName(options.mbr, TSourceUse::kMbr, err).front();
   const TNamedSource boot = ResolveSourceName(options.boot, TSourceUse::kBoot, err).front();
@@ -133,6 +177,7 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
     fdds.insert(fdds.end(), named.begin(), named.end());
   }
   CheckFddCount(fdds.size(), err);
+  const std::optional<std::uint16_t> disketteCount = FitDisketteCount(askedCount, fdds.size());
   std::vector<std::string> fddGiven;
   for (const TNamedSource& fdd : fdds) fddGiven.push_back(fdd.given);
 
@@ -174,6 +219,8 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
     }
   }
 
+  if (disketteCount) CheckDisketteCount(table, options.mbr, *disketteCount);
+
   const TListOptions listOptions{options.writeList, !options.fullNames};
   TBuildProgress progress(options.output, FileExists(options.output), aftermath,
                           drawProgress ? &err : nullptr);
@@ -182,6 +229,7 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
   const TSaveContext save{.table = table,
                           .startAddressText = startAddress,
                           .listOptions = listOptions,
+                          .disketteCount = disketteCount,
                           .offeredName = options.output,
                           .ui = ui,
                           .dialogs = ui,

@@ -17,9 +17,10 @@ CLI::App* AddBuildCommand(TCommandLine& commandLine, TBuildOptions& options) {
       "the last @ is a file: a file really named x@3 is always that file. Rows from an\n"
       "image keep the names its list file gave them. The output may be that very\n"
       "image: it is replaced only once the new one is complete. To replace slot 7 of\n"
-      "a 40-slot card and append two floppies:\n"
+      "a 40-slot card and append two floppies, raising the card's diskette count so\n"
+      "that МикроДос reaches all 42:\n"
       "  morvane-cli build -o card.hdd --mbr card.hdd@mbr --boot card.hdd@boot \\\n"
-      "    card.hdd@1-6 new7.fdd card.hdd@8-40 extra1.fdd extra2.fdd\n"
+      "    --diskettes fit card.hdd@1-6 new7.fdd card.hdd@8-40 extra1.fdd extra2.fdd\n"
       "\n"
       "Every source is checked before anything is created. A boot floppy under 40960\n"
       "bytes, a .rom/.com/.r0m/.c0m file over 32768 bytes and more than 255 floppies are\n"
@@ -60,6 +61,11 @@ CLI::App* AddBuildCommand(TCommandLine& commandLine, TBuildOptions& options) {
                                "(default: 0000h for .r0m and .c0m, 0100h otherwise);\n"
                                "not used for a floppy boot source",
                                true);
+  commandLine.AddOptionalValue(build, "--diskettes", options.diskettes, "N|fit",
+                               "the diskette count the image's MBR area holds (bytes 84h-85h),\n"
+                               "1 to 65535, or fit: the number of FDD images; the rest of the\n"
+                               "MBR is kept. Refused when the MBR's geometry describes a card\n"
+                               "too small for that many diskettes");
   commandLine.AddFlag(build, "--no-list{false}", options.writeList, "write no list file");
   commandLine.AddFlag(build, "--full-names", options.fullNames,
                       "the list file names the sources with their directories");

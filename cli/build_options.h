@@ -2,7 +2,8 @@
 
 // The options of `build`:
 //   morvane-cli build -o OUT --mbr FILE --boot FILE [--start-address TEXT]
-//                     [--no-list] [--full-names] [--yes] [FDD...]
+//                     [--diskettes N|fit] [--no-list] [--full-names] [--yes]
+//                     [FDD...]
 // (a source may name an area of an image, IMAGE@K, IMAGE@K-L, IMAGE@mbr,
 // IMAGE@boot: cli/source_names.h)
 
@@ -23,6 +24,7 @@ struct TBuildOptions {
   std::string mbr;
   std::string boot;
   std::optional<std::string> startAddress;
+  std::optional<std::string> diskettes;  // N or "fit"
   bool writeList = true;
   bool fullNames = false;
   bool yes = false;

@@ -84,6 +84,9 @@ std::string ImageCatalogJson(const std::string& name, const TImageCatalog& catal
                    {"cylinders", mbr.cylinders},
                    {"geometry_bytes", mbr.GeometryBytes()},
                    {"diskettes", mbr.disketteCount},
+                   {"diskettes_geometry_holds", mbr.HasGeometry()
+                                                    ? nlohmann::json(mbr.DiskettesGeometryHolds())
+                                                    : nlohmann::json()},
                    {"prepared", mbr.LooksPrepared()}}},
                  {"boot", RecordJson(catalog.bootRecord)},
                  {"slots", slots}};

@@ -10,7 +10,7 @@ std::unique_ptr<TCommandLine> ProgramCommandLine(TCliRequest& options) {
       "Builds a hard-disk image for the Vector-06C from an MBR source, a boot\n"
       "source and up to 255 floppy images, reports what an image holds, takes a\n"
       "floppy out of one, or writes one to a CF/SD card; puts, gets and removes the\n"
-      "files of a floppy or a slot, and makes new floppies.\n",
+      "files of a floppy or a slot, makes new floppies and new MBR areas.\n",
       "Exit status: 0 done; 1 a source or device refused, the save refused, the write\n"
       "declined or a file operation failed (the message names the file and the reason);\n"
       "2 a usage error; 130, 143, 129 stopped by SIGINT, SIGTERM, SIGHUP (a build keeps\n"
@@ -23,6 +23,7 @@ std::unique_ptr<TCommandLine> ProgramCommandLine(TCliRequest& options) {
   AddGetCommand(*commandLine, options.get);
   AddRemoveCommand(*commandLine, options.remove);
   AddFormatCommand(*commandLine, options.format);
+  AddMbrCommand(*commandLine, options.mbr);
   return commandLine;
 }
 
@@ -61,6 +62,9 @@ TCliRequest ParseArguments(const std::vector<std::string>& arguments) {
   } else if (parsed.command->get_name() == "format") {
     request.action = TCliAction::kFormat;
     request.format = options.format;
+  } else if (parsed.command->get_name() == "mbr") {
+    request.action = TCliAction::kMbr;
+    request.mbr = options.mbr;
   } else {
     request.action = TCliAction::kWrite;
     request.write = options.write;

@@ -6,6 +6,7 @@
 //   morvane-cli extract ...  (cli/extract_options.h)
 //   morvane-cli write ...    (cli/write_options.h)
 //   morvane-cli put|get|rm|format ...  (cli/file_options.h)
+//   morvane-cli mbr ...      (cli/mbr_options.h)
 //   morvane-cli --help | --version
 // Options and names may be mixed; "--" ends the options, so that a name that
 // begins with a dash can follow it. CLI11 does the parsing; the usage errors
@@ -19,6 +20,7 @@
 #include "cli/extract_options.h"
 #include "cli/file_options.h"
 #include "cli/image_report_options.h"
+#include "cli/mbr_options.h"
 #include "cli/write_options.h"
 
 namespace morvane::cli {
@@ -35,7 +37,8 @@ enum class TCliAction {
   kPut,
   kGet,
   kRemove,
-  kFormat
+  kFormat,
+  kMbr
 };
 
 struct TCliRequest {
@@ -48,6 +51,7 @@ struct TCliRequest {
   TGetOptions get;          // for kGet
   TRemoveOptions remove;    // for kRemove
   TFormatOptions format;    // for kFormat
+  TMbrOptions mbr;          // for kMbr
 
   bool operator==(const TCliRequest&) const = default;
 };

@@ -36,7 +36,8 @@ std::string Quoted(const std::string& text) {
 
 std::string UsageText() {
   return "Usage: morvane-cli build -o OUT --mbr FILE|IMAGE@mbr --boot FILE|IMAGE@boot\n"
-         "                         [--start-address TEXT] [--no-list] [--full-names] [--yes]\n"
+         "                         [--start-address TEXT] [--diskettes N|fit] [--no-list]\n"
+         "                         [--full-names] [--yes]\n"
          "                         [FDD|IMAGE@K|IMAGE@K-L...]\n"
          "       morvane-cli inspect [--files] [--json] IMAGE|IMAGE@N|FLOPPY.fdd\n"
          "       morvane-cli extract IMAGE --slot N -o OUT.fdd [--system FLOPPY]\n"
@@ -49,6 +50,8 @@ std::string UsageText() {
          "       morvane-cli rm FLOPPY.fdd|IMAGE@N PATTERN... [--user N]\n"
          "       morvane-cli format OUT.fdd [--system FLOPPY|IMAGE@boot] [--cylinders 80|82]\n"
          "                          [--replace]\n"
+         "       morvane-cli mbr -o OUT --diskettes N\n"
+         "                       (--size BYTES | --geometry C/H/S | --size-of DEVICE)\n"
          "       morvane-cli -h | --help | --version\n";
 }
 

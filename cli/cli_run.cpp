@@ -7,6 +7,7 @@
 #include "cli/extract_command.h"
 #include "cli/file_commands.h"
 #include "cli/image_report.h"
+#include "cli/mbr_command.h"
 #ifdef MORVANE_CARD_WRITING
 #include "cli/write_command.h"
 #endif
@@ -37,6 +38,8 @@ int RunCli(const std::vector<std::string>& arguments, TFailureAftermath& afterma
       return RunRemove(request.remove, aftermath, console.out);
     case TCliAction::kFormat:
       return RunFormat(request.format, aftermath, console.out);
+    case TCliAction::kMbr:
+      return RunMbr(request.mbr, aftermath, console.out);
     case TCliAction::kWrite:
 #ifdef MORVANE_CARD_WRITING
       return RunWrite(request.write, aftermath, console);

@@ -98,6 +98,7 @@ std::string FormatImageCatalog(const std::string& name, const TImageCatalog& cat
 
   const TMbrInfo& mbr = catalog.mbr;
   out << "MBR: " << GeometryText(mbr) << '\n' << "  Diskettes: " << DisketteCountText(mbr) << '\n';
+  out << "  Capacity: " << CapacityText(mbr) << '\n';
   if (mbr.LeavesSlotsOut(catalog.slotCount)) {
     out << "  МикроДос cannot reach slots " << mbr.disketteCount + 1 << " to " << catalog.slotCount
         << ": they lie beyond the diskette count\n";

@@ -159,6 +159,12 @@ class TCliCardWrite : public TCardWriteInterface {
       }
       console_.err << '\n';
     }
+    if (plan.mbrCardSize > plan.deviceSize) {
+      console_.err << WarningLine("the image's MBR describes a card of " + Bytes(plan.mbrCardSize) +
+                                  ", larger than " + options_.device + " (" +
+                                  Bytes(plan.deviceSize) +
+                                  "): the disk driver would look for cylinders it does not have");
+    }
     if (options_.yes) return true;
     if (!console_.inIsTerminal) {
       throw TRefusal({options_.device + ": no terminal to ask whether to write it; --yes writes "

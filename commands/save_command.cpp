@@ -33,9 +33,18 @@ std::optional<std::string> SaveImage(const TSaveContext& context) {
   }
 
   // What the image would lose is put to the user before the name is asked.
-  const std::vector<TSourceWarning> warnings = SourceWarnings(context.table);
-  if (!warnings.empty() && !context.ui.ConfirmSourceWarnings(context.table, warnings)) {
-    return std::nullopt;
+  TImageOptions imageOptions{context.disketteCount};
+  const std::vector<TSourceWarning> warnings = SourceWarnings(context.table, context.disketteCount);
+  if (!warnings.empty()) {
+    switch (context.ui.AnswerSaveWarnings(context.table, warnings)) {
+      case TWarningsAnswer::kCancel:
+        return std::nullopt;
+      case TWarningsAnswer::kSaveRaisingCount:
+        imageOptions.disketteCount = static_cast<std::uint16_t>(context.table.FddCount());
+        break;
+      case TWarningsAnswer::kSave:
+        break;
+    }
   }
 
   const std::optional<std::string> imageName = context.dialogs.RunSaveDialog(context.offeredName);
@@ -43,7 +52,7 @@ std::optional<std::string> SaveImage(const TSaveContext& context) {
 
   if (std::optional<std::string> notice =
           WriteHddImage(context.table, *imageName, context.startAddressText, context.listOptions,
-                        context.progress)) {
+                        context.progress, imageOptions)) {
     context.ui.Notify(*notice);
   }
   return imageName;

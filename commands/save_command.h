@@ -4,12 +4,14 @@
 //   1. a table that cannot be saved is refused with a notice (not all three
 //      steps done, an OS boot file over 40832 bytes, a start address that is
 //      not one);
-//   2. what the image would lose is put to the user (ConfirmSourceWarnings);
+//   2. what the image would lose is put to the user (AnswerSaveWarnings),
+//      who may raise the MBR's diskette count to the FDD count;
 //   3. the front end's save dialog gives the image's name (a cancel ends it);
 //   4. the image and its list are written (WriteHddImage), nothing lost on
 //      any failure;
 //   5. a list not written because its name is the image's own is a notice.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,9 @@ struct TSaveContext {
   TSourceTable& table;
   std::string startAddressText;
   TListOptions listOptions;
+  // The diskette count the image's MBR area takes (bytes 84h-85h); nothing
+  // keeps the MBR source's, unless the user raises it at the warnings.
+  std::optional<std::uint16_t> disketteCount = std::nullopt;
   // The name the save dialog offers (after an Open, the opened image's);
   // empty: the name it last gave.
   std::string offeredName;

@@ -10,4 +10,9 @@ bool TUserInterface::ConfirmSourceWarnings(const TSourceTable& table,
   return Ask(kWarningCaption, SourceWarningsQuestion(table, warnings));
 }
 
+TWarningsAnswer TUserInterface::AnswerSaveWarnings(const TSourceTable& table,
+                                                   const std::vector<TSourceWarning>& warnings) {
+  return ConfirmSourceWarnings(table, warnings) ? TWarningsAnswer::kSave : TWarningsAnswer::kCancel;
+}
+
 }  // namespace morvane

@@ -27,6 +27,16 @@ struct TOpenDialogState {
   int filterIndex = 1;             // 1-based, kept as the user last chose it
   std::string fileName;            // the first picked file after a run
   std::vector<std::string> files;  // every picked file, in the dialog's order
+  // The dialog's caption, set by the front end for what the dialog chooses;
+  // empty leaves the platform's own.
+  std::string title;
+};
+
+// The answers to the warnings a save puts to the user.
+enum class TWarningsAnswer {
+  kCancel,
+  kSave,
+  kSaveRaisingCount,  // save with the MBR's diskette count raised to the FDD count
 };
 
 // Everything the commands need of the user. The window, the command-line
@@ -47,6 +57,12 @@ class TUserInterface {
   // question (kWarningCaption) lists the warnings, each naming its row.
   virtual bool ConfirmSourceWarnings(const TSourceTable& table,
                                      const std::vector<TSourceWarning>& warnings);
+  // The same question at a save. Where the MBR's diskette count leaves
+  // floppies out of reach and may be raised (CountCanBeRaised), a front end
+  // may let the user raise it to the FDD count; unless it says otherwise,
+  // this is ConfirmSourceWarnings.
+  virtual TWarningsAnswer AnswerSaveWarnings(const TSourceTable& table,
+                                             const std::vector<TSourceWarning>& warnings);
 };
 
 // The dialogs that name a file to write.

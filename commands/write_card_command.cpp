@@ -1,5 +1,8 @@
 #include "commands/write_card_command.h"
 
+#include "disk/disk_reader.h"
+#include "disk/mbr_info.h"
+
 namespace morvane {
 namespace {
 
@@ -18,14 +21,24 @@ class TCardWriteScope {
   TCardWriteSink& sink_;
 };
 
+// The card size the image's MBR describes, 0 without a geometry.
+std::int64_t MbrCardSize(const std::string& image) {
+  TDiskReader disk(image);
+  if (disk.Size() < kMbrFieldsEnd) return 0;
+  const TMbrInfo mbr = ReadMbr(disk);
+  disk.Close();
+  return mbr.HasGeometry() ? mbr.GeometryBytes() : 0;
+}
+
 }  // namespace
 
 TCardWriteOutcome WriteCardCommand(const TCardWriteRequest& request, TCardWriteInterface& ui) {
-  const TCardWritePlan plan = PrepareCardWrite(request.image, request.device, request.allowFixed);
+  TCardWritePlan plan = PrepareCardWrite(request.image, request.device, request.allowFixed);
   if (!plan.Ready()) {
     ui.RefuseCardWrite(plan);
     return TCardWriteOutcome::kRefused;
   }
+  plan.mbrCardSize = MbrCardSize(request.image);
   if (!ui.ConfirmCardWrite(plan)) return TCardWriteOutcome::kDeclined;
 
   TCardWriteResult result;

@@ -62,15 +62,11 @@ udev_device* DiskOf(udev_device* device) {
 std::string ModelOf(udev_device* disk) {
   const std::string vendor = FromUdevName(Text(udev_device_get_property_value(disk, "ID_VENDOR")));
   const std::string model = FromUdevName(Text(udev_device_get_property_value(disk, "ID_MODEL")));
-  auto joined = [](const std::string& first, const std::string& second) {
-    if (first.empty()) return second;
-    if (second.empty()) return first;
-    return first + " " + second;
-  };
-  if (!model.empty()) return joined(vendor, model);
+  if (!model.empty()) return VendorAndModel(vendor, model);
   // Without udev's database: SCSI and USB disks report vendor and model, SD
   // and MMC cards a name, loop devices the file behind them.
-  std::string reported = joined(Attribute(disk, "device/vendor"), Attribute(disk, "device/model"));
+  std::string reported =
+      VendorAndModel(Attribute(disk, "device/vendor"), Attribute(disk, "device/model"));
   if (reported.empty()) reported = Attribute(disk, "device/name");
   if (reported.empty()) reported = Attribute(disk, "loop/backing_file");
   return reported;
@@ -186,6 +182,15 @@ std::vector<TBlockDevice> HoldersOf(const TBlockDevice& device) {
   std::vector<TBlockDevice> holders;
   if (found) CollectHolders(context.get(), Text(udev_device_get_syspath(found.get())), holders);
   return holders;
+}
+
+std::string VendorAndModel(const std::string& vendor, const std::string& model) {
+  const bool vendorIsNumber =
+      vendor.size() > 2 && vendor.starts_with("0x") &&
+      vendor.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+  if (vendor.empty() || vendorIsNumber) return model;
+  if (model.empty()) return vendor;
+  return vendor + " " + model;
 }
 
 std::string SizeText(std::int64_t bytes) {

@@ -52,6 +52,12 @@ std::optional<TBlockDevice> DescribeBlockDevice(TDeviceNumber number);
 // on them in turn.
 std::vector<TBlockDevice> HoldersOf(const TBlockDevice& device);
 
+// The vendor and the model as a disk reports them, joined by a blank, either
+// left out when empty. A vendor given only as a number names no maker: a
+// virtio disk reports its bus's vendor id ("0x1af4") there, which is left
+// out, so that it is not taken for the disk's model.
+std::string VendorAndModel(const std::string& vendor, const std::string& model);
+
 // "7.4 GiB", "512 MiB", "800 KiB": the size for a person, one decimal place
 // from GiB on.
 std::string SizeText(std::int64_t bytes);

@@ -85,11 +85,7 @@ TCardDeviceCheck CheckCardDevice(const std::string& path, std::int64_t imageSize
     return check;
   }
   const TBlockDevice& device = *check.device;
-  const std::vector<TMountOnDevice> onDevices = MountsOnDevices(mounts);
-  CheckInUse(device, onDevices, check.problems);
-  for (const TBlockDevice& partition : device.partitions) {
-    CheckInUse(partition, onDevices, check.problems);
-  }
+  check.problems = MountedParts(device, mounts);
   if (device.size < imageSize) {
     check.problems.push_back({TCardProblemKind::kTooSmall, device.node, {}, {}, {}, {}});
   }
@@ -97,6 +93,15 @@ TCardDeviceCheck CheckCardDevice(const std::string& path, std::int64_t imageSize
     check.problems.push_back({TCardProblemKind::kNotRemovable, device.node, {}, {}, {}, {}});
   }
   return check;
+}
+
+std::vector<TCardProblem> MountedParts(const TBlockDevice& disk,
+                                       const std::vector<TMountEntry>& mounts) {
+  std::vector<TCardProblem> problems;
+  const std::vector<TMountOnDevice> onDevices = MountsOnDevices(mounts);
+  CheckInUse(disk, onDevices, problems);
+  for (const TBlockDevice& partition : disk.partitions) CheckInUse(partition, onDevices, problems);
+  return problems;
 }
 
 std::vector<TBlockDevice> PartitionsOverwritten(const TBlockDevice& device,

@@ -50,6 +50,13 @@ struct TCardDeviceCheck {
 TCardDeviceCheck CheckCardDevice(const std::string& path, std::int64_t imageSize, bool allowFixed,
                                  const std::vector<TMountEntry>& mounts);
 
+// What the system has mounted on the disk: on it, on its partitions and on
+// what they carry (device-mapper, RAID), as kMounted, kHoldsRoot and
+// kHolderMounted problems. A disk with any holds a mounted file system, the
+// system's own disk among them.
+std::vector<TCardProblem> MountedParts(const TBlockDevice& disk,
+                                       const std::vector<TMountEntry>& mounts);
+
 // The device's partitions that begin within the image's bytes; writing the
 // image replaces them (and the partition table, in the first bytes).
 std::vector<TBlockDevice> PartitionsOverwritten(const TBlockDevice& device, std::int64_t imageSize);

@@ -80,6 +80,10 @@ struct TCardWritePlan {
   std::int64_t deviceSize = 0;
   std::vector<TBlockDevice> overwritten;
   std::vector<TCardProblem> problems;
+  // The card size the image's MBR geometry describes (bytes 80h-83h); 0 when
+  // it gives none. Larger than deviceSize is worth a warning: the disk driver
+  // would look for cylinders the card does not have.
+  std::int64_t mbrCardSize = 0;
 
   bool Ready() const { return problems.empty(); }
 };

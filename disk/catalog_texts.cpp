@@ -29,6 +29,12 @@ std::string DisketteCountText(const TMbrInfo& mbr) {
          std::to_string(mbr.DisketteBytes()) + " bytes";
 }
 
+std::string CapacityText(const TMbrInfo& mbr) {
+  if (!mbr.HasGeometry()) return "unknown: a zero among bytes 80h-83h gives no card size";
+  return Plural(static_cast<std::size_t>(mbr.DiskettesGeometryHolds()), "diskette") +
+         " by the geometry";
+}
+
 std::string BootRecordText(const TBootRecordInfo& record) {
   std::string text =
       record.matchesTemplate ? "matches the template" : "does not match the template";

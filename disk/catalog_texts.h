@@ -17,6 +17,8 @@ std::string GeometryText(const TMbrInfo& mbr);
 // "155 diskettes, reached by an image of 124637184 bytes", or, for a count
 // of 0 or FFFFh, "0000h diskettes: not a prepared card".
 std::string DisketteCountText(const TMbrInfo& mbr);
+// "2671 diskettes by the geometry", or why the geometry gives no capacity.
+std::string CapacityText(const TMbrInfo& mbr);
 // "matches the template, checksum F7h right" and the like.
 std::string BootRecordText(const TBootRecordInfo& record);
 // "9 KiB, the system gets 9088 bytes", or "E5h: the boot ROM gives up".

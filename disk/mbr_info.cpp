@@ -1,5 +1,7 @@
 #include "disk/mbr_info.h"
 
+#include <algorithm>
+
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 
@@ -7,6 +9,12 @@ namespace morvane {
 
 std::int64_t TMbrInfo::GeometryBytes() const {
   return std::int64_t{cylinders} * heads * sectorsPerTrack * kSectorSize;
+}
+
+int TMbrInfo::DiskettesGeometryHolds() const {
+  if (!HasGeometry()) return 0;
+  const std::int64_t slots = (GeometryBytes() - kFirstSlotOffset) / kSlotSize;
+  return slots > 0 ? static_cast<int>(std::min<std::int64_t>(slots, 0xFFFF)) : 0;
 }
 
 std::int64_t TMbrInfo::DisketteBytes() const {

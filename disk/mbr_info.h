@@ -29,6 +29,12 @@ struct TMbrInfo {
   std::int64_t GeometryBytes() const;
   // A count of 0 or FFFFh (blank or erased) says the card was not prepared.
   bool LooksPrepared() const { return disketteCount != 0 && disketteCount != 0xFFFF; }
+  // True when bytes 80h-83h all hold a value: only then do they describe a
+  // card's size.
+  bool HasGeometry() const { return sectorsPerTrack != 0 && heads != 0 && cylinders != 0; }
+  // The diskettes the geometry holds after the MBR area and the boot area
+  // (82 sectors, then 1570 a diskette); 0 without a geometry.
+  int DiskettesGeometryHolds() const;
   // The image size that reaches every diskette the count names.
   std::int64_t DisketteBytes() const;
   // True when a prepared card's count leaves some of that many slots out of

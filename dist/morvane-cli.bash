@@ -17,7 +17,7 @@ _morvane_cli() {
   elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
     prev=${COMP_WORDS[COMP_CWORD - 2]}
   fi
-  local commands='build inspect extract write put get rm format'
+  local commands='build inspect extract write put get rm format mbr'
 
   # The command is the first word after the program's name; options before
   # it are only --help and --version.
@@ -53,8 +53,9 @@ _morvane_cli() {
       case $prev in
         -o | --output | --mbr | --boot) _morvane_cli_files; return ;;
         --start-address) return ;;
+        --diskettes) COMPREPLY=($(compgen -W 'fit' -- "$cur")); return ;;
       esac
-      options='-o --output --mbr --boot --start-address --no-list --full-names -y --yes -h --help'
+      options='-o --output --mbr --boot --start-address --diskettes --no-list --full-names -y --yes -h --help'
       ;;
     inspect)
       options='--files --json -h --help'
@@ -95,6 +96,13 @@ _morvane_cli() {
         --cylinders) COMPREPLY=($(compgen -W '80 82' -- "$cur")); return ;;
       esac
       options='--system --cylinders --replace -h --help'
+      ;;
+    mbr)
+      case $prev in
+        -o | --output | --size-of) _morvane_cli_files; return ;;
+        --diskettes | --size | --geometry) return ;;
+      esac
+      options='-o --output --diskettes --size --geometry --size-of -h --help'
       ;;
     *) return ;;
   esac

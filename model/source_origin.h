@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "platform/file_names.h"
 
@@ -24,7 +25,11 @@ struct TSourceOrigin {
 
   bool FromImage() const { return kind != TOriginKind::kFile; }
   bool operator==(const TSourceOrigin&) const = default;
-  auto operator<=>(const TSourceOrigin&) const = default;
+  // Written out: the WebAssembly build's standard library has no three-way
+  // comparison of strings.
+  bool operator<(const TSourceOrigin& other) const {
+    return std::tie(kind, image, slot) < std::tie(other.kind, other.image, other.slot);
+  }
 };
 
 TSourceOrigin ImageMbrOrigin(const std::string& image);

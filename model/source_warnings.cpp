@@ -38,12 +38,13 @@ TBootSource ReadBootSource(const TSourceRow& row) {
 }
 
 void WarnMbr(const TSourceTable& table, const TBootSource& boot,
-             std::vector<TSourceWarning>& warnings) {
+             std::optional<std::uint16_t> disketteCount, std::vector<TSourceWarning>& warnings) {
   // An image's MBR area lies where a card image's MBR does: at its start.
   TDiskReader mbrSource(table.Row(kMbrRow).SourceFile());
   if (mbrSource.Size() < kMbrFieldsEnd) return;
-  const TMbrInfo mbr = ReadMbr(mbrSource);
+  TMbrInfo mbr = ReadMbr(mbrSource);
   mbrSource.Close();
+  if (disketteCount) mbr.disketteCount = *disketteCount;
   const int fddCount = table.FddCount();
   if (!mbr.LooksPrepared()) {
     warnings.push_back({.row = kMbrRow,
@@ -53,7 +54,8 @@ void WarnMbr(const TSourceTable& table, const TBootSource& boot,
     warnings.push_back({.row = kMbrRow,
                         .kind = TSourceWarningKind::kFewerDiskettesThanFdd,
                         .disketteCount = mbr.disketteCount,
-                        .fddCount = fddCount});
+                        .fddCount = fddCount,
+                        .diskettesGeometryHolds = mbr.DiskettesGeometryHolds()});
   }
   if (BootBlockedAtCylinderZero(mbr.sectorsPerTrack, boot.kib)) {
     warnings.push_back({.row = kMbrRow,
@@ -111,10 +113,17 @@ void WarnFloppy(int row, const TSourceRow& source, std::vector<TSourceWarning>& 
 
 }  // namespace
 
-std::vector<TSourceWarning> SourceWarnings(const TSourceTable& table) {
+bool CountCanBeRaised(const TSourceWarning& warning) {
+  return warning.kind == TSourceWarningKind::kFewerDiskettesThanFdd &&
+         (warning.diskettesGeometryHolds == 0 ||
+          warning.diskettesGeometryHolds >= warning.fddCount);
+}
+
+std::vector<TSourceWarning> SourceWarnings(const TSourceTable& table,
+                                           std::optional<std::uint16_t> disketteCount) {
   std::vector<TSourceWarning> warnings;
   const TBootSource boot = ReadBootSource(table.Row(kBootRow));
-  WarnMbr(table, boot, warnings);
+  WarnMbr(table, boot, disketteCount, warnings);
   WarnBoot(boot, warnings);
   for (int row = kFirstFddRow; row < table.ClosingRow(); ++row) {
     WarnFloppy(row, table.Row(row), warnings);

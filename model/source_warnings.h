@@ -14,6 +14,7 @@
 //              image longer than 844800 bytes whose cut part holds data
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct TSourceWarning {
   TSourceWarningKind kind = TSourceWarningKind::kMbrNotPrepared;
   int disketteCount = 0;
   int fddCount = 0;
+  // The diskettes the MBR's geometry holds (bytes 80h-83h); 0 when it gives
+  // none. With kFewerDiskettesThanFdd: the count may be raised to fddCount
+  // when this is 0 or at least fddCount.
+  int diskettesGeometryHolds = 0;
   int sectorsPerTrack = 0;
   int sectorsRead = 0;
   std::uint16_t loadAddress = 0;
@@ -53,6 +58,13 @@ struct TSourceWarning {
 
 // Sources that cannot be opened or read throw TIoFailure; sources too short
 // for a structure give no warning about it (the checks judge their sizes).
-std::vector<TSourceWarning> SourceWarnings(const TSourceTable& table);
+// A disketteCount given is the count the image's MBR area will hold, in place
+// of the MBR source's.
+std::vector<TSourceWarning> SourceWarnings(const TSourceTable& table,
+                                           std::optional<std::uint16_t> disketteCount = {});
+
+// True when the warning's diskette count may be raised to the FDD count: the
+// MBR's geometry gives no size or holds that many.
+bool CountCanBeRaised(const TSourceWarning& warning);
 
 }  // namespace morvane

@@ -25,14 +25,29 @@ constexpr char kCaption[] = "Записать на карту";
 constexpr char kNoImage[] = "Укажите файл образа HDD.";
 constexpr char kNoDevice[] = "Выберите карту в списке.";
 constexpr char kImageFilter[] = "HDD (*.hdd)|*.hdd|All Files (*.*)|*.*";
+constexpr char kImageDialogTitle[] = "Образ HDD для записи на карту";
 
 std::string Bytes(std::int64_t count) {
   return std::to_string(count) + " байт";
 }
 
-std::string DeviceText(const TBlockDevice& device) {
-  return device.node + " — " + (device.model.empty() ? "модель неизвестна" : device.model) + ", " +
+std::string DeviceText(const TBlockDevice& device, const std::string& mark = {}) {
+  return device.node + (mark.empty() ? "" : " (" + mark + ")") + " — " +
+         (device.model.empty() ? "производитель и модель неизвестны" : device.model) + ", " +
          SizeText(device.size) + (device.removable ? "" : ", несъёмный диск");
+}
+
+// The mark of a disk that holds a mounted file system: "системный диск" for
+// the one with the root, else where it is mounted.
+std::string MountedMark(const std::vector<TCardProblem>& mounted) {
+  std::string places;
+  bool root = false;
+  for (const TCardProblem& problem : mounted) {
+    root = root || problem.kind == TCardProblemKind::kHoldsRoot;
+    if (places.find(problem.mountPoint) != std::string::npos) continue;
+    places += (places.empty() ? "" : ", ") + problem.mountPoint;
+  }
+  return (root ? "системный диск, смонтирован: " : "смонтирован: ") + places;
 }
 
 std::string PermissionText(const std::string& device, const std::string& group) {
@@ -131,6 +146,7 @@ TCardWriteDialog::TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs,
   setWindowTitle(QtText(kCaption));
   openDialog_.filter = kImageFilter;
   openDialog_.options.allowMultiSelect = false;
+  openDialog_.title = kImageDialogTitle;
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Образ HDD:"), this), 0, 0);
@@ -198,17 +214,31 @@ void TCardWriteDialog::ListDevices() {
                               : QString();
   deviceList_->clear();
   std::vector<TBlockDevice> devices;
+  std::vector<TMountEntry> mounts;
   try {
     devices = ListCardCandidates(fixedDisks_->isChecked());
+    mounts = ReadMountTable();
   } catch (const TIoFailure& failure) {
     dialogs_.ShowError(ErrorBoxText(failure));
   }
   for (const TBlockDevice& device : devices) {
-    auto* item = new QListWidgetItem(QtText(DeviceText(device)), deviceList_);
+    const std::vector<TCardProblem> mounted = MountedParts(device, mounts);
+    const std::string text = DeviceText(device, mounted.empty() ? "" : MountedMark(mounted));
+    auto* item = new QListWidgetItem(QtText(text), deviceList_);
     item->setData(Qt::UserRole, QtFileName(device.node));
-    if (item->data(Qt::UserRole).toString() == current) deviceList_->setCurrentItem(item);
+    item->setToolTip(QtText(text));
+    // A disk with a mounted file system, the system's own first, cannot be
+    // chosen: its mark says why, greyed out.
+    if (!mounted.empty()) {
+      item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+      item->setToolTip(QtText(text + ". Выбрать нельзя: сначала отмонтируйте."));
+    }
+    if (mounted.empty() && item->data(Qt::UserRole).toString() == current) {
+      deviceList_->setCurrentItem(item);
+    }
   }
-  if (devices.empty()) statusLabel_->setText(QStringLiteral("Съёмных дисков с картой не найдено."));
+  statusLabel_->setText(devices.empty() ? QStringLiteral("Съёмных дисков с картой не найдено.")
+                                        : QString());
 }
 
 void TCardWriteDialog::ChooseImage() {
@@ -244,7 +274,8 @@ TCardWriteDialog::~TCardWriteDialog() = default;
 void TCardWriteDialog::WriteChecked() {
   imageName_ = CoreFileName(imageEdit_->text());
   if (imageName_.empty()) return ui_.Notify(kNoImage);
-  if (!deviceList_->currentItem()) return ui_.Notify(kNoDevice);
+  QListWidgetItem* picked = deviceList_->currentItem();
+  if (!picked || !(picked->flags() & Qt::ItemIsEnabled)) return ui_.Notify(kNoDevice);
   deviceNode_ = CoreFileName(deviceList_->currentItem()->data(Qt::UserRole).toString());
   WriteCardCommand({imageName_, deviceNode_, fixedDisks_->isChecked()}, *this);
 }
@@ -271,7 +302,8 @@ bool TCardWriteDialog::ConfirmCardWrite(const TCardWritePlan& plan) {
     }
     question += ".";
   }
-  return ui_.Ask(kCaption, question);
+  // The card's contents are at stake: No is the default answer.
+  return dialogs_.AskDefaultNo(kCaption, question);
 }
 
 TCardWriteSink& TCardWriteDialog::StartCardWrite() {

@@ -1,17 +1,20 @@
 #include "ui/contents_column.h"
 
 #include "model/source_table.h"
+#include "ui/contents_texts.h"
 
 namespace morvane {
 namespace {
 
 const TSourceContents kNoContents;
+const std::string kNoSummary;
 
 }  // namespace
 
 void TContentsColumn::Refresh(const TSourceTable& table, const std::string& startAddressText) {
   std::map<TSourceStamp, std::shared_ptr<const TSourceContents>> kept;
   rows_.assign(static_cast<std::size_t>(table.RowCount()), nullptr);
+  summaries_.assign(static_cast<std::size_t>(table.RowCount()), std::string());
   for (int row = kMbrRow; row < table.RowCount(); ++row) {
     const std::optional<TSourceStamp> stamp = RowStamp(table, row, startAddressText);
     if (!stamp) continue;
@@ -30,6 +33,8 @@ void TContentsColumn::Refresh(const TSourceTable& table, const std::string& star
       found = kept.emplace(key, std::move(contents)).first;
     }
     rows_[static_cast<std::size_t>(row)] = found->second;
+    summaries_[static_cast<std::size_t>(row)] =
+        ContentsSummaryText(*found->second, row, startAddressText);
   }
   // Only what the table shows now is kept.
   cache_.swap(kept);
@@ -40,6 +45,11 @@ const TSourceContents& TContentsColumn::Contents(int row) const {
     return kNoContents;
   }
   return *rows_[static_cast<std::size_t>(row)];
+}
+
+const std::string& TContentsColumn::Summary(int row) const {
+  if (row < 0 || row >= static_cast<int>(summaries_.size())) return kNoSummary;
+  return summaries_[static_cast<std::size_t>(row)];
 }
 
 }  // namespace morvane

@@ -24,12 +24,15 @@ class TContentsColumn {
 
   // Empty contents for a row without a source or beyond the table.
   const TSourceContents& Contents(int row) const;
+  // The row's cell in words; empty for a row without a source.
+  const std::string& Summary(int row) const;
   // How many times a source has been read since the column was made.
   int ReadCount() const { return readCount_; }
 
  private:
   std::map<TSourceStamp, std::shared_ptr<const TSourceContents>> cache_;
   std::vector<std::shared_ptr<const TSourceContents>> rows_;
+  std::vector<std::string> summaries_;
   int readCount_ = 0;
 };
 

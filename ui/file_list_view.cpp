@@ -6,6 +6,7 @@
 
 #include "disk/catalog_texts.h"
 #include "image/reading/source_contents.h"
+#include "ui/contents_texts.h"
 #include "ui/qt_text.h"
 
 namespace morvane {
@@ -14,12 +15,10 @@ namespace {
 QStandardItem* Item(const QVariant& value) {
   auto* item = new QStandardItem;
   item->setData(value, Qt::DisplayRole);
+  // A long value is cut by its column; its tooltip holds it whole.
+  if (value.typeId() == QMetaType::QString) item->setData(value, Qt::ToolTipRole);
   item->setEditable(false);
   return item;
-}
-
-QString BytesText(std::int64_t size) {
-  return QStringLiteral("%1 bytes").arg(size);
 }
 
 }  // namespace
@@ -45,41 +44,22 @@ TFileListView::TFileListView(QWidget* parent)
   horizontalHeader()->setSectionsClickable(true);
 }
 
-void TFileListView::ShowContents(const TSourceContents& contents) {
-  if (!contents.failure.empty()) {
-    ShowFields({{QStringLiteral("Error"), QtText(contents.failure)}});
-  } else if (contents.directory) {
+void TFileListView::ShowContents(const TSourceContents& contents, const std::string& summary) {
+  if (contents.failure.empty() && contents.directory) {
     ShowFiles(contents);
-  } else if (contents.bootKind) {
-    std::vector<std::pair<QString, QString>> fields{
-        {QStringLiteral("Source"), QtText(BootKindText(*contents.bootKind))}};
-    if (*contents.bootKind == TBootSourceKind::kOsFile) {
-      fields.emplace_back(QStringLiteral("OS file"), BytesText(contents.osFileSize));
-    }
-    if (const auto& record = contents.bootRecord) {
-      fields.emplace_back(QStringLiteral("Load address"), QtText(AddressText(record->loadAddress)));
-      fields.emplace_back(QStringLiteral("KiB read"), QtText(KibReadText(*record)));
-      fields.emplace_back(QStringLiteral("Record"), QtText(BootRecordText(*record)));
-      fields.emplace_back(QStringLiteral("Disk parameters"),
-                          QtText(DiskParametersText(record->parameters)));
-    } else {
-      fields.emplace_back(QStringLiteral("Record"), QtText(contents.summary));
-    }
-    ShowFields(fields);
-  } else if (contents.mbr) {
-    ShowFields({{QStringLiteral("Geometry"), QtText(GeometryText(*contents.mbr))},
-                {QStringLiteral("Diskettes"), QtText(DisketteCountText(*contents.mbr))}});
-  } else if (!contents.summary.empty()) {
-    ShowFields({{QStringLiteral("Contents"), QtText(contents.summary)}});
-  } else {
-    ShowFields({});
+    return;
   }
+  std::vector<std::pair<QString, QString>> fields;
+  for (const auto& [name, value] : ContentsFieldTexts(contents, summary)) {
+    fields.emplace_back(QtText(name), QtText(value));
+  }
+  ShowFields(fields);
 }
 
 void TFileListView::ShowFiles(const TSourceContents& contents) {
   items_->clear();
-  items_->setHorizontalHeaderLabels({QStringLiteral("User"), QStringLiteral("Name"),
-                                     QStringLiteral("Size"), QStringLiteral("Attributes")});
+  items_->setHorizontalHeaderLabels({QStringLiteral("Польз."), QStringLiteral("Имя"),
+                                     QStringLiteral("Размер"), QStringLiteral("Атрибуты")});
   for (const TCatalogFile& file : contents.directory->files) {
     items_->appendRow({Item(file.user), Item(QtText(file.FileName())),
                        Item(QVariant::fromValue<qlonglong>(file.size)),
@@ -94,7 +74,7 @@ void TFileListView::ShowFiles(const TSourceContents& contents) {
 
 void TFileListView::ShowFields(const std::vector<std::pair<QString, QString>>& fields) {
   items_->clear();
-  items_->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Value")});
+  items_->setHorizontalHeaderLabels({QStringLiteral("Поле"), QStringLiteral("Значение")});
   for (const auto& [name, value] : fields) items_->appendRow({Item(name), Item(value)});
   // Fields stay in their order.
   setSortingEnabled(false);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QTableView>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QSortFilterProxyModel;
 class QStandardItemModel;
@@ -26,8 +29,8 @@ class TFileListView : public QTableView {
   explicit TFileListView(QWidget* parent = nullptr);
 
   // Shows what a row holds: its files, or what its boot record or MBR says
-  // (empty contents clear the list).
-  void ShowContents(const TSourceContents& contents);
+  // (empty contents clear the list). The summary is the row's cell.
+  void ShowContents(const TSourceContents& contents, const std::string& summary);
 
  private:
   void ShowFiles(const TSourceContents& contents);

@@ -30,7 +30,10 @@
 #include "commands/save_command.h"
 #include "commands/save_warnings.h"
 #include "commands/source_commands.h"
+#include "disk/mbr_area.h"
 #include "image/writing/image_writer.h"
+#include "image/writing/mbr_file.h"
+#include "platform/file_names.h"
 #include "platform/io_failure.h"
 #include "ui/about_box.h"
 #ifdef MORVANE_CARD_WRITING
@@ -38,11 +41,13 @@
 #endif
 #include "ui/drop_handling.h"
 #include "ui/file_list_view.h"
+#include "ui/help_guide.h"
 #include "ui/hints.h"
 #include "ui/placement.h"
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
 #include "ui/source_table_model.h"
+#include "ui/warning_texts.h"
 #include "ui/window_dialogs.h"
 #include "ui/window_progress_sink.h"
 
@@ -61,8 +66,8 @@ constexpr int kToolBarHeight = 30;
 constexpr int kStatusBarHeight = 27;
 constexpr int kProgressBarHeight = 17;
 // The grid's place, which it shares with the file list below it: its top
-// left corner and width are fixed, its bottom keeps this distance above the
-// progress bar.
+// left corner is fixed, it takes every pixel the window grows beyond its
+// starting width, and its bottom keeps this distance above the progress bar.
 constexpr int kSplitterLeft = 8;
 constexpr int kSplitterTop = 40;
 constexpr int kSplitterWidth = 537;
@@ -70,7 +75,9 @@ constexpr int kSplitterGapAbove = 7;
 constexpr int kSplitterStartHeight = 385;
 // At start the grid shows ten rows and the file list the rest.
 constexpr int kGridStartHeight = 245;
-constexpr int kContentsColumnWidth = 300;
+// The contents column takes the grid's width beyond the first three columns,
+// and at least this much (the grid scrolls sideways when it has less).
+constexpr int kContentsMinWidth = 240;
 
 const QColor kStepNotDone(255, 0, 0);  // pure red
 const QColor kStepDone(0, 128, 0);     // dark green, half intensity
@@ -83,6 +90,7 @@ constexpr char kGeometryKey[] = "window/geometry";
 constexpr char kSaveListKey[] = "window/saveList";
 constexpr char kNamesOnlyKey[] = "window/namesOnly";
 
+constexpr char kProgramName[] = "Morvane";
 constexpr char kExitCaption[] = "Выход из программы";
 constexpr char kExitQuestion[] =
     "Были сделаны изменения, они НЕ вступят в силу. Выйти из программы?";
@@ -102,6 +110,51 @@ void ShowStep(QLabel* label, bool done) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::Window, done ? kStepDone : kStepNotDone);
   label->setPalette(palette);
+}
+
+// The user interface as the commands see it from the window: the window's
+// own rendering of the save's warnings, and the name the open dialog picked
+// last; everything else is the user interface's.
+class TWindowUserInterface : public TUserInterface {
+ public:
+  TWindowUserInterface(TUserInterface& ui, TWindowDialogs& dialogs) : ui_(ui), dialogs_(dialogs) {}
+  bool Ask(const std::string& caption, const std::string& text) override {
+    return ui_.Ask(caption, text);
+  }
+  void Notify(const std::string& text) override { ui_.Notify(text); }
+  bool RunOpenDialog(TOpenDialogState& dialog) override {
+    const bool picked = ui_.RunOpenDialog(dialog);
+    if (picked) picked_ = dialog.fileName;
+    return picked;
+  }
+  bool FileExists(const std::string& fullName) override { return ui_.FileExists(fullName); }
+  bool ConfirmSourceWarnings(const TSourceTable& table,
+                             const std::vector<TSourceWarning>& warnings) override {
+    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestionText(table, warnings), {}) !=
+           TWarningsAnswer::kCancel;
+  }
+  // A diskette count that leaves floppies out of reach may be raised to the
+  // FDD count, where the MBR's geometry holds that many.
+  TWarningsAnswer AnswerSaveWarnings(const TSourceTable& table,
+                                     const std::vector<TSourceWarning>& warnings) override {
+    const bool raisable = std::any_of(warnings.begin(), warnings.end(), CountCanBeRaised);
+    return dialogs_.AnswerSourceWarnings(
+        SourceWarningsQuestionText(table, warnings),
+        raisable ? RaiseCountOfferText(table.FddCount()) : std::string());
+  }
+  const std::string& Picked() const { return picked_; }
+
+ private:
+  TUserInterface& ui_;
+  TWindowDialogs& dialogs_;
+  std::string picked_;
+};
+
+// The open dialog's caption for the rows the choose command fills.
+const char* ChooseDialogTitle(int row) {
+  if (row == kMbrRow) return "Источник MBR";
+  if (row == kBootRow) return "Источник BOOT";
+  return "Образы FDD";
 }
 
 // The save dialogs, with the name offered after an Open forgotten once the
@@ -213,7 +266,11 @@ void THddFdd::CreateActions() {
       {exitAction_, "FileExit1", QStringLiteral("E&xit"), QStringLiteral("Exit|Exit application"),
        QKeySequence(), QIcon()},
       {writeCardAction_, "FileWriteCard1", QStringLiteral("Записать на карту..."),
-       QStringLiteral("Write to card|Записать образ HDD на карту CF/SD"), QKeySequence(), QIcon()},
+       QStringLiteral("Записать на карту|Записать образ HDD на карту CF/SD"), QKeySequence(),
+       QIcon()},
+      {guideAction_, "HelpContents1", QStringLiteral("Справка"),
+       QStringLiteral("Справка|Краткое руководство по окну программы"), QKeySequence(Qt::Key_F1),
+       QIcon()},
       {aboutAction_, "HelpAbout1", QStringLiteral("&About..."),
        QStringLiteral("About|Displays program information, version number, and copyright"),
        QKeySequence(), QIcon()},
@@ -235,6 +292,7 @@ void THddFdd::CreateActions() {
   writeCardAction_->setVisible(false);  // no card writing on this system
 #endif
   connect(aboutAction_, &QAction::triggered, this, &THddFdd::ShowAbout);
+  connect(guideAction_, &QAction::triggered, this, &THddFdd::ShowGuide);
 
   // The popup menu's entries. Their keys act only while the grid has the
   // focus; elsewhere Insert and Delete keep their usual meaning.
@@ -246,14 +304,14 @@ void THddFdd::CreateActions() {
   removeAction_->setObjectName(QStringLiteral("N3"));
   removeAction_->setShortcut(QKeySequence(Qt::Key_Delete));
   SetHint(removeAction_, QStringLiteral("Удалить текущий"));
-  moveUpAction_ = new QAction(QStringLiteral("Move up"), this);
+  moveUpAction_ = new QAction(QStringLiteral("Переместить вверх"), this);
   moveUpAction_->setObjectName(QStringLiteral("MoveFddUp"));
   moveUpAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
-  SetHint(moveUpAction_, QStringLiteral("Move up|Move the FDD image one row up"));
-  moveDownAction_ = new QAction(QStringLiteral("Move down"), this);
+  SetHint(moveUpAction_, QStringLiteral("Вверх|Переместить образ FDD на строку выше"));
+  moveDownAction_ = new QAction(QStringLiteral("Переместить вниз"), this);
   moveDownAction_->setObjectName(QStringLiteral("MoveFddDown"));
   moveDownAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
-  SetHint(moveDownAction_, QStringLiteral("Move down|Move the FDD image one row down"));
+  SetHint(moveDownAction_, QStringLiteral("Вниз|Переместить образ FDD на строку ниже"));
   for (QAction* action : {insertAction_, removeAction_, moveUpAction_, moveDownAction_}) {
     action->setShortcutContext(Qt::WidgetShortcut);
   }
@@ -286,6 +344,7 @@ void THddFdd::CreateMenus() {
   QMenu* help = mainMenu->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("Help1"));
   SetHint(help->menuAction(), QStringLiteral("Help topics"));
+  help->addAction(guideAction_);
   help->addAction(aboutAction_);
 
   gridMenu_ = new QMenu(this);
@@ -365,7 +424,6 @@ void THddFdd::CreateControls(QWidget* clientArea) {
     QString hint;
     int top;
   };
-  QLabel* startAddressCaption = nullptr;
   const TLabelSetup labels[] = {
       {&mbrStepLabel_, "Label1", QStringLiteral("1. Указать источник MBR"),
        QStringLiteral("Выбрать образ CF/SD содержащий MBR"), 72},
@@ -373,7 +431,7 @@ void THddFdd::CreateControls(QWidget* clientArea) {
        QStringLiteral("Выбрать файл OS или образ FDD"), 96},
       {&fddStepLabel_, "Label3", QStringLiteral("3. Выбрать образы FDD"),
        QStringLiteral("Добавить образы дискет для его копирования на образ HDD"), 120},
-      {&startAddressCaption, "Label4", QStringLiteral("Старт адрес:"), QString(), 194},
+      {&startAddressCaption_, "Label4", QStringLiteral("Старт адрес:"), QString(), 194},
   };
   for (const TLabelSetup& setup : labels) {
     auto* label = new QLabel(setup.caption, clientArea);
@@ -397,7 +455,7 @@ void THddFdd::CreateControls(QWidget* clientArea) {
   startAddressCombo_->setGeometry(648, 192, 73, startAddressCombo_->sizeHint().height());
   SetHint(startAddressCombo_, QStringLiteral("Стартовый адрес для файла OS (для Boot FDD)"));
   connect(startAddressCombo_, &QComboBox::editTextChanged, this, &THddFdd::StartAddressTyped);
-  startAddressCaption->setBuddy(startAddressCombo_);
+  startAddressCaption_->setBuddy(startAddressCombo_);
 
   saveListBox_ = new QCheckBox(QStringLiteral("Сохранить Список FDD"), clientArea);
   saveListBox_->setObjectName(QStringLiteral("CBox1"));
@@ -417,6 +475,12 @@ void THddFdd::CreateControls(QWidget* clientArea) {
   progressBar_->setRange(0, 100);
   progressBar_->setValue(0);
   progressBar_->setTextVisible(false);
+
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           mbrStepLabel_, bootStepLabel_, fddStepLabel_, startAddressCaption_, startAddressCombo_,
+           saveListBox_, namesOnlyBox_}) {
+    rightControls_.emplace_back(control, control->x());
+  }
 
   // The grid, then the file list (CreateInsideViews), then these.
   setTabOrder(startAddressCombo_, saveListBox_);
@@ -444,6 +508,7 @@ void THddFdd::CreateStatusBar() {
 void THddFdd::SetUpTable() {
   table_.InitTable();
   sourceGrid_->setColumnWidth(TSourceTableModel::kTagColumn, 60);
+  FitContentsColumn();
   ApplyStartAddress();
 }
 
@@ -470,23 +535,35 @@ void THddFdd::CreateInsideViews() {
   setTabOrder(fileList_, startAddressCombo_);
 
   gridModel_->SetContentsColumn(&contents_);
-  sourceGrid_->setColumnWidth(TSourceTableModel::kContentsColumn, kContentsColumnWidth);
+  FitContentsColumn();
   connect(sourceGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &THddFdd::ShowCurrentRowFiles);
+  connect(sourceGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &THddFdd::UpdateMoveActions);
 
   auto* drops = new TFileDrops(*sourceGrid_, *this);
   connect(drops, &TFileDrops::FilesDropped, this, &THddFdd::DropFiles);
 
-  extractAction_ = new QAction(QStringLiteral("Extract floppy..."), this);
+  extractAction_ = new QAction(QStringLiteral("Извлечь дискету..."), this);
   extractAction_->setObjectName(QStringLiteral("ExtractFloppy"));
   SetHint(extractAction_,
-          QStringLiteral("Extract floppy|Записать дискету из образа HDD в файл FDD"));
+          QStringLiteral("Извлечь дискету|Записать дискету из образа HDD в файл FDD"));
   connect(extractAction_, &QAction::triggered, this, &THddFdd::ExtractFloppy);
   gridMenu_->addSeparator();
   gridMenu_->addAction(extractAction_);
-  // Only an FDD row that comes from an image's slot can be extracted.
+  newCardAction_ = new QAction(QStringLiteral("Новая карта..."), this);
+  newCardAction_->setObjectName(QStringLiteral("NewCard"));
+  SetHint(newCardAction_,
+          QStringLiteral("Новая карта|Создать MBR новой карты по её размеру и числу дискет"));
+  connect(newCardAction_, &QAction::triggered, this, &THddFdd::NewCard);
+  gridMenu_->addAction(newCardAction_);
+  // Only an FDD row that comes from an image's slot can be extracted; a new
+  // card is made from the MBR row.
   connect(gridMenu_, &QMenu::aboutToShow, this, [this] {
     extractAction_->setEnabled(!writing_ && CanExtractFloppy(table_, CurrentRow()));
+    newCardAction_->setVisible(CurrentRow() == kMbrRow);
+    newCardAction_->setEnabled(!writing_);
+    UpdateMoveActions();
   });
 }
 
@@ -497,7 +574,7 @@ void THddFdd::RefreshContents() {
 }
 
 void THddFdd::ShowCurrentRowFiles() {
-  fileList_->ShowContents(contents_.Contents(CurrentRow()));
+  fileList_->ShowContents(contents_.Contents(CurrentRow()), contents_.Summary(CurrentRow()));
 }
 
 int THddFdd::CurrentRow() const {
@@ -525,14 +602,19 @@ void THddFdd::NewImage() {
     if (table_.Modified() && !ui_.Ask(kNewCaption, kDiscardChangesQuestion)) return;
     table_.ClearTable();
     saveOffer_.clear();
+    SetImageName({});
   });
 }
 
 void THddFdd::Open() {
   if (writing_) return;
   RunCommand([this] {
-    TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    ImageOpened(OpenImage(context));
+    TWindowUserInterface ui(ui_, dialogs_);
+    TCommandContext context{table_, startAddress_, openDialog_, ui};
+    openDialog_.title = kOpenCaption;
+    const std::optional<std::string> imageName = OpenImage(context);
+    if (imageName) ShowOpened(ui.Picked(), *imageName);
+    ImageOpened(imageName);
   });
   // The box shows what the opened boot source holds.
   ApplyStartAddress();
@@ -543,12 +625,13 @@ void THddFdd::Save() {
   RunCommand([this] {
     // After an Open the dialog offers the opened image's name, once.
     TOfferOnce dialogs(dialogs_, saveOffer_);
+    TWindowUserInterface ui(ui_, dialogs_);
     const TSaveContext context{.table = table_,
                                .startAddressText = startAddress_.text,
                                .listOptions = {.writeList = saveListBox_->isChecked(),
                                                .namesOnly = namesOnlyBox_->isChecked()},
                                .offeredName = saveOffer_,
-                               .ui = ui_,
+                               .ui = ui,
                                .dialogs = dialogs,
                                .progress = *progress_};
     std::optional<std::string> imageName;
@@ -558,7 +641,10 @@ void THddFdd::Save() {
       TWriteScope writing(*this);
       imageName = SaveImage(context);
     }
-    if (imageName) cardImage_ = *imageName;
+    if (imageName) {
+      cardImage_ = *imageName;
+      SetImageName(*imageName);
+    }
   });
   if (closeRequested_) {
     closeRequested_ = false;
@@ -568,11 +654,8 @@ void THddFdd::Save() {
 
 void THddFdd::Exit() {
   if (writing_) return;
-  bool confirmed = false;
-  RunCommand([this, &confirmed] {
-    confirmed = !table_.Modified() || ui_.Ask(kExitCaption, kExitQuestion);
-  });
-  if (confirmed) close();
+  // The window's close asks, as closing by the frame does.
+  close();
 }
 
 void THddFdd::WriteCard() {
@@ -588,10 +671,35 @@ void THddFdd::ShowAbout() {
   aboutBox_->exec();
 }
 
+void THddFdd::ShowGuide() {
+  if (!guide_) guide_ = new THelpGuide(this);
+  guide_->show();
+  guide_->raise();
+  guide_->activateWindow();
+}
+
+void THddFdd::OpenFiles(const QStringList& files) {
+  if (files.isEmpty() || writing_) return;
+  RunCommand([this, &files] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    const std::string first = CoreFileName(files.front());
+    const std::optional<std::string> imageName = OpenImageFile(context, first);
+    if (imageName) ShowOpened(first, *imageName);
+    ImageOpened(imageName);
+  });
+  ApplyStartAddress();
+  if (files.size() > 1) {
+    std::string notice = "Morvane открывает один файл. НЕ открыты:";
+    for (qsizetype i = 1; i < files.size(); ++i) notice += "\n" + CoreFileName(files[i]);
+    RunCommand([this, &notice] { ui_.Notify(notice); });
+  }
+}
+
 void THddFdd::ChooseSources() {
   if (writing_) return;
   RunCommand([this] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    openDialog_.title = ChooseDialogTitle(CurrentRow());
     morvane::ChooseSources(context, CurrentRow());
   });
   // The boot check may have preset the box, also when the command failed.
@@ -627,6 +735,45 @@ void THddFdd::ImageOpened(const std::optional<std::string>& imageName) {
   if (!imageName) return;
   saveOffer_ = *imageName;
   cardImage_ = *imageName;
+  SetImageName(*imageName);
+}
+
+void THddFdd::ShowOpened(const std::string& picked, const std::string& imageName) {
+  // A list file names its image; the image itself is its own name.
+  const bool image = picked == imageName || picked.empty();
+  const std::string file = picked.empty() ? imageName : picked;
+  ShowDone(image ? "Образ открыт: " : "Список открыт: ", file);
+}
+
+void THddFdd::ShowDone(const std::string& what, const std::string& fullName) {
+  // The panel is narrow: the file's name, and its full name in the tooltip.
+  writeStatusPanel_->setText(QtText(what) +
+                             QtFileName(ExtractFileName(fullName, table_.NameRules())));
+  writeStatusPanel_->setToolTip(QtText(what) + QtFileName(fullName));
+}
+
+void THddFdd::SetImageName(const std::string& imageName) {
+  imageName_ = imageName;
+  ShowCaption();
+}
+
+void THddFdd::ShowCaption() {
+  if (imageName_.empty()) {
+    setWindowTitle(QLatin1String(kProgramName));
+    setWindowModified(false);
+    return;
+  }
+  // "[*]" is where Qt shows the modified mark.
+  setWindowTitle(QLatin1String(kProgramName) + QStringLiteral(" — ") +
+                 QtFileName(ExtractFileName(imageName_, table_.NameRules())) +
+                 QStringLiteral("[*]"));
+  setWindowModified(table_.Modified());
+}
+
+void THddFdd::UpdateMoveActions() {
+  const int row = CurrentRow();
+  moveUpAction_->setEnabled(!writing_ && table_.IsFddRow(row) && table_.IsFddRow(row - 1));
+  moveDownAction_->setEnabled(!writing_ && table_.IsFddRow(row) && table_.IsFddRow(row + 1));
 }
 
 void THddFdd::DropFiles(int row, const QStringList& files) {
@@ -635,7 +782,9 @@ void THddFdd::DropFiles(int row, const QStringList& files) {
   for (const QString& file : files) names.push_back(CoreFileName(file));
   RunCommand([this, row, &names] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    ImageOpened(morvane::DropFiles(context, row, names));
+    const std::optional<std::string> imageName = morvane::DropFiles(context, row, names);
+    if (imageName) ShowOpened(names.size() == 1 ? names.front() : std::string(), *imageName);
+    ImageOpened(imageName);
   });
   // The boot check or the opened image may have set the box.
   ApplyStartAddress();
@@ -645,10 +794,43 @@ void THddFdd::ExtractFloppy() {
   const int row = CurrentRow();
   if (writing_ || !CanExtractFloppy(table_, row)) return;
   RunCommand([this, row] {
-    if (ExtractFloppyCommand(table_, row, ui_, dialogs_)) {
-      writeStatusPanel_->setText(QStringLiteral("Файл записан."));
+    if (const std::optional<std::string> floppy =
+            ExtractFloppyCommand(table_, row, ui_, dialogs_)) {
+      ShowDone("Дискета записана: ", *floppy);
     }
   });
+}
+
+void THddFdd::NewCard() {
+  if (writing_) return;
+  const std::optional<TNewCard> card = dialogs_.RunNewCardDialog(std::max(table_.FddCount(), 1));
+  if (!card) return;
+  const std::optional<std::int64_t> bytes = ParseCardSize(card->size);
+  if (!bytes) {
+    dialogs_.ShowError("Размер карты \"" + card->size +
+                       "\" не понят: нужно число байт или число с K, M, G или T, например 2G.");
+    return;
+  }
+  const auto count = static_cast<std::uint16_t>(card->diskettes);
+  const TMbrInfo fields = CardGeometryOfSize(*bytes, count);
+  if (fields.DiskettesGeometryHolds() < count) {
+    dialogs_.ShowError("Карта размером " + card->size + " вмещает не более " +
+                       std::to_string(fields.DiskettesGeometryHolds()) + " дискет, а не " +
+                       std::to_string(count) + ".");
+    return;
+  }
+  if (!newCards_) newCards_ = std::make_unique<QTemporaryDir>();
+  if (!newCards_->isValid()) {
+    dialogs_.ShowError("Новая карта НЕ создана: " + newCards_->errorString().toStdString());
+    return;
+  }
+  const std::string mbrName = CoreFileName(newCards_->filePath(QStringLiteral("Новая карта.mbr")));
+  bool written = false;
+  RunCommand([&] {
+    WriteMbrFile(mbrName, MakeMbrArea(fields));
+    written = true;
+  });
+  if (written) DropFiles(kMbrRow, {QtFileName(mbrName)});
 }
 
 void THddFdd::FollowSaveListOption() {
@@ -669,12 +851,14 @@ void THddFdd::RowsChanged() {
   // closing row becomes current.
   sourceGrid_->SetCurrentCell(std::min(row, table_.RowCount() - 1), column);
   ShowCurrentRowFiles();
+  UpdateMoveActions();
 }
 
 void THddFdd::FlagsChanged() {
   ShowStep(mbrStepLabel_, table_.MbrReady());
   ShowStep(bootStepLabel_, table_.BootReady());
   ShowStep(fddStepLabel_, table_.FddReady());
+  setWindowModified(!imageName_.empty() && table_.Modified());
 }
 
 void THddFdd::FddCountTextChanged() {
@@ -699,11 +883,11 @@ void THddFdd::StartAddressTyped(const QString& text) {
 
 void THddFdd::LockInput(bool locked) {
   writing_ = locked;
-  for (QAction* action :
-       {newAction_, openAction_, saveAction_, saveAsAction_, writeCardAction_, exitAction_,
-        aboutAction_, insertAction_, removeAction_, moveUpAction_, moveDownAction_}) {
+  for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_, writeCardAction_,
+                          exitAction_, aboutAction_, insertAction_, removeAction_}) {
     action->setEnabled(!locked);
   }
+  UpdateMoveActions();
   sourceGrid_->setEnabled(!locked);
   extractAction_->setEnabled(!locked);
   saveListBox_->setEnabled(!locked);
@@ -736,9 +920,26 @@ void THddFdd::PlaceStretchingControls() {
   // the status bar.
   progressBar_->setGeometry(0, area.height() - kProgressBarHeight, area.width() - 1,
                             kProgressBarHeight);
+  // Beyond the starting width the grid grows and the controls at its right
+  // move along with the window's right edge; below it everything keeps its
+  // starting place.
+  const int growth = std::max(0, area.width() - kClientWidth);
   sourceSplitter_->setGeometry(
-      kSplitterLeft, kSplitterTop, kSplitterWidth,
+      kSplitterLeft, kSplitterTop, kSplitterWidth + growth,
       area.height() - kProgressBarHeight - kSplitterGapAbove - kSplitterTop);
+  for (const auto& [control, startLeft] : rightControls_)
+    control->move(startLeft + growth, control->y());
+}
+
+void THddFdd::FitContentsColumn() {
+  int taken = 0;
+  for (int column = 0; column < TSourceTableModel::kContentsColumn; ++column) {
+    taken += sourceGrid_->columnWidth(column);
+  }
+  const int width = std::max(kContentsMinWidth, sourceGrid_->viewport()->width() - taken);
+  if (sourceGrid_->columnWidth(TSourceTableModel::kContentsColumn) != width) {
+    sourceGrid_->setColumnWidth(TSourceTableModel::kContentsColumn, width);
+  }
 }
 
 void THddFdd::ShowHintUnderPointer(const QPoint& globalPos) {
@@ -774,15 +975,27 @@ bool THddFdd::eventFilter(QObject* watched, QEvent* event) {
     ShowHintUnderPointer(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
   } else if (event->type() == QEvent::Resize && watched == centralWidget()) {
     PlaceStretchingControls();
+  } else if (event->type() == QEvent::Resize && sourceGrid_ && watched == sourceGrid_->viewport()) {
+    // Also when a scroll bar comes or goes.
+    FitContentsColumn();
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
 void THddFdd::closeEvent(QCloseEvent* event) {
-  // Closing by the frame asks nothing. During a write the window closes once
-  // the write has ended.
+  // During a write the window closes once the write has ended.
   if (writing_) {
     closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  // File > Exit, the close box, Close in the system menu and Alt+F4 all end
+  // here, and all ask before unsaved changes are lost.
+  bool confirmed = false;
+  RunCommand([this, &confirmed] {
+    confirmed = !table_.Modified() || ui_.Ask(kExitCaption, kExitQuestion);
+  });
+  if (!confirmed) {
     event->ignore();
     return;
   }

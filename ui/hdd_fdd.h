@@ -2,9 +2,12 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/user_interface.h"
 #include "model/source_table.h"
@@ -80,6 +83,11 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // or opened last.
   void WriteCard();
   void ShowAbout();
+  // Help > "Справка" (F1): the short guide to the window, beside the window.
+  void ShowGuide();
+  // The files named on the command line: the first is opened as Open opens
+  // the file its dialog picks; any further file is refused with a notice.
+  void OpenFiles(const QStringList& files);
   // The choose command on the current row (double click, Insert, "Вставить").
   void ChooseSources();
   // The remove command on the current row (Delete, "Удалить").
@@ -96,6 +104,10 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   void DropFiles(int row, const QStringList& files);
   // "Extract floppy...": the current row's slot written back as a floppy.
   void ExtractFloppy();
+  // "Новая карта...": a new MBR area for the count and size the user gives,
+  // put in the MBR row. It lives in a directory of the window's own until the
+  // window closes, so that the row is kept with the table as a file's row is.
+  void NewCard();
 
  protected:
   bool event(QEvent* event) override;
@@ -131,9 +143,22 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // After Open or a dropped image: the next save and the card dialog offer
   // the image's name. Nothing when no image was opened.
   void ImageOpened(const std::optional<std::string>& imageName);
+  // Status panel 2 after Open: what was opened, an image or the list file
+  // `picked` that names `imageName`.
+  void ShowOpened(const std::string& picked, const std::string& imageName);
+  // Status panel 2 after a command: what was done and to which file.
+  void ShowDone(const std::string& what, const std::string& fullName);
+  // The caption names the image opened or saved last ("Morvane — card.hdd",
+  // marked while the table has changes since); "Morvane" alone without one.
+  void SetImageName(const std::string& imageName);
+  void ShowCaption();
+  // Move up and Move down only where the current row can move.
+  void UpdateMoveActions();
   void RestoreSettings();
   void StoreListOptions();
   void PlaceStretchingControls();
+  // The contents column takes what the grid's width leaves of the others.
+  void FitContentsColumn();
   // The grid and the file list below it share the grid's place in a
   // splitter; files dropped from outside; "Extract floppy..." in the popup
   // menu.
@@ -160,6 +185,7 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   QLabel* mbrStepLabel_ = nullptr;          // "Label1"
   QLabel* bootStepLabel_ = nullptr;         // "Label2"
   QLabel* fddStepLabel_ = nullptr;          // "Label3"
+  QLabel* startAddressCaption_ = nullptr;   // "Label4"
   QComboBox* startAddressCombo_ = nullptr;  // "CBox_Adr"
   QCheckBox* saveListBox_ = nullptr;        // "CBox1", "Сохранить Список FDD"
   QCheckBox* namesOnlyBox_ = nullptr;       // "CBox2", "Только имя файла FDD"
@@ -168,6 +194,9 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   QLabel* fddCountPanel_ = nullptr;         // status panel 1: "HDD = n FDD"
   QLabel* writeStatusPanel_ = nullptr;      // status panel 2: the writer's state
   QMenu* gridMenu_ = nullptr;               // "TabMenu", the grid's popup menu
+  // The labels, the start-address box and the check boxes at the grid's
+  // right, with their left edges at the starting size.
+  std::vector<std::pair<QWidget*, int>> rightControls_;
 
   QAction* newAction_ = nullptr;        // "FileNew1"
   QAction* openAction_ = nullptr;       // "FileOpen1"
@@ -176,6 +205,7 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   QAction* writeCardAction_ = nullptr;  // "FileWriteCard1", "Записать на карту..."
   QAction* exitAction_ = nullptr;       // "FileExit1"
   QAction* aboutAction_ = nullptr;      // "HelpAbout1"
+  QAction* guideAction_ = nullptr;      // "HelpContents1", "Справка"
   QAction* insertAction_ = nullptr;     // "N2", "Вставить"
   QAction* removeAction_ = nullptr;     // "N3", "Удалить"
   QAction* moveUpAction_ = nullptr;     // "MoveFddUp", "Move up"
@@ -185,13 +215,18 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   TContentsColumn contents_;
   QSplitter* sourceSplitter_ = nullptr;  // "SourceSplitter": the grid over the file list
   TFileListView* fileList_ = nullptr;    // "FileList"
-  QAction* extractAction_ = nullptr;     // "ExtractFloppy", "Extract floppy..."
+  QAction* extractAction_ = nullptr;     // "ExtractFloppy", "Извлечь дискету..."
+  QAction* newCardAction_ = nullptr;     // "NewCard", "Новая карта...", on the MBR row
+  std::unique_ptr<QTemporaryDir> newCards_;
+  QWidget* guide_ = nullptr;             // "HelpGuide", made when first shown
 
   std::unique_ptr<TWindowProgressSink> progress_;
   // The name the next save dialog offers: the image that Open opened.
   std::string saveOffer_;
   // The image the card dialog offers: the one saved or opened last.
   std::string cardImage_;
+  // The image the caption names: the one opened or saved last, until New.
+  std::string imageName_;
   bool writing_ = false;
   bool closeRequested_ = false;
   bool applyingStartAddress_ = false;

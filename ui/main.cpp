@@ -1,5 +1,5 @@
-// Start-up: the main window, then the About box, then the message loop until
-// the main window closes.
+// Start-up: the main window, then the About box, then the file named on the
+// command line, if any, then the message loop until the main window closes.
 
 #include <QApplication>
 #include <QSettings>
@@ -26,6 +26,13 @@ int main(int argc, char* argv[]) {
   morvane::TAboutBox aboutBox;
   hddFdd.SetAboutBox(&aboutBox);
   hddFdd.show();
+  // "Morvane FILE" (a file manager's "open with"): the file opens once the
+  // window is on the screen, so that a question or notice has it behind.
+  // Qt has already taken its own options out of the arguments.
+  const QStringList files = QCoreApplication::arguments().mid(1);
+  if (!files.isEmpty()) {
+    QTimer::singleShot(0, &hddFdd, [&hddFdd, files] { hddFdd.OpenFiles(files); });
+  }
 
   // Start-up check for CI: MORVANE_SMOKE_QUIT_MS=n prints the window's title
   // and quits as soon as the window is on the screen, or fails after n ms.

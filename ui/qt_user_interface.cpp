@@ -1,5 +1,12 @@
 #include "ui/qt_user_interface.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -7,6 +14,7 @@
 
 #include "platform/byte_reader.h"
 #include "ui/qt_text.h"
+#include "ui/source_warnings_box.h"
 
 namespace morvane {
 namespace {
@@ -18,6 +26,8 @@ constexpr char kOpenDirectoryKey[] = "openDialog/directory";
 constexpr char kSaveDirectoryKey[] = "saveDialog/directory";
 constexpr char kFloppySaveFilter[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
 constexpr char kFloppyDefaultSuffix[] = "fdd";
+constexpr char kSaveTitle[] = "Сохранить образ HDD";
+constexpr char kFloppySaveTitle[] = "Извлечь дискету";
 
 // Patterns in brackets at the end of a description: "(*.hdd)", "(*.*)".
 bool EndsWithPatternList(const QString& description, qsizetype* open) {
@@ -72,6 +82,54 @@ void TQtUserInterface::Notify(const std::string& text) {
   box.exec();
 }
 
+bool TQtUserInterface::AskDefaultNo(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QtText(caption), QtText(text),
+                  QMessageBox::Yes | QMessageBox::No);
+  box.setObjectName(QStringLiteral("QuestionDefaultNo"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+TWarningsAnswer TQtUserInterface::AnswerSourceWarnings(const std::string& question,
+                                                       const std::string& raiseCountOffer) {
+  TSourceWarningsBox box(QtText(question));
+  if (!raiseCountOffer.empty()) {
+    auto* raise = new QCheckBox(QtText(raiseCountOffer));
+    raise->setObjectName(QStringLiteral("RaiseDisketteCount"));
+    box.setCheckBox(raise);
+  }
+  if (box.exec() != QMessageBox::Yes) return TWarningsAnswer::kCancel;
+  const bool raised = box.checkBox() != nullptr && box.checkBox()->isChecked();
+  return raised ? TWarningsAnswer::kSaveRaisingCount : TWarningsAnswer::kSave;
+}
+
+std::optional<TNewCard> TQtUserInterface::RunNewCardDialog(int offeredDiskettes) {
+  QDialog dialog;
+  dialog.setObjectName(QStringLiteral("NewCardDialog"));
+  dialog.setWindowTitle(QStringLiteral("Новая карта"));
+  auto* layout = new QFormLayout(&dialog);
+  auto* diskettes = new QSpinBox(&dialog);
+  diskettes->setObjectName(QStringLiteral("NewCardDiskettes"));
+  diskettes->setRange(1, 0xFFFF);
+  diskettes->setValue(offeredDiskettes);
+  auto* size = new QComboBox(&dialog);
+  size->setObjectName(QStringLiteral("NewCardSize"));
+  size->setEditable(true);
+  size->addItems({"64M", "128M", "256M", "512M", "1G", "2G", "4G", "8G"});
+  size->setCurrentText(QStringLiteral("2G"));
+  size->setToolTip(QStringLiteral("Байты или число с K, M, G или T (степени 1024)"));
+  layout->addRow(QStringLiteral("Число дискет:"), diskettes);
+  layout->addRow(QStringLiteral("Размер карты:"), size);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+  layout->addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return TNewCard{diskettes->value(), size->currentText().trimmed().toStdString()};
+}
+
 void TQtUserInterface::ShowError(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, title_, QtText(text), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("ErrorBox"));
@@ -81,6 +139,7 @@ void TQtUserInterface::ShowError(const std::string& text) {
 bool TQtUserInterface::RunOpenDialog(TOpenDialogState& state) {
   QFileDialog dialog;
   dialog.setObjectName(QStringLiteral("OpenDialog"));
+  if (!state.title.empty()) dialog.setWindowTitle(QtText(state.title));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // Qt has no dialog that takes several names and also names of files that
   // do not exist; the commands test a single name for existence themselves.
@@ -114,6 +173,7 @@ std::optional<std::string> TQtUserInterface::RunSaveDialog(const std::string& of
   if (!offeredName.empty()) saveName_ = QtFileName(offeredName);
   QFileDialog dialog;
   dialog.setObjectName(QStringLiteral("SaveDialog"));
+  dialog.setWindowTitle(QtText(kSaveTitle));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // An existing image of the chosen name is replaced without a question.
@@ -141,6 +201,7 @@ std::optional<std::string> TQtUserInterface::RunSaveDialog(const std::string& of
 std::optional<std::string> TQtUserInterface::RunFloppySaveDialog(const std::string& offeredName) {
   QFileDialog dialog;
   dialog.setObjectName(QStringLiteral("FloppySaveDialog"));
+  dialog.setWindowTitle(QtText(kFloppySaveTitle));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QLatin1String(kFloppyDefaultSuffix));

@@ -38,6 +38,12 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
   std::optional<std::string> RunSaveDialog(const std::string& offeredName) override;
   std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override;
   void ShowError(const std::string& text) override;
+  // Yes and No, No the default, a warning icon.
+  bool AskDefaultNo(const std::string& caption, const std::string& text) override;
+  TWarningsAnswer AnswerSourceWarnings(const std::string& question,
+                                       const std::string& raiseCountOffer) override;
+  // "Новая карта": a spin box for the count, an editable list of sizes.
+  std::optional<TNewCard> RunNewCardDialog(int offeredDiskettes) override;
 
  private:
   QString title_;

@@ -7,8 +7,10 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 #include "model/source_table.h"
 
@@ -22,9 +24,26 @@ QByteArray RowDragOrigin(const TSourceGrid* grid) {
          QByteArray::number(reinterpret_cast<quintptr>(grid)) + ':';
 }
 
+// Too long a name or directory loses its middle, so that both the start of
+// the path and the file's own name stay in sight; the last column, a few
+// words on what a source holds, loses its end. The cell's tooltip holds the
+// whole text.
+class TElidingDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const bool lastColumn = index.column() == index.model()->columnCount() - 1;
+    option->textElideMode = lastColumn ? Qt::ElideRight : Qt::ElideMiddle;
+  }
+};
+
 }  // namespace
 
 TSourceGrid::TSourceGrid(QWidget* parent) : QTableView(parent) {
+  setItemDelegate(new TElidingDelegate(this));
   horizontalHeader()->hide();
   verticalHeader()->hide();
   setCornerButtonEnabled(false);
@@ -78,6 +97,17 @@ std::optional<int> TSourceGrid::DropRow(const QPoint& position) const {
   const int row = rowAt(position.y());
   if (row < kFirstFddRow || columnAt(position.x()) < 0) return std::nullopt;
   return row;
+}
+
+void TSourceGrid::keyPressEvent(QKeyEvent* event) {
+  // Ctrl+Up and Ctrl+Down move an FDD row (the window's actions). Where the
+  // row cannot move they do nothing, rather than move the current cell.
+  const bool moveKey = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  if (moveKey && event->modifiers() == Qt::ControlModifier) {
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
 }
 
 void TSourceGrid::mousePressEvent(QMouseEvent* event) {

@@ -43,6 +43,7 @@ class TSourceGrid : public QTableView {
   void RowDropped(int from, int onto);
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -47,19 +47,23 @@ QVariant TSourceTableModel::data(const QModelIndex& index, int role) const {
                                         : QtFileName(row.Directory);
         case kContentsColumn:
           if (index.row() == kHeaderRow) return QtText(kContentsHeader);
-          return contents_ ? QtText(contents_->Contents(index.row()).summary) : QVariant();
+          return contents_ ? QtText(contents_->Summary(index.row())) : QVariant();
         default:
           return {};
       }
     }
     case Qt::ToolTipRole: {
+      // A cell's whole text, which a narrow column cuts. A row taken from an
+      // image also tells in words where it comes from. An empty cell leaves
+      // the grid's own hint.
       if (fixed) return {};
-      if (index.column() == kContentsColumn) {
-        // The column may be too narrow for all of its words.
-        return contents_ ? QtText(contents_->Contents(index.row()).summary) : QVariant();
-      }
+      const QString text = data(index, Qt::DisplayRole).toString();
       const TSourceRow& row = table_.Row(index.row());
-      return row.Origin.FromImage() ? QtFileName(OriginDescription(row.Origin)) : QVariant();
+      if (row.Origin.FromImage() && index.column() != kContentsColumn) {
+        const QString origin = QtFileName(OriginDescription(row.Origin));
+        return index.column() == kFileNameColumn ? text + QLatin1Char('\n') + origin : origin;
+      }
+      return text.isEmpty() ? QVariant() : QVariant(text);
     }
     // Fixed cells cannot be selected, so Qt would draw their text greyed out.
     case Qt::BackgroundRole:

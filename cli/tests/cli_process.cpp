@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -118,11 +119,38 @@ std::string StartStepText(const TStartFailure& failure, const std::string& progr
   }
 }
 
+// The words of MORVANE_CLI_COMMAND, split at blanks, when it is set: the
+// same cases then run against another build of the program, such as the
+// WebAssembly one under Node ("/usr/bin/node .../morvane-cli.js"). The first
+// word is the program's absolute path.
+std::vector<std::string> CommandFromEnvironment() {
+  const char* command = std::getenv("MORVANE_CLI_COMMAND");
+  std::vector<std::string> words;
+  std::string word;
+  for (const char* c = command != nullptr ? command : ""; *c != '\0'; ++c) {
+    if (*c != ' ') {
+      word += *c;
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// The command that starts the program: MORVANE_CLI_COMMAND's, else `program`.
+std::vector<std::string> ProgramCommand(const std::string& program) {
+  std::vector<std::string> command = CommandFromEnvironment();
+  if (command.empty()) command.push_back(program);
+  return command;
+}
+
 // Starts the program in a child process; throws when the child could not
 // get as far as running it.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
             const TCliSetup& setup, int out, int err) {
-  std::vector<std::string> argv{program};
+  std::vector<std::string> argv = ProgramCommand(program);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> pointers;
   for (std::string& argument : argv) pointers.push_back(argument.data());
@@ -181,7 +209,7 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
   KillAndReap(child);
   if (got == static_cast<ssize_t>(sizeof failure)) {
     throw std::runtime_error(
-        "morvane-cli was not started: " + StartStepText(failure, program, setup) + ": " +
+        "morvane-cli was not started: " + StartStepText(failure, argv[0], setup) + ": " +
         SystemText(failure.error));
   }
   throw std::runtime_error("morvane-cli was not started: the child gave no sign within " +
@@ -298,7 +326,9 @@ TCliRun RunMorvaneCli(const std::vector<std::string>& arguments, const TCliSetup
   TCaptureFile out;
   TCaptureFile err;
   std::optional<TProgramCopy> copy;
-  if (setup.userId >= 0) copy.emplace(setup.userId);
+  // A command named by the environment is run as it is: its files are the
+  // caller's to make reachable.
+  if (setup.userId >= 0 && CommandFromEnvironment().empty()) copy.emplace(setup.userId);
   const std::string program = copy ? copy->Program() : std::string(MORVANE_CLI_PATH);
   const pid_t child = Spawn(program, arguments, setup, out.Descriptor(), err.Descriptor());
   return Collect(child, out, err, arguments);

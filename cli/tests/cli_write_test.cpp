@@ -90,6 +90,29 @@ TEST_F(CardTest, FullWriteThenNothingThenOneSlot) {
   EXPECT_TRUE(Card() == CardWith(changed));
 }
 
+// The image's MBR geometry against the 4 MiB card: 16 cylinders of 16 heads
+// of 32 sectors describe 4 MiB, 17 cylinders more than the card has.
+TEST_F(CardTest, WarnsWhenTheMbrDescribesALargerCardThanTheDevice) {
+  const std::string device = loop_->Node();
+  for (const std::uint16_t cylinders : {16, 17}) {
+    Bytes image = image_;
+    const Bytes mbr = morvane::testing::MbrBytes(Bytes(image.begin(), image.begin() + 1024), 32, 16,
+                                                 cylinders, 2);
+    std::copy(mbr.begin(), mbr.end(), image.begin());
+    Make("work.hdd", image);
+    TCliRun run = RunMorvaneCli({"write", Name("work.hdd"), device, "--yes", "--force-fixed"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string warning =
+        "warning: the image's MBR describes a card of 4456448 bytes, larger than " + device +
+        " (4194304 bytes): the disk driver would look for cylinders it does not have";
+    EXPECT_EQ(Contains(run.err, "the image's MBR describes a card"), cylinders == 17) << run.err;
+    if (cylinders == 17) {
+      EXPECT_TRUE(Contains(run.err, warning));
+    }
+    EXPECT_TRUE(Card() == CardWith(image));
+  }
+}
+
 // Ctrl+C in the middle of a write: the tool stops between blocks, reports the
 // counts, says that the card holds a mix and ends by the signal.
 TEST_F(CliTest, ASignalStopsTheWriteBetweenBlocks) {

@@ -146,6 +146,74 @@ TEST_P(SaveFlowTest, RunsItsStepsInOrder) {
   }
 }
 
+// A user who raises the diskette count at the save's warnings.
+class TCountRaisingInterface : public TScriptedUserInterface {
+ public:
+  TWarningsAnswer AnswerSaveWarnings(const TSourceTable&,
+                                     const std::vector<TSourceWarning>& warnings) override {
+    seen = warnings;
+    return TWarningsAnswer::kSaveRaisingCount;
+  }
+  std::vector<TSourceWarning> seen;
+};
+
+struct CountCase {
+  const char* label;
+  std::uint16_t mbrCount;
+  std::optional<std::uint16_t> contextCount;
+  bool raises;                  // the user raises the count at the warnings
+  std::uint16_t expectedCount;  // in the image's bytes 84h-85h
+  bool warned;                  // the count was among the warnings
+};
+
+// The MBR's bytes other than 84h-85h and every other byte stay; the count is
+// the one given, raised or the source's.
+TEST(SaveCommandTest, DisketteCountIsSetOnlyWhereAsked) {
+  const CountCase cases[] = {
+      {"source's count kept", 1, std::nullopt, false, 1, true},
+      {"raised to the FDD count", 1, std::nullopt, true, 2, true},
+      {"given count", 1, 7, false, 7, false},
+      {"given count too low, then raised", 9, 1, true, 2, true},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    TImageFixture f;
+    using testing::FloppyImage;
+    using testing::MbrBytes;
+    const std::vector<std::uint8_t> mbr = MbrBytes(PatternBytes(1024, 4), 63, 16, 1000, c.mbrCount);
+    testing::WriteBytes(f.dir.Name("cf.img"), mbr);
+    testing::WriteBytes(f.dir.Name("a.fdd"), FloppyImage({}));
+    f.Fill(f.dir.Name("cf.img"), f.Source("os.rom", 1000, 2),
+           {f.dir.Name("a.fdd"), f.dir.Name("a.fdd")});
+    TCountRaisingInterface raising;
+    TScriptedUserInterface plain;
+    TScriptedUserInterface& ui = c.raises ? raising : plain;
+    if (!c.raises && c.warned) ui.AnswerQuestion(true);
+    ui.AnswerSave(f.dir.Name("out.hdd"));
+    TRecordingSink sink;
+    const TSaveContext context{.table = f.table,
+                               .startAddressText = "0100h",
+                               .listOptions = {},
+                               .disketteCount = c.contextCount,
+                               .offeredName = "",
+                               .ui = ui,
+                               .dialogs = ui,
+                               .progress = sink};
+    ASSERT_TRUE(SaveImage(context));
+    EXPECT_TRUE(ui.AllAnswersUsed());
+    if (c.raises) {
+      ASSERT_EQ(raising.seen.size(), 1u);
+      EXPECT_TRUE(CountCanBeRaised(raising.seen[0]));
+    }
+    const std::vector<std::uint8_t> image = ReadBytes(f.dir.Name("out.hdd"));
+    ASSERT_EQ(image.size(), 41984u + 2 * 803840u);
+    std::vector<std::uint8_t> expected = mbr;
+    expected[0x84] = static_cast<std::uint8_t>(c.expectedCount & 0xFF);
+    expected[0x85] = static_cast<std::uint8_t>(c.expectedCount >> 8);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.begin()));
+  }
+}
+
 const char kWarningsAsk[] =
     "ask Внимание!: Источники образа:\n\nMBR cf.img: its diskette count is 1, fewer than the 2 "
     "FDD images: МикроДос cannot reach slot 2\n\nЗаписать образ HDD?";

@@ -35,6 +35,29 @@ const TBlockDevice* Find(const std::vector<TBlockDevice>& devices, const std::st
   return found != devices.end() ? &*found : nullptr;
 }
 
+TEST(VendorAndModelTest, NamesTheMakerOnlyByAName) {
+  struct TCase {
+    std::string vendor;
+    std::string model;
+    std::string shown;
+  };
+  const TCase cases[] = {
+      {"Generic", "STORAGE DEVICE", "Generic STORAGE DEVICE"},
+      {"", "SD Card", "SD Card"},
+      {"SanDisk", "", "SanDisk"},
+      {"", "", ""},
+      // A virtio disk's "vendor" is its bus's vendor id, no maker's name.
+      {"0x1af4", "", ""},
+      {"0x1AF4", "QEMU HARDDISK", "QEMU HARDDISK"},
+      // A name that merely begins like a number stays.
+      {"0xCard", "Reader", "0xCard Reader"},
+      {"0x", "Reader", "0x Reader"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(VendorAndModel(c.vendor, c.model), c.shown) << c.vendor << " / " << c.model;
+  }
+}
+
 class LoopDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {

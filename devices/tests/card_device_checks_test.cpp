@@ -186,6 +186,40 @@ TEST_F(LoopCheckTest, TheRootFileSystemIsNamedAsSuch) {
   EXPECT_EQ(check.problems[0].part, loop_->Node());
 }
 
+// The card dialog marks a disk with anything mounted on it and keeps it from
+// being chosen; a disk with nothing mounted is free.
+TEST_F(LoopCheckTest, MountedPartsTellADiskHoldingAFileSystem) {
+  const std::string second = loop_->AddPartition(2, 3 * kMiB, 5 * kMiB);
+  const std::optional<TBlockDevice> disk = CheckCardDevice(loop_->Node(), 1, true, {}).device;
+  ASSERT_TRUE(disk.has_value());
+  ASSERT_EQ(disk->partitions.size(), 1u);
+  const TDeviceNumber partition = disk->partitions[0].number;
+  const TMountEntry onPartition{partition.major, partition.minor, "/media/card", "vfat", second};
+  const TMountEntry elsewhere{partition.major, partition.minor + 100, "/srv", "ext4", "/dev/none"};
+  struct TCase {
+    const char* label;
+    std::vector<TMountEntry> mounts;
+    std::vector<TCardProblemKind> kinds;
+    std::string part;
+  };
+  const TCase cases[] = {
+      {"nothing mounted", {}, {}, {}},
+      {"another device mounted", {elsewhere}, {}, {}},
+      {"a partition mounted", {elsewhere, onPartition}, {kMounted}, second},
+      {"the root on the disk", {MountOf("/", false)}, {kHoldsRoot}, loop_->Node()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<TCardProblem> problems = MountedParts(*disk, c.mounts);
+    std::vector<TCardProblemKind> kinds;
+    for (const TCardProblem& problem : problems) kinds.push_back(problem.kind);
+    EXPECT_EQ(kinds, c.kinds);
+    if (!problems.empty()) {
+      EXPECT_EQ(problems[0].part, c.part);
+    }
+  }
+}
+
 // The device the machine's root file system lies on is refused. It is only
 // looked at, never opened.
 TEST(CardDeviceChecksTest, TheMachinesRootDeviceIsRefused) {

@@ -37,14 +37,14 @@ expect() {
   fi
 }
 
-expect "morvane-cli " "build extract format get inspect put rm write"
+expect "morvane-cli " "build extract format get inspect mbr put rm write"
 expect "morvane-cli i" "inspect"
 expect "morvane-cli -" "--help --version"
-expect "morvane-cli --version " "build extract format get inspect put rm write"
+expect "morvane-cli --version " "build extract format get inspect mbr put rm write"
 expect "morvane-cli frob " ""
 expect "morvane-cli build --m" "--mbr"
 expect "morvane-cli build --f" "--full-names"
-expect "morvane-cli build -" "--boot --full-names --help --mbr --no-list --output --start-address --yes -h -o -y"
+expect "morvane-cli build -" "--boot --diskettes --full-names --help --mbr --no-list --output --start-address --yes -h -o -y"
 expect "morvane-cli build --mbr " "-odd.fdd boot.fdd card.img disks"
 expect "morvane-cli build --mbr c" "card.img"
 expect "morvane-cli build -o w " "-odd.fdd boot.fdd card.img disks"
@@ -79,6 +79,11 @@ expect "morvane-cli f" "format"
 expect "morvane-cli format -" "--cylinders --help --replace --system -h"
 expect "morvane-cli format --cylinders " "80 82"
 expect "morvane-cli format new.fdd --system b" "boot.fdd"
+expect "morvane-cli build --diskettes " "fit"
+expect "morvane-cli m" "mbr"
+expect "morvane-cli mbr -" "--diskettes --geometry --help --output --size --size-of -h -o"
+expect "morvane-cli mbr --size " ""
+expect "morvane-cli mbr --size-of c" "card.img"
 
 if ((failures > 0)); then
   echo "$failures case(s) failed"

@@ -110,6 +110,7 @@ TSourceContents ReadRowContents(const TSourceTable& table, int row,
   const TSourceRow& source = table.Row(row);
   try {
     TDiskReader disk(source.SourceFile());
+    contents.sourceSize = disk.Size();
     if (row == kMbrRow) {
       ReadMbrContents(disk, contents);
     } else if (row == kBootRow) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "disk/boot_record_info.h"
 #include "disk/directory.h"
@@ -37,6 +38,9 @@ struct TSourceContents {
   // around an OS file (when its start address is valid).
   std::optional<TBootRecordInfo> bootRecord;
   std::int64_t osFileSize = 0;  // for an OS file
+  // The size of the file read (the whole image for a row taken from one),
+  // which tells a front end how short a source is that holds too little.
+  std::int64_t sourceSize = 0;
   std::optional<TDirectory> directory;
   // The I/O failure's text when the source could not be read.
   std::string failure;
@@ -63,7 +67,13 @@ struct TSourceStamp {
   std::int64_t modified = 0;  // the file system's time of last change
   bool operator==(const TSourceStamp&) const = default;
   // Stamps order, so that the contents can be kept by stamp.
-  auto operator<=>(const TSourceStamp&) const = default;
+  // Written out: the WebAssembly build's standard library has no three-way
+  // comparison of strings.
+  bool operator<(const TSourceStamp& other) const {
+    return std::tie(rowKind, file, fullName, origin, startAddressText, size, modified) <
+           std::tie(other.rowKind, other.file, other.fullName, other.origin, other.startAddressText,
+                    other.size, other.modified);
+  }
 };
 
 // The stamp of a row; nothing for the header row, the closing row and rows

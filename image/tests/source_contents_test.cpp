@@ -60,7 +60,8 @@ class RowContentsTest : public ::testing::TestWithParam<ContentsCase> {
 TEST_P(RowContentsTest, SummaryOfTheSource) {
   const ContentsCase& c = GetParam();
   const std::string name = dir_.Name(c.fileName);
-  WriteBytes(name, c.bytes());
+  const Bytes bytes = c.bytes();
+  WriteBytes(name, bytes);
   if (c.row == kMbrRow) {
     table_.SetMbrSource(name);
   } else if (c.row == kBootRow) {
@@ -72,6 +73,8 @@ TEST_P(RowContentsTest, SummaryOfTheSource) {
   const TSourceContents contents = ReadRowContents(table_, c.row, c.startAddress);
   EXPECT_EQ(contents.summary, c.summary);
   EXPECT_EQ(contents.failure, "");
+  // The front ends word a source too short for its structure by its size.
+  EXPECT_EQ(contents.sourceSize, static_cast<std::int64_t>(bytes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "disk/boot_record.h"
+#include "disk/mbr_area.h"
 #include "image/list/fdd_list.h"
 #include "image/writing/boot_area.h"
 #include "model/source_table.h"
@@ -27,17 +28,25 @@ void CopyImageArea(const TSourceOrigin& origin, TOutputFile& output,
   image.Close();
 }
 
-void WriteMbrArea(const TSourceTable& table, TOutputFile& output, std::vector<std::byte>& block) {
+// The MBR area is read whole before it is written, so that the diskette
+// count can be set in it.
+void WriteMbrArea(const TSourceTable& table, TOutputFile& output,
+                  const std::optional<std::uint16_t>& disketteCount) {
   const TSourceRow& mbrRow = table.Row(kMbrRow);
+  TMbrArea area{};
   if (mbrRow.Origin.FromImage()) {
-    CopyImageArea(mbrRow.Origin, output, block);
-    return;
+    TByteReader image(mbrRow.Origin.image);
+    image.ReadAt(OriginOffset(mbrRow.Origin), area);
+    image.Close();
+  } else {
+    // The MBR source's size is not looked at: one under 1024 bytes fails here
+    // with a read past its end.
+    TByteReader mbr(mbrRow.FullName());
+    mbr.ReadExact(area);
+    mbr.Close();
   }
-  // The MBR source's size is not looked at: one under 1024 bytes fails here
-  // with a read past its end.
-  TByteReader mbr(mbrRow.FullName());
-  CopyBytes(mbr, output, kMbrAreaSize, block);
-  mbr.Close();
+  if (disketteCount) SetDisketteCount(area, *disketteCount);
+  output.Write(area);
 }
 
 void WriteBootArea(const TSourceTable& table, TOutputFile& output,
@@ -106,12 +115,13 @@ void PointAtNewImage(TSourceTable& table, const std::vector<int>& rows,
 }
 
 void WriteHddImageContent(TSourceTable& table, TOutputFile& output,
-                          const std::string& startAddressText, TProgressSink& sink) {
+                          const std::string& startAddressText, const TImageOptions& imageOptions,
+                          TProgressSink& sink) {
   sink.ShowStatus(kStatusWriting);
   sink.Yield();
   std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
 
-  WriteMbrArea(table, output, block);
+  WriteMbrArea(table, output, imageOptions.disketteCount);
   sink.SetPosition(1);
   sink.Yield();
 
@@ -162,7 +172,8 @@ std::string SaveListName(const std::string& outputName, const TSourceTable& tabl
 
 std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string& outputName,
                                          const std::string& startAddressText,
-                                         const TListOptions& listOptions, TProgressSink& sink) {
+                                         const TListOptions& listOptions, TProgressSink& sink,
+                                         const TImageOptions& imageOptions) {
   const std::string listName = CheckSaveOutputs(table, outputName, listOptions);
 
   // Known before anything is written: after the commit the old image is gone.
@@ -172,7 +183,7 @@ std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string&
   TOutputFile image(outputName);
   std::optional<TOutputFile> list;
   if (!listName.empty()) list.emplace(listName);
-  WriteHddImageContent(table, image, startAddressText, sink);
+  WriteHddImageContent(table, image, startAddressText, imageOptions, sink);
   if (list) WriteTextLines(*list, FddListLines(outputName, table, listOptions.namesOnly));
 
   // Both files are complete; only the last rename can leave a new image

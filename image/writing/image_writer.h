@@ -31,6 +31,12 @@ struct TListOptions {
   bool namesOnly = true;  // "Только имя файла FDD"
 };
 
+// What a save changes in the sources' bytes: bytes 84h-85h of the MBR area
+// take the diskette count when one is given; nothing else changes.
+struct TImageOptions {
+  std::optional<std::uint16_t> disketteCount;
+};
+
 // The list file's name for this save; empty when no list is written (not
 // asked for, or its name is the image's own, see FddListWouldReplaceImage).
 std::string SaveListName(const std::string& outputName, const TSourceTable& table,
@@ -55,9 +61,10 @@ std::string SaveListName(const std::string& outputName, const TSourceTable& tabl
 // is shorter than its system area fails with "Read beyond end of file"
 // before it is read, and a slot takes at most 803840 bytes of its image.
 // Returns a notice when the list was not written because its name is the
-// image's own.
+// image's own. imageOptions may set the MBR area's diskette count.
 std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string& outputName,
                                          const std::string& startAddressText,
-                                         const TListOptions& listOptions, TProgressSink& sink);
+                                         const TListOptions& listOptions, TProgressSink& sink,
+                                         const TImageOptions& imageOptions = {});
 
 }  // namespace morvane

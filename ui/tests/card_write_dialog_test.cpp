@@ -2,6 +2,7 @@
 // skipped where loop devices cannot be made (not root).
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "devices/mount_table.h"
 #include "disk/boot_record_template.h"
 #include "fixture_files.h"
 #include "private_settings.h"
@@ -129,29 +131,82 @@ class CardWriteDialogTest : public QObject {
     if (!MakeCard()) QSKIP(skipReason_.c_str());
     QCOMPARE(dialog_->findChild<QLineEdit*>("ImageEdit")->text(), QtFileName(imageName_));
     PickCard();
-    ui_.AnswerQuestion(true);
+    dialogs_.AnswerQuestion(true);
     ClickWrite();
-    const std::vector<std::string> expected{
-        "ask " + kCaption + ": Записать " + imageName_ + " (2453504 байт) на " + loop_->Node() +
-            " — " + cardName_ + ", 4 MiB, несъёмный диск?\nРазделов на перезаписываемом месте нет.",
-        "notify Карта записана. " + Counts(kImageBytes, kImageBytes, kImageBytes)};
-    QCOMPARE(ui_.Log(), expected);
+    // The question has No for its default: it is the window's own kind.
+    const std::string question =
+        "ask-no " + kCaption + ": Записать " + imageName_ + " (2453504 байт) на " + loop_->Node() +
+        " — " + cardName_ + ", 4 MiB, несъёмный диск?\nРазделов на перезаписываемом месте нет.";
+    QCOMPARE(dialogs_.Log(), std::vector<std::string>{question});
+    QCOMPARE(ui_.Log(), std::vector<std::string>{"notify Карта записана. " +
+                                                 Counts(kImageBytes, kImageBytes, kImageBytes)});
     QVERIFY(ReadFixture(cardName_) == CardWith(image_));
     QCOMPARE(dialog_->findChild<QProgressBar*>("CardProgress")->value(), 1000);
 
-    ui_.AnswerQuestion(true);
+    dialogs_.AnswerQuestion(true);
     ClickWrite();
     QCOMPARE(ui_.Log().back(), "notify Карта записана. " + Counts(kImageBytes, 0, 0));
-    QVERIFY(dialogs_.Log().empty());
+    QCOMPARE(dialogs_.Log(), (std::vector<std::string>{question, question}));
   }
 
   void aNoWritesNothing() {
     if (!MakeCard()) QSKIP(skipReason_.c_str());
     PickCard();
-    ui_.AnswerQuestion(false);
+    dialogs_.AnswerQuestion(false);
     ClickWrite();
-    QCOMPARE(ui_.Log().size(), std::size_t{1});
+    QCOMPARE(dialogs_.Log().size(), std::size_t{1});
+    QVERIFY(ui_.Log().empty());
     QVERIFY(ReadFixture(cardName_) == card_);
+  }
+
+  // A disk with a mounted file system is listed with the mark and cannot be
+  // chosen; Write then asks for a card.
+  void aMountedDiskIsMarkedAndCannotBeChosen() {
+    if (!MakeCard()) QSKIP(skipReason_.c_str());
+    if (std::string why = TMountedFileSystem::WhyUnavailable(); !why.empty()) QSKIP(why.c_str());
+    std::filesystem::create_directory(dir_.filePath("mnt").toStdString());
+    TMountedFileSystem mount(loop_->Node(), dir_.filePath("mnt").toStdString());
+    dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(true);
+    const int row = RowOf(*List(), loop_->Node());
+    QVERIFY(row >= 0);
+    QListWidgetItem* item = List()->item(row);
+    QVERIFY2(item->text().startsWith(QtFileName(loop_->Node()) +
+                                     " (смонтирован: " + dir_.filePath("mnt") + ") — "),
+             qPrintable(item->text()));
+    QVERIFY(item->toolTip().endsWith("Выбрать нельзя: сначала отмонтируйте."));
+    QVERIFY(!(item->flags() & Qt::ItemIsEnabled));
+    QVERIFY(!(item->flags() & Qt::ItemIsSelectable));
+    List()->setCurrentRow(row);
+    ClickWrite();
+    QCOMPARE(ui_.Log(), std::vector<std::string>{"notify Выберите карту в списке."});
+    QVERIFY(dialogs_.Log().empty());
+  }
+
+  // The disk the machine runs from is marked as the system disk. It is only
+  // looked at, never opened.
+  void theSystemDiskIsMarked() {
+    std::string rootSource;
+    for (const TMountEntry& entry : ReadMountTable()) {
+      if (entry.mountPoint == "/" && entry.source.starts_with("/dev/")) rootSource = entry.source;
+    }
+    if (rootSource.empty() || !QFileInfo(QtFileName(rootSource)).exists()) {
+      QSKIP("the root file system is on no block device here");
+    }
+    dialog_ = std::make_unique<TCardWriteDialog>(ui_, dialogs_, std::string());
+    dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(true);
+    int marked = 0;
+    for (int row = 0; row < List()->count(); ++row) {
+      QListWidgetItem* item = List()->item(row);
+      const std::string node = CoreFileName(item->data(Qt::UserRole).toString());
+      // The root's device is the disk itself or one of its partitions.
+      if (!rootSource.starts_with(node)) continue;
+      ++marked;
+      QVERIFY2(item->text().startsWith(QtFileName(node) + " (системный диск, смонтирован: /"),
+               qPrintable(item->text()));
+      QVERIFY(!(item->flags() & Qt::ItemIsEnabled));
+    }
+    if (marked == 0) QSKIP("the root's disk is not listed here (no medium size)");
+    QCOMPARE(marked, 1);
   }
 
   void refusals_data() {
@@ -175,18 +230,22 @@ class CardWriteDialogTest : public QObject {
     QFETCH(QString, notice);
     if (!MakeCard(cardSize)) QSKIP(skipReason_.c_str());
     std::unique_ptr<TMountedFileSystem> mount;
+    // The list offers fixed disks; the box decides whether they may be written.
+    dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(true);
+    const int row = RowOf(*List(), loop_->Node());
+    QVERIFY(row >= 0);
+    List()->setCurrentRow(row);
+    // Mounted after it was listed (and so could be chosen), the card is
+    // still refused when it is written.
     if (mounted) {
       if (std::string why = TMountedFileSystem::WhyUnavailable(); !why.empty()) QSKIP(why.c_str());
       std::filesystem::create_directory(dir_.filePath("mnt").toStdString());
       mount =
           std::make_unique<TMountedFileSystem>(loop_->Node(), dir_.filePath("mnt").toStdString());
     }
+    // The card as it is before the write (a file system made and mounted
+    // on it included).
     const QByteArray before = ReadFixture(cardName_);
-    // The list offers fixed disks; the box decides whether they may be written.
-    dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(true);
-    const int row = RowOf(*List(), loop_->Node());
-    QVERIFY(row >= 0);
-    List()->setCurrentRow(row);
     dialog_->findChild<QCheckBox*>("FixedDisks")->blockSignals(true);
     dialog_->findChild<QCheckBox*>("FixedDisks")->setChecked(fixedToo);
     ClickWrite();
@@ -211,7 +270,7 @@ class CardWriteDialogTest : public QObject {
   void theStopButtonStopsBetweenBlocks() {
     if (!MakeCard()) QSKIP(skipReason_.c_str());
     PickCard();
-    ui_.AnswerQuestion(true);
+    dialogs_.AnswerQuestion(true);
     auto* stop = dialog_->findChild<QPushButton*>("StopButton");
     QVERIFY(!stop->isEnabled());
     // Stop is pressed once the first block is through.

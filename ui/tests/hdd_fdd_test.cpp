@@ -8,11 +8,13 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "testing/scripted_user_interface.h"
 #include "ui/about_box.h"
 #include "ui/hdd_fdd.h"
+#include "ui/help_guide.h"
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
 #include "window_fixture.h"
@@ -113,6 +116,8 @@ class HddFddTest : public QObject, protected testing::TWindowFixture {
   void controlPlaces_data();
   void controlPlaces();
   void progressBarFollowsTheWindow();
+  void gridColumns_data();
+  void gridColumns();
   void actions_data();
   void actions();
   void menusAndToolBar();
@@ -127,7 +132,8 @@ class HddFddTest : public QObject, protected testing::TWindowFixture {
   void newLeavesTheOtherControls();
   void exitCommand_data();
   void exitCommand();
-  void closingByTheFrameAsksNothing();
+  void closingByTheFrame_data();
+  void closingByTheFrame();
   void saveListOptionGovernsNamesOnly();
   void windowShortcuts_data();
   void windowShortcuts();
@@ -152,6 +158,14 @@ class HddFddTest : public QObject, protected testing::TWindowFixture {
   void listThatCannotBeWrittenRefusesTheSave();
   void nothingChangesDuringAWrite();
   void closeDuringAWriteWaitsForItsEnd();
+  void captionNamesTheImage();
+  void openTellsWhatItOpened();
+  void fileOnTheCommandLine_data();
+  void fileOnTheCommandLine();
+  void dialogTitles();
+  void moveActionsWhereTheRowCanMove_data();
+  void moveActionsWhereTheRowCanMove();
+  void guideIsBundled();
 
  private:
   template <typename T>
@@ -361,11 +375,75 @@ void HddFddTest::progressBarFollowsTheWindow() {
   QTRY_COMPARE(Control<QProgressBar>("PrBar")->geometry(), QRect(0, 532, 899, 17));
   QCOMPARE(Control<QProgressBar>("PrBar")->geometry().bottom() + 1,
            Control<QStatusBar>("StatusBar")->geometry().top() - window_->menuBar()->height());
-  // The grid's place keeps its corner and width and grows downwards with the
-  // window; the grid takes the growth, the file list keeps its height.
-  QCOMPARE(Control<QWidget>("SourceSplitter")->geometry(), QRect(8, 40, 537, 485));
+  // The grid's place keeps its corner and takes the window's growth in both
+  // directions; the grid takes the height, the file list keeps its own. The
+  // controls at the right move with the window's right edge.
+  QCOMPARE(Control<QWidget>("SourceSplitter")->geometry(), QRect(8, 40, 707, 485));
   QCOMPARE(Grid()->height(), gridHeight + 100);
+  QCOMPARE(Control<QCheckBox>("CBox1")->geometry(), QRect(722, 240, 177, 17));
+  QCOMPARE(Control<QComboBox>("CBox_Adr")->pos(), QPoint(818, 192));
+  for (const char* name : {"Label1", "Label2", "Label3", "Label4", "CBox2"}) {
+    QVERIFY2(Control<QWidget>(name)->x() == 722, name);
+  }
+  // Back at the starting size everything is where it started.
+  window_->resize(730, window_->height() - 100);
+  QTRY_COMPARE(Control<QWidget>("SourceSplitter")->geometry(), QRect(8, 40, 537, 385));
   QCOMPARE(Control<QCheckBox>("CBox1")->geometry(), QRect(552, 240, 177, 17));
+  QCOMPARE(Control<QComboBox>("CBox_Adr")->pos(), QPoint(648, 192));
+}
+
+void HddFddTest::gridColumns_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<bool>("scrollsSideways");
+  // At the starting size the first three columns keep their widths and the
+  // contents column its least; from 1000 pixels on every column shows whole.
+  QTest::newRow("starting size") << 730 << true;
+  QTest::newRow("1000 pixels") << 1000 << false;
+  QTest::newRow("1300 pixels") << 1300 << false;
+}
+
+void HddFddTest::gridColumns() {
+  QFETCH(int, width);
+  QFETCH(bool, scrollsSideways);
+  // An opened image: its boot area has the longest words of the column.
+  ChooseEverything();
+  const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  ui_->PickFiles({imageName});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QVERIFY(Cell(kBootRow, 3).startsWith("образ HDD, адрес 0100h"));
+  window_->resize(width, window_->height());
+  QTRY_COMPARE(window_->width(), width);
+  QTRY_COMPARE(Grid()->width(), 537 + width - 730);
+  QCOMPARE(Grid()->columnWidth(0), 60);
+  QCOMPARE(Grid()->columnWidth(1), 161);
+  QCOMPARE(Grid()->columnWidth(2), 283);
+  const int viewport = Grid()->viewport()->width();
+  const int contents = Grid()->columnWidth(3);
+  // The contents column takes what the others leave, and never less than
+  // enough for a few words.
+  QCOMPARE(contents, std::max(240, viewport - 504));
+  QCOMPARE(Grid()->horizontalScrollBar()->maximum() > 0, scrollsSideways);
+  if (!scrollsSideways) {
+    // The longest cell of the column fits it, so nothing hides behind an
+    // ellipsis.
+    int longest = 0;
+    for (int row = 1; row < Grid()->model()->rowCount(); ++row) {
+      longest = std::max(longest, Grid()->fontMetrics().horizontalAdvance(Cell(row, 3)));
+    }
+    QVERIFY2(longest > 0 && longest + 8 <= contents,
+             qPrintable(QStringLiteral("%1 in %2").arg(longest).arg(contents)));
+  }
+  // Every cell's whole text is in its tooltip, however narrow its column; the
+  // directory of an image's row is the image and its area, told in words.
+  const QAbstractItemModel* grid = Grid()->model();
+  QCOMPARE(grid->index(kBootRow, 1).data(Qt::ToolTipRole).toString(),
+           QStringLiteral("os.rom\nBoot образа ") + QtFileName(imageName));
+  QCOMPARE(grid->index(kBootRow, 2).data(Qt::ToolTipRole).toString(),
+           QStringLiteral("Boot образа ") + QtFileName(imageName));
+  QCOMPARE(grid->index(kBootRow, 3).data(Qt::ToolTipRole).toString(),
+           grid->index(kBootRow, 3).data().toString());
 }
 
 void HddFddTest::actions_data() {
@@ -399,11 +477,14 @@ void HddFddTest::actions_data() {
                       << "Удалить" << QKeySequence(Qt::Key_Delete) << "Удалить текущий"
                       << "Удалить текущий";
   QTest::newRow("MoveFddUp") << "MoveFddUp"
-                             << "Move up" << QKeySequence("Ctrl+Up") << "Move up"
-                             << "Move the FDD image one row up";
+                             << "Переместить вверх" << QKeySequence("Ctrl+Up") << "Вверх"
+                             << "Переместить образ FDD на строку выше";
   QTest::newRow("MoveFddDown") << "MoveFddDown"
-                               << "Move down" << QKeySequence("Ctrl+Down") << "Move down"
-                               << "Move the FDD image one row down";
+                               << "Переместить вниз" << QKeySequence("Ctrl+Down") << "Вниз"
+                               << "Переместить образ FDD на строку ниже";
+  QTest::newRow("HelpContents1") << "HelpContents1"
+                                 << "Справка" << QKeySequence(Qt::Key_F1) << "Справка"
+                                 << "Краткое руководство по окну программы";
 }
 
 void HddFddTest::actions() {
@@ -436,17 +517,18 @@ void HddFddTest::menusAndToolBar() {
   for (QAction* entry : Control<QMenu>("File1")->actions()) {
     fileEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
   }
-  QCOMPARE(fileEntries,
-           (QStringList{"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileWriteCard1", "-",
-                        "FileExit1"}));
+  QCOMPARE(fileEntries, (QStringList{"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1",
+                                     "FileWriteCard1", "-", "FileExit1"}));
   QVERIFY(Control<QMenu>("Edit1")->actions().isEmpty());
-  QCOMPARE(Control<QMenu>("Help1")->actions(), QList<QAction*>{Control<QAction>("HelpAbout1")});
+  QCOMPARE(Control<QMenu>("Help1")->actions(),
+           (QList<QAction*>{Control<QAction>("HelpContents1"), Control<QAction>("HelpAbout1")}));
   QStringList popupEntries;
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) {
     popupEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
   }
   QCOMPARE(popupEntries,
-           (QStringList{"N2", "N3", "-", "MoveFddUp", "MoveFddDown", "-", "ExtractFloppy"}));
+           (QStringList{"N2", "N3", "-", "MoveFddUp", "MoveFddDown", "-", "ExtractFloppy",
+                        "NewCard"}));
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) QVERIFY(entry->icon().isNull());
 
   auto* toolBar = Control<QToolBar>("ToolBar1");
@@ -577,7 +659,10 @@ void HddFddTest::openDeleteSave() {
     QCOMPARE(Cell(row, 1), files[row - 1]);
     QCOMPARE(Cell(row, 2), origins[row - 1]);
   }
+  // A cell's tip holds its whole text, and where an image's row comes from.
   QCOMPARE(Grid()->model()->index(kFirstFddRow + 1, 1).data(Qt::ToolTipRole).toString(),
+           QStringLiteral("b.fdd\nСлот 2 образа ") + card);
+  QCOMPARE(Grid()->model()->index(kFirstFddRow + 1, 2).data(Qt::ToolTipRole).toString(),
            QStringLiteral("Слот 2 образа ") + card);
   QVERIFY(!window_->Table().Modified());
   for (const char* label : {"Label1", "Label2", "Label3"}) {
@@ -723,12 +808,27 @@ void HddFddTest::exitCommand() {
   QCOMPARE(Cell(1, 1), modified ? QStringLiteral("mbr.img") : QString());
 }
 
-void HddFddTest::closingByTheFrameAsksNothing() {
-  Choose(kMbrRow, {mbrName_});
-  QVERIFY(window_->Table().Modified());
-  QVERIFY(window_->close());
-  QVERIFY(!window_->isVisible());
-  QCOMPARE(Log(), Lines{"open " + kMbrFilter});
+void HddFddTest::closingByTheFrame_data() {
+  exitCommand_data();
+}
+
+// The close box, Close in the system menu and Alt+F4 all ask for a close of
+// the window, which asks as Exit does: unsaved changes were lost without a
+// question before.
+void HddFddTest::closingByTheFrame() {
+  QFETCH(bool, modified);
+  QFETCH(bool, answer);
+  QFETCH(bool, asks);
+  QFETCH(bool, closes);
+  if (modified) Choose(kMbrRow, {mbrName_});
+  const std::size_t before = Log().size();
+  if (asks) ui_->AnswerQuestion(answer);
+  QCOMPARE(window_->close(), closes);
+  QCOMPARE(Log().size(), before + (asks ? 1 : 0));
+  if (asks) QCOMPARE(Log().back(), kAskExit);
+  QCOMPARE(window_->isVisible(), !closes);
+  QCOMPARE(window_->Table().Modified(), modified);
+  QCOMPARE(Cell(1, 1), modified ? QStringLiteral("mbr.img") : QString());
 }
 
 void HddFddTest::saveListOptionGovernsNamesOnly() {
@@ -947,7 +1047,8 @@ void HddFddTest::onlyThisGridsRowsAreDropped() {
   const std::unique_ptr<QMimeData> foreignRow(otherGrid.RowDragData(4));
   QMimeData noNumber;
   noNumber.setData(QLatin1String(TSourceGrid::kRowMimeType), QByteArray("x"));
-  for (const QMimeData* data : {static_cast<const QMimeData*>(foreignRow.get()), static_cast<const QMimeData*>(&noNumber)}) {
+  for (const QMimeData* data : {static_cast<const QMimeData*>(foreignRow.get()),
+                                static_cast<const QMimeData*>(&noNumber)}) {
     QVERIFY(!grid->DraggedRow(data));
     QDragEnterEvent enter(onFirst, Qt::MoveAction, data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(Grid()->viewport(), &enter);
@@ -1241,9 +1342,13 @@ void HddFddTest::nothingChangesDuringAWrite() {
     QVERIFY2(Control<QWidget>(name)->isEnabled(), name);
   }
   for (const char* name : {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileExit1",
-                           "HelpAbout1", "N2", "N3", "MoveFddUp", "MoveFddDown"}) {
+                           "HelpAbout1", "N2", "N3"}) {
     QVERIFY2(Control<QAction>(name)->isEnabled(), name);
   }
+  // The first of two FDD rows is current: it can move down, not up.
+  QCOMPARE(CurrentRow(), kFirstFddRow);
+  QVERIFY(!Control<QAction>("MoveFddUp")->isEnabled());
+  QVERIFY(Control<QAction>("MoveFddDown")->isEnabled());
 }
 
 void HddFddTest::closeDuringAWriteWaitsForItsEnd() {
@@ -1270,6 +1375,164 @@ void HddFddTest::closeDuringAWriteWaitsForItsEnd() {
   QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
   QVERIFY(!window_->Table().Modified());
   QVERIFY(Log().size() == 3);
+}
+
+void HddFddTest::captionNamesTheImage() {
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
+  ChooseEverything();
+  // Nothing opened or saved yet: no name and no mark, changes or not.
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
+  QVERIFY(!window_->isWindowModified());
+
+  const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane — card.hdd[*]"));
+  QVERIFY(!window_->isWindowModified());
+  QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — card.hdd"));
+
+  // A change marks it; a save clears the mark again.
+  ClickCell(kFirstFddRow, 1);
+  ui_->AnswerQuestion(true);
+  QTest::keyClick(Grid(), Qt::Key_Delete);
+  QVERIFY(window_->isWindowModified());
+  QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — card.hdd*"));
+  const std::string other = CoreFileName(dir_->filePath("other.hdd"));
+  dialogs_->AnswerSave(other);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — other.hdd"));
+
+  // New forgets the image; Open names the opened one.
+  QTest::keyClick(Grid(), Qt::Key_N, Qt::ControlModifier);
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
+  ui_->PickFiles({imageName});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — card.hdd"));
+  QVERIFY(ui_->AllAnswersUsed());
+}
+
+void HddFddTest::openTellsWhatItOpened() {
+  ChooseEverything();
+  const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
+  ui_->PickFiles({imageName});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Образ открыт: card.hdd"));
+  QCOMPARE(Panel(2)->toolTip(), "Образ открыт: " + QtFileName(imageName));
+  // The list beside it opens the same image, told as a list.
+  const std::string listName = CoreFileName(dir_->filePath("card.txt"));
+  ui_->PickFiles({listName});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Список открыт: card.txt"));
+  // A cancelled Open leaves the panel as it was.
+  ui_->CancelDialog();
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Список открыт: card.txt"));
+  QVERIFY(ui_->AllAnswersUsed());
+}
+
+void HddFddTest::fileOnTheCommandLine_data() {
+  QTest::addColumn<QStringList>("files");  // names in the test's directory
+  QTest::addColumn<int>("rows");           // the grid's rows afterwards
+  QTest::addColumn<QString>("notice");     // {dir} for the directory
+  QTest::newRow("an image") << QStringList{"card.hdd"} << 6 << QString();
+  QTest::newRow("its list") << QStringList{"card.txt"} << 6 << QString();
+  QTest::newRow("a second file is refused")
+      << QStringList{"card.hdd", "a.fdd"} << 6
+      << "Morvane открывает один файл. НЕ открыты:\n{dir}/a.fdd";
+  QTest::newRow("no image") << QStringList{"a.fdd"} << 4 << "{dir}/a.fdd";
+}
+
+void HddFddTest::fileOnTheCommandLine() {
+  QFETCH(QStringList, files);
+  QFETCH(int, rows);
+  QFETCH(QString, notice);
+  ChooseEverything();
+  dialogs_->AnswerSave(CoreFileName(dir_->filePath("card.hdd")));
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  // An empty table, as the program starts, and the files of its command line.
+  QTest::keyClick(Grid(), Qt::Key_N, Qt::ControlModifier);
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
+  const std::size_t before = Log().size();
+  QStringList paths;
+  for (const QString& file : files) paths << dir_->filePath(file);
+  window_->OpenFiles(paths);
+  QCOMPARE(Grid()->model()->rowCount(), rows);
+  QVERIFY(!window_->Table().Modified());
+  if (notice.isEmpty()) {
+    QCOMPARE(Log().size(), before);
+  } else {
+    QCOMPARE(Log().size(), before + 1);
+    const QString shown = QtText(Log().back());
+    notice.replace("{dir}", dir_->path());
+    QVERIFY2(shown.startsWith("notify ") && shown.contains(notice), qPrintable(shown));
+  }
+  if (rows == 6) QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — card.hdd"));
+}
+
+void HddFddTest::dialogTitles() {
+  // The open dialog is titled for what it chooses.
+  Choose(kMbrRow, {mbrName_});
+  Choose(kBootRow, {osName_});
+  Choose(kFirstFddRow, {floppyAName_});
+  ui_->AnswerQuestion(true);  // the changes may go
+  ui_->CancelDialog();
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QStringList titles;
+  for (const TOpenDialogState& dialog : ui_->SeenDialogs()) titles << QtText(dialog.title);
+  QCOMPARE(titles,
+           (QStringList{"Источник MBR", "Источник BOOT", "Образы FDD", "Открыть образ HDD"}));
+}
+
+void HddFddTest::moveActionsWhereTheRowCanMove_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<bool>("up");
+  QTest::addColumn<bool>("down");
+  // Three FDD rows, 3 to 5; the closing row is 6.
+  QTest::newRow("MBR row") << int{kMbrRow} << false << false;
+  QTest::newRow("boot row") << int{kBootRow} << false << false;
+  QTest::newRow("first FDD row") << 3 << false << true;
+  QTest::newRow("middle FDD row") << 4 << true << true;
+  QTest::newRow("last FDD row") << 5 << true << false;
+  QTest::newRow("closing row") << 6 << false << false;
+}
+
+void HddFddTest::moveActionsWhereTheRowCanMove() {
+  QFETCH(int, row);
+  QFETCH(bool, up);
+  QFETCH(bool, down);
+  Choose(kFirstFddRow, {floppyAName_, floppyBName_, floppyAName_});
+  ClickCell(row, 1);
+  QCOMPARE(CurrentRow(), row);
+  QCOMPARE(Control<QAction>("MoveFddUp")->isEnabled(), up);
+  QCOMPARE(Control<QAction>("MoveFddDown")->isEnabled(), down);
+  // Ctrl+Up and Ctrl+Down where the row cannot move change nothing, not even
+  // the current row.
+  const QStringList order = FddOrder();
+  Grid()->setFocus();
+  if (!up) QTest::keyClick(Grid(), Qt::Key_Up, Qt::ControlModifier);
+  if (!down) QTest::keyClick(Grid(), Qt::Key_Down, Qt::ControlModifier);
+  QCOMPARE(CurrentRow(), row);
+  QCOMPARE(FddOrder(), order);
+}
+
+void HddFddTest::guideIsBundled() {
+  QVERIFY(!window_->findChild<THelpGuide*>());
+  QTest::keyClick(Grid(), Qt::Key_F1);
+  auto* guide = window_->findChild<THelpGuide*>(QStringLiteral("HelpGuide"));
+  QVERIFY(guide);
+  QTRY_VERIFY(guide->isVisible());
+  QCOMPARE(guide->windowTitle(), QStringLiteral("Справка"));
+  QVERIFY(QFile::exists(QLatin1String(THelpGuide::kGuideResource)));
+  // The guide itself, in Russian, not the notice of a missing one.
+  const QString text = guide->Text();
+  QVERIFY2(text.contains("Записать на карту") && text.contains("Ctrl+S"), qPrintable(text));
+  // The main window still takes input beside it.
+  QVERIFY(!guide->isModal());
+  Control<QAction>("HelpContents1")->trigger();
+  QCOMPARE(window_->findChildren<THelpGuide*>().size(), 1);
 }
 
 QTEST_MAIN(HddFddTest)

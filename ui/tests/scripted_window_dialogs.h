@@ -1,7 +1,8 @@
 #pragma once
 
-// The save dialog and the error box for window tests: scripted answers, and
-// a log of what was shown, in order: "save", "error <text>".
+// The save dialog, the error box and the window's own questions for window
+// tests: scripted answers, and a log of what was shown, in order: "save",
+// "error <text>", "ask-no <caption>: <text>", "warnings <question>".
 
 #include <deque>
 #include <functional>
@@ -48,12 +49,59 @@ class TScriptedWindowDialogs : public TWindowDialogs {
 
   void ShowError(const std::string& text) override { log_.push_back("error " + text); }
 
+  // The answers to AskDefaultNo and AnswerSourceWarnings, in order.
+  void AnswerQuestion(bool yes) { answers_.push_back(yes ? kYes : kNo); }
+  // Yes to the save's warnings with the diskette count raised.
+  void AnswerRaisingCount() { answers_.push_back(kYesRaising); }
+
+  bool AskDefaultNo(const std::string& caption, const std::string& text) override {
+    log_.push_back("ask-no " + caption + ": " + text);
+    return NextAnswer(text) != kNo;
+  }
+
+  // Logs "warnings QUESTION", with "\n[ ] OFFER" for a raise offered.
+  TWarningsAnswer AnswerSourceWarnings(const std::string& question,
+                                       const std::string& raiseCountOffer) override {
+    log_.push_back("warnings " + question +
+                   (raiseCountOffer.empty() ? std::string() : "\n[ ] " + raiseCountOffer));
+    const int answer = NextAnswer(question);
+    if (answer == kYesRaising && raiseCountOffer.empty()) {
+      throw std::logic_error("no raise of the diskette count was offered: " + question);
+    }
+    if (answer == kNo) return TWarningsAnswer::kCancel;
+    return answer == kYes ? TWarningsAnswer::kSave : TWarningsAnswer::kSaveRaisingCount;
+  }
+
+  // The answers to RunNewCardDialog, in order; nothing is a cancel.
+  void AnswerNewCard(std::optional<TNewCard> card) { newCards_.push_back(std::move(card)); }
+  // Logs "new card N", N the count offered.
+  std::optional<TNewCard> RunNewCardDialog(int offeredDiskettes) override {
+    log_.push_back("new card " + std::to_string(offeredDiskettes));
+    if (newCards_.empty()) throw std::logic_error("unscripted new card dialog");
+    std::optional<TNewCard> card = newCards_.front();
+    newCards_.pop_front();
+    return card;
+  }
+
   const std::vector<std::string>& Log() const { return log_; }
   // The name each save dialog offered (empty: the name last chosen).
   const std::vector<std::string>& Offers() const { return offers_; }
 
  private:
+  static constexpr int kNo = 0;
+  static constexpr int kYes = 1;
+  static constexpr int kYesRaising = 2;
+
+  int NextAnswer(const std::string& text) {
+    if (answers_.empty()) throw std::logic_error("unscripted question: " + text);
+    const int answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
   std::deque<std::optional<std::string>> saves_;
+  std::deque<int> answers_;
+  std::deque<std::optional<TNewCard>> newCards_;
   std::vector<std::function<void()>> saveHooks_;
   std::vector<std::string> log_;
   std::vector<std::string> offers_;

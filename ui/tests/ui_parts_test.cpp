@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,7 +12,10 @@
 #include "private_settings.h"
 #include "ui/application_title.h"
 #include "ui/hints.h"
+#include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
+#include "ui/source_warnings_box.h"
+#include "ui/warning_texts.h"
 
 using namespace morvane;
 
@@ -107,6 +111,93 @@ class UiPartsTest : public QObject {
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.defaultButton, QMessageBox::Yes);
+  }
+
+  // The card's question: Yes and No with No the default, so that Enter keeps
+  // the card as it is.
+  void questionDefaultNo_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+  }
+  void questionDefaultNo() {
+    QFETCH(bool, yes);
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    const TSeenBox& box = AnswerNextBox(yes ? QMessageBox::Yes : QMessageBox::No);
+    QCOMPARE(ui.AskDefaultNo("Записать на карту", "Записать card.hdd на /dev/sdz?"), yes);
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Записать на карту"));
+    QCOMPARE(box.text, QStringLiteral("Записать card.hdd на /dev/sdz?"));
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+  }
+
+  // The save's warnings are a question of their own, which can take a check
+  // box below its list.
+  void sourceWarningsQuestion() {
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    const TSeenBox& box = AnswerNextBox(QMessageBox::No);
+    const std::string question =
+        "Источники образа:\n\nMBR cf.img: не каталог <b>\n\nЗаписать образ HDD?";
+    QCOMPARE(ui.AnswerSourceWarnings(question, {}), TWarningsAnswer::kCancel);
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Внимание!"));
+    QCOMPARE(box.text, QtText(question));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::Yes);
+    QCOMPARE(box.textFormat, Qt::PlainText);
+    QVERIFY(box.isWarningsBox);
+
+    TSourceWarningsBox withCheckBox(QStringLiteral("Источники образа:"));
+    withCheckBox.setCheckBox(new QCheckBox(QStringLiteral("флажок")));
+    QVERIFY(withCheckBox.checkBox());
+  }
+
+  // The offer to raise the diskette count is a check box, unchecked at
+  // first; it counts only with Yes.
+  void raiseCountOffer_data() {
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << false << true << int(TWarningsAnswer::kSave);
+    QTest::newRow("checked, Yes") << true << true << int(TWarningsAnswer::kSaveRaisingCount);
+    QTest::newRow("checked, No") << true << false << int(TWarningsAnswer::kCancel);
+  }
+  void raiseCountOffer() {
+    QFETCH(bool, check);
+    QFETCH(bool, yes);
+    QFETCH(int, answer);
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    QString offered;
+    bool checkedAtFirst = true;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box || !box->checkBox()) return;
+      offered = box->checkBox()->text();
+      checkedAtFirst = box->checkBox()->isChecked();
+      box->checkBox()->setChecked(check);
+      box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QCOMPARE(int(ui.AnswerSourceWarnings("Источники образа:", RaiseCountOfferText(42))), answer);
+    QCOMPARE(offered, QStringLiteral("Поднять число дискет в MBR до числа FDD (42)"));
+    QVERIFY(!checkedAtFirst);
+  }
+
+  void dialogTitles() {
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    TOpenDialogState state;
+    state.title = "Источник MBR";
+    QStringList titles;
+    for (int i = 0; i < 3; ++i) {
+      WhenModal([&titles](QWidget* modal) {
+        if (modal) titles << modal->windowTitle();
+      });
+      if (i == 0) QVERIFY(!ui.RunOpenDialog(state));
+      if (i == 1) QCOMPARE(ui.RunSaveDialog(std::string()), std::nullopt);
+      if (i == 2) QCOMPARE(ui.RunFloppySaveDialog(std::string()), std::nullopt);
+    }
+    QCOMPARE(titles, (QStringList{"Источник MBR", "Сохранить образ HDD", "Извлечь дискету"}));
   }
 
   void notice() {
@@ -232,6 +323,8 @@ class UiPartsTest : public QObject {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QPoint offCentre;  // of the box's centre from the screen's
+    Qt::TextFormat textFormat = Qt::AutoText;
+    bool isWarningsBox = false;
   };
 
   // Answers the next message box with the button and records what it showed.
@@ -246,6 +339,8 @@ class UiPartsTest : public QObject {
       seenBox_.icon = box->icon();
       seenBox_.buttons = box->standardButtons();
       seenBox_.defaultButton = box->standardButton(box->defaultButton());
+      seenBox_.textFormat = box->textFormat();
+      seenBox_.isWarningsBox = qobject_cast<TSourceWarningsBox*>(box) != nullptr;
       seenBox_.offCentre =
           box->frameGeometry().center() - box->screen()->availableGeometry().center();
       box->button(answer)->click();

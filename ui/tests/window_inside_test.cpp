@@ -96,6 +96,8 @@ class WindowInsideTest : public QObject, protected testing::TWindowFixture {
   void filesTakenWhereDropped();
   void droppedImageAsksToOpen();
   void extractFloppy();
+  void newCard_data();
+  void newCard();
 
  private:
   QTableView* FileList() const {
@@ -134,19 +136,30 @@ void WindowInsideTest::contentsColumn_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("shown");
   QTest::newRow("MBR of a prepared card")
-      << kMbrRow << "cf.img" << CardMbr(155) << "CHS 498/16/63, 155 diskettes";
+      << kMbrRow << "cf.img" << CardMbr(155) << "CHS 498/16/63, 155 дискет";
+  QTest::newRow("MBR of a card of one diskette")
+      << kMbrRow << "cf.img" << CardMbr(1) << "CHS 498/16/63, 1 дискета";
+  QTest::newRow("MBR of a card of 42 diskettes")
+      << kMbrRow << "cf.img" << CardMbr(42) << "CHS 498/16/63, 42 дискеты";
   QTest::newRow("MBR of a blank card")
-      << kMbrRow << "cf.img" << CardMbr(0) << "CHS 498/16/63, not a prepared card";
+      << kMbrRow << "cf.img" << CardMbr(0) << "CHS 498/16/63, карта не подготовлена";
+  QTest::newRow("too short for an MBR")
+      << kMbrRow << "cf.img" << PatternBytes(100, 1) << "слишком короток для MBR: 100 байт";
   QTest::newRow("boot floppy") << kBootRow << "boot.fdd" << Floppy({})
-                               << "floppy system area, load 0100h, 9 KiB read, record valid";
+                               << "дискета, адрес 0100h, 9 КиБ, запись верна";
+  QTest::newRow("boot floppy the ROM gives up on")
+      << kBootRow << "boot.fdd" << Floppy({}, 0xE5)
+      << "дискета, адрес 0100h, ПЗУ не загрузит (E5h), запись верна";
   QTest::newRow("OS file") << kBootRow << "os.rom" << PatternBytes(8192, 2)
-                           << "OS file, 8192 bytes, load 0100h, 9 KiB read";
-  QTest::newRow("floppy with files")
-      << kFirstFddRow << "game.fdd" << Floppy(kThreeFiles) << "3 files, 20 KiB used, 756 KiB free";
+                           << "файл OS, 8192 байта, адрес 0100h, 9 КиБ";
+  QTest::newRow("floppy with files") << kFirstFddRow << "game.fdd" << Floppy(kThreeFiles)
+                                     << "3 файла, занято 20 КиБ, свободно 756 КиБ";
   QTest::newRow("damaged floppy") << kFirstFddRow << "bad.fdd" << Floppy(kDamaged)
-                                  << "damaged: 3 files, 4 KiB used, 772 KiB free";
+                                  << "повреждён: 3 файла, занято 4 КиБ, свободно 772 КиБ";
   QTest::newRow("no МикроДос floppy")
-      << kFirstFddRow << "junk.fdd" << PatternBytes(839680, 7) << "not a МикроДос directory";
+      << kFirstFddRow << "junk.fdd" << PatternBytes(839680, 7) << "не каталог МикроДос";
+  QTest::newRow("too short for a directory")
+      << kFirstFddRow << "tiny.fdd" << PatternBytes(41000, 7) << "нет каталога: 41000 байт";
 }
 
 void WindowInsideTest::contentsColumn() {
@@ -154,7 +167,12 @@ void WindowInsideTest::contentsColumn() {
   QFETCH(QString, fileName);
   QFETCH(QByteArray, bytes);
   QFETCH(QString, shown);
+  // A source too short for its kind is taken after the choose command's
+  // question.
+  const bool doubtful = bytes.size() < 1024 || (row >= kFirstFddRow && bytes.size() < 819200);
+  if (doubtful) ui_->AnswerQuestion(true);
   Choose(row, {Fixture(fileName, bytes)});
+  QVERIFY(ui_->AllAnswersUsed());
   QCOMPARE(Cell(row, kContents), shown);
   // The cell's tip holds all of its words, however narrow the column.
   QCOMPARE(Grid()->model()->index(row, kContents).data(Qt::ToolTipRole).toString(), shown);
@@ -178,7 +196,8 @@ void WindowInsideTest::contentsAreReadOncePerChange() {
   Grid()->setFocus();
   QTest::keyClick(Grid(), Qt::Key_Delete);
   QCOMPARE(Cell(kFirstFddRow, 1), QStringLiteral("b.fdd"));
-  QCOMPARE(Cell(kFirstFddRow, kContents), QStringLiteral("0 files, 0 KiB used, 776 KiB free"));
+  QCOMPARE(Cell(kFirstFddRow, kContents),
+           QStringLiteral("0 файлов, занято 0 КиБ, свободно 776 КиБ"));
   QCOMPARE(window_->Contents().ReadCount(), reads);
   // A file changed while another program had the focus is read again when
   // the window is active again; the others are not.
@@ -188,7 +207,7 @@ void WindowInsideTest::contentsAreReadOncePerChange() {
   QApplication::sendEvent(window_.get(), &activate);
   QCOMPARE(window_->Contents().ReadCount(), reads + 1);
   QCOMPARE(Cell(kFirstFddRow, kContents),
-           QStringLiteral("damaged: 3 files, 4 KiB used, 772 KiB free"));
+           QStringLiteral("повреждён: 3 файла, занято 4 КиБ, свободно 772 КиБ"));
 }
 
 void WindowInsideTest::fileListShowsTheCurrentRow() {
@@ -199,7 +218,7 @@ void WindowInsideTest::fileListShowsTheCurrentRow() {
   ClickCell(kFirstFddRow, 1);
   QAbstractItemModel* list = FileList()->model();
   QCOMPARE(list->columnCount(), 4);
-  const QStringList headers{"User", "Name", "Size", "Attributes"};
+  const QStringList headers{"Польз.", "Имя", "Размер", "Атрибуты"};
   for (int column = 0; column < 4; ++column) {
     QCOMPARE(list->headerData(column, Qt::Horizontal).toString(), headers[column]);
   }
@@ -221,18 +240,21 @@ void WindowInsideTest::fileListShowsTheCurrentRow() {
   for (int row = 0; row < list->rowCount(); ++row) {
     fields << ListCell(row, 0) + ": " + ListCell(row, 1);
   }
-  QVERIFY2(fields.contains("Source: floppy system area"), qPrintable(fields.join('\n')));
-  QVERIFY(fields.contains("Load address: 0100h"));
-  QVERIFY(fields.contains("KiB read: E5h: the boot ROM gives up"));
-  QVERIFY(fields.contains("Record: matches the template, checksum " +
+  QCOMPARE(list->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Поле"));
+  QCOMPARE(list->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Значение"));
+  QVERIFY2(fields.contains("Источник: системная область дискеты"), qPrintable(fields.join('\n')));
+  QVERIFY(fields.contains("Адрес загрузки: 0100h"));
+  QVERIFY(fields.contains("Читает ПЗУ: E5h: ПЗУ не загружает систему"));
+  QVERIFY(fields.contains("Запись: совпадает с шаблоном, контрольная сумма " +
                           QString::number(static_cast<unsigned char>(Floppy({}, 0xE5).at(31)), 16)
                               .toUpper()
                               .rightJustified(2, '0') +
-                          "h right"));
+                          "h верна"));
 
   ClickCell(kMbrRow, 1);
-  QCOMPARE(ListCell(0, 0), QStringLiteral("Geometry"));
-  QCOMPARE(ListCell(1, 1), QStringLiteral("2 diskettes, reached by an image of 1649664 bytes"));
+  QCOMPARE(ListCell(0, 0), QStringLiteral("Геометрия"));
+  QCOMPARE(ListCell(1, 0), QStringLiteral("Дискеты"));
+  QCOMPARE(ListCell(1, 1), QStringLiteral("2 дискеты, их вмещает образ в 1649664 байта"));
 
   // The closing row holds nothing; so does an MBR row before a choice.
   ClickCell(Grid()->model()->rowCount() - 1, 1);
@@ -278,34 +300,55 @@ void WindowInsideTest::gridKeepsItsRowsAtTheSmallestSize() {
 }
 
 void WindowInsideTest::saveWarnings_data() {
-  QTest::addColumn<bool>("goOn");
-  QTest::newRow("No ends the save") << false;
-  QTest::newRow("Yes saves") << true;
+  QTest::addColumn<int>("answer");  // 0 No, 1 Yes, 2 Yes with the count raised
+  QTest::newRow("No ends the save") << 0;
+  QTest::newRow("Yes saves") << 1;
+  QTest::newRow("Yes raising the count") << 2;
 }
 
 void WindowInsideTest::saveWarnings() {
-  QFETCH(bool, goOn);
+  QFETCH(int, answer);
+  const bool goOn = answer != 0;
   // One diskette for two floppies, the second of them damaged.
-  Choose(kMbrRow, {Fixture("cf.img", CardMbr(1))});
+  const QByteArray mbr = CardMbr(1);
+  Choose(kMbrRow, {Fixture("cf.img", mbr)});
   Choose(kBootRow, {Fixture("os.rom", PatternBytes(1000, 2))});
   Choose(kFirstFddRow, {Fixture("a.fdd", Floppy({})), Fixture("b.fdd", Floppy(kDamaged))});
   const std::size_t before = Log().size();
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
-  ui_->AnswerQuestion(goOn);
+  if (answer == 2) {
+    dialogs_->AnswerRaisingCount();
+  } else {
+    dialogs_->AnswerQuestion(goOn);
+  }
   if (goOn) dialogs_->AnswerSave(imageName);
   QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
 
-  QCOMPARE(Log().size(), before + 1);
-  const QString asked = QtText(Log().back());
-  QVERIFY2(
-      asked.startsWith("ask Внимание!: Источники образа:\n\nMBR cf.img: its diskette count is 1"),
-      qPrintable(asked));
-  QVERIFY(asked.contains("\n2/02 b.fdd: the directory is damaged"));
-  QVERIFY(!asked.contains("1/01 a.fdd"));
-  QVERIFY(asked.endsWith("\n\nЗаписать образ HDD?"));
-  QCOMPARE(dialogs_->Log(), goOn ? Lines{"save"} : Lines{});
+  // The window words the warnings in Russian, in a question of its own; the
+  // card's geometry holds both floppies, so the count may be raised.
+  QCOMPARE(Log().size(), before);
+  QVERIFY(!dialogs_->Log().empty());
+  const QString asked = QtText(dialogs_->Log().front());
+  QCOMPARE(asked, QStringLiteral("warnings Источники образа:\n"
+                                 "\nMBR cf.img: число дискет в нём 1, меньше числа образов FDD "
+                                 "(2): МикроДос не достанет слот 2"
+                                 "\n2/02 b.fdd: каталог повреждён (взят как есть): 1 ошибка в "
+                                 "записях"
+                                 "\n\nЗаписать образ HDD?"
+                                 "\n[ ] Поднять число дискет в MBR до числа FDD (2)"));
+  const Lines shown = goOn ? Lines{asked.toStdString(), "save"} : Lines{asked.toStdString()};
+  QCOMPARE(dialogs_->Log(), shown);
   QCOMPARE(QFile::exists(QtFileName(imageName)), goOn);
   QCOMPARE(window_->Table().Modified(), !goOn);
+  if (goOn) {
+    // Only bytes 84h-85h of the MBR area may differ from the source's.
+    QFile image(QtFileName(imageName));
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    QByteArray expected = mbr.left(1024);
+    expected[0x84] = static_cast<char>(answer == 2 ? 2 : 1);
+    expected[0x85] = 0;
+    QCOMPARE(image.read(1024), expected);
+  }
 }
 
 void WindowInsideTest::drops_data() {
@@ -465,12 +508,77 @@ void WindowInsideTest::droppedImageAsksToOpen() {
   QCOMPARE(Grid()->model()->rowCount(), 5);
   QCOMPARE(Cell(kFirstFddRow, 1), QStringLiteral("a.fdd"));
   QCOMPARE(Cell(kFirstFddRow, 2), QtFileName(card) + " #1");
-  QCOMPARE(Cell(kFirstFddRow, kContents), QStringLiteral("3 files, 20 KiB used, 760 KiB free"));
+  QCOMPARE(Cell(kFirstFddRow, kContents),
+           QStringLiteral("3 файла, занято 20 КиБ, свободно 760 КиБ"));
   QVERIFY(!window_->Table().Modified());
   dialogs_->CancelSave();
   QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(dialogs_->Offers().back(), card);
   QVERIFY(ui_->AllAnswersUsed());
+}
+
+void WindowInsideTest::newCard_data() {
+  QTest::addColumn<int>("diskettes");
+  QTest::addColumn<QString>("size");
+  QTest::addColumn<QByteArray>("fields");  // bytes 80h-85h; empty: refused
+  QTest::addColumn<QString>("error");
+  // 2G: 8192 cylinders of 16 heads of 32 sectors, 2671 diskettes.
+  QTest::newRow("2G, 255 diskettes")
+      << 255 << "2G" << QByteArray("\x20\x10\x00\x20\xFF\x00", 6) << QString();
+  QTest::newRow("64M cannot hold 84")
+      << 84 << "64M" << QByteArray()
+      << QStringLiteral("Карта размером 64M вмещает не более 83 дискет, а не 84.");
+  QTest::newRow("a size that is none")
+      << 1 << "2 ГБ" << QByteArray()
+      << QStringLiteral("Размер карты \"2 ГБ\" не понят: нужно число байт или число с K, M, "
+                        "G или T, например 2G.");
+}
+
+// "Новая карта..." puts a new MBR in the MBR row, and the save takes it.
+void WindowInsideTest::newCard() {
+  QFETCH(int, diskettes);
+  QFETCH(QString, size);
+  QFETCH(QByteArray, fields);
+  QFETCH(QString, error);
+  Choose(kFirstFddRow, {Fixture("a.fdd", Floppy({})), Fixture("b.fdd", Floppy({}))});
+  auto* menu = window_->findChild<QMenu*>(QStringLiteral("TabMenu"));
+  auto* newCard = window_->findChild<QAction*>(QStringLiteral("NewCard"));
+  QVERIFY(menu->actions().contains(newCard));
+  QCOMPARE(newCard->text(), QStringLiteral("Новая карта..."));
+  ClickCell(kFirstFddRow, 1);
+  emit menu->aboutToShow();
+  QVERIFY(!newCard->isVisible());
+  ClickCell(kMbrRow, 1);
+  emit menu->aboutToShow();
+  QVERIFY(newCard->isVisible());
+
+  dialogs_->AnswerNewCard(TNewCard{diskettes, size.toStdString()});
+  newCard->trigger();
+  QCOMPARE(dialogs_->Log().front(), std::string("new card 2"));
+  if (fields.isEmpty()) {
+    QCOMPARE(dialogs_->Log(), (Lines{"new card 2", "error " + error.toStdString()}));
+    QVERIFY(!window_->Table().MbrReady());
+    QCOMPARE(Cell(kMbrRow, 1), QString());
+    return;
+  }
+  QCOMPARE(dialogs_->Log().size(), std::size_t{1});
+  QVERIFY(window_->Table().MbrReady());
+  QCOMPARE(Cell(kMbrRow, 1), QStringLiteral("Новая карта.mbr"));
+  QVERIFY(window_->Table().Modified());
+
+  Choose(kBootRow, {Fixture("os.rom", PatternBytes(1000, 2))});
+  const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QFile image(QtFileName(imageName));
+  QVERIFY(image.open(QIODevice::ReadOnly));
+  QByteArray expected(1024, '\0');
+  expected.replace(0x80, 6, fields);
+  QCOMPARE(image.read(1024), expected);
+  // A cancelled dialog changes nothing.
+  dialogs_->AnswerNewCard(std::nullopt);
+  newCard->trigger();
+  QCOMPARE(Cell(kMbrRow, 1), QStringLiteral("Новая карта.mbr"));
 }
 
 void WindowInsideTest::extractFloppy() {
@@ -482,7 +590,7 @@ void WindowInsideTest::extractFloppy() {
   auto* menu = window_->findChild<QMenu*>(QStringLiteral("TabMenu"));
   auto* extract = window_->findChild<QAction*>(QStringLiteral("ExtractFloppy"));
   QVERIFY(menu->actions().contains(extract));
-  QCOMPARE(extract->text(), QStringLiteral("Extract floppy..."));
+  QCOMPARE(extract->text(), QStringLiteral("Извлечь дискету..."));
   // A row of a plain file has nothing to extract.
   ClickCell(kFirstFddRow, 1);
   emit menu->aboutToShow();
@@ -509,6 +617,10 @@ void WindowInsideTest::extractFloppy() {
   QCOMPARE(written.size(), qsizetype{839680});
   QVERIFY(written.left(kBootArea) == boot.left(kBootArea));
   QVERIFY(written.mid(kBootArea) == floppy.mid(kBootArea));
+  // The status bar says what was done and to which file.
+  auto* status = window_->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+  QCOMPARE(status->text(), QStringLiteral("Дискета записана: back.fdd"));
+  QCOMPARE(status->toolTip(), "Дискета записана: " + QtFileName(output));
   // A cancelled dialog writes nothing.
   dialogs_->CancelSave();
   QFile::remove(QtFileName(output));

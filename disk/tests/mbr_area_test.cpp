@@ -1,0 +1,122 @@
+#include "disk/mbr_area.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace morvane {
+namespace {
+
+struct TCardSizeCase {
+  std::int64_t bytes;
+  std::uint16_t cylinders;
+  int diskettesHeld;
+};
+
+// 16 heads * 32 sectors * 512 bytes = 262144 bytes a cylinder; the card
+// holds (C * 512 - 82) / 1570 diskettes, worked out by hand.
+TEST(MbrAreaTest, CardSizeGivesGeometryAndCapacity) {
+  const TCardSizeCase cases[] = {
+      {std::int64_t{2} << 30, 0x2000, 2671},            // 4194304 sectors
+      {std::int64_t{512} << 20, 0x0800, 667},           // 1048576 sectors
+      {std::int64_t{512} << 20 | 262143, 0x0800, 667},  // a part cylinder is dropped
+      {std::int64_t{64} << 40, 0xFFFF, 21371},          // cylinders stop at 65535
+      {1000, 0, 0},
+  };
+  for (const TCardSizeCase& c : cases) {
+    const TMbrInfo fields = CardGeometryOfSize(c.bytes, 7);
+    EXPECT_EQ(fields, (TMbrInfo{32, 16, c.cylinders, 7})) << c.bytes;
+    EXPECT_EQ(fields.DiskettesGeometryHolds(), c.diskettesHeld) << c.bytes;
+  }
+}
+
+TEST(MbrAreaTest, NewAreaHoldsTheFieldsAndZerosElsewhere) {
+  const TMbrArea area = MakeMbrArea(TMbrInfo{32, 16, 0x2000, 0x01FF});
+  const std::vector<std::uint8_t> expected = {0x20, 0x10, 0x00, 0x20, 0xFF, 0x01};
+  for (std::size_t i = 0; i < area.size(); ++i) {
+    const std::uint8_t want = i >= 0x80 && i < 0x86 ? expected[i - 0x80] : 0;
+    ASSERT_EQ(std::to_integer<std::uint8_t>(area[i]), want) << "byte " << i;
+  }
+}
+
+TEST(MbrAreaTest, SettingTheCountChangesOnlyBytes84And85) {
+  TMbrArea area;
+  for (std::size_t i = 0; i < area.size(); ++i) area[i] = static_cast<std::byte>(i * 7);
+  const TMbrArea before = area;
+  SetDisketteCount(area, 0x1234);
+  for (std::size_t i = 0; i < area.size(); ++i) {
+    if (i == 0x84 || i == 0x85) continue;
+    ASSERT_EQ(area[i], before[i]) << "byte " << i;
+  }
+  EXPECT_EQ(area[0x84], std::byte{0x34});
+  EXPECT_EQ(area[0x85], std::byte{0x12});
+}
+
+TEST(MbrAreaTest, GeometryWithoutAZeroFieldHoldsDiskettes) {
+  EXPECT_EQ((TMbrInfo{32, 16, 100, 0}.DiskettesGeometryHolds()), 32);  // 51118 / 1570
+  EXPECT_EQ((TMbrInfo{0, 16, 100, 0}.DiskettesGeometryHolds()), 0);
+  EXPECT_EQ((TMbrInfo{32, 0, 100, 0}.DiskettesGeometryHolds()), 0);
+  EXPECT_EQ((TMbrInfo{32, 16, 0, 0}.DiskettesGeometryHolds()), 0);
+  // 82 + 1570 sectors exactly hold one.
+  EXPECT_EQ((TMbrInfo{1, 1, 1652, 0}.DiskettesGeometryHolds()), 1);
+  EXPECT_EQ((TMbrInfo{1, 1, 1651, 0}.DiskettesGeometryHolds()), 0);
+}
+
+struct TRefusalCase {
+  TMbrInfo fields;
+  const char* refusal;  // nullptr: accepted
+};
+
+TEST(MbrAreaTest, NewMbrIsRefusedWhenItCannotHoldTheCountOrTheBoot) {
+  const TRefusalCase cases[] = {
+      {{32, 16, 100, 32}, nullptr},
+      {{32, 16, 100, 33},
+       "the card this geometry describes holds at most 32 diskettes, fewer than 33"},
+      {{6, 16, 2000, 1}, nullptr},  // cylinder 0 holds 96 sectors, the boot reads 82
+      {{5, 16, 2000, 1},
+       "at 5 sectors per track the boot ROM cannot read a whole boot area (82 sectors) from "
+       "cylinder 0, which holds 80; give at least 6 sectors per track"},
+      {{0, 16, 2000, 1}, "the geometry describes no card"},
+  };
+  for (const TRefusalCase& c : cases) {
+    const std::optional<std::string> refusal = NewMbrRefusal(c.fields);
+    if (c.refusal == nullptr) {
+      EXPECT_FALSE(refusal) << *refusal;
+    } else {
+      EXPECT_EQ(refusal.value_or("accepted"), c.refusal);
+    }
+  }
+}
+
+TEST(MbrAreaTest, ParsesCardSizes) {
+  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+      {"2G", std::int64_t{2} << 30},
+      {"512m", std::int64_t{512} << 20},
+      {"64K", 65536},
+      {"1T", std::int64_t{1} << 40},
+      {"1000000", 1000000},
+      {"", std::nullopt},
+      {"G", std::nullopt},
+      {"2X", std::nullopt},
+      {"-1", std::nullopt},
+      {"1.5G", std::nullopt},
+      {" 2G", std::nullopt},
+      {"8388608T", std::nullopt},  // 2^63 bytes
+  };
+  for (const auto& [text, size] : cases) {
+    EXPECT_EQ(ParseCardSize(text), size) << text;
+  }
+}
+
+TEST(MbrAreaTest, ParsesGeometries) {
+  EXPECT_EQ(ParseGeometry("1024/16/63"), (TMbrInfo{63, 16, 1024, 0}));
+  EXPECT_EQ(ParseGeometry("65535/255/255"), (TMbrInfo{255, 255, 65535, 0}));
+  for (const char* text :
+       {"0/16/63", "1/256/1", "1/1/0", "65536/1/1", "1/1", "1/1/1/1", "a/b/c", "", "//", "1//1"}) {
+    EXPECT_FALSE(ParseGeometry(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,38 @@
+#include "ui/help_guide.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+THelpGuide::THelpGuide(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("HelpGuide"));
+  setWindowTitle(QStringLiteral("Справка"));
+  auto* layout = new QVBoxLayout(this);
+  browser_ = new QTextBrowser(this);
+  browser_->setObjectName(QStringLiteral("GuideText"));
+  browser_->setOpenExternalLinks(false);
+  QFile guide{QString::fromLatin1(kGuideResource)};
+  // The guide is built into the program: only a broken build lacks it.
+  if (guide.open(QIODevice::ReadOnly)) {
+    browser_->setHtml(QString::fromUtf8(guide.readAll()));
+  } else {
+    browser_->setPlainText(QStringLiteral("Справка не найдена в программе."));
+  }
+  layout->addWidget(browser_);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+  close->setObjectName(QStringLiteral("CloseButton"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  resize(560, 520);
+}
+
+QString THelpGuide::Text() const {
+  return browser_->toPlainText();
+}
+
+}  // namespace morvane

@@ -1,0 +1,17 @@
+#include "ui/source_warnings_box.h"
+
+#include "commands/command_texts.h"
+#include "ui/qt_text.h"
+
+namespace morvane {
+
+TSourceWarningsBox::TSourceWarningsBox(const QString& question, QWidget* parent)
+    : QMessageBox(QMessageBox::NoIcon, QtText(kWarningCaption), question,
+                  QMessageBox::Yes | QMessageBox::No, parent) {
+  setObjectName(QStringLiteral("SourceWarningsQuestion"));
+  setDefaultButton(QMessageBox::Yes);
+  // The list names files: it is plain text, never markup.
+  setTextFormat(Qt::PlainText);
+}
+
+}  // namespace morvane

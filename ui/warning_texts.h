@@ -1,0 +1,30 @@
+#pragma once
+
+// The save's warnings about what the sources would lose in the image, worded
+// in Russian for the window from the core's warning kinds and numbers (the
+// command line words the same warnings in English).
+
+#include <string>
+#include <vector>
+
+#include "model/source_warnings.h"
+
+namespace morvane {
+
+class TSourceTable;
+
+// Without the source's name: "число дискет в нём 40, меньше числа образов
+// FDD (42): МикроДос не достанет слоты 41–42".
+std::string RussianWarningText(const TSourceWarning& warning);
+
+// The check box that raises the MBR's diskette count at a save:
+// "Поднять число дискет в MBR до числа FDD (42)".
+std::string RaiseCountOfferText(int fddCount);
+
+// The whole question: "Источники образа:", one line per warning naming its
+// row ("MBR cf.img: ...", "3/03 game.fdd: ..."), at most kListedWarnings of
+// them and a count of the rest, then "Записать образ HDD?".
+std::string SourceWarningsQuestionText(const TSourceTable& table,
+                                       const std::vector<TSourceWarning>& warnings);
+
+}  // namespace morvane

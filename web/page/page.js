@@ -1,0 +1,437 @@
+'use strict';
+// The page's script. It shows what the module's session gives (the grid, the
+// steps, the file list), turns the user's actions into the session's
+// commands, and is the commands' dialogs (Module.page): each question waits
+// for the user while the command's stack is put aside.
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const kMbrRow = 1;
+  const kWriteCardNotice =
+    'Страница не может записать образ на карту: браузер не даёт ей доступа к устройствам.\n' +
+    'Запишите сохранённый образ командой morvane-cli write или в окне Morvane ' +
+    '(File > Записать на карту...).';
+
+  let module = null;
+  let busy = false;
+  let state = null;
+  let current = kMbrRow;
+  let folderCount = 0;
+  const downloads = [];
+
+  // ---- The module's dialogs -------------------------------------------
+
+  // One question or notice at a time; resolves with the button's value.
+  function showQuestion(caption, text, withYesNo) {
+    const dialog = $('question');
+    $('question-caption').textContent = caption;
+    $('question-text').textContent = text;
+    $('question-yes').hidden = !withYesNo;
+    $('question-no').hidden = !withYesNo;
+    $('question-ok').hidden = withYesNo;
+    return new Promise((resolve) => {
+      dialog.addEventListener('close', () => resolve(dialog.returnValue), { once: true });
+      dialog.returnValue = '';
+      dialog.showModal();
+      (withYesNo ? $('question-yes') : $('question-ok')).focus();
+    });
+  }
+
+  // The files into a fresh folder of the module's file system, each read
+  // once: the file system keeps the bytes it is given instead of copying.
+  async function storeFiles(files, folder) {
+    const names = [];
+    for (const file of files) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const name = folder + file.name;
+      module.FS.writeFile(name, bytes, { canOwn: true });
+      names.push(name);
+    }
+    return names;
+  }
+
+  function newFolder(root) {
+    for (;;) {
+      const folder = `${root}/${++folderCount}`;
+      try {
+        module.FS.mkdirTree(folder);
+        return folder + '/';
+      } catch (error) {
+        if (!module.FS.analyzePath(folder).exists) throw error;
+      }
+    }
+  }
+
+  // An image picked with its list file comes first: Open opens the first
+  // file, and the list beside it names the slots.
+  function imageFirst(files) {
+    const isImage = (file) => /\.hdd$/i.test(file.name);
+    return [...files].sort((a, b) => Number(isImage(b)) - Number(isImage(a)));
+  }
+
+  const page = {
+    async ask(caption, text) {
+      return (await showQuestion(caption, text, true)) === 'yes';
+    },
+    async notify(text) {
+      await showQuestion(document.title, text, false);
+    },
+    pickFiles(multiple, folder) {
+      const picker = $('picker');
+      return new Promise((resolve) => {
+        // A page cannot read the list file beside a picked image, so the
+        // picker always takes several files; where the command takes one,
+        // the image goes first.
+        picker.multiple = true;
+        picker.value = '';
+        picker.onchange = async () => {
+          const files = multiple ? [...picker.files] : imageFirst(picker.files);
+          resolve(await storeFiles(files, folder));
+        };
+        picker.oncancel = () => resolve(null);
+        picker.click();
+      });
+    },
+    askName(caption, offered) {
+      const dialog = $('name-dialog');
+      $('name-caption').textContent = caption;
+      $('name-input').value = offered;
+      return new Promise((resolve) => {
+        dialog.addEventListener(
+          'close',
+          () => resolve(dialog.returnValue === 'ok' ? $('name-input').value.trim() : null),
+          { once: true });
+        dialog.returnValue = '';
+        dialog.showModal();
+        $('name-input').select();
+      });
+    },
+    showProgress(position, maximum) {
+      $('progress').max = Math.max(maximum, 1);
+      $('progress').value = Math.min(position, maximum);
+    },
+    showStatus(text) {
+      $('write-panel').textContent = text;
+    },
+  };
+
+  // ---- Commands ----------------------------------------------------------
+
+  // Runs one of the session's commands; nothing else reaches the module
+  // until it has ended, as the module's stack may be waiting for an answer.
+  async function command(name, returnType, argTypes, args) {
+    if (busy || !module) return null;
+    busy = true;
+    document.body.classList.add('busy');
+    try {
+      return await module.ccall(name, returnType, argTypes, args, { async: true });
+    } finally {
+      busy = false;
+      document.body.classList.remove('busy');
+      refresh();
+    }
+  }
+
+  function call(name, returnType, argTypes, args) {
+    return module.ccall(name, returnType, argTypes, args);
+  }
+
+  function baseName(fullName) {
+    return fullName.slice(fullName.lastIndexOf('/') + 1);
+  }
+
+  // Hands a written file to the browser's download, under the name the
+  // window would have written, and keeps a link to it.
+  function download(fullName) {
+    const node = module.FS.lookupPath(fullName).node;
+    const blob = new Blob([node.contents.subarray(0, node.usedBytes)]);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = baseName(fullName);
+    link.textContent = baseName(fullName);
+    downloads.push(link.href);
+    $('written').append(link);
+    link.click();
+  }
+
+  function forgetDownloads() {
+    for (const url of downloads.splice(0)) URL.revokeObjectURL(url);
+    $('written').replaceChildren();
+  }
+
+  async function save() {
+    const text = await command('MorvaneSave', 'string', [], []);
+    if (!text) return;
+    const written = JSON.parse(text);
+    if (!written.image) return;
+    forgetDownloads();
+    download(written.image);
+    if (written.list) download(written.list);
+  }
+
+  async function extract() {
+    if (!state || !rowState(current) || !rowState(current).extractable) return;
+    const floppy = await command('MorvaneExtract', 'string', ['number'], [current]);
+    if (!floppy) return;
+    forgetDownloads();
+    download(floppy);
+  }
+
+  // Reads the files into the module's file system with every command held
+  // off, so that none starts while they are read.
+  async function storeHeld(files, root) {
+    busy = true;
+    document.body.classList.add('busy');
+    try {
+      return await storeFiles(files, newFolder(root));
+    } finally {
+      busy = false;
+      document.body.classList.remove('busy');
+    }
+  }
+
+  async function dropFiles(row, files) {
+    if (busy || !module || files.length === 0) return;
+    const names = await storeHeld(files, '/dropped');
+    await command('MorvaneDrop', null, ['number', 'string'], [row, JSON.stringify(names)]);
+  }
+
+  function move(from, to) {
+    return command('MorvaneMove', null, ['number', 'number'], [from, to]).then(() => {
+      if (rowState(to) && from !== to) setCurrent(to);
+    });
+  }
+
+  async function inspect() {
+    if (busy || !module) return;
+    const picker = $('inspect-picker');
+    picker.value = '';
+    picker.onchange = async () => {
+      if (picker.files.length === 0 || busy) return;
+      const [name] = await storeHeld([picker.files[0]], '/inspected');
+      showReport(baseName(name), JSON.parse(call('MorvaneInspect', 'string', ['string'], [name])));
+      module.FS.unlink(name);
+    };
+    picker.click();
+  }
+
+  function fileLines(files) {
+    return files.map((file) =>
+      `    ${String(file.user).padStart(2)}  ${file.name.padEnd(12)} ${String(file.size).padStart(8)}  ${file.attributes}`);
+  }
+
+  function recordLines(boot) {
+    return [`  Boot record: ${boot.record}`, `  Load address: ${boot.loadAddress}`,
+            `  KiB read: ${boot.kibRead}`, `  Disk parameters: ${boot.parameters}`];
+  }
+
+  function showReport(name, report) {
+    let lines = [];
+    if (report.failure) {
+      lines = [report.failure];
+    } else if (report.kind === 'image') {
+      lines.push(`Size: ${report.size} bytes, ${report.slotCount} FDD slots` +
+                 (report.bytesOver ? ` and ${report.bytesOver} bytes more` : ''));
+      lines.push(`MBR: ${report.geometry}`, `  Diskettes: ${report.diskettes}`);
+      lines.push('Boot area:', ...recordLines(report.boot));
+      for (const slot of report.slots) {
+        lines.push(`Slot ${slot.slot}: ${slot.summary}`, ...fileLines(slot.files));
+      }
+    } else {
+      lines.push(`Size: ${report.size} bytes`);
+      if (report.boot) lines.push('System area:', ...recordLines(report.boot));
+      if (report.files) lines.push(`Files: ${report.summary}`, ...fileLines(report.files));
+    }
+    $('report-title').textContent = name;
+    $('report-text').textContent = lines.join('\n');
+    $('report').hidden = false;
+  }
+
+  // ---- The view ----------------------------------------------------------
+
+  function rowState(row) {
+    return state ? state.rows[row - kMbrRow] : undefined;
+  }
+
+  function isFddRow(row) {
+    return state && row > kMbrRow + 1 && row < kMbrRow + state.rows.length - 1;
+  }
+
+  function closingRow() {
+    return kMbrRow + state.rows.length - 1;
+  }
+
+  function setCurrent(row) {
+    if (!state) return;
+    current = Math.max(kMbrRow, Math.min(row, closingRow()));
+    for (const tr of $('rows').children) {
+      tr.classList.toggle('current', Number(tr.dataset.row) === current);
+    }
+    const tr = $('rows').children[current - kMbrRow];
+    if (tr) tr.scrollIntoView({ block: 'nearest' });
+    $('extract').disabled = !rowState(current).extractable;
+    showFiles();
+  }
+
+  function showFiles() {
+    const view = JSON.parse(call('MorvaneRowFiles', 'string', ['number'], [current]));
+    const head = $('files').tHead;
+    const body = $('files').tBodies[0];
+    const cells = (tag, values) => {
+      const tr = document.createElement('tr');
+      for (const value of values) {
+        const cell = document.createElement(tag);
+        cell.textContent = value;
+        tr.append(cell);
+      }
+      return tr;
+    };
+    head.replaceChildren();
+    body.replaceChildren();
+    if (view.files) {
+      head.append(cells('th', ['User', 'Name', 'Size', 'Attributes']));
+      for (const file of view.files) {
+        body.append(cells('td', [file.user, file.name, file.size, file.attributes]));
+      }
+    } else if (view.fields) {
+      for (const [field, value] of view.fields) body.append(cells('td', [field, value]));
+    }
+  }
+
+  function refresh() {
+    if (!module) return;
+    state = JSON.parse(call('MorvaneState', 'string', [], []));
+    $('header-text').textContent = state.header;
+    const rows = state.rows.map((source, index) => {
+      const row = kMbrRow + index;
+      const tr = document.createElement('tr');
+      tr.dataset.row = row;
+      tr.draggable = isFddRow(row);
+      for (const text of [source.tag, source.fileName, source.directory, source.contents]) {
+        const td = document.createElement('td');
+        td.textContent = text;
+        tr.append(td);
+      }
+      return tr;
+    });
+    $('rows').replaceChildren(...rows);
+    $('step-mbr').classList.toggle('done', state.mbrReady);
+    $('step-boot').classList.toggle('done', state.bootReady);
+    $('step-fdd').classList.toggle('done', state.fddReady);
+    const address = $('start-address');
+    if (document.activeElement !== address) address.value = state.startAddress.text;
+    address.disabled = !state.startAddress.enabled;
+    $('save-list').checked = state.writeList;
+    $('names-only').checked = state.namesOnly;
+    $('names-only').disabled = !state.writeList;
+    $('count-panel').textContent = state.fddCountText;
+    setCurrent(current);
+  }
+
+  // ---- The user's actions ------------------------------------------------
+
+  function rowOf(target) {
+    const tr = target.closest && target.closest('#rows tr');
+    return tr ? Number(tr.dataset.row) : 0;
+  }
+
+  function wire() {
+    $('new').onclick = () => command('MorvaneNew', null, [], []);
+    $('open').onclick = () => command('MorvaneOpen', null, [], []);
+    $('save').onclick = save;
+    $('insert').onclick = () => command('MorvaneChoose', null, ['number'], [current]);
+    $('remove').onclick = () => command('MorvaneRemove', null, ['number'], [current]);
+    $('move-up').onclick = () => move(current, current - 1);
+    $('move-down').onclick = () => move(current, current + 1);
+    $('extract').onclick = extract;
+    $('inspect').onclick = inspect;
+    $('write-card').onclick = () => { if (!busy) page.notify(kWriteCardNotice); };
+    $('report-close').onclick = () => { $('report').hidden = true; };
+
+    const grid = $('grid');
+    grid.addEventListener('click', (event) => {
+      const row = rowOf(event.target);
+      if (row && !busy) setCurrent(row);
+    });
+    grid.addEventListener('dblclick', (event) => {
+      const row = rowOf(event.target);
+      if (!row || busy) return;
+      setCurrent(row);
+      command('MorvaneChoose', null, ['number'], [row]);
+    });
+    grid.addEventListener('keydown', (event) => {
+      if (busy) return;
+      const keys = {
+        Insert: () => command('MorvaneChoose', null, ['number'], [current]),
+        Enter: () => command('MorvaneChoose', null, ['number'], [current]),
+        Delete: () => command('MorvaneRemove', null, ['number'], [current]),
+        ArrowUp: () => (event.ctrlKey ? move(current, current - 1) : setCurrent(current - 1)),
+        ArrowDown: () => (event.ctrlKey ? move(current, current + 1) : setCurrent(current + 1)),
+      };
+      if (keys[event.key]) {
+        event.preventDefault();
+        keys[event.key]();
+      }
+    });
+
+    // A row dragged within the grid moves; files dragged from the file
+    // manager go onto the row they are dropped on, in their order.
+    const frame = $('grid-frame');
+    let dragged = 0;
+    frame.addEventListener('dragstart', (event) => {
+      dragged = rowOf(event.target);
+      event.dataTransfer.effectAllowed = 'move';
+      event.dataTransfer.setData('text/plain', String(dragged));
+    });
+    frame.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      for (const tr of $('rows').children) tr.classList.remove('drop-target');
+      const tr = event.target.closest && event.target.closest('#rows tr');
+      if (tr) tr.classList.add('drop-target');
+    });
+    frame.addEventListener('dragleave', () => {
+      for (const tr of $('rows').children) tr.classList.remove('drop-target');
+    });
+    frame.addEventListener('drop', (event) => {
+      event.preventDefault();
+      for (const tr of $('rows').children) tr.classList.remove('drop-target');
+      const onto = rowOf(event.target);
+      if (event.dataTransfer.files.length > 0) {
+        dragged = 0;
+        dropFiles(onto, [...event.dataTransfer.files]);
+      } else if (dragged && onto) {
+        // Dropped on the closing row, the image goes to the end of the list.
+        move(dragged, Math.min(onto, closingRow() - 1));
+        dragged = 0;
+      }
+    });
+
+    $('start-address').addEventListener('input', (event) => {
+      if (busy) return;
+      call('MorvaneTypeStartAddress', null, ['string'], [event.target.value]);
+      refresh();
+    });
+    for (const box of ['save-list', 'names-only']) {
+      $(box).addEventListener('change', () => {
+        if (busy) return;
+        call('MorvaneSetListOptions', null, ['number', 'number'],
+             [$('save-list').checked ? 1 : 0, $('names-only').checked ? 1 : 0]);
+        refresh();
+      });
+    }
+
+    // The status bar's first panel tells what is under the pointer.
+    document.addEventListener('mouseover', (event) => {
+      const titled = event.target.closest && event.target.closest('[title]');
+      const hint = titled ? titled.title : '';
+      $('hint-panel').textContent = hint.includes('|') ? hint.split('|')[1] : hint;
+    });
+  }
+
+  wire();
+  MorvaneModule({ page }).then((instance) => {
+    module = instance;
+    refresh();
+    $('grid').focus();
+    document.body.dataset.ready = 'true';
+  });
+})();

@@ -1,0 +1,154 @@
+#include "web/page_dialogs.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/file_names.h"
+
+namespace morvane::web {
+namespace {
+
+// Each of these hands the page a request and resumes with its answer; the
+// page's script (page.js) defines the dialogs on Module.page. The bodies are
+// JavaScript, which the C++ formatter would break.
+// clang-format off
+EM_ASYNC_JS(int, PageAsk, (const char* caption, const char* text), {
+  return (await Module.page.ask(UTF8ToString(caption), UTF8ToString(text))) ? 1 : 0;
+});
+
+EM_ASYNC_JS(void, PageNotify, (const char* text), {
+  await Module.page.notify(UTF8ToString(text));
+});
+
+// The picked files' full names as a JSON array, or null on a cancel; the
+// caller frees the text.
+EM_ASYNC_JS(char*, PagePickFiles, (int multiple, const char* folder), {
+  const names = await Module.page.pickFiles(multiple !== 0, UTF8ToString(folder));
+  return names === null ? 0 : allocateUTF8(JSON.stringify(names));
+});
+
+// The file name the user typed, or null on a cancel; the caller frees it.
+EM_ASYNC_JS(char*, PageAskName, (const char* caption, const char* offered), {
+  const name = await Module.page.askName(UTF8ToString(caption), UTF8ToString(offered));
+  return name === null ? 0 : allocateUTF8(name);
+});
+
+EM_JS(void, PageShowProgress, (int position, int maximum), {
+  Module.page.showProgress(position, maximum);
+});
+
+EM_JS(void, PageShowStatus, (const char* text), {
+  Module.page.showStatus(UTF8ToString(text));
+});
+// clang-format on
+
+struct TFreeText {
+  void operator()(char* text) const { std::free(text); }
+};
+using TPageText = std::unique_ptr<char, TFreeText>;
+
+std::string NameOnly(const std::string& fullName) {
+  const std::size_t slash = fullName.rfind('/');
+  return slash == std::string::npos ? fullName : fullName.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string NewFolder(const char* root) {
+  static int next = 0;
+  ::mkdir(root, 0755);
+  std::string folder;
+  do {
+    folder = std::string(root) + "/" + std::to_string(++next);
+  } while (::mkdir(folder.c_str(), 0755) != 0);
+  return folder + "/";
+}
+
+bool TPageUserInterface::Ask(const std::string& caption, const std::string& text) {
+  return PageAsk(caption.c_str(), text.c_str()) != 0;
+}
+
+void TPageUserInterface::Notify(const std::string& text) {
+  PageNotify(text.c_str());
+}
+
+bool TPageUserInterface::RunOpenDialog(TOpenDialogState& dialog) {
+  const std::string folder = NewFolder(kInputRoot);
+  const TPageText picked(PagePickFiles(dialog.options.allowMultiSelect ? 1 : 0, folder.c_str()));
+  if (!picked) return false;
+  const auto names = nlohmann::json::parse(picked.get());
+  if (names.empty()) return false;
+  dialog.files.clear();
+  for (const auto& name : names) dialog.files.push_back(name.get<std::string>());
+  dialog.fileName = dialog.files.front();
+  return true;
+}
+
+bool TPageUserInterface::FileExists(const std::string& fullName) {
+  struct stat status {};
+  return ::stat(fullName.c_str(), &status) == 0;
+}
+
+std::optional<std::string> TPageUserInterface::RunSaveDialog(const std::string& offeredName) {
+  const std::string offered = !offeredName.empty()     ? NameOnly(offeredName)
+                              : !lastSaveName_.empty() ? lastSaveName_
+                                                       : "HDD.hdd";
+  std::optional<std::string> name = AskOutputName("Сохранить образ HDD", offered, ".hdd");
+  if (name) lastSaveName_ = NameOnly(*name);
+  return name;
+}
+
+std::optional<std::string> TPageUserInterface::RunFloppySaveDialog(const std::string& offeredName) {
+  return AskOutputName("Записать дискету", NameOnly(offeredName), ".fdd");
+}
+
+std::optional<std::string> TPageUserInterface::AskOutputName(const std::string& caption,
+                                                             const std::string& offered,
+                                                             const std::string& suffix) {
+  const TPageText typed(PageAskName(caption.c_str(), offered.c_str()));
+  if (!typed) return std::nullopt;
+  std::string name = NameOnly(typed.get());
+  if (name.empty()) return std::nullopt;
+  // As the window's dialog, a name without an extension gets the default.
+  if (name.find('.') == std::string::npos) name += suffix;
+  return NewFolder(kOutputRoot) + name;
+}
+
+void TPageProgress::SetMaximum(int maximum) {
+  maximum_ = maximum;
+  Show();
+}
+
+void TPageProgress::SetPosition(int position) {
+  position_ = position;
+  Show();
+}
+
+void TPageProgress::Advance() {
+  ++position_;
+  Show();
+}
+
+void TPageProgress::ShowStatus(const std::string& text) {
+  PageShowStatus(text.c_str());
+}
+
+void TPageProgress::Yield() {
+  // Handing the browser its turn costs a trip through the event loop; a few
+  // times a second keeps the bar moving without slowing the write.
+  const double now = emscripten_get_now();
+  if (now - lastYield_ < 100) return;
+  lastYield_ = now;
+  emscripten_sleep(0);
+}
+
+void TPageProgress::Show() {
+  PageShowProgress(position_, maximum_);
+}
+
+}  // namespace morvane::web

@@ -1,0 +1,64 @@
+#pragma once
+
+// The page's side of the commands' questions, dialogs and progress. Each
+// question is a dialog of the page; the command waits for the user's answer
+// while the browser goes on (the WebAssembly stack is put aside and resumed),
+// so the page runs the same command flows as the window.
+
+#include <optional>
+#include <string>
+
+#include "commands/user_interface.h"
+#include "image/writing/progress_sink.h"
+
+namespace morvane::web {
+
+// Files given to the page live in the module's memory file system: each pick
+// or drop in a folder of its own under kInputRoot, each written file under
+// kOutputRoot, so that a name given twice never replaces a source in use.
+inline constexpr char kInputRoot[] = "/picked";
+inline constexpr char kOutputRoot[] = "/written";
+
+class TPageUserInterface final : public TUserInterface, public TSaveDialogs {
+ public:
+  bool Ask(const std::string& caption, const std::string& text) override;
+  void Notify(const std::string& text) override;
+  // The page's file picker; the files it gives are already in the memory
+  // file system. A cancel leaves the dialog state as it was.
+  bool RunOpenDialog(TOpenDialogState& dialog) override;
+  bool FileExists(const std::string& fullName) override;
+
+  // The page asks for a file name (a browser download has no folder); the
+  // name goes into a fresh folder under kOutputRoot.
+  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override;
+  std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override;
+
+ private:
+  std::optional<std::string> AskOutputName(const std::string& caption, const std::string& offered,
+                                           const std::string& suffix);
+
+  std::string lastSaveName_;
+};
+
+// The progress bar under the grid; lets the page repaint now and then while
+// the image is written.
+class TPageProgress final : public TProgressSink {
+ public:
+  void SetMaximum(int maximum) override;
+  void SetPosition(int position) override;
+  void Advance() override;
+  void ShowStatus(const std::string& text) override;
+  void Yield() override;
+
+ private:
+  void Show();
+
+  int maximum_ = 100;
+  int position_ = 0;
+  double lastYield_ = 0;
+};
+
+// A fresh folder for the files of one pick, drop or save.
+std::string NewFolder(const char* root);
+
+}  // namespace morvane::web

@@ -1,0 +1,85 @@
+// The page's entry points, called by page.js through the module. One session
+// lives as long as the page; its commands may wait for the user's answers,
+// and page.js calls nothing else until a command has ended.
+
+#include <emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "web/page_session.h"
+
+namespace {
+
+morvane::web::TPageSession& Session() {
+  static morvane::web::TPageSession session;
+  return session;
+}
+
+// The text handed back stays valid until the next call returns one.
+const char* Answer(std::string text) {
+  static std::string answer;
+  answer = std::move(text);
+  return answer.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* MorvaneState() {
+  return Answer(Session().State());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* MorvaneRowFiles(int row) {
+  return Answer(Session().RowFiles(row));
+}
+
+EMSCRIPTEN_KEEPALIVE void MorvaneNew() {
+  Session().NewImage();
+}
+
+EMSCRIPTEN_KEEPALIVE void MorvaneChoose(int row) {
+  Session().Choose(row);
+}
+
+// `files`: a JSON array of the dropped files' full names, in their order.
+EMSCRIPTEN_KEEPALIVE void MorvaneDrop(int row, const char* files) {
+  Session().Drop(row, nlohmann::json::parse(files).get<std::vector<std::string>>());
+}
+
+EMSCRIPTEN_KEEPALIVE void MorvaneRemove(int row) {
+  Session().Remove(row);
+}
+
+EMSCRIPTEN_KEEPALIVE void MorvaneMove(int from, int to) {
+  Session().Move(from, to);
+}
+
+EMSCRIPTEN_KEEPALIVE void MorvaneOpen() {
+  Session().Open();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* MorvaneSave() {
+  return Answer(Session().Save());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* MorvaneExtract(int row) {
+  return Answer(Session().Extract(row));
+}
+
+EMSCRIPTEN_KEEPALIVE void MorvaneTypeStartAddress(const char* text) {
+  Session().TypeStartAddress(text);
+}
+
+EMSCRIPTEN_KEEPALIVE void MorvaneSetListOptions(int writeList, int namesOnly) {
+  Session().SetListOptions(writeList != 0, namesOnly != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* MorvaneInspect(const char* fullName) {
+  return Answer(Session().Inspect(fullName));
+}
+
+}  // extern "C"

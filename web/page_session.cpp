@@ -1,0 +1,260 @@
+#include "web/page_session.h"
+
+#include <exception>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/command_texts.h"
+#include "commands/drop_command.h"
+#include "commands/extract_floppy_command.h"
+#include "commands/open_command.h"
+#include "commands/save_command.h"
+#include "commands/source_commands.h"
+#include "disk/catalog_texts.h"
+#include "disk/disk_catalog.h"
+#include "disk/disk_reader.h"
+#include "image/reading/source_contents.h"
+#include "image/writing/image_writer.h"
+#include "image/writing/save_refused.h"
+#include "platform/io_failure.h"
+
+namespace morvane::web {
+namespace {
+
+using nlohmann::json;
+
+// The save dialogs, with the name offered after an Open forgotten once the
+// save dialog has offered it, whatever the user then does.
+class TOfferOnce final : public TSaveDialogs {
+ public:
+  TOfferOnce(TSaveDialogs& dialogs, std::string& offer) : dialogs_(dialogs), offer_(offer) {}
+  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
+    offer_.clear();
+    return dialogs_.RunSaveDialog(offeredName);
+  }
+  std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override {
+    return dialogs_.RunFloppySaveDialog(offeredName);
+  }
+
+ private:
+  TSaveDialogs& dialogs_;
+  std::string& offer_;
+};
+
+json FilesOf(const TDirectory& directory) {
+  json files = json::array();
+  for (const TCatalogFile& file : directory.files) {
+    files.push_back({{"user", file.user},
+                     {"name", file.FileName()},
+                     {"size", file.size},
+                     {"attributes", AttributeText(file)}});
+  }
+  return files;
+}
+
+json RecordOf(const TBootRecordInfo& record) {
+  return {{"record", BootRecordText(record)},
+          {"loadAddress", AddressText(record.loadAddress)},
+          {"kibRead", KibReadText(record)},
+          {"parameters", DiskParametersText(record.parameters)}};
+}
+
+}  // namespace
+
+TPageSession::TPageSession() {
+  table_.InitTable();
+}
+
+template <typename Command>
+void TPageSession::Run(Command&& command) {
+  // As in the window: whatever ends a command is one notice, and the page
+  // goes on with the table as the command left it.
+  try {
+    command();
+  } catch (const TSaveRefused& refused) {
+    ui_.Notify(refused.what());
+  } catch (const TIoFailure& failure) {
+    ui_.Notify(failure.FileName().empty() ? failure.UserText()
+                                          : failure.FileName() + "\n\n" + failure.UserText());
+  } catch (const std::exception& error) {
+    ui_.Notify(error.what());
+  }
+}
+
+std::string TPageSession::State() const {
+  json rows = json::array();
+  for (int row = kMbrRow; row < table_.RowCount(); ++row) {
+    const TSourceRow& source = table_.Row(row);
+    rows.push_back(
+        {{"tag", source.Tag},
+         {"fileName", source.FileName},
+         {"directory", source.Origin.FromImage() ? OriginText(source.Origin) : source.Directory},
+         {"contents", ReadRowContents(table_, row, startAddress_.text).summary},
+         {"extractable", CanExtractFloppy(table_, row)}});
+  }
+  return json{{"rows", rows},
+              {"header", table_.Row(kHeaderRow).FileName},
+              {"mbrReady", table_.MbrReady()},
+              {"bootReady", table_.BootReady()},
+              {"fddReady", table_.FddReady()},
+              {"modified", table_.Modified()},
+              {"fddCountText", table_.FddCountText()},
+              {"startAddress",
+               {{"text", startAddress_.text},
+                {"enabled", startAddress_.enabled},
+                {"itemIndex", startAddress_.itemIndex}}},
+              {"writeList", listOptions_.writeList},
+              {"namesOnly", listOptions_.namesOnly}}
+      .dump();
+}
+
+std::string TPageSession::RowFiles(int row) const {
+  if (row < kMbrRow || row >= table_.RowCount()) return json::object().dump();
+  const TSourceContents contents = ReadRowContents(table_, row, startAddress_.text);
+  json view = json::object();
+  if (!contents.failure.empty()) {
+    view["fields"] = json::array({{"Error", contents.failure}});
+  } else if (contents.directory) {
+    view["files"] = FilesOf(*contents.directory);
+  } else if (contents.bootKind) {
+    json fields = json::array({{"Source", BootKindText(*contents.bootKind)}});
+    if (*contents.bootKind == TBootSourceKind::kOsFile) {
+      fields.push_back({"OS file", std::to_string(contents.osFileSize) + " bytes"});
+    }
+    if (const auto& record = contents.bootRecord) {
+      fields.push_back({"Load address", AddressText(record->loadAddress)});
+      fields.push_back({"KiB read", KibReadText(*record)});
+      fields.push_back({"Record", BootRecordText(*record)});
+      fields.push_back({"Disk parameters", DiskParametersText(record->parameters)});
+    } else {
+      fields.push_back({"Record", contents.summary});
+    }
+    view["fields"] = fields;
+  } else if (contents.mbr) {
+    view["fields"] = json::array({{"Geometry", GeometryText(*contents.mbr)},
+                                  {"Diskettes", DisketteCountText(*contents.mbr)}});
+  } else if (!contents.summary.empty()) {
+    view["fields"] = json::array({{"Contents", contents.summary}});
+  }
+  return view.dump();
+}
+
+void TPageSession::NewImage() {
+  Run([this] {
+    if (table_.Modified() && !ui_.Ask(kNewCaption, kDiscardChangesQuestion)) return;
+    table_.ClearTable();
+    saveOffer_.clear();
+  });
+}
+
+void TPageSession::Choose(int row) {
+  Run([this, row] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    ChooseSources(context, row);
+  });
+}
+
+void TPageSession::Drop(int row, const std::vector<std::string>& files) {
+  Run([this, row, &files] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    if (std::optional<std::string> opened = DropFiles(context, row, files)) saveOffer_ = *opened;
+  });
+}
+
+void TPageSession::Remove(int row) {
+  Run([this, row] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    RemoveSource(context, row);
+  });
+}
+
+void TPageSession::Move(int from, int to) {
+  // Only an FDD row moves, and only among the FDD rows.
+  if (!table_.IsFddRow(from) || !table_.IsFddRow(to) || from == to) return;
+  Run([&] { table_.MoveFddRow(from, to); });
+}
+
+void TPageSession::Open() {
+  Run([this] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    if (std::optional<std::string> opened = OpenImage(context)) saveOffer_ = *opened;
+  });
+}
+
+std::string TPageSession::Save() {
+  json written{{"image", ""}, {"list", ""}};
+  Run([&] {
+    TOfferOnce dialogs(ui_, saveOffer_);
+    const TSaveContext context{.table = table_,
+                               .startAddressText = startAddress_.text,
+                               .listOptions = listOptions_,
+                               .offeredName = saveOffer_,
+                               .ui = ui_,
+                               .dialogs = dialogs,
+                               .progress = progress_};
+    if (std::optional<std::string> image = SaveImage(context)) {
+      written["image"] = *image;
+      const std::string list = SaveListName(*image, table_, listOptions_);
+      if (!list.empty() && ui_.FileExists(list)) written["list"] = list;
+    }
+  });
+  return written.dump();
+}
+
+std::string TPageSession::Extract(int row) {
+  std::string written;
+  Run([&] {
+    if (std::optional<std::string> floppy = ExtractFloppyCommand(table_, row, ui_, ui_)) {
+      written = *floppy;
+    }
+  });
+  return written;
+}
+
+void TPageSession::TypeStartAddress(const std::string& text) {
+  startAddress_.SetTypedText(text);
+}
+
+void TPageSession::SetListOptions(bool writeList, bool namesOnly) {
+  listOptions_ = {.writeList = writeList, .namesOnly = namesOnly};
+}
+
+std::string TPageSession::Inspect(const std::string& fullName) const {
+  json report;
+  try {
+    TDiskReader reader(fullName);
+    if (IsFloppyName(fullName)) {
+      const TFloppyCatalog catalog = ReadFloppyCatalog(reader);
+      report = {{"kind", "floppy"}, {"size", catalog.size}};
+      if (catalog.bootRecord) report["boot"] = RecordOf(*catalog.bootRecord);
+      if (catalog.directory) {
+        report["summary"] = DirectorySummaryText(*catalog.directory);
+        report["files"] = FilesOf(*catalog.directory);
+      }
+    } else {
+      const TImageCatalog catalog = ReadImageCatalog(reader);
+      json slots = json::array();
+      for (std::size_t slot = 0; slot < catalog.slots.size(); ++slot) {
+        slots.push_back({{"slot", slot + 1},
+                         {"summary", DirectorySummaryText(catalog.slots[slot])},
+                         {"files", FilesOf(catalog.slots[slot])}});
+      }
+      report = {{"kind", "image"},
+                {"size", catalog.size},
+                {"slotCount", catalog.slotCount},
+                {"bytesOver", catalog.bytesOver},
+                {"geometry", GeometryText(catalog.mbr)},
+                {"diskettes", DisketteCountText(catalog.mbr)},
+                {"boot", RecordOf(catalog.bootRecord)},
+                {"slots", slots}};
+    }
+  } catch (const TIoFailure& failure) {
+    report = {{"failure", failure.UserText()}};
+  } catch (const std::exception& error) {
+    report = {{"failure", error.what()}};
+  }
+  return report.dump();
+}
+
+}  // namespace morvane::web

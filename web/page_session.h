@@ -1,0 +1,58 @@
+#pragma once
+
+// Everything the page holds between the user's actions: the source table,
+// the start-address box, the open dialog's state and the list options, and
+// the commands run on them. Each call answers with JSON for page.js, which
+// only shows what it is given.
+
+#include <string>
+#include <vector>
+
+#include "image/writing/image_writer.h"
+#include "model/source_table.h"
+#include "model/start_address_box.h"
+#include "web/page_dialogs.h"
+
+namespace morvane::web {
+
+class TPageSession {
+ public:
+  TPageSession();
+
+  // The grid, the three step flags, the FDD count, the start-address box
+  // and the list options.
+  std::string State() const;
+  // What the file list under the grid shows for a row.
+  std::string RowFiles(int row) const;
+
+  void NewImage();
+  void Choose(int row);
+  void Drop(int row, const std::vector<std::string>& files);
+  void Remove(int row);
+  void Move(int from, int to);
+  void Open();
+  // The image and list written (their full names, the list's empty when
+  // none was), for the page to hand to the browser's download; empty names
+  // when the save ended before writing.
+  std::string Save();
+  // The floppy written, or an empty text.
+  std::string Extract(int row);
+  void TypeStartAddress(const std::string& text);
+  void SetListOptions(bool writeList, bool namesOnly);
+  // What an image or a floppy holds, as the command line's inspect reads it.
+  std::string Inspect(const std::string& fullName) const;
+
+ private:
+  template <typename Command>
+  void Run(Command&& command);
+
+  TSourceTable table_;
+  TStartAddressBox startAddress_;
+  TOpenDialogState openDialog_;
+  TListOptions listOptions_;
+  std::string saveOffer_;  // the opened image's name, offered once by the next save
+  TPageUserInterface ui_;
+  TPageProgress progress_;
+};
+
+}  // namespace morvane::web
