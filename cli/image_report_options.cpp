@@ -11,8 +11,9 @@ CLI::App* AddInspectCommand(TCommandLine& commandLine, TInspectOptions& options)
       "slots, the MBR's geometry and diskette count, the boot area's record (template,\n"
       "checksum, load address, KiB the boot ROM reads, disk parameters) and per slot\n"
       "the file count, used and free KiB and the directory's health; for a floppy (a\n"
-      "name ending in .fdd) its system area's record and its directory. Only these\n"
-      "structures are read, about 1 MB for 255 slots.\n",
+      "name ending in .fdd, or a file of a floppy's size) its system area's record\n"
+      "and its directory. Only these structures are read, about 1 MB for 255 slots;\n"
+      "a card or a larger file is read no further than 255 slots.\n",
       "", "inspect takes exactly one image");
   commandLine.AddName(inspect, "image", options.image, "IMAGE|FLOPPY.fdd");
   commandLine.AddFlag(inspect, "--files", options.files,
