@@ -10,6 +10,7 @@
 
 #include "cli/image_report.h"
 #include "cli/tests/cli_fixture.h"
+#include "testing/loop_device.h"
 
 namespace morvane::cli::testing {
 namespace {
@@ -154,6 +155,22 @@ TEST_F(CliTest, InspectOfAFileLargerThan255SlotsStopsAt255) {
   ASSERT_EQ(report["slots"].size(), 255u);
   EXPECT_EQ(report["slots"][254]["slot"], 255);
   EXPECT_EQ(report["slots"][254]["health"], "not a МикроДос directory");
+}
+
+// A card is read as a file of its size is: a loop device over a sparse file
+// of 300 slots stands for it.
+TEST_F(CliTest, InspectOfACardStopsAt255Slots) {
+  if (std::string why = morvane::testing::TLoopDevice::WhyUnavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  morvane::testing::MakeSizedFile(Name("card.img"), ImageSize(300));
+  morvane::testing::TLoopDevice card(Name("card.img"));
+  TCliRun run = RunMorvaneCli({"inspect", "--report-bytes-read", card.Node()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "morvane-cli: " + std::to_string(6 + 32 + 255 * 4096) + " bytes read\n");
+  EXPECT_TRUE(Contains(
+      run.out, "Image: " + card.Node() + "\nSize: " + std::to_string(ImageSize(300)) + " bytes"));
+  EXPECT_TRUE(Contains(run.out, "  slots 256 to 300 not read: an image holds at most 255\n"));
 }
 
 // Past 255 slots a prepared MBR's diskette count says how far to read.
