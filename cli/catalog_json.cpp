@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
+#include <sstream>
+
 #include "disk/directory.h"
 #include "model/source_table.h"
 
@@ -63,34 +66,59 @@ void AddDirectory(json& object, const TDirectory& directory) {
   object["notes"] = notes;
 }
 
+std::string Dump(const json& value) {
+  return value.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+// Each line of the text after the indent.
+std::string Indented(const std::string& text, const std::string& indent) {
+  std::string result = indent;
+  for (char c : text) {
+    result += c;
+    if (c == '\n') result += indent;
+  }
+  return result;
+}
+
 }  // namespace
 
-std::string ImageCatalogJson(const std::string& name, const TImageCatalog& catalog) {
-  json slots = json::array();
-  for (std::size_t i = 0; i < catalog.slots.size(); ++i) {
-    const int slot = static_cast<int>(i) + 1;
-    json item = {{"slot", slot}, {"tag", FddTag(slot + kFirstFddRow - 1)}};
-    AddDirectory(item, catalog.slots[i]);
-    slots.push_back(item);
-  }
+void WriteImageCatalogJson(std::ostream& out, const std::string& name, const TImageCatalog& catalog,
+                           const TSlotSource& slots) {
   const TMbrInfo& mbr = catalog.mbr;
-  json report = {{"image", name},
-                 {"size", catalog.size},
-                 {"slot_count", catalog.slotCount},
-                 {"bytes_over", catalog.bytesOver},
-                 {"mbr",
-                  {{"sectors_per_track", mbr.sectorsPerTrack},
-                   {"heads", mbr.heads},
-                   {"cylinders", mbr.cylinders},
-                   {"geometry_bytes", mbr.GeometryBytes()},
-                   {"diskettes", mbr.disketteCount},
-                   {"diskettes_geometry_holds", mbr.HasGeometry()
-                                                    ? nlohmann::json(mbr.DiskettesGeometryHolds())
-                                                    : nlohmann::json()},
-                   {"prepared", mbr.LooksPrepared()}}},
-                 {"boot", RecordJson(catalog.bootRecord)},
-                 {"slots", slots}};
-  return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  const json head = {{"image", name},
+                     {"size", catalog.size},
+                     {"slot_count", catalog.slotCount},
+                     {"slots_read", catalog.slotsRead},
+                     {"bytes_over", catalog.bytesOver},
+                     {"mbr",
+                      {{"sectors_per_track", mbr.sectorsPerTrack},
+                       {"heads", mbr.heads},
+                       {"cylinders", mbr.cylinders},
+                       {"geometry_bytes", mbr.GeometryBytes()},
+                       {"diskettes", mbr.disketteCount},
+                       {"diskettes_geometry_holds",
+                        mbr.HasGeometry() ? json(mbr.DiskettesGeometryHolds()) : json()},
+                       {"prepared", mbr.LooksPrepared()}}},
+                     {"boot", RecordJson(catalog.bootRecord)}};
+  // The head's text without its closing brace, then "slots" item by item in
+  // the same layout as a whole dump (two spaces per level).
+  std::string text = Dump(head);
+  text.resize(text.rfind('\n'));
+  out << text << ",\n  \"slots\": [";
+  for (int slot = 1; slot <= catalog.slotsRead; ++slot) {
+    json item = {{"slot", slot}, {"tag", FddTag(slot + kFirstFddRow - 1)}};
+    AddDirectory(item, slots(slot));
+    out << (slot == 1 ? "\n" : ",\n") << Indented(Dump(item), "    ");
+  }
+  out << (catalog.slotsRead > 0 ? "\n  ]" : "]") << "\n}\n";
+}
+
+std::string ImageCatalogJson(const std::string& name, const TImageCatalog& catalog) {
+  std::ostringstream out;
+  WriteImageCatalogJson(out, name, catalog, [&catalog](int slot) {
+    return catalog.slots.at(static_cast<std::size_t>(slot - 1));
+  });
+  return out.str();
 }
 
 std::string SlotCatalogJson(const std::string& image, int slot, const TDirectory& directory) {
@@ -110,7 +138,7 @@ std::string FloppyCatalogJson(const std::string& name, const TFloppyCatalog& cat
     report["files"] = json::array();
     report["health"] = nullptr;
   }
-  return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return Dump(report) + "\n";
 }
 
 }  // namespace morvane::cli

@@ -1,5 +1,6 @@
 #include "cli/image_report.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -15,7 +16,8 @@
 namespace morvane::cli {
 namespace {
 
-// A file name as a line shows it: control characters as "?".
+// A file name of a directory entry as the table shows it: control
+// characters as "?", so that every row keeps its width.
 std::string Printable(std::string text) {
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
@@ -25,10 +27,18 @@ std::string Printable(std::string text) {
 
 void FormatFiles(std::ostream& out, const TDirectory& directory, const std::string& indent) {
   if (directory.files.empty()) return;
-  out << indent << "user  name          size  attributes\n";
+  // A blank wider than the largest size, so that a size never runs into a
+  // name of the full 12 characters.
+  std::size_t sizeWidth = 6;
+  for (const TCatalogFile& file : directory.files) {
+    sizeWidth = std::max(sizeWidth, std::to_string(file.size).size() + 1);
+  }
+  const int width = static_cast<int>(sizeWidth);
+  out << indent << "user  name        " << std::setw(width) << "size"
+      << "  attributes\n";
   for (const TCatalogFile& file : directory.files) {
     out << indent << std::setw(4) << file.user << "  " << std::left << std::setw(12)
-        << Printable(file.FileName()) << std::right << std::setw(6) << file.size << "  "
+        << Printable(file.FileName()) << std::right << std::setw(width) << file.size << "  "
         << AttributeText(file) << '\n';
   }
 }
@@ -72,19 +82,36 @@ std::optional<TDiskTarget> SlotTarget(const std::string& name) {
 
 }  // namespace
 
+std::string ShownName(const std::string& name) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (code < 0x20 || code == 0x7F) {
+      shown += std::string("\\x") + kDigits[code >> 4] + kDigits[code & 0x0F];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string FormatSlotCatalog(const TDiskTarget& slot, const TDirectory& directory,
                               bool withFiles) {
   std::ostringstream out;
-  out << "Image: " << slot.file << '\n'
+  out << "Image: " << ShownName(slot.file) << '\n'
       << "Slot " << slot.slot << " (" << FddTag(slot.slot + kFirstFddRow - 1) << ")\n";
   FormatDirectory(out, "Directory: ", directory, withFiles, "  ");
   return out.str();
 }
 
-std::string FormatImageCatalog(const std::string& name, const TImageCatalog& catalog,
-                               bool withFiles) {
-  std::ostringstream out;
-  out << "Image: " << name << '\n' << "Size: " << catalog.size << " bytes";
+void WriteImageReport(std::ostream& out, const std::string& name, const TImageCatalog& catalog,
+                      const TSlotSource& slots, bool withFiles) {
+  out << "Image: " << ShownName(name) << '\n' << "Size: " << catalog.size << " bytes";
   if (catalog.bytesOver == 0) {
     out << " = 41984 + " << catalog.slotCount << " * 803840: fits, " << catalog.slotCount
         << " FDD slots\n";
@@ -114,20 +141,35 @@ std::string FormatImageCatalog(const std::string& name, const TImageCatalog& cat
   }
 
   out << "FDD slots: " << catalog.slotCount << '\n';
-  for (std::size_t k = 0; k < catalog.slots.size(); ++k) {
-    const std::string tag = PadListTag(FddTag(static_cast<int>(k) + kFirstFddRow));
-    FormatDirectory(out, "  " + tag, catalog.slots[k], withFiles, std::string(2 + tag.size(), ' '));
+  for (int slot = 1; slot <= catalog.slotsRead; ++slot) {
+    const std::string tag = PadListTag(FddTag(slot + kFirstFddRow - 1));
+    FormatDirectory(out, "  " + tag, slots(slot), withFiles, std::string(2 + tag.size(), ' '));
+  }
+  if (catalog.SlotsNotRead() > 0) {
+    out << "  " << SlotRangeText(catalog.slotsRead + 1, catalog.slotCount)
+        << (catalog.slotsRead < kMaxFddCount ? " not read: beyond the diskette count"
+                                             : " not read: an image holds at most 255")
+        << '\n';
   }
   if (catalog.bytesOver != 0) {
     out << "  " << catalog.bytesOver << " bytes after the last whole slot\n";
   }
+}
+
+std::string FormatImageCatalog(const std::string& name, const TImageCatalog& catalog,
+                               bool withFiles) {
+  std::ostringstream out;
+  WriteImageReport(
+      out, name, catalog,
+      [&catalog](int slot) { return catalog.slots.at(static_cast<std::size_t>(slot - 1)); },
+      withFiles);
   return out.str();
 }
 
 std::string FormatFloppyCatalog(const std::string& name, const TFloppyCatalog& catalog,
                                 bool withFiles) {
   std::ostringstream out;
-  out << "Floppy: " << name << '\n'
+  out << "Floppy: " << ShownName(name) << '\n'
       << "Size: " << catalog.size << " bytes: " << catalog.mediumBlocks << " data blocks";
   if (catalog.size == kFloppySize82Cylinders) out << " (82 cylinders)";
   if (catalog.size == kFloppySize80Cylinders) out << " (80 cylinders)";
@@ -159,19 +201,27 @@ int RunInspect(const TInspectOptions& options, std::ostream& out, std::ostream& 
     const TDirectory directory = ReadDirectory(disk, SlotOffset(slot->slot), kSlotBlocks);
     out << (options.json ? SlotCatalogJson(slot->file, slot->slot, directory)
                          : FormatSlotCatalog(*slot, directory, options.files));
-  } else if (IsFloppyName(options.image)) {
+  } else if (IsFloppyName(options.image) || IsFloppyImageSize(disk.Size())) {
+    // A floppy's size is no image's, so such a file is a floppy whatever its
+    // name says.
     TFloppyCatalog catalog = ReadFloppyCatalog(disk);
     out << (options.json ? FloppyCatalogJson(options.image, catalog)
                          : FormatFloppyCatalog(options.image, catalog, options.files));
   } else {
     if (disk.Size() < kFirstSlotOffset) {
-      throw TRefusal({options.image + ": " + std::to_string(disk.Size()) +
+      throw TRefusal({ShownName(options.image) + ": " + std::to_string(disk.Size()) +
                       " bytes, fewer than the 41984 bytes of an image without FDD slots: "
                       "not an image"});
     }
-    TImageCatalog catalog = ReadImageCatalog(disk);
-    out << (options.json ? ImageCatalogJson(options.image, catalog)
-                         : FormatImageCatalog(options.image, catalog, options.files));
+    // Each slot's directory is read as the report reaches it and dropped
+    // after, so that a card or a large file costs no more than an image.
+    const TImageCatalog catalog = ReadImageHead(disk);
+    const TSlotSource slots = [&disk](int slot) { return ReadImageSlot(disk, slot); };
+    if (options.json) {
+      WriteImageCatalogJson(out, options.image, catalog, slots);
+    } else {
+      WriteImageReport(out, options.image, catalog, slots, options.files);
+    }
   }
   disk.Close();
   if (options.reportBytesRead) {

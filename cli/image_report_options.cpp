@@ -11,9 +11,10 @@ CLI::App* AddInspectCommand(TCommandLine& commandLine, TInspectOptions& options)
       "slots, the MBR's geometry and diskette count, the boot area's record (template,\n"
       "checksum, load address, KiB the boot ROM reads, disk parameters) and per slot\n"
       "the file count, used and free KiB and the directory's health; for a floppy (a\n"
-      "name ending in .fdd) its system area's record and its directory; for one slot\n"
-      "of an image (IMAGE@N) its directory. Only these structures are read, about\n"
-      "1 MB for 255 slots.\n",
+      "name ending in .fdd, or a file of a floppy's size) its system area's record\n"
+      "and its directory; for one slot of an image (IMAGE@N) its directory. Only\n"
+      "these structures are read, about 1 MB for 255 slots; a card or a larger file\n"
+      "is read no further than 255 slots.\n",
       "", "inspect takes exactly one image");
   commandLine.AddName(inspect, "image", options.image, "IMAGE|IMAGE@N|FLOPPY.fdd");
   commandLine.AddFlag(inspect, "--files", options.files,

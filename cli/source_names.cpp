@@ -76,6 +76,9 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
     }
     return {plain};
   }
+  if (std::error_code error; fs::is_directory(image, error)) {
+    throw TRefusal({given + ": " + imageGiven + " is a directory, not a hard-disk image"});
+  }
   // Neither the whole name nor the part before @ is a file: a name of a
   // missing file, reported as such when it is opened.
   if (!FileExists(image)) return {plain};
@@ -89,6 +92,10 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
                     " bytes, an image has 41984 + N * 803840 (N from 0 to 255)"});
   }
   const TImageAreaNames names = ImageAreaNames(image, slotCount);
+  if (!names.listNotRead.empty()) {
+    err << WarningLine(names.listNotRead + ": the list beside " + imageGiven + " cannot be read (" +
+                       names.listFailure + "); its slots are named " + imageGiven + " #k");
+  }
   if (use == TSourceUse::kMbr) {
     if (area != "mbr") throw TUsageError(given + ": " + kAreaSyntax);
     return {{given, image, ImageMbrOrigin(image), names.mbr}};

@@ -14,6 +14,7 @@
 #include "devices/block_devices.h"
 #include "devices/card_device_checks.h"
 #include "devices/card_writer.h"
+#include "disk/disk_layout.h"
 #include "platform/termination_signals.h"
 
 namespace morvane::cli {
@@ -34,6 +35,21 @@ std::string PermissionText(const std::string& device, const std::string& group) 
          "A udev rule can give it to you alone, e.g. a file /etc/udev/rules.d/60-card.rules "
          "with SUBSYSTEM==\"block\", KERNEL==\"sd?\", ATTRS{removable}==\"1\", "
          "GROUP=\"plugdev\"";
+}
+
+// What a file that is no hard-disk image looks like, by its size.
+std::string NotImageText(const std::string& image, std::int64_t size) {
+  if (IsFloppyImageSize(size)) return image + ": a floppy image, not a hard-disk image";
+  if (size == 0) return image + ": an empty file, not a hard-disk image";
+  const std::string text = image + ": " + Bytes(size);
+  if (size > HddImageSize(kMaxSlotCount)) {
+    return text + ", more than a hard-disk image of 255 FDD slots (" +
+           Bytes(HddImageSize(kMaxSlotCount)) + ")";
+  }
+  if (size < kFirstSlotOffset) {
+    return text + ", fewer than the 41984 bytes of a hard-disk image: not a hard-disk image";
+  }
+  return text + ", not 41984 + N * 803840: not a hard-disk image";
 }
 
 std::string ProblemText(const TCardProblem& problem, const std::string& device,
@@ -63,6 +79,12 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
       return PermissionText(device, problem.group);
     case TCardProblemKind::kInUse:
       return device + ": in use by the system (mounted, swap, or part of a RAID or LVM volume)";
+    case TCardProblemKind::kHeldOpen:
+      return device + ": another program holds it open (another write?); try again once it ends";
+    case TCardProblemKind::kWriteProtected:
+      return device + ": the card is write-protected (its lock switch, or a read-only device)";
+    case TCardProblemKind::kNotHddImage:
+      return NotImageText(problem.part, imageSize);
   }
   return device;
 }
@@ -85,6 +107,7 @@ class TCardProgress : public TCardWriteSink {
   TCardProgress& operator=(const TCardProgress&) = delete;
 
   void Progress(TCardWriteStage stage, const TCardWriteCounts& counts) override {
+    counts_ = counts;
     aftermath_.Set(counts.written > 0
                        ? "the card may now hold a mix of its old content and the image"
                        : "the card was not changed");
@@ -95,6 +118,8 @@ class TCardProgress : public TCardWriteSink {
     return signal_ != 0;
   }
   int Signal() const { return signal_; }
+  // The counts of the last block that went through.
+  const TCardWriteCounts& Counts() const { return counts_; }
 
  private:
   void Draw(TCardWriteStage stage, const TCardWriteCounts& counts) {
@@ -108,6 +133,7 @@ class TCardProgress : public TCardWriteSink {
   const TConsole& console_;
   TFailureAftermath& aftermath_;
   TTerminalBar bar_;
+  TCardWriteCounts counts_;
   int signal_ = 0;
 };
 
@@ -188,11 +214,17 @@ class TCliCardWrite : public TCardWriteInterface {
 
   void EndCardWrite() override {
     signal_ = progress_->Signal();
+    const TCardWriteCounts counts = progress_->Counts();
     progress_.reset();
     stopOnSignals_.reset();
     // A failure of the write keeps what its last block left to say about the
-    // card; after a write that ended, the card is only closed.
-    if (std::uncaught_exceptions() == 0) aftermath_.Clear();
+    // card, and the counts say how far it got, as after a stop; after a
+    // write that ended, the card is only closed.
+    if (std::uncaught_exceptions() == 0) {
+      aftermath_.Clear();
+    } else {
+      console_.out << options_.device << ": " << CountsText(counts) << '\n' << std::flush;
+    }
   }
 
   void ReportCardWrite(const TCardWriteResult& result) override {

@@ -45,6 +45,9 @@ std::optional<std::string> OpenSourcesOf(TCommandContext& context, const std::st
   }
   context.table.SetOpenedSources(opened.mbr, opened.boot, opened.fdds);
   context.startAddress = startAddress;
+  if (!opened.listNotRead.empty()) {
+    context.ui.Notify(NoticeListNotRead(opened.listNotRead, opened.listFailure));
+  }
   if (!opened.missing.empty()) context.ui.Notify(NoticeMissingFiles(opened.missing));
   return opened.imageName;
 }

@@ -100,6 +100,7 @@ TBlockDevice Describe(udev_device* device) {
   udev_device* disk = DiskOf(device);
   described.model = ModelOf(disk);
   described.removable = RemovableDisk(disk);
+  described.readOnly = Attribute(device, "ro") == "1";
   described.size = SectorsInBytes(device, "size");
   if (described.isPartition) described.start = SectorsInBytes(device, "start");
   return described;

@@ -33,6 +33,9 @@ struct TBlockDevice {
   // A disk whose medium can be taken out (a card reader's slot, a USB stick)
   // or an SD card. A partition has its disk's flag.
   bool removable = false;
+  // The kernel takes no writes: an SD card's lock switch, a loop device set
+  // up read-only.
+  bool readOnly = false;
   // A whole disk's partitions, in the kernel's order.
   std::vector<TBlockDevice> partitions;
 };

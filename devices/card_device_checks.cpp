@@ -89,6 +89,9 @@ TCardDeviceCheck CheckCardDevice(const std::string& path, std::int64_t imageSize
   if (device.size < imageSize) {
     check.problems.push_back({TCardProblemKind::kTooSmall, device.node, {}, {}, {}, {}});
   }
+  if (device.readOnly) {
+    check.problems.push_back({TCardProblemKind::kWriteProtected, device.node, {}, {}, {}, {}});
+  }
   if (!device.removable && !allowFixed) {
     check.problems.push_back({TCardProblemKind::kNotRemovable, device.node, {}, {}, {}, {}});
   }

@@ -25,6 +25,9 @@ enum class TCardProblemKind {
   kNotRemovable,    // a fixed disk, refused unless fixed disks are allowed
   kAccessDenied,    // the user may not open the device for writing; `group` owns the node
   kInUse,           // the kernel holds the device: mounted, swap, RAID or LVM
+  kHeldOpen,        // another program holds the device open exclusively
+  kWriteProtected,  // the device takes no writes (a card's lock switch, a read-only loop)
+  kNotHddImage,     // `part` (the image) has no hard-disk image's size
 };
 
 struct TCardProblem {

@@ -2,16 +2,19 @@
 
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "devices/device_file.h"
 #include "devices/mount_table.h"
+#include "disk/disk_layout.h"
 #include "platform/io_failure.h"
 
 namespace morvane {
@@ -25,6 +28,44 @@ std::string NodeGroup(const std::string& devicePath) {
     if (const struct group* owner = ::getgrgid(status.st_gid)) return owner->gr_name;
   }
   return "disk";
+}
+
+// True when the device or one of its partitions is a swap area, as
+// /proc/swaps lists them (a header line, then one area a line, its name
+// first).
+bool IsSwapArea(const TBlockDevice& device) {
+  std::ifstream swaps("/proc/swaps");
+  std::string line;
+  std::getline(swaps, line);
+  while (std::getline(swaps, line)) {
+    const std::string name = line.substr(0, line.find_first_of(" \t"));
+    struct stat status;
+    if (::stat(name.c_str(), &status) != 0 || !S_ISBLK(status.st_mode)) continue;
+    const TDeviceNumber number{major(status.st_rdev), minor(status.st_rdev)};
+    if (number == device.number) return true;
+    for (const TBlockDevice& partition : device.partitions) {
+      if (number == partition.number) return true;
+    }
+  }
+  return false;
+}
+
+// Whether the kernel itself holds a device that refused an exclusive open:
+// a device-mapper or RAID device built on it, a swap area, a mount. When
+// nothing of these does, another program holds it open (another write).
+bool SystemHolds(const std::string& devicePath, const TBlockDevice& device) {
+  if (!HoldersOf(device).empty() || IsSwapArea(device)) return true;
+  for (const TBlockDevice& partition : device.partitions) {
+    if (!HoldersOf(partition).empty()) return true;
+  }
+  return !CheckCardDevice(devicePath, 0, true, ReadMountTable()).problems.empty();
+}
+
+// The device's read-only flag as the kernel has it now: the lock switch may
+// have moved since the device was described.
+bool ReadOnlyNow(const TBlockDevice& device) {
+  const std::optional<TBlockDevice> now = DescribeBlockDevice(device.number);
+  return now && now->readOnly;
 }
 
 // Part of the card to write: the bytes of one block from the first page that
@@ -101,21 +142,33 @@ TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string&
   TCardWritePlan plan;
   plan.image = std::make_unique<TDeviceFile>(imageName, TDeviceAccess::kRead);
   plan.imageSize = plan.image->Size();
+  if (!IsHddImageSize(plan.imageSize)) {
+    plan.problems.push_back({TCardProblemKind::kNotHddImage, imageName, {}, {}, {}, {}});
+  }
   TCardDeviceCheck check =
       CheckCardDevice(devicePath, plan.imageSize, allowFixed, ReadMountTable());
   plan.device = std::move(check.device);
-  plan.problems = std::move(check.problems);
+  plan.problems.insert(plan.problems.end(), check.problems.begin(), check.problems.end());
   if (plan.device) plan.deviceSize = plan.device->size;
   if (!plan.Ready()) return plan;
 
   try {
     plan.card = std::make_unique<TDeviceFile>(devicePath, TDeviceAccess::kWriteExclusive);
   } catch (const TIoFailure& failure) {
-    if (failure.Code() == kErrAccessDenied) {
+    // The kernel refuses to open a read-only device for writing with
+    // EACCES, as it does a user without the permission; the device's own
+    // flag tells the two apart.
+    if (failure.SystemError() == EROFS ||
+        (failure.Code() == kErrAccessDenied && ReadOnlyNow(*plan.device))) {
+      plan.problems.push_back({TCardProblemKind::kWriteProtected, devicePath, {}, {}, {}, {}});
+    } else if (failure.Code() == kErrAccessDenied) {
       plan.problems.push_back(
           {TCardProblemKind::kAccessDenied, devicePath, {}, {}, {}, NodeGroup(devicePath)});
     } else if (failure.SystemError() == EBUSY) {
-      plan.problems.push_back({TCardProblemKind::kInUse, devicePath, {}, {}, {}, {}});
+      const TCardProblemKind kind = SystemHolds(devicePath, *plan.device)
+                                        ? TCardProblemKind::kInUse
+                                        : TCardProblemKind::kHeldOpen;
+      plan.problems.push_back({kind, devicePath, {}, {}, {}, {}});
     } else {
       throw;
     }

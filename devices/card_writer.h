@@ -88,11 +88,14 @@ struct TCardWritePlan {
   bool Ready() const { return problems.empty(); }
 };
 
-// Opens the image, checks the device against the mounts and opens it for
+// Opens the image, checks its size (kNotHddImage: only 41984 + N * 803840
+// bytes, N from 0 to 255, is an image, so that no other file is written over
+// the card's start), checks the device against the mounts and opens it for
 // writing. The card is opened before the question, so that a user who may
-// not write it learns so first (kAccessDenied); a device the kernel holds is
-// kInUse, and its true size is checked again (kTooSmall). Other file
-// failures throw TIoFailure.
+// not write it learns so first (kAccessDenied, or kWriteProtected for a
+// device that takes no writes); a device the kernel holds is kInUse, one
+// that another program holds open kHeldOpen, and its true size is checked
+// again (kTooSmall). Other file failures throw TIoFailure.
 TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string& devicePath,
                                 bool allowFixed);
 

@@ -1,5 +1,7 @@
 #include "disk/disk_catalog.h"
 
+#include <algorithm>
+
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 
@@ -15,7 +17,7 @@ TFloppyCatalog ReadFloppyCatalog(TDiskReader& floppy) {
   return catalog;
 }
 
-TImageCatalog ReadImageCatalog(TDiskReader& image) {
+TImageCatalog ReadImageHead(TDiskReader& image) {
   TImageCatalog catalog;
   catalog.size = image.Size();
   catalog.slotCount = WholeSlotCount(catalog.size);
@@ -23,9 +25,24 @@ TImageCatalog ReadImageCatalog(TDiskReader& image) {
       catalog.size > kFirstSlotOffset ? catalog.size - HddImageSize(catalog.slotCount) : 0;
   catalog.mbr = ReadMbr(image);
   catalog.bootRecord = ReadBootRecord(image, kMbrAreaSize);
-  const int slotBlocks = BlocksInDataArea(kSlotSize);
-  for (int slot = 1; slot <= catalog.slotCount; ++slot) {
-    catalog.slots.push_back(ReadDirectory(image, SlotOffset(slot), slotBlocks));
+  catalog.slotsRead = std::min(catalog.slotCount, kMaxSlotCount);
+  // Up to 255 slots every one is listed, those beyond the diskette count
+  // too; past them lies a card or a file that is no image, whose own MBR
+  // tells how far its diskettes go.
+  if (catalog.slotCount > kMaxSlotCount && catalog.mbr.LooksPrepared()) {
+    catalog.slotsRead = std::min<int>(catalog.slotsRead, catalog.mbr.disketteCount);
+  }
+  return catalog;
+}
+
+TDirectory ReadImageSlot(TDiskReader& image, int slot) {
+  return ReadDirectory(image, SlotOffset(slot), BlocksInDataArea(kSlotSize));
+}
+
+TImageCatalog ReadImageCatalog(TDiskReader& image) {
+  TImageCatalog catalog = ReadImageHead(image);
+  for (int slot = 1; slot <= catalog.slotsRead; ++slot) {
+    catalog.slots.push_back(ReadImageSlot(image, slot));
   }
   return catalog;
 }

@@ -43,6 +43,9 @@ inline constexpr int kMaxBlockNumber = 0x187;
 inline constexpr std::int64_t kFloppySize82Cylinders = 839680;  // 390 data blocks
 inline constexpr std::int64_t kFloppySize80Cylinders = 819200;  // 380 data blocks
 
+// The most slots an image holds; a larger file or a card is read no further.
+inline constexpr int kMaxSlotCount = 255;
+
 // The offset of slot n (1-based) in a hard-disk image.
 constexpr std::int64_t SlotOffset(int slot) {
   return kFirstSlotOffset + std::int64_t{slot - 1} * kSlotSize;
@@ -58,6 +61,19 @@ constexpr std::int64_t HddImageSize(int slotCount) {
 constexpr int WholeSlotCount(std::int64_t imageSize) {
   const std::int64_t slotBytes = imageSize - kFirstSlotOffset;
   return slotBytes > 0 ? static_cast<int>(slotBytes / kSlotSize) : 0;
+}
+
+// True for the size of a hard-disk image: 41984 + N * 803840 bytes, N from
+// 0 to 255.
+constexpr bool IsHddImageSize(std::int64_t size) {
+  return size >= kFirstSlotOffset && (size - kFirstSlotOffset) % kSlotSize == 0 &&
+         (size - kFirstSlotOffset) / kSlotSize <= kMaxSlotCount;
+}
+
+// True for the size of a floppy image met in practice (82 or 80 cylinders).
+// No image has such a size, so a file of it is a floppy whatever its name.
+constexpr bool IsFloppyImageSize(std::int64_t size) {
+  return size == kFloppySize82Cylinders || size == kFloppySize80Cylinders;
 }
 
 // The whole blocks that a data area of this many bytes holds, at most the

@@ -222,6 +222,10 @@ void TOutputFile::Fill(std::byte value, std::int64_t count) {
   ForEachPart(count, block, [&](std::span<std::byte> part) { Write(part); });
 }
 
+void TOutputFile::Flush() {
+  if (::fsync(fd_) != 0) ThrowErrno("flushing the temporary file for " + finalName_, finalName_);
+}
+
 void TOutputFile::Commit() {
   const std::string flushStep = "flushing the temporary file for " + finalName_;
   const std::string placeStep = "putting the temporary file in place of " + finalName_;

@@ -37,6 +37,9 @@ class TOutputFile {
   void Write(std::span<const std::byte> block);
   // Writes count copies of one byte.
   void Fill(std::byte value, std::int64_t count);
+  // Puts what was written so far on the disk, so that an output saved with
+  // another can be flushed before either is put in place.
+  void Flush();
   // Flushes the temporary file, puts it in place of the final name and
   // flushes the directory.
   void Commit();

@@ -39,10 +39,15 @@ class TLoopDevice {
     return {};
   }
 
-  // Attaches a free loop device to the file. Throws std::runtime_error when
-  // none can be had.
-  explicit TLoopDevice(const std::string& backingFile) {
-    const int backing = ::open(backingFile.c_str(), O_RDWR | O_CLOEXEC);
+  enum class TAccess { kReadWrite, kReadOnly };
+
+  // Attaches a free loop device to the file. Read-only, the kernel refuses
+  // every write to the device, as it does a card whose lock switch is set:
+  // the file is attached opened for reading only. Throws std::runtime_error
+  // when none can be had.
+  explicit TLoopDevice(const std::string& backingFile, TAccess access = TAccess::kReadWrite) {
+    const int backing =
+        ::open(backingFile.c_str(), (access == TAccess::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (backing < 0) Fail("opening " + backingFile);
     const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
     if (control < 0) {

@@ -13,6 +13,7 @@
 
 #include "devices/card_device_checks.h"
 #include "devices/card_writer.h"
+#include "disk/disk_layout.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
 #include "ui/qt_text.h"
@@ -83,6 +84,19 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
       return PermissionText(device, problem.group);
     case TCardProblemKind::kInUse:
       return device + " занято системой (смонтировано, раздел подкачки, RAID или LVM).";
+    case TCardProblemKind::kHeldOpen:
+      return device +
+             " открыто другой программой (идёт другая запись?). Повторите, когда она "
+             "закончится.";
+    case TCardProblemKind::kWriteProtected:
+      return device +
+             " защищено от записи (переключатель на карте или устройство только для "
+             "чтения).";
+    case TCardProblemKind::kNotHddImage:
+      return problem.part + (IsFloppyImageSize(imageSize)
+                                 ? " — образ дискеты, а не образ жёсткого диска."
+                                 : " — не образ жёсткого диска: " + Bytes(imageSize) +
+                                       " не равно 41984 + N × 803840 (N от 0 до 255).");
   }
   return device;
 }

@@ -17,6 +17,8 @@
 #include "cli/cli_messages.h"
 #include "cli/tests/cli_fixture.h"
 #include "cli/write_command.h"
+#include "devices/device_file.h"
+#include "platform/io_failure.h"
 #include "testing/loop_device.h"
 
 namespace morvane::cli::testing {
@@ -117,7 +119,8 @@ TEST_F(CardTest, WarnsWhenTheMbrDescribesALargerCardThanTheDevice) {
 // counts, says that the card holds a mix and ends by the signal.
 TEST_F(CliTest, ASignalStopsTheWriteBetweenBlocks) {
   if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
-  constexpr std::int64_t kBigImage = 64 * kMiB;
+  // 83 slots: about 64 MiB.
+  const std::int64_t kBigImage = ImageSize(83);
   MakeSizedFile(Name("card.img"), kBigImage);
   TLoopDevice loop(Name("card.img"));
   const Bytes image = PatternBytes(kBigImage, 3);
@@ -229,6 +232,67 @@ TEST_F(CardRefusalTest, AUserWhoMayNotWriteIsToldHowToGetThePermission) {
   EXPECT_EQ(run.exitCode, kExitFailure);
   EXPECT_TRUE(Contains(run.err, Node() + ": you may not write this device."));
   EXPECT_TRUE(Contains(run.err, "udev rule"));
+  EXPECT_TRUE(Card() == card_);
+}
+
+// A file without a hard-disk image's size is refused before the question,
+// named for what it looks like, and the card keeps every byte.
+TEST_F(CardRefusalTest, AFileThatIsNoImageIsNotWritten) {
+  const struct {
+    const char* name;
+    std::int64_t size;
+    std::string says;
+  } cases[] = {
+      {"game.hdd", 839680, ": a floppy image, not a hard-disk image"},
+      {"old.img", 819200, ": a floppy image, not a hard-disk image"},
+      {"note.txt", 6,
+       ": 6 bytes, fewer than the 41984 bytes of a hard-disk image: not a "
+       "hard-disk image"},
+      {"empty.hdd", 0, ": an empty file, not a hard-disk image"},
+      {"tail.hdd", ImageSize(1) + 1,
+       ": 845825 bytes, not 41984 + N * 803840: not a hard-disk image"},
+      {"big.hdd", ImageSize(256), ""},  // the card is too small for it as well
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeSizedFile(Name(c.name), c.size);
+    TCliRun run = RunMorvaneCli({"write", Name(c.name), Node(), "--yes", "--force-fixed"});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    if (c.says.empty()) {
+      EXPECT_TRUE(Contains(run.err, Name(c.name) + ": " + std::to_string(ImageSize(256)) +
+                                        " bytes, more than a hard-disk image of 255 FDD slots (" +
+                                        std::to_string(ImageSize(255)) + " bytes)"));
+    } else {
+      EXPECT_EQ(run.err, ErrorLine(Name(c.name) + c.says));
+    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Card() == card_);
+  }
+}
+
+// A card whose lock switch is set (a loop device attached read-only) is
+// named write-protected, not refused for a permission.
+TEST_F(CliTest, AWriteProtectedCardIsNamedSo) {
+  if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  Make("work.hdd", PatternBytes(kImageBytes, 1));
+  const Bytes card = PatternBytes(4 * kMiB, 50);
+  Make("card.img", card);
+  TLoopDevice locked(Name("card.img"), TLoopDevice::TAccess::kReadOnly);
+  TCliRun run = RunMorvaneCli({"write", Name("work.hdd"), locked.Node(), "--yes", "--force-fixed"});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_EQ(run.err, ErrorLine(locked.Node() + ": the card is write-protected (its lock switch, or "
+                                               "a read-only device)"));
+  EXPECT_TRUE(Read("card.img") == card);
+}
+
+// A card that another program holds open exclusively (another write) is
+// named so, not as mounted or part of a volume.
+TEST_F(CardRefusalTest, ACardAnotherWriteHoldsIsNamedSo) {
+  TDeviceFile holder(Node(), TDeviceAccess::kWriteExclusive);
+  TCliRun run = RunMorvaneCli({"write", Name("work.hdd"), Node(), "--yes", "--force-fixed"});
+  EXPECT_EQ(run.exitCode, kExitFailure);
+  EXPECT_EQ(run.err, ErrorLine(Node() + ": another program holds it open (another write?); try "
+                                        "again once it ends"));
   EXPECT_TRUE(Card() == card_);
 }
 
@@ -358,6 +422,20 @@ TEST_F(WriteCommandTest, AStopSaysHowFarItGotAndThatTheCardHoldsAMix) {
   Bytes mix = card_;
   std::copy(image_.begin(), image_.begin() + 2 * kMiB, mix.begin());
   EXPECT_TRUE(Card() == mix);
+}
+
+// A write that fails part-way prints the same counts line as a stop, so that
+// the user learns how far it got; the failure then ends the command.
+TEST_F(WriteCommandTest, AFailurePartWayPrintsTheCounts) {
+  int asked = 0;
+  // The third block fails before it is begun, as a card that is pulled out.
+  const auto failAtThird = [&asked]() -> int {
+    if (++asked > 2) throw TIoFailure(kErrReadBeyondEnd, "reading the card", "card");
+    return 0;
+  };
+  EXPECT_THROW(Run("yes\n", failAtThird), TIoFailure);
+  EXPECT_EQ(out_.str(), CountsLine(loop_->Node(), 2 * kMiB, 2 * kMiB, 0));
+  EXPECT_EQ(aftermath_.Text(), "the card may now hold a mix of its old content and the image");
 }
 
 }  // namespace

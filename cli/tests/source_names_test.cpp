@@ -1,6 +1,7 @@
 #include "cli/source_names.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -94,6 +95,44 @@ TEST_F(SourceNamesTest, AFileThatIsNoImageIsRefused) {
               floppy + "@1: " + floppy +
                   " is not a hard-disk image: its size is 839680 bytes, an image has 41984 + N "
                   "* 803840 (N from 0 to 255)");
+  }
+}
+
+// A directory before the @ is named as such, not as a missing file.
+TEST_F(SourceNamesTest, ADirectoryIsNoImage) {
+  std::filesystem::create_directory(dir_.Name("dir.hdd"));
+  try {
+    Resolve(dir_.Name("dir.hdd") + "@1");
+    FAIL() << "no refusal";
+  } catch (const TRefusal& refusal) {
+    EXPECT_EQ(refusal.Reasons(),
+              (std::vector<std::string>{dir_.Name("dir.hdd") + "@1: " + dir_.Name("dir.hdd") +
+                                        " is a directory, not a hard-disk image"}));
+  }
+}
+
+// A list beside the image that cannot be read (a FIFO, a directory) names
+// the slots as no list does, with one warning for the name given; a FIFO is
+// never waited on.
+TEST_F(SourceNamesTest, AListThatCannotBeReadGivesImageNamesAndOneWarning) {
+  const std::string list = dir_.Name("card.txt");
+  for (const char* kind : {"FIFO", "directory"}) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove(list);
+    ASSERT_EQ(
+        kind == std::string("FIFO") ? ::mkfifo(list.c_str(), 0644) : ::mkdir(list.c_str(), 0755),
+        0);
+    err_.str("");
+    const std::vector<TNamedSource> named = Resolve(card_ + "@2-3");
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_EQ(named[0].listedName, card_ + " #2");
+    EXPECT_EQ(named[1].listedName, card_ + " #3");
+    const std::string warning = err_.str();
+    const std::string start =
+        "morvane-cli: warning: " + list + ": the list beside " + card_ + " cannot be read (Is a ";
+    EXPECT_EQ(warning.rfind(start, 0), 0u) << warning;
+    EXPECT_TRUE(warning.ends_with("); its slots are named " + card_ + " #k\n")) << warning;
+    EXPECT_EQ(warning.find('\n'), warning.size() - 1) << "one warning";
   }
 }
 

@@ -1,5 +1,7 @@
 #include "commands/open_command.h"
 
+#include <sys/stat.h>
+
 #include "command_fixture.h"
 #include "commands/command_texts.h"
 #include "image/reading/image_opening.h"
@@ -68,6 +70,22 @@ TEST_F(OpenCommandTest, WhatCannotBeOpenedIsANoticeAndTheTableStays) {
     // The name stays in the dialog for another try.
     EXPECT_EQ(dialog_.fileName, c.name);
   }
+}
+
+// A FIFO under the list's name is never read: the image opens under its own
+// names, and one notice says why.
+TEST_F(OpenCommandTest, AnUnreadableListBesideTheImageIsANoticeAndTheImageOpens) {
+  const std::string image = MakeImage("card.hdd", 2, 0xC3);
+  ASSERT_EQ(::mkfifo(dir_.Name("card.txt").c_str(), 0644), 0);
+  ui_.PickFiles({image});
+  EXPECT_EQ(Open(), image);
+  ASSERT_EQ(ui_.Log().size(), 2u);
+  EXPECT_TRUE(ui_.Log()[1].starts_with("notify Список " + dir_.Name("card.txt") + " НЕ прочитан ("))
+      << ui_.Log()[1];
+  EXPECT_EQ(table_.FddCount(), 2);
+  EXPECT_EQ(table_.Row(kFirstFddRow + 1).FileName, "card.hdd #2");
+  EXPECT_EQ(table_.Row(kFirstFddRow + 1).Origin, ImageSlotOrigin(image, 2));
+  ExpectTableInvariants();
 }
 
 TEST_F(OpenCommandTest, AListOpensItsFilesAndNamesTheMissingOnes) {

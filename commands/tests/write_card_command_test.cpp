@@ -67,6 +67,22 @@ TEST(WriteCardCommandTest, AFileThatIsNoDeviceIsRefusedBeforeTheQuestion) {
   EXPECT_EQ(ReadBytes(dir.Name("card.img")), PatternBytes(HddImageSize(1), 2));
 }
 
+// A floppy image given as the image never reaches the question.
+TEST(WriteCardCommandTest, AFloppyImageIsRefusedBeforeTheQuestion) {
+  if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  TTempDir dir;
+  WriteBytes(dir.Name("game.hdd"), PatternBytes(kFloppySize82Cylinders, 1));
+  WriteBytes(dir.Name("card.img"), std::vector<std::uint8_t>(2 << 20, 0));
+  std::optional<TLoopDevice> loop(std::in_place, dir.Name("card.img"));
+  TScriptedCardWrite ui(true);
+  EXPECT_EQ(WriteCardCommand({dir.Name("game.hdd"), loop->Node(), true}, ui),
+            TCardWriteOutcome::kRefused);
+  loop.reset();
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"refuse " + std::to_string(static_cast<int>(
+                                                              TCardProblemKind::kNotHddImage))}));
+  EXPECT_EQ(ReadBytes(dir.Name("card.img")), std::vector<std::uint8_t>(2 << 20, 0));
+}
+
 TEST(WriteCardCommandTest, NoLeavesTheCardAndYesWritesItInOrder) {
   if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::int64_t imageSize = HddImageSize(1);

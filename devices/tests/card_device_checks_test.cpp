@@ -111,6 +111,7 @@ TEST_F(LoopCheckTest, AFreeDeviceLargeEnoughPasses) {
   const TCardDeviceCheck check = CheckCardDevice(loop_->Node(), 8 * kMiB, true, ReadMountTable());
   EXPECT_TRUE(check.Passed()) << ::testing::PrintToString(Kinds(check));
   ASSERT_TRUE(check.device.has_value());
+  EXPECT_FALSE(check.device->readOnly);
   EXPECT_EQ(check.device->node, loop_->Node());
   EXPECT_EQ(check.device->size, 8 * kMiB);
 }
@@ -125,6 +126,18 @@ TEST_F(LoopCheckTest, ADeviceSmallerThanTheImageIsRefused) {
   const TCardDeviceCheck check =
       CheckCardDevice(loop_->Node(), 8 * kMiB + 1, true, ReadMountTable());
   EXPECT_EQ(Kinds(check), std::vector{kTooSmall});
+}
+
+// A card whose lock switch is set, as a loop device attached read-only.
+TEST(ReadOnlyLoopCheckTest, AWriteProtectedDeviceIsNamedSo) {
+  if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  TTempDir dir;
+  MakeSizedFile(dir.Name("card.img"), 8 * kMiB);
+  TLoopDevice loop(dir.Name("card.img"), TLoopDevice::TAccess::kReadOnly);
+  const TCardDeviceCheck check = CheckCardDevice(loop.Node(), kMiB, true, ReadMountTable());
+  ASSERT_TRUE(check.device.has_value());
+  EXPECT_TRUE(check.device->readOnly);
+  EXPECT_EQ(Kinds(check), std::vector{kWriteProtected});
 }
 
 TEST_F(LoopCheckTest, EveryReasonIsGiven) {

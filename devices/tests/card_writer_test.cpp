@@ -222,8 +222,9 @@ TEST(CardWriterLoopTest, WritesALoopDevice) {
 }
 
 // Before the question: a free card comes out open, with its device and the
-// partitions within the image; a card another holder keeps exclusively is
-// in use, and nothing of it is kept open.
+// partitions within the image; a card another program keeps open
+// exclusively (another write) is named as held by it, not as in use by the
+// system, and nothing of it is kept open.
 TEST(CardWriterLoopTest, PreparesAFreeCardAndRefusesOneInUse) {
   if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
   TTempDir dir;
@@ -247,9 +248,59 @@ TEST(CardWriterLoopTest, PreparesAFreeCardAndRefusesOneInUse) {
   TDeviceFile holder(loop.Node(), TDeviceAccess::kWriteExclusive);
   const TCardWritePlan busy = PrepareCardWrite(dir.Name("image.hdd"), loop.Node(), true);
   EXPECT_FALSE(busy.Ready());
-  EXPECT_EQ(busy.problems,
-            (std::vector<TCardProblem>{{TCardProblemKind::kInUse, loop.Node(), {}, {}, {}, {}}}));
+  EXPECT_EQ(
+      busy.problems,
+      (std::vector<TCardProblem>{{TCardProblemKind::kHeldOpen, loop.Node(), {}, {}, {}, {}}}));
   EXPECT_EQ(busy.card, nullptr);
+}
+
+// A file that has no hard-disk image's size is refused before the card is
+// opened, whatever else is wrong: a floppy, a note, an empty file, a size
+// between two slot counts, more than 255 slots.
+TEST(PrepareCardWriteTest, OnlyAnImageSizeIsWritten) {
+  struct {
+    const char* what;
+    std::int64_t size;
+    bool image;
+  } cases[] = {
+      {"floppy of 82 cylinders", kFloppySize82Cylinders, false},
+      {"floppy of 80 cylinders", kFloppySize80Cylinders, false},
+      {"note", 6, false},
+      {"empty", 0, false},
+      {"a slot and a byte", HddImageSize(1) + 1, false},
+      {"256 slots", HddImageSize(256), false},
+      {"no slots", HddImageSize(0), true},
+      {"one slot", HddImageSize(1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTempDir dir;
+    testing::MakeSizedFile(dir.Name("image"), c.size);
+    testing::MakeSizedFile(dir.Name("card.img"), kBlock);
+    const TCardWritePlan plan = PrepareCardWrite(dir.Name("image"), dir.Name("card.img"), true);
+    std::vector<TCardProblem> expected;
+    if (!c.image)
+      expected.push_back({TCardProblemKind::kNotHddImage, dir.Name("image"), {}, {}, {}, {}});
+    expected.push_back(
+        {TCardProblemKind::kNotBlockDevice, dir.Name("card.img"), {}, {}, "a regular file", {}});
+    EXPECT_EQ(plan.problems, expected);
+    EXPECT_EQ(plan.imageSize, c.size);
+    EXPECT_EQ(plan.card, nullptr);
+  }
+}
+
+// A read-only device (a card's lock switch) is named write-protected before
+// the question, not refused for a permission the user has.
+TEST(CardWriterLoopTest, AWriteProtectedCardIsRefusedAsSuch) {
+  if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  TTempDir dir;
+  WriteBytes(dir.Name("image.hdd"), PatternBytes(kImageSize, 1));
+  testing::MakeSizedFile(dir.Name("card.img"), 8 * kBlock);
+  TLoopDevice loop(dir.Name("card.img"), TLoopDevice::TAccess::kReadOnly);
+  const TCardWritePlan plan = PrepareCardWrite(dir.Name("image.hdd"), loop.Node(), true);
+  EXPECT_EQ(plan.problems, (std::vector<TCardProblem>{
+                               {TCardProblemKind::kWriteProtected, loop.Node(), {}, {}, {}, {}}}));
+  EXPECT_EQ(plan.card, nullptr);
 }
 
 }  // namespace

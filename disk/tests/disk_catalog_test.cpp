@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "platform/io_failure.h"
 #include "testing/floppy_maker.h"
@@ -104,6 +105,75 @@ TEST(ImageCatalogTest, SizeThatFitsNoSlotCount) {
   TImageCatalog catalog = ReadImageCatalog(image);
   EXPECT_EQ(catalog.slotCount, 1);
   EXPECT_EQ(catalog.bytesOver, 1000);
+}
+
+// A file larger than 255 slots (a card, or a file that is no image) is read
+// no further than 255 slots, or its MBR's diskette count when that is fewer,
+// however large it is; up to 255 slots every whole slot is read.
+TEST(ImageCatalogTest, ReadsNoFurtherThan255SlotsOrTheDisketteCount) {
+  struct {
+    const char* what;
+    std::int64_t slots;
+    std::uint16_t diskettes;
+    int read;
+  } cases[] = {
+      {"5 GiB, blank MBR", 6677, 0, 255},     {"5 GiB, erased MBR", 6677, 0xFFFF, 255},
+      {"5 GiB, 10 diskettes", 6677, 10, 10},  {"5 GiB, 300 diskettes", 6677, 300, 255},
+      {"256 slots, blank MBR", 256, 0, 255},  {"3 slots, 2 diskettes", 3, 2, 3},
+      {"255 slots, 1 diskette", 255, 1, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTempDir dir;
+    const std::string name = dir.Name("card.img");
+    testing::MakeSizedFile(name, 41984 + c.slots * 803840 + 512);
+    {
+      std::fstream file(name, std::ios::binary | std::ios::in | std::ios::out);
+      const char fields[] = {
+          63, 16, 0, 2, static_cast<char>(c.diskettes & 0xFF), static_cast<char>(c.diskettes >> 8)};
+      file.seekp(0x80);
+      file.write(fields, sizeof fields);
+    }
+    TDiskReader image(name);
+    const TImageCatalog catalog = ReadImageCatalog(image);
+    EXPECT_EQ(catalog.slotCount, c.slots);
+    EXPECT_EQ(catalog.slotsRead, c.read);
+    EXPECT_EQ(catalog.SlotsNotRead(), c.slots - c.read);
+    EXPECT_EQ(catalog.slots.size(), static_cast<std::size_t>(c.read));
+    EXPECT_EQ(image.BytesRead(), 6 + 32 + c.read * 4096);
+
+    TDiskReader headOnly(name);
+    const TImageCatalog head = ReadImageHead(headOnly);
+    EXPECT_EQ(head.slotsRead, c.read);
+    EXPECT_TRUE(head.slots.empty());
+    EXPECT_EQ(headOnly.BytesRead(), 6 + 32);
+  }
+}
+
+TEST(ImageSizeTest, TellsImagesAndFloppiesApart) {
+  struct {
+    std::int64_t size;
+    bool image;
+    bool floppy;
+  } cases[] = {
+      {0, false, false},
+      {6, false, false},
+      {41983, false, false},
+      {41984, true, false},
+      {41984 + 803840, true, false},
+      {41984 + 803840 - 1, false, false},
+      {41984 + 803840 + 1, false, false},
+      {41984 + std::int64_t{255} * 803840, true, false},
+      {41984 + std::int64_t{256} * 803840, false, false},
+      {839680, false, true},
+      {819200, false, true},
+      {839681, false, false},
+      {40960, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsHddImageSize(c.size), c.image) << c.size;
+    EXPECT_EQ(IsFloppyImageSize(c.size), c.floppy) << c.size;
+  }
 }
 
 TEST(DiskReaderTest, StructurePastTheEndFails) {

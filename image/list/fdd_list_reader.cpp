@@ -1,5 +1,8 @@
 #include "image/list/fdd_list_reader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -7,6 +10,7 @@
 #include "image/list/fdd_list.h"
 #include "model/source_table.h"
 #include "platform/byte_reader.h"
+#include "platform/text_encoding.h"
 
 namespace morvane {
 namespace {
@@ -58,13 +62,15 @@ std::optional<TFddListNames> ParseFddList(const std::vector<std::string>& lines)
 }
 
 std::optional<TFddListNames> ReadFddList(const std::string& listName) {
-  if (!FileExists(listName)) return std::nullopt;
+  struct stat status;
+  if (::stat(listName.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;
   TByteReader file(listName);
   const std::int64_t size = file.Size();
   if (size > kMaxListSize) return std::nullopt;
   std::string text(static_cast<std::size_t>(size), '\0');
   file.ReadExact(std::as_writable_bytes(std::span(text.data(), text.size())));
   file.Close();
+  if (!IsValidUtf8(text)) text = Cp1251ToUtf8(text);
   return ParseFddList(SplitLines(text));
 }
 

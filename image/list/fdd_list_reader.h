@@ -25,9 +25,11 @@ struct TFddListNames {
 // the lines are not a list.
 std::optional<TFddListNames> ParseFddList(const std::vector<std::string>& lines);
 
-// Reads a list file. Nothing when no file lies under the name, or when it is
-// too long or not in the list's form; a file that exists but cannot be read
-// throws TIoFailure.
+// Reads a list file. Nothing when nothing lies under the name, or when it is
+// too long or not in the list's form; anything under the name that cannot be
+// read (a directory, a FIFO, a device, a file without permission) throws
+// TIoFailure, without waiting on it. A list that is not valid UTF-8 was
+// written on Windows in its Cyrillic code page and is read as such.
 std::optional<TFddListNames> ReadFddList(const std::string& listName);
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #include "image/list/fdd_list.h"
 #include "image/list/fdd_list_reader.h"
 #include "platform/byte_reader.h"
+#include "platform/io_failure.h"
 
 namespace morvane {
 namespace {
@@ -26,6 +27,11 @@ std::string NoticeNotAnImage(const std::string& fullName, std::int64_t size) {
          IntToStr(size) + " байт, а образ HDD занимает 41984 + N × 803840 байт (N от 0 до 255).";
 }
 
+std::string NoticeListNotRead(const std::string& listName, const std::string& why) {
+  return "Список " + listName + " НЕ прочитан (" + why +
+         "): FDD названы по образу, как без списка.";
+}
+
 std::string NoticeMissingFiles(const std::vector<std::string>& missing) {
   std::string text = "Файлы из списка НЕ найдены и НЕ открыты:";
   for (const std::string& name : missing) text += "\n" + name;
@@ -42,7 +48,15 @@ int ReadHddSlotCount(const std::string& imageName) {
 TImageAreaNames ImageAreaNames(const std::string& imageName, int slotCount,
                                const TNameRules& rules) {
   TImageAreaNames names;
-  const std::optional<TFddListNames> list = ReadFddList(ChangeFileExt(imageName, ".txt", rules));
+  const std::string listName = ChangeFileExt(imageName, ".txt", rules);
+  std::optional<TFddListNames> list;
+  try {
+    list = ReadFddList(listName);
+  } catch (const TIoFailure& failure) {
+    // The names are only a convenience: the image opens all the same.
+    names.listNotRead = listName;
+    names.listFailure = failure.Reason();
+  }
   if (list && list->fdds.size() == static_cast<std::size_t>(slotCount)) {
     names.mbr = list->mbr;
     names.boot = list->boot;
@@ -66,6 +80,8 @@ TOpenedSources OpenImageAreas(const std::string& imageName, int slotCount,
   const TImageAreaNames names = ImageAreaNames(imageName, slotCount, rules);
   TOpenedSources opened;
   opened.imageName = imageName;
+  opened.listNotRead = names.listNotRead;
+  opened.listFailure = names.listFailure;
   opened.mbr = MakeRow(names.mbr, ImageMbrOrigin(imageName), rules);
   opened.boot = MakeRow(names.boot, ImageBootOrigin(imageName), rules);
   for (int slot = 1; slot <= slotCount; ++slot) {

@@ -8,6 +8,8 @@
 // image's list file (the image's name with the extension .txt) when one lies
 // beside it and names as many FDD images as the image has slots; otherwise
 // the MBR and boot rows bear the image's name and slot k reads "<image> #k".
+// A list that lies there but cannot be read (a directory, a FIFO, a device,
+// no permission) gives the same names and a notice, and is never waited on.
 //
 // A list file opens as the files it names: a name without a directory is
 // looked for in the list's own directory. Files that no longer exist are
@@ -36,6 +38,7 @@ class TNotAnImage : public std::runtime_error {
 
 std::string NoticeNotAnImage(const std::string& fullName, std::int64_t size);
 std::string NoticeMissingFiles(const std::vector<std::string>& missing);
+std::string NoticeListNotRead(const std::string& listName, const std::string& why);
 
 struct TOpenedSources {
   TSourceRow mbr;   // FileName empty when a list's MBR file is missing
@@ -43,6 +46,10 @@ struct TOpenedSources {
   std::vector<TSourceRow> fdds;
   std::vector<std::string> missing;  // full names of a list's missing files
   std::string imageName;             // the image that a save offers to write
+  // The list beside an image that could not be read, and why; empty when
+  // there was none or it was read.
+  std::string listNotRead;
+  std::string listFailure;
 };
 
 // The rows of an image; throws TNotAnImage for a file of another size and
@@ -65,6 +72,10 @@ struct TImageAreaNames {
   std::string boot;
   std::vector<std::string> fdds;  // slot 1 first
   bool fromList = false;
+  // The list beside the image when something lies under its name that could
+  // not be read, and the failure's text; empty otherwise.
+  std::string listNotRead;
+  std::string listFailure;
 };
 TImageAreaNames ImageAreaNames(const std::string& imageName, int slotCount,
                                const TNameRules& rules = NativeNameRules());

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <iostream>
 
 #include "disk/disk_layout.h"
 #include "image/list/fdd_list.h"
@@ -175,6 +179,89 @@ TEST(ImageOpeningTest, WithoutAListSlotsReadImageAndNumber) {
   EXPECT_EQ(f.table.Row(kMbrRow).FullName(), f.card);
   EXPECT_EQ(f.table.Row(kFirstFddRow + 1).FileName, "card.hdd #2");
   EXPECT_EQ(f.table.Row(kFirstFddRow + 1).Directory, f.dir.DirectoryName());
+}
+
+// Something under the list's name that cannot be read gives the names of
+// an image without a list, and says so; it is never waited on (a FIFO) nor
+// read (a device).
+TEST(ImageOpeningTest, AListThatCannotBeReadGivesImageNamesAndSaysSo) {
+  const struct {
+    const char* what;
+    bool (*make)(const std::string& listName);
+  } cases[] = {
+      {"directory", [](const std::string& name) { return ::mkdir(name.c_str(), 0755) == 0; }},
+      {"FIFO", [](const std::string& name) { return ::mkfifo(name.c_str(), 0644) == 0; }},
+      {"link to the zero device",
+       [](const std::string& name) { return ::symlink("/dev/zero", name.c_str()) == 0; }},
+      {"no permission",
+       [](const std::string& name) {
+         testing::WriteTextFile(name, ListLines(2));
+         // The super-user reads it all the same.
+         return ::geteuid() != 0 && ::chmod(name.c_str(), 0) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TImageFixture f;
+    const std::string image = f.dir.Name("set.hdd");
+    const std::string listName = f.dir.Name("set.txt");
+    testing::MakeSizedFile(image, HddImageSize(2));
+    if (!c.make(listName)) {
+      std::cout << "skipped: " << c.what << " cannot be made here\n";
+      continue;
+    }
+    const TImageAreaNames names = ImageAreaNames(image, 2);
+    EXPECT_FALSE(names.fromList);
+    EXPECT_EQ(names.mbr, image);
+    EXPECT_EQ(names.fdds, (std::vector<std::string>{image + " #1", image + " #2"}));
+    EXPECT_EQ(names.listNotRead, listName);
+    EXPECT_FALSE(names.listFailure.empty());
+
+    const TOpenedSources opened = OpenSources(image);
+    ASSERT_EQ(opened.fdds.size(), 2u);
+    EXPECT_EQ(opened.fdds[1].FileName, "set.hdd #2");
+    EXPECT_EQ(opened.listNotRead, listName);
+    EXPECT_EQ(NoticeListNotRead(listName, names.listFailure),
+              "Список " + listName + " НЕ прочитан (" + names.listFailure +
+                  "): FDD названы по образу, как без списка.");
+  }
+}
+
+// No list at all, or a link to none, is no fault to report.
+TEST(ImageOpeningTest, NoListIsNoNotice) {
+  TImageFixture f;
+  const std::string image = f.dir.Name("set.hdd");
+  testing::MakeSizedFile(image, HddImageSize(1));
+  EXPECT_EQ(ImageAreaNames(image, 1).listNotRead, "");
+  ASSERT_EQ(::symlink(f.dir.Name("gone.txt").c_str(), f.dir.Name("set.txt").c_str()), 0);
+  EXPECT_EQ(ImageAreaNames(image, 1).listNotRead, "");
+}
+
+// A list written on Windows holds its names in the Cyrillic code page; they
+// pair with the slots as the same names in UTF-8 do.
+TEST(ImageOpeningTest, AListInTheWindowsCyrillicCodePageIsDecoded) {
+  const struct {
+    const char* what;
+    std::string first;   // Игры.fdd as the list holds it
+    std::string second;  // Система.fdd
+  } cases[] = {
+      {"CP1251", "\xC8\xE3\xF0\xFB.fdd", "\xD1\xE8\xF1\xF2\xE5\xEC\xE0.fdd"},
+      {"UTF-8", "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B.fdd",
+       "\xD0\xA1\xD0\xB8\xD1\x81\xD1\x82\xD0\xB5\xD0\xBC\xD0\xB0.fdd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TImageFixture f;
+    const std::string image = f.dir.Name("set.hdd");
+    testing::MakeSizedFile(image, HddImageSize(2));
+    testing::WriteTextFile(f.dir.Name("set.txt"), {"set.hdd", "", "   MBR  m.img", "  Boot  b.fdd",
+                                                   "  1/01  " + c.first, "  2/02  " + c.second});
+    const TImageAreaNames names = ImageAreaNames(image, 2);
+    ASSERT_TRUE(names.fromList);
+    EXPECT_EQ(names.fdds, (std::vector<std::string>{
+                              "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B.fdd",
+                              "\xD0\xA1\xD0\xB8\xD1\x81\xD1\x82\xD0\xB5\xD0\xBC\xD0\xB0.fdd"}));
+  }
 }
 
 TEST(ImageOpeningTest, SavedUnchangedIsByteIdentical) {

@@ -186,8 +186,11 @@ std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string&
   WriteHddImageContent(table, image, startAddressText, imageOptions, sink);
   if (list) WriteTextLines(*list, FddListLines(outputName, table, listOptions.namesOnly));
 
-  // Both files are complete; only the last rename can leave a new image
-  // beside an old list.
+  // Both files are complete and on the disk before either takes its name, so
+  // that a list that cannot be flushed costs no image and only the last
+  // rename can leave a new image beside an old list.
+  image.Flush();
+  if (list) list->Flush();
   image.Commit();
   PointAtNewImage(table, rereadRows, outputName);
   if (list) {

@@ -51,7 +51,8 @@ std::string SaveListName(const std::string& outputName, const TSourceTable& tabl
 // file the user may not write, a missing directory) throws that TIoFailure; a
 // list name that names one of the sources or cannot be written throws
 // TSaveRefused. The image and the list then go to temporary files; only when
-// both are complete is the image put in place, then the list. On any failure
+// both are complete and flushed to the disk is the image put in place, then
+// the list. On any failure
 // before that nothing of them remains and earlier files of those names,
 // which may be sources, are left exactly as they were. Rows that took their
 // bytes from an earlier image under outputName point afterwards at their own
