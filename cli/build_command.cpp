@@ -1,6 +1,5 @@
 #include "cli/build_command.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -130,15 +129,12 @@ std::string CheckBoot(const TNamedSource& boot, TVerdicts& verdicts) {
 std::optional<std::uint16_t> DisketteCountOption(const std::optional<std::string>& given) {
   if (!given) return std::nullopt;
   if (*given == "fit") return 0;
-  int count = 0;
-  const char* last = given->data() + given->size();
-  const auto [end, error] = std::from_chars(given->data(), last, count);
-  if (given->empty() || error != std::errc() || end != last || count < 1 ||
-      count > kMaxDisketteCount) {
+  const std::optional<std::uint16_t> count = ParseDisketteCount(*given);
+  if (!count) {
     throw TUsageError("option --diskettes takes a number from 1 to 65535 or fit, not " +
                       Quoted(*given));
   }
-  return static_cast<std::uint16_t>(count);
+  return count;
 }
 
 std::optional<std::uint16_t> FitDisketteCount(std::optional<std::uint16_t> count,

@@ -216,7 +216,7 @@ int RunInspect(const TInspectOptions& options, std::ostream& out, std::ostream& 
     // Each slot's directory is read as the report reaches it and dropped
     // after, so that a card or a large file costs no more than an image.
     const TImageCatalog catalog = ReadImageHead(disk);
-    const TSlotSource slots = [&disk](int slot) { return ReadImageSlot(disk, slot); };
+    const TSlotSource slots = [&disk](int number) { return ReadImageSlot(disk, number); };
     if (options.json) {
       WriteImageCatalogJson(out, options.image, catalog, slots);
     } else {

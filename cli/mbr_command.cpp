@@ -1,6 +1,5 @@
 #include "cli/mbr_command.h"
 
-#include <charconv>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,14 +13,11 @@ namespace morvane::cli {
 namespace {
 
 std::uint16_t DisketteCount(const std::string& text) {
-  int count = 0;
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(text.data(), last, count);
-  if (text.empty() || error != std::errc() || end != last || count < 1 ||
-      count > kMaxDisketteCount) {
+  const std::optional<std::uint16_t> count = ParseDisketteCount(text);
+  if (!count) {
     throw TUsageError("option --diskettes takes a number from 1 to 65535, not " + Quoted(text));
   }
-  return static_cast<std::uint16_t>(count);
+  return *count;
 }
 
 TMbrInfo Fields(const TMbrOptions& options) {

@@ -39,6 +39,24 @@ struct TSaveContext {
   TProgressSink& progress;
 };
 
+// The save dialogs, with the name offered after an Open forgotten once the
+// save dialog has offered it, whatever the user then does.
+class TOfferOnce : public TSaveDialogs {
+ public:
+  TOfferOnce(TSaveDialogs& dialogs, std::string& offer) : dialogs_(dialogs), offer_(offer) {}
+  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
+    offer_.clear();
+    return dialogs_.RunSaveDialog(offeredName);
+  }
+  std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override {
+    return dialogs_.RunFloppySaveDialog(offeredName);
+  }
+
+ private:
+  TSaveDialogs& dialogs_;
+  std::string& offer_;
+};
+
 // Why the table cannot be saved, checked before anything is asked or
 // created; nothing when it can, after setting the progress maximum to N + 2
 // and the position to 0. May throw TIoFailure when the boot source cannot be

@@ -97,6 +97,12 @@ std::optional<std::int64_t> ParseCardSize(const std::string& text) {
   return *number << shift;
 }
 
+std::optional<std::uint16_t> ParseDisketteCount(const std::string& text) {
+  const auto count = ParseNumber(text.data(), text.data() + text.size(), kMaxDisketteCount);
+  if (!count || *count == 0) return std::nullopt;
+  return static_cast<std::uint16_t>(*count);
+}
+
 std::optional<TMbrInfo> ParseGeometry(const std::string& text) {
   const std::size_t firstSlash = text.find('/');
   const std::size_t secondSlash =

@@ -47,6 +47,10 @@ std::optional<std::string> NewMbrRefusal(const TMbrInfo& fields);
 // text is not one or the size does not fit 63 bits.
 std::optional<std::int64_t> ParseCardSize(const std::string& text);
 
+// Reads a diskette count: a decimal number from 1 to 65535 (leading zeros
+// allowed). Nothing when the text is not one.
+std::optional<std::uint16_t> ParseDisketteCount(const std::string& text);
+
 // Reads C/H/S, each a decimal number: cylinders 1-65535, heads 1-255,
 // sectors per track 1-255. Nothing when the text is not one.
 std::optional<TMbrInfo> ParseGeometry(const std::string& text);

@@ -24,24 +24,6 @@ namespace {
 
 using nlohmann::json;
 
-// The save dialogs, with the name offered after an Open forgotten once the
-// save dialog has offered it, whatever the user then does.
-class TOfferOnce final : public TSaveDialogs {
- public:
-  TOfferOnce(TSaveDialogs& dialogs, std::string& offer) : dialogs_(dialogs), offer_(offer) {}
-  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
-    offer_.clear();
-    return dialogs_.RunSaveDialog(offeredName);
-  }
-  std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override {
-    return dialogs_.RunFloppySaveDialog(offeredName);
-  }
-
- private:
-  TSaveDialogs& dialogs_;
-  std::string& offer_;
-};
-
 json FilesOf(const TDirectory& directory) {
   json files = json::array();
   for (const TCatalogFile& file : directory.files) {

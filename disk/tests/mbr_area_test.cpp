@@ -109,6 +109,22 @@ TEST(MbrAreaTest, ParsesCardSizes) {
   }
 }
 
+TEST(MbrAreaTest, ParsesDisketteCounts) {
+  const std::pair<const char*, std::optional<std::uint16_t>> cases[] = {
+      {"1", 1},
+      {"0255", 255},
+      {"65535", 65535},
+      {"0", std::nullopt},
+      {"65536", std::nullopt},
+      {"-1", std::nullopt},
+      {"", std::nullopt},
+      {"4x", std::nullopt},
+  };
+  for (const auto& [text, count] : cases) {
+    EXPECT_EQ(ParseDisketteCount(text), count) << text;
+  }
+}
+
 TEST(MbrAreaTest, ParsesGeometries) {
   EXPECT_EQ(ParseGeometry("1024/16/63"), (TMbrInfo{63, 16, 1024, 0}));
   EXPECT_EQ(ParseGeometry("65535/255/255"), (TMbrInfo{255, 255, 65535, 0}));
