@@ -93,6 +93,15 @@ CLI::Validator Refusing(const CLI::Validator& check, const std::string& text) {
       "");
 }
 
+CLI::Option* AddCylindersOption(CLI::App* command, int& cylinders) {
+  return command
+      ->add_option("--cylinders", cylinders, "819200 bytes (80) or 839680 bytes (82, the default)")
+      ->type_name("80|82")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+      ->check(Refusing(CLI::IsMember(std::vector<std::string>{"80", "82"}),
+                       "option --cylinders takes 80 or 82"));
+}
+
 TCommandLine::TCommandLine(const std::string& about, const std::string& closing)
     : about_(about), closing_(closing) {
   program_.set_help_flag("-h,--help");

@@ -103,4 +103,8 @@ class TCommandLine {
 // the tool's usage error, which CLI11 lets pass.
 CLI::Validator Refusing(const CLI::Validator& check, const std::string& text);
 
+// --cylinders 80|82: a floppy of 819200 or 839680 bytes (82, the default, is
+// the value `cylinders` holds before the parse).
+CLI::Option* AddCylindersOption(CLI::App* command, int& cylinders);
+
 }  // namespace morvane::cli

@@ -44,13 +44,7 @@ CLI::App* AddExtractCommand(TCommandLine& commandLine, TExtractOptions& options)
                       "extract needs the output floppy: -o OUT");
   commandLine.AddOptionalValue(extract, "--system", options.system, "FLOPPY",
                                "take the system area from this floppy's first 40960 bytes");
-  extract
-      ->add_option("--cylinders", options.cylinders,
-                   "819200 bytes (80) or 839680 bytes (82, the default)")
-      ->type_name("80|82")
-      ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
-      ->check(Refusing(CLI::IsMember(std::vector<std::string>{"80", "82"}),
-                       "option --cylinders takes 80 or 82"));
+  AddCylindersOption(extract, options.cylinders);
   return extract;
 }
 

@@ -133,13 +133,7 @@ CLI::App* AddFormatCommand(TCommandLine& commandLine, TFormatOptions& options) {
   commandLine.AddOptionalValue(format, "--system", options.system, "SOURCE",
                                "take the system area from a floppy's first 40960\n"
                                "bytes or an image's boot area (card.hdd@boot)");
-  format
-      ->add_option("--cylinders", options.cylinders,
-                   "819200 bytes (80) or 839680 bytes (82, the default)")
-      ->type_name("80|82")
-      ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
-      ->check(Refusing(CLI::IsMember(std::vector<std::string>{"80", "82"}),
-                       "option --cylinders takes 80 or 82"));
+  AddCylindersOption(format, options.cylinders);
   commandLine.AddFlag(format, "--replace", options.replace, "replace an existing OUT.fdd");
   return format;
 }
