@@ -14,7 +14,6 @@ constexpr std::uint8_t kEndOfText = 0x1A;
 constexpr int kMaxUser = 15;
 constexpr std::int64_t kRecordSize = 128;
 constexpr std::int64_t kRecordsPerExtent = 128;
-constexpr std::int64_t kExtentSize = kRecordSize * kRecordsPerExtent;
 constexpr int kBlocksPerEntry = 8;
 constexpr std::int64_t kKiB = 1024;
 
