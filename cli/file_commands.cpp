@@ -5,9 +5,10 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "disk/disk_layout.h"
+#include "commands/row_files_command.h"
 #include "disk/file_area.h"
 #include "image/files/disk_target.h"
 #include "platform/byte_reader.h"
@@ -45,28 +46,12 @@ std::string Summary(const TDiskTarget& target, const TDirectory& directory) {
          " KiB free\n";
 }
 
-// A file's name as a file of this system: control characters and the
-// directory separator, which a foreign disk may hold, become "_".
-std::string OutputName(const TCatalogFile& file) {
-  std::string name = file.FileName();
-  for (char& c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7F || c == '/') c = '_';
-  }
-  return name;
-}
-
 std::vector<std::uint8_t> ReadWhole(const std::string& name) {
-  TByteReader file(name);
-  const std::int64_t size = file.Size();
-  // Far more than any disk holds is refused before it is read.
-  if (size > kSlotSize) {
-    throw TRefusal({name + ": " + std::to_string(size) + " bytes, more than a disk holds"});
+  THostFile host = ReadHostFile(name);
+  if (!host.content) {
+    throw TRefusal({name + ": " + std::to_string(host.size) + " bytes, more than a disk holds"});
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  file.ReadExact(std::as_writable_bytes(std::span(bytes)));
-  file.Close();
-  return bytes;
+  return std::move(*host.content);
 }
 
 std::string BaseName(const std::string& name) {
@@ -139,7 +124,7 @@ int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostrea
   std::map<std::string, const TCatalogFile*> outputs;
   for (const TCatalogFile& file : files) {
     const std::string output =
-        (std::filesystem::path(options.outputDirectory) / OutputName(file)).string();
+        (std::filesystem::path(options.outputDirectory) / HostFileName(file)).string();
     auto [earlier, fresh] = outputs.try_emplace(output, &file);
     if (!fresh) {
       reasons.push_back(UserAndName(*earlier->second) + " and " + UserAndName(file) +

@@ -2,7 +2,9 @@
 
 // "Extract floppy..." on an FDD row that comes from a slot of an image: the
 // slot is written back as a floppy image of 839680 bytes, its system area
-// taken from the image's boot area, as the command line's extract does.
+// taken from the image's boot area, as the command line's extract does. A
+// changed row is written as changed: a floppy made in the window whole, a
+// changed floppy file with that file's system area and size.
 
 #include <optional>
 #include <string>
@@ -13,12 +15,13 @@ namespace morvane {
 
 class TSourceTable;
 
-// True for an FDD row whose bytes are a slot of an image.
+// True for an FDD row whose bytes are a slot of an image, or that is changed.
 bool CanExtractFloppy(const TSourceTable& table, int row);
 
 // The name the save dialog offers: the row's name when it is a floppy's
 // (".fdd"), else the image's name with the slot number ("card_7.fdd"), in
-// the image's directory.
+// the image's directory. A changed floppy file is offered beside itself
+// ("game_1.fdd"), never its own name.
 std::string ExtractedFloppyName(const TSourceTable& table, int row);
 
 // Writes the row's slot to `output`. What refuses it (files the floppy's

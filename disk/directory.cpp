@@ -257,6 +257,12 @@ std::optional<TDirectory> ReadDataAreaDirectory(TDiskReader& disk, std::int64_t 
   return ReadDirectory(disk, dataAreaOffset, BlocksInDataArea(dataAreaBytes));
 }
 
+std::optional<TDirectory> DataAreaDirectory(std::span<const std::uint8_t> dataArea) {
+  if (dataArea.size() < kDirectorySize) return std::nullopt;
+  return ParseDirectory(dataArea.first<kDirectorySize>(),
+                        BlocksInDataArea(static_cast<std::int64_t>(dataArea.size())));
+}
+
 std::string HealthText(TDirectoryHealth health) {
   switch (health) {
     case TDirectoryHealth::kGood:

@@ -84,6 +84,8 @@ TDirectory ReadDirectory(TDiskReader& disk, std::int64_t dataAreaOffset, int med
 // blocks are the medium; nothing when the disk is too short to hold it.
 std::optional<TDirectory> ReadDataAreaDirectory(TDiskReader& disk, std::int64_t dataAreaOffset,
                                                 std::int64_t dataAreaBytes);
+// The same for a data area held in memory.
+std::optional<TDirectory> DataAreaDirectory(std::span<const std::uint8_t> dataArea);
 
 // "good", "damaged" or "not a МикроДос directory".
 std::string HealthText(TDirectoryHealth health);

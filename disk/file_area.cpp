@@ -60,7 +60,7 @@ TFileArea TFileArea::Formatted(std::int64_t size) {
 }
 
 TDirectory TFileArea::Directory() const {
-  return ParseDirectory(std::span(bytes_).first<kDirectorySize>(), mediumBlocks_);
+  return *DataAreaDirectory(bytes_);
 }
 
 std::vector<std::uint8_t> TFileArea::FileContent(const TCatalogFile& file) const {

@@ -84,7 +84,8 @@ void TSourceTable::OpenFddRows(int at, int count) {
   for (int row = before - 2; row >= at; --row) {
     TSourceRow& target = rows_[static_cast<std::size_t>(row + count)];
     const TSourceRow& source = rows_[static_cast<std::size_t>(row)];
-    target = {FddTag(row + count), source.FileName, source.Directory, source.Origin};
+    target = {FddTag(row + count), source.FileName, source.Directory, source.Origin,
+              source.Changed};
   }
   NotifyRows();
 }
@@ -164,8 +165,29 @@ void TSourceTable::SetOpenedSources(const TSourceRow& mbr, const TSourceRow& boo
 
 void TSourceTable::SetRowOrigin(int row, const TSourceOrigin& origin) {
   CheckRow(row, kMbrRow, RowCount() - 2);
-  rows_[static_cast<std::size_t>(row)].Origin = origin;
+  TSourceRow& target = rows_[static_cast<std::size_t>(row)];
+  target.Origin = origin;
+  target.Changed = nullptr;
   NotifyRows();
+}
+
+void TSourceTable::SetRowChange(int row, TFloppyChange change) {
+  CheckRow(row, kFirstFddRow, RowCount() - 2);
+  rows_[static_cast<std::size_t>(row)].Changed = std::move(change);
+  NotifyRows();
+  SetModified(true);
+}
+
+void TSourceTable::AppendNewFloppy(const std::string& fileName, TFloppyChange floppy) {
+  if (FddCount() >= kMaxFddCount) throw std::out_of_range("FDD row count");
+  const int row = ClosingRow();
+  rows_.insert(rows_.begin() + row,
+               TSourceRow{FddTag(row), fileName, "", TSourceOrigin{}, std::move(floppy)});
+  const bool flagsChange = !fddReady_ || !modified_;
+  fddReady_ = modified_ = true;
+  NotifyRows();
+  if (flagsChange && observer_ != nullptr) observer_->FlagsChanged();
+  ShowFddStatus();
 }
 
 const TSourceRow& TSourceTable::Row(int row) const {
@@ -190,6 +212,7 @@ void TSourceTable::SetSource(int row, const std::string& fullName, const TSource
   target.FileName = ExtractFileName(fullName, nameRules_);
   target.Directory = ExtractFileDir(fullName, nameRules_);
   target.Origin = origin;
+  target.Changed = nullptr;
   NotifyRows();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/changed_floppy.h"
 #include "model/source_origin.h"
 #include "platform/file_names.h"
 
@@ -42,6 +43,9 @@ struct TSourceRow {
   std::string FileName;
   std::string Directory;  // ends with the path separator, or is empty
   TSourceOrigin Origin{};
+  // The FDD row's floppy as changed, until a save writes it; nothing: the
+  // source's bytes as they are.
+  TFloppyChange Changed{};
 
   // Directory followed directly by FileName.
   std::string FullName() const { return Directory + FileName; }
@@ -114,8 +118,16 @@ class TSourceTable {
   void SetOpenedSources(const TSourceRow& mbr, const TSourceRow& boot,
                         const std::vector<TSourceRow>& fdds);
   // Points a row at another place of the same bytes (after a save has put
-  // them into a new image); texts and flags stay.
+  // them into a new image); its texts and the flags stay, a change it held
+  // is now in those bytes and is dropped.
   void SetRowOrigin(int row, const TSourceOrigin& origin);
+  // Keeps a changed floppy with the FDD row (its source stays as it is) and
+  // sets Modified.
+  void SetRowChange(int row, TFloppyChange change);
+  // Appends an FDD row with no source file: a floppy made in the window,
+  // shown and listed as `fileName`. Sets FddReady, the count panel and
+  // Modified.
+  void AppendNewFloppy(const std::string& fileName, TFloppyChange floppy);
 
   int RowCount() const { return static_cast<int>(rows_.size()); }
   int FddCount() const { return RowCount() - 4; }

@@ -72,24 +72,35 @@ void WarnBoot(const TBootSource& boot, std::vector<TSourceWarning>& warnings) {
                       .loadAddress = boot.floppyRecord->loadAddress});
 }
 
+void WarnDirectory(int row, const std::optional<TDirectory>& read,
+                   std::vector<TSourceWarning>& warnings) {
+  if (!read) return;
+  const TDirectory& directory = *read;
+  if (directory.health == TDirectoryHealth::kNotMicroDos) {
+    warnings.push_back({.row = row, .kind = TSourceWarningKind::kNotMicroDosDirectory});
+  } else if (directory.health == TDirectoryHealth::kDamaged) {
+    TSourceWarning warning{.row = row, .kind = TSourceWarningKind::kDamagedDirectory};
+    for (const TDirectoryProblem& problem : directory.problems) {
+      warning.problems.push_back(problem.text);
+    }
+    warnings.push_back(std::move(warning));
+  }
+}
+
 // A floppy's data area follows its system area; an image's slot is a data
-// area whole, with nothing cut off.
+// area whole, with nothing cut off. A changed floppy's directory is the
+// changed one; what its source file holds beyond the slot is lost all the
+// same.
 void WarnFloppy(int row, const TSourceRow& source, std::vector<TSourceWarning>& warnings) {
+  if (source.Changed) {
+    WarnDirectory(row, DataAreaDirectory(source.Changed->dataArea), warnings);
+    if (!source.Changed->HasSourceFile()) return;
+  }
   TDiskReader floppy(source.SourceFile());
   const std::int64_t size = floppy.Size();
-  const TDataArea area = FddDataArea(source, size);
-  if (const std::optional<TDirectory> read =
-          ReadDataAreaDirectory(floppy, area.offset, area.size)) {
-    const TDirectory& directory = *read;
-    if (directory.health == TDirectoryHealth::kNotMicroDos) {
-      warnings.push_back({.row = row, .kind = TSourceWarningKind::kNotMicroDosDirectory});
-    } else if (directory.health == TDirectoryHealth::kDamaged) {
-      TSourceWarning warning{.row = row, .kind = TSourceWarningKind::kDamagedDirectory};
-      for (const TDirectoryProblem& problem : directory.problems) {
-        warning.problems.push_back(problem.text);
-      }
-      warnings.push_back(std::move(warning));
-    }
+  if (!source.Changed) {
+    const TDataArea area = FddDataArea(source, size);
+    WarnDirectory(row, ReadDataAreaDirectory(floppy, area.offset, area.size), warnings);
   }
   // The part beyond the slot is read in blocks; it is short (5120 bytes for
   // the commonest long size).

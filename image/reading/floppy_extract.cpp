@@ -74,4 +74,26 @@ std::vector<std::string> ExtractFloppy(const TExtractRequest& request) {
   return {};
 }
 
+std::vector<std::string> WriteFloppy(const TFloppyWrite& request) {
+  if (std::optional<TIoFailure> problem = OutputProblem(request.output)) throw *problem;
+  const std::int64_t dataBytes = request.floppySize - kSystemAreaSize;
+  std::vector<std::string> reasons;
+  if (const std::optional<TDirectory> directory = DataAreaDirectory(request.dataArea)) {
+    reasons = FilesBeyond(*directory, BlocksInDataArea(dataBytes), request.floppySize);
+  }
+  for (const std::string& source : request.sources) {
+    if (SameFile(request.output, source)) {
+      reasons.push_back(request.output + ": names a source of the floppy");
+    }
+  }
+  if (!reasons.empty()) return reasons;
+  TOutputFile floppy(request.output);
+  floppy.Write(std::as_bytes(request.systemArea.first(static_cast<std::size_t>(kSystemAreaSize))));
+  const std::size_t data = std::min(request.dataArea.size(), static_cast<std::size_t>(dataBytes));
+  floppy.Write(std::as_bytes(request.dataArea.first(data)));
+  floppy.Fill(kFillByte, dataBytes - static_cast<std::int64_t>(data));
+  floppy.Commit();
+  return {};
+}
+
 }  // namespace morvane

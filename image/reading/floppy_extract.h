@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,19 @@ std::int64_t FloppySizeForCylinders(int cylinders);
 // failure throws TIoFailure, an output that cannot be written (a directory, a
 // device, a file the user may not write) before anything is read.
 std::vector<std::string> ExtractFloppy(const TExtractRequest& request);
+
+// A floppy held in memory written as a floppy image of `floppySize` bytes:
+// the system area (40960 bytes), then the data area's first bytes (E5h past
+// its end). Refused as ExtractFloppy is, for files with blocks the floppy
+// does not hold and for an output that names one of `sources` (the files the
+// floppy was read from).
+struct TFloppyWrite {
+  std::string output;
+  std::span<const std::uint8_t> systemArea;
+  std::span<const std::uint8_t> dataArea;
+  std::int64_t floppySize = 839680;
+  std::vector<std::string> sources;
+};
+std::vector<std::string> WriteFloppy(const TFloppyWrite& request);
 
 }  // namespace morvane

@@ -69,6 +69,20 @@ void ReadFloppyContents(TDiskReader& disk, const TSourceRow& row, TSourceContent
                                         : "no directory: " + BytesText(disk.Size());
 }
 
+// A changed floppy's directory is read from the change; its size is that of
+// its floppy, or of its slot.
+TSourceContents ChangedFloppyContents(const TSourceRow& row) {
+  const TChangedFloppy& floppy = *row.Changed;
+  TSourceContents contents;
+  contents.changed = true;
+  const auto dataBytes = static_cast<std::int64_t>(floppy.dataArea.size());
+  contents.sourceSize = row.Origin.FromImage() ? dataBytes : kSystemAreaSize + dataBytes;
+  contents.directory = DataAreaDirectory(floppy.dataArea);
+  contents.summary = contents.directory ? DirectorySummaryText(*contents.directory)
+                                        : "no directory: " + BytesText(dataBytes);
+  return contents;
+}
+
 bool HasSource(const TSourceTable& table, int row) {
   return row >= kMbrRow && row < table.ClosingRow() && !table.Row(row).FileName.empty();
 }
@@ -108,6 +122,7 @@ TSourceContents ReadRowContents(const TSourceTable& table, int row,
   TSourceContents contents;
   if (!HasSource(table, row)) return contents;
   const TSourceRow& source = table.Row(row);
+  if (source.Changed) return ChangedFloppyContents(source);
   try {
     TDiskReader disk(source.SourceFile());
     contents.sourceSize = disk.Size();
@@ -137,6 +152,7 @@ std::optional<TSourceStamp> RowStamp(const TSourceTable& table, int row,
   stamp.file = source.SourceFile();
   stamp.fullName = source.FullName();
   stamp.origin = source.Origin;
+  stamp.change = source.Changed;
   if (row == kBootRow) stamp.startAddressText = startAddressText;
   std::error_code error;
   // Names are UTF-8 on every system.

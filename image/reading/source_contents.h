@@ -13,6 +13,7 @@
 // A row taken from an image reads its area at the area's offset.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -20,6 +21,7 @@
 #include "disk/boot_record_info.h"
 #include "disk/directory.h"
 #include "disk/mbr_info.h"
+#include "model/changed_floppy.h"
 #include "model/source_origin.h"
 
 namespace morvane {
@@ -44,6 +46,8 @@ struct TSourceContents {
   std::optional<TDirectory> directory;
   // The I/O failure's text when the source could not be read.
   std::string failure;
+  // The row's floppy as changed and not yet saved, read from the change.
+  bool changed = false;
 };
 
 // The contents of one row. A source that cannot be opened or read is told in
@@ -65,14 +69,20 @@ struct TSourceStamp {
   std::string startAddressText;
   std::int64_t size = -1;     // -1 when the file cannot be looked at
   std::int64_t modified = 0;  // the file system's time of last change
+  // A changed floppy, told by its change: each change is a new one, and the
+  // stamp keeps it, so no later change takes its place in memory.
+  TFloppyChange change;
   bool operator==(const TSourceStamp&) const = default;
   // Stamps order, so that the contents can be kept by stamp.
   // Written out: the WebAssembly build's standard library has no three-way
   // comparison of strings.
   bool operator<(const TSourceStamp& other) const {
-    return std::tie(rowKind, file, fullName, origin, startAddressText, size, modified) <
-           std::tie(other.rowKind, other.file, other.fullName, other.origin, other.startAddressText,
-                    other.size, other.modified);
+    const auto fields = [](const TSourceStamp& stamp) {
+      return std::tie(stamp.rowKind, stamp.file, stamp.fullName, stamp.origin,
+                      stamp.startAddressText, stamp.size, stamp.modified);
+    };
+    if (fields(*this) != fields(other)) return fields(*this) < fields(other);
+    return std::less<>()(change.get(), other.change.get());
   }
 };
 

@@ -76,6 +76,13 @@ void WriteBootArea(const TSourceTable& table, TOutputFile& output,
 // read, and one that yields fewer bytes than it said fails with a read past
 // its end.
 void WriteFddSlot(const TSourceRow& row, TOutputFile& output, std::vector<std::byte>& block) {
+  if (row.Changed) {
+    const std::span<const std::uint8_t> area(row.Changed->dataArea);
+    const std::size_t data = std::min(area.size(), static_cast<std::size_t>(kSlotSize));
+    output.Write(std::as_bytes(area.first(data)));
+    output.Fill(kFillByte, kSlotSize - static_cast<std::int64_t>(data));
+    return;
+  }
   if (row.Origin.FromImage()) {
     CopyImageArea(row.Origin, output, block);
     return;
@@ -92,11 +99,16 @@ void WriteFddSlot(const TSourceRow& row, TOutputFile& output, std::vector<std::b
   output.Fill(kFillByte, kSlotSize - data);
 }
 
+// The rows to point at the new image once it is in place: those that read
+// from the file it replaces, and the changed floppies, whose bytes are now
+// its slots.
 std::vector<int> RowsReadingFrom(const TSourceTable& table, const std::string& outputName) {
   std::vector<int> rows;
   for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
     const TSourceOrigin& origin = table.Row(row).Origin;
-    if (origin.FromImage() && SameFile(origin.image, outputName)) rows.push_back(row);
+    if ((origin.FromImage() && SameFile(origin.image, outputName)) || table.Row(row).Changed) {
+      rows.push_back(row);
+    }
   }
   return rows;
 }
@@ -153,7 +165,9 @@ std::string CheckSaveOutputs(const TSourceTable& table, const std::string& outpu
   // The image may replace one of its sources (it is read whole before it is
   // put in place); the list never may.
   for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
-    const std::string source = table.Row(row).SourceFile();
+    const TSourceRow& sourceRow = table.Row(row);
+    if (sourceRow.Changed && !sourceRow.Changed->HasSourceFile()) continue;
+    const std::string source = sourceRow.SourceFile();
     if (SameFile(listName, source)) throw TSaveRefused(NoticeListNamesSource(listName, source));
   }
   if (std::optional<TIoFailure> problem = OutputProblem(listName)) {

@@ -1,0 +1,285 @@
+#include "commands/row_files_command.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "commands/command_texts.h"
+#include "disk/cpm_name.h"
+#include "disk/disk_layout.h"
+#include "image/files/disk_target.h"
+#include "model/source_table.h"
+#include "platform/byte_reader.h"
+#include "platform/output_file.h"
+
+namespace morvane {
+namespace {
+
+constexpr char kFilesNotPut[] = "Файлы НЕ записаны на дискету:";
+constexpr char kFilesNotRemoved[] = "Файлы НЕ удалены с дискеты:";
+constexpr char kFilesNotSaved[] = "Файлы НЕ сохранены:";
+
+constexpr char kBadNameText[] =
+    "имя не годится для МикроДос: до 8 знаков, точка и до 3 знаков из латинских букв, цифр и "
+    "! # $ % & ' ( ) + - @ ^";
+
+std::string KiBText(std::int64_t kib) {
+  return std::to_string(kib) + " КиБ";
+}
+
+// "A.COM", "B.TXT (пользователь 3)"
+std::string NamedFile(const TCatalogFile& file) {
+  return file.user == 0 ? file.FileName()
+                        : file.FileName() + " (пользователь " + std::to_string(file.user) + ")";
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+std::string Lines(const std::string& first, const std::vector<std::string>& lines) {
+  std::string text = first;
+  for (const std::string& line : lines) text += "\n" + line;
+  return text;
+}
+
+std::string RefusalText(const TAreaRefusal& refusal) {
+  switch (refusal.kind) {
+    case TAreaRefusalKind::kBadName:
+      return kBadNameText;
+    case TAreaRefusalKind::kBadUser:
+      return "номер пользователя не от 0 до 15";
+    case TAreaRefusalKind::kDirectoryNotGood:
+      return "каталог дискеты повреждён или не каталог МикроДос, в нём ничего не меняется";
+    case TAreaRefusalKind::kExists:
+      return "такой файл на дискете уже есть";
+    case TAreaRefusalKind::kDirectoryFull:
+      return "в каталоге дискеты нет свободных записей";
+    case TAreaRefusalKind::kDiskFull:
+      return "на дискете свободно " + KiBText(refusal.freeKiB) + ", нужно " +
+             KiBText(refusal.neededKiB);
+    case TAreaRefusalKind::kTooLarge:
+      return "файл больше дискеты: нужно " + KiBText(refusal.neededKiB) + ", дискета вмещает " +
+             KiBText(refusal.freeKiB);
+    case TAreaRefusalKind::kNoSuchFile:
+      return "такого файла на дискете нет";
+  }
+  return refusal.text;
+}
+
+std::string BaseName(const std::string& fullName) {
+  return std::filesystem::path(fullName).filename().string();
+}
+
+// Keeps the changed area with the row; a floppy made in the window keeps its
+// own system area.
+void KeepChange(TSourceTable& table, int row, const TFileArea& area) {
+  auto floppy = std::make_shared<TChangedFloppy>();
+  floppy->dataArea = area.Bytes();
+  if (const TFloppyChange& earlier = table.Row(row).Changed)
+    floppy->systemArea = earlier->systemArea;
+  table.SetRowChange(row, std::move(floppy));
+}
+
+struct TFileToPut {
+  std::string fullName;
+  TCpmName name;
+  std::vector<std::uint8_t> content;
+};
+
+}  // namespace
+
+TRowArea ReadRowArea(const TSourceTable& table, int row) {
+  if (!table.IsFddRow(row)) return {std::nullopt, "строка не дискета"};
+  const TSourceRow& source = table.Row(row);
+  if (source.Changed) {
+    if (source.Changed->dataArea.size() < kDirectorySize) {
+      return {std::nullopt, "дискета слишком коротка для каталога"};
+    }
+    return {TFileArea(source.Changed->dataArea), {}};
+  }
+  const TDiskTarget target = source.Origin.kind == TOriginKind::kImageSlot
+                                 ? TDiskTarget{source.Origin.image, source.Origin.slot, false}
+                                 : TDiskTarget{source.FullName(), 0, false};
+  TDiskOpening opening = ReadDiskArea(target);
+  if (!opening.area) {
+    return {std::nullopt, source.SourceFile() + ": файл короче каталога дискеты"};
+  }
+  return {std::move(opening.area), {}};
+}
+
+bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>& files,
+                   TUserInterface& ui) {
+  if (files.empty()) return false;
+  TRowArea read = ReadRowArea(table, row);
+  if (!read.area) {
+    ui.Notify(Lines(kFilesNotPut, {read.problem}));
+    return false;
+  }
+  TFileArea& area = *read.area;
+  const TDirectory directory = area.Directory();
+
+  std::vector<std::string> reasons;
+  std::vector<TFileToPut> toPut;
+  std::set<std::string> given;
+  std::vector<std::string> existing;
+  for (const std::string& fullName : files) {
+    const std::string fileName = BaseName(fullName);
+    const TCpmNameCheck check = ParseCpmName(fileName);
+    if (!check.name) {
+      reasons.push_back(fileName + ": " + kBadNameText);
+      continue;
+    }
+    const std::string stored = check.name->FileName();
+    if (!given.insert(stored).second) {
+      reasons.push_back(fileName + ": второй файл с именем " + stored);
+      continue;
+    }
+    THostFile host = ReadHostFile(fullName);
+    if (!host.content) {
+      reasons.push_back(fileName + ": " + std::to_string(host.size) +
+                        " байт, больше, чем вмещает дискета");
+      continue;
+    }
+    if (!MatchingFiles(directory, {stored}, 0).empty()) existing.push_back(stored);
+    toPut.push_back({fullName, *check.name, std::move(*host.content)});
+  }
+  if (!reasons.empty()) {
+    ui.Notify(Lines(kFilesNotPut, reasons));
+    return false;
+  }
+  if (!existing.empty() &&
+      !ui.Ask(kFilesCaption, "На дискете уже есть " + Joined(existing) + ". Заменить?")) {
+    return false;
+  }
+  for (TFileToPut& file : toPut) {
+    TNewFile newFile;
+    newFile.fileName = file.name.FileName();
+    newFile.content = std::move(file.content);
+    newFile.replace = true;
+    if (std::optional<TAreaRefusal> refusal = area.Put(newFile)) {
+      reasons.push_back(BaseName(file.fullName) + ": " + RefusalText(*refusal));
+    }
+  }
+  if (!reasons.empty()) {
+    ui.Notify(Lines(kFilesNotPut, reasons));
+    return false;
+  }
+  KeepChange(table, row, area);
+  return true;
+}
+
+bool RemoveFilesFromRow(TSourceTable& table, int row, const std::vector<TCatalogFile>& files,
+                        TUserInterface& ui) {
+  if (files.empty()) return false;
+  TRowArea read = ReadRowArea(table, row);
+  if (!read.area) {
+    ui.Notify(Lines(kFilesNotRemoved, {read.problem}));
+    return false;
+  }
+  std::vector<std::string> names;
+  for (const TCatalogFile& file : files) names.push_back(NamedFile(file));
+  if (!ui.Ask(kFilesCaption,
+              "Удалить с дискеты " + table.Row(row).Tag + ": " + Joined(names) + "?")) {
+    return false;
+  }
+  if (std::optional<TAreaRefusal> refusal = read.area->Remove(files)) {
+    ui.Notify(Lines(kFilesNotRemoved, {RefusalText(*refusal)}));
+    return false;
+  }
+  KeepChange(table, row, *read.area);
+  return true;
+}
+
+std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
+                                      const std::vector<TCatalogFile>& files,
+                                      const std::string& directory, TUserInterface& ui,
+                                      bool askBeforeReplacing) {
+  if (files.empty()) return {};
+  TRowArea read = ReadRowArea(table, row);
+  if (!read.area) {
+    ui.Notify(Lines(kFilesNotSaved, {read.problem}));
+    return {};
+  }
+  std::map<std::string, const TCatalogFile*> outputs;
+  std::vector<std::string> reasons;
+  std::vector<std::string> existing;
+  for (const TCatalogFile& file : files) {
+    const std::string output = (std::filesystem::path(directory) / HostFileName(file)).string();
+    auto [earlier, fresh] = outputs.try_emplace(output, &file);
+    if (!fresh) {
+      reasons.push_back(NamedFile(*earlier->second) + " и " + NamedFile(file) +
+                        " получили бы одно имя " + output);
+    } else if (ui.FileExists(output)) {
+      existing.push_back(output);
+    }
+  }
+  if (!reasons.empty()) {
+    ui.Notify(Lines(kFilesNotSaved, reasons));
+    return {};
+  }
+  if (askBeforeReplacing && !existing.empty() &&
+      !ui.Ask(kFilesCaption, "Файлы уже есть: " + Joined(existing) + ". Заменить?")) {
+    return {};
+  }
+  for (const auto& [output, file] : outputs) {
+    if (std::optional<TIoFailure> problem = OutputProblem(output)) throw *problem;
+  }
+  std::vector<std::string> written;
+  for (const auto& [output, file] : outputs) {
+    const std::vector<std::uint8_t> content = read.area->FileContent(*file);
+    TOutputFile out(output);
+    out.Write(std::as_bytes(std::span(content)));
+    out.Commit();
+    written.push_back(output);
+  }
+  return written;
+}
+
+bool AddNewFloppy(TSourceTable& table, TUserInterface& ui) {
+  if (table.FddCount() >= kMaxFddCount) {
+    ui.Notify(kTooManyFddNotice);
+    return false;
+  }
+  std::set<std::string> names;
+  for (int row = kFirstFddRow; row < table.ClosingRow(); ++row)
+    names.insert(table.Row(row).FileName);
+  int number = 1;
+  while (names.contains(std::string(kNewFloppyName) + " " + std::to_string(number) + ".fdd")) {
+    ++number;
+  }
+  auto floppy = std::make_shared<TChangedFloppy>();
+  floppy->systemArea.emplace(static_cast<std::size_t>(kSystemAreaSize),
+                             std::to_integer<std::uint8_t>(kFillByte));
+  floppy->dataArea = TFileArea::Formatted(kFloppySize82Cylinders - kSystemAreaSize).Bytes();
+  table.AppendNewFloppy(std::string(kNewFloppyName) + " " + std::to_string(number) + ".fdd",
+                        std::move(floppy));
+  return true;
+}
+
+std::string HostFileName(const TCatalogFile& file) {
+  std::string name = file.FileName();
+  for (char& c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F || c == '/') c = '_';
+  }
+  return name;
+}
+
+THostFile ReadHostFile(const std::string& fullName) {
+  TByteReader file(fullName);
+  THostFile host;
+  host.size = file.Size();
+  // Far more than any disk holds is refused before it is read.
+  if (host.size > kSlotSize) return host;
+  host.content.emplace(static_cast<std::size_t>(host.size));
+  file.ReadExact(std::as_writable_bytes(std::span(*host.content)));
+  file.Close();
+  return host;
+}
+
+}  // namespace morvane

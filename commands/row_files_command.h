@@ -1,0 +1,81 @@
+#pragma once
+
+// The files of an FDD row, as the window and the page show and change them:
+// put files from this computer, remove files, save files to a folder, and
+// make a new, empty floppy. A change is kept with the row
+// (TSourceTable::SetRowChange) until a save writes it into the image: no
+// source file is ever written here. Every refusal leaves the row as it was.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/user_interface.h"
+#include "disk/file_area.h"
+
+namespace morvane {
+
+class TSourceTable;
+struct TCatalogFile;
+
+inline constexpr char kFilesCaption[] = "Файлы дискеты";
+// The name of a new floppy row, numbered from 1: "Новая дискета 1.fdd".
+inline constexpr char kNewFloppyName[] = "Новая дискета";
+
+// The row's data area as it stands: its change, else read from its source (a
+// floppy's bytes from 40960 on, an image's slot). Nothing, and why in
+// words, for a row that is no FDD row or whose source is too short for a
+// directory. A file failure throws TIoFailure.
+struct TRowArea {
+  std::optional<TFileArea> area;
+  std::string problem;
+};
+TRowArea ReadRowArea(const TSourceTable& table, int row);
+
+// Puts the files of this computer onto the FDD row, for user 0, all of them
+// or none: files already on the floppy under the same names are replaced
+// only after one question naming them (No changes nothing); what refuses a
+// file (its name, its size, a full directory or disk, a directory that is
+// not good) is one line of one notice, and nothing changes. True when the
+// row changed. A file failure throws TIoFailure and changes nothing.
+bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>& files,
+                   TUserInterface& ui);
+
+// Removes the row's files (by user and name) after a question naming them.
+// True when they were removed.
+bool RemoveFilesFromRow(TSourceTable& table, int row, const std::vector<TCatalogFile>& files,
+                        TUserInterface& ui);
+
+// Writes the row's files into `directory` under their names (HostFileName),
+// each whole as it lies on the disk. Files there of the same names are
+// replaced only after one question naming them, unless `askBeforeReplacing`
+// is false (a folder of the program's own). Two files that would take the
+// same name (of different users) are refused with a notice. Returns the full
+// names written; nothing on No or a refusal. A file failure throws
+// TIoFailure; the files written before it stay.
+std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
+                                      const std::vector<TCatalogFile>& files,
+                                      const std::string& directory, TUserInterface& ui,
+                                      bool askBeforeReplacing = true);
+
+// Appends a new, empty floppy of 82 cylinders (system area, directory and
+// data all E5h) as the last FDD row, "Новая дискета N.fdd" with the first
+// number no row bears. Refused with the notice of a full table at 255 rows.
+// True when the row was added.
+bool AddNewFloppy(TSourceTable& table, TUserInterface& ui);
+
+// A file's name as a file of this computer: control characters and the
+// directory separator, which a foreign disk may hold, become "_".
+std::string HostFileName(const TCatalogFile& file);
+
+// A file of this computer to put on a disk, read whole; no content when it
+// is larger than a slot (it is not read then). A file failure throws
+// TIoFailure.
+struct THostFile {
+  std::optional<std::vector<std::uint8_t>> content;
+  std::int64_t size = 0;
+};
+THostFile ReadHostFile(const std::string& fullName);
+
+}  // namespace morvane
