@@ -94,8 +94,10 @@ std::string ContentsSummaryText(const TSourceContents& contents, int row,
   if (!contents.failure.empty()) return "не читается: " + contents.failure;
   if (row == kMbrRow) return MbrSummary(contents);
   if (row == kBootRow && contents.bootKind) return BootSummary(contents, startAddressText);
-  if (contents.directory) return RussianDirectoryText(*contents.directory);
-  return "нет каталога: " + Bytes(contents.sourceSize);
+  // A changed floppy says so first: the change is not in any file yet.
+  const std::string changed = contents.changed ? "изменена: " : "";
+  if (contents.directory) return changed + RussianDirectoryText(*contents.directory);
+  return changed + "нет каталога: " + Bytes(contents.sourceSize);
 }
 
 std::string RussianGeometryText(const TMbrInfo& mbr) {

@@ -15,7 +15,8 @@ namespace morvane {
 // The few words of a row's cell: "CHS 498/16/63, 155 дискет",
 // "дискета, адрес 0100h, 9 КиБ, запись верна" (the load address and the KiB
 // the boot ROM reads),
-// "3 файла, занято 20 КиБ, свободно 756 КиБ". Empty for a row without a
+// "3 файла, занято 20 КиБ, свободно 756 КиБ", after "изменена: " for a
+// floppy changed in the window and not saved yet. Empty for a row without a
 // source. The start-address text is the one the contents were read with.
 std::string ContentsSummaryText(const TSourceContents& contents, int row,
                                 const std::string& startAddressText);

@@ -1,16 +1,26 @@
 #include "ui/file_list_view.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QUrl>
+#include <algorithm>
 
 #include "disk/catalog_texts.h"
 #include "image/reading/source_contents.h"
 #include "ui/contents_texts.h"
+#include "ui/drop_handling.h"
 #include "ui/qt_text.h"
 
 namespace morvane {
 namespace {
+
+// The file's place in the directory's order, kept by its name's item.
+constexpr int kFileIndexRole = Qt::UserRole + 1;
 
 QStandardItem* Item(const QVariant& value) {
   auto* item = new QStandardItem;
@@ -32,7 +42,11 @@ TFileListView::TFileListView(QWidget* parent)
   setModel(sorted_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setAcceptDrops(true);
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::CopyAction);
   setWordWrap(false);
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(20);
@@ -58,11 +72,15 @@ void TFileListView::ShowContents(const TSourceContents& contents, const std::str
 
 void TFileListView::ShowFiles(const TSourceContents& contents) {
   items_->clear();
+  files_ = contents.directory->files;
+  showsFiles_ = true;
   items_->setHorizontalHeaderLabels({QStringLiteral("Польз."), QStringLiteral("Имя"),
                                      QStringLiteral("Размер"), QStringLiteral("Атрибуты")});
-  for (const TCatalogFile& file : contents.directory->files) {
-    items_->appendRow({Item(file.user), Item(QtText(file.FileName())),
-                       Item(QVariant::fromValue<qlonglong>(file.size)),
+  for (std::size_t index = 0; index < files_.size(); ++index) {
+    const TCatalogFile& file = files_[index];
+    QStandardItem* name = Item(QtText(file.FileName()));
+    name->setData(static_cast<int>(index), kFileIndexRole);
+    items_->appendRow({Item(file.user), name, Item(QVariant::fromValue<qlonglong>(file.size)),
                        Item(QtText(AttributeText(file)))});
   }
   // Sorted as the user last chose, by a click on a header.
@@ -74,6 +92,8 @@ void TFileListView::ShowFiles(const TSourceContents& contents) {
 
 void TFileListView::ShowFields(const std::vector<std::pair<QString, QString>>& fields) {
   items_->clear();
+  files_.clear();
+  showsFiles_ = false;
   items_->setHorizontalHeaderLabels({QStringLiteral("Поле"), QStringLiteral("Значение")});
   for (const auto& [name, value] : fields) items_->appendRow({Item(name), Item(value)});
   // Fields stay in their order.
@@ -81,6 +101,74 @@ void TFileListView::ShowFields(const std::vector<std::pair<QString, QString>>& f
   sorted_->sort(-1);
   horizontalHeader()->setSortIndicatorShown(false);
   setColumnWidth(0, 120);
+}
+
+std::vector<TCatalogFile> TFileListView::SelectedFiles() const {
+  std::vector<int> indexes;
+  for (const QModelIndex& selected : selectionModel()->selectedRows(kNameColumn)) {
+    const QVariant index = selected.data(kFileIndexRole);
+    if (index.isValid()) indexes.push_back(index.toInt());
+  }
+  std::sort(indexes.begin(), indexes.end());
+  std::vector<TCatalogFile> files;
+  for (int index : indexes) files.push_back(files_.at(static_cast<std::size_t>(index)));
+  return files;
+}
+
+bool TFileListView::TakesDrop(const QDropEvent* event) const {
+  return showsFiles_ && event->source() != this && !DroppedLocalFiles(event->mimeData()).isEmpty();
+}
+
+void TFileListView::dragEnterEvent(QDragEnterEvent* event) {
+  if (!TakesDrop(event)) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void TFileListView::dragMoveEvent(QDragMoveEvent* event) {
+  if (!TakesDrop(event)) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void TFileListView::dropEvent(QDropEvent* event) {
+  if (!TakesDrop(event)) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  emit FilesDropped(DroppedLocalFiles(event->mimeData()));
+}
+
+void TFileListView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && showsFiles_ && event->modifiers() == Qt::NoModifier) {
+    emit RemoveRequested();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+// The files are written before the drag begins: a file manager takes them
+// from their names when they are dropped.
+void TFileListView::startDrag(Qt::DropActions /*supportedActions*/) {
+  const std::vector<TCatalogFile> files = SelectedFiles();
+  if (files.empty() || !dragOut_) return;
+  const QStringList written = dragOut_(files);
+  if (written.isEmpty()) return;
+  QList<QUrl> urls;
+  for (const QString& name : written) urls << QUrl::fromLocalFile(name);
+  auto* carried = new QMimeData;
+  carried->setUrls(urls);
+  auto* drag = new QDrag(this);
+  drag->setMimeData(carried);
+  drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
 }  // namespace morvane

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include "commands/drop_command.h"
 #include "commands/extract_floppy_command.h"
 #include "commands/open_command.h"
+#include "commands/row_files_command.h"
 #include "commands/save_command.h"
 #include "commands/save_warnings.h"
 #include "commands/source_commands.h"
@@ -539,13 +541,133 @@ void THddFdd::CreateInsideViews() {
           QStringLiteral("Новая карта|Создать MBR новой карты по её размеру и числу дискет"));
   connect(newCardAction_, &QAction::triggered, this, &THddFdd::NewCard);
   gridMenu_->addAction(newCardAction_);
-  // Only an FDD row that comes from an image's slot can be extracted; a new
-  // card is made from the MBR row.
+  newFloppyAction_ = new QAction(QStringLiteral("Новая дискета"), this);
+  newFloppyAction_->setObjectName(QStringLiteral("NewFloppy"));
+  SetHint(newFloppyAction_,
+          QStringLiteral("Новая дискета|Добавить в конец таблицы пустую дискету"));
+  connect(newFloppyAction_, &QAction::triggered, this, &THddFdd::NewFloppy);
+  gridMenu_->addAction(newFloppyAction_);
+  // An FDD row that comes from an image's slot, or that was changed, can be
+  // extracted; a new card is made from the MBR row, a new floppy from the
+  // closing row.
   connect(gridMenu_, &QMenu::aboutToShow, this, [this] {
     extractAction_->setEnabled(!writing_ && CanExtractFloppy(table_, CurrentRow()));
     newCardAction_->setVisible(CurrentRow() == kMbrRow);
     newCardAction_->setEnabled(!writing_);
+    newFloppyAction_->setVisible(CurrentRow() == table_.ClosingRow());
+    newFloppyAction_->setEnabled(!writing_);
     UpdateMoveActions();
+  });
+  CreateFileActions();
+}
+
+void THddFdd::CreateFileActions() {
+  putFilesAction_ = new QAction(QStringLiteral("Добавить файлы..."), this);
+  putFilesAction_->setObjectName(QStringLiteral("PutFiles"));
+  SetHint(putFilesAction_, QStringLiteral("Добавить файлы|Записать файлы на дискету"));
+  saveFilesAction_ = new QAction(QStringLiteral("Сохранить файлы..."), this);
+  saveFilesAction_->setObjectName(QStringLiteral("SaveFiles"));
+  SetHint(saveFilesAction_,
+          QStringLiteral("Сохранить файлы|Записать выбранные файлы дискеты в папку"));
+  removeFilesAction_ = new QAction(QStringLiteral("Удалить файлы"), this);
+  removeFilesAction_->setObjectName(QStringLiteral("RemoveFiles"));
+  SetHint(removeFilesAction_, QStringLiteral("Удалить файлы|Удалить выбранные файлы с дискеты"));
+  connect(putFilesAction_, &QAction::triggered, this, &THddFdd::PutFilesByDialog);
+  connect(saveFilesAction_, &QAction::triggered, this, &THddFdd::SaveFiles);
+  connect(removeFilesAction_, &QAction::triggered, this, &THddFdd::RemoveFiles);
+  fileList_->addActions({putFilesAction_, saveFilesAction_, removeFilesAction_});
+  fileList_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(fileList_, &TFileListView::FilesDropped, this, &THddFdd::PutFiles);
+  connect(fileList_, &TFileListView::RemoveRequested, this, &THddFdd::RemoveFiles);
+  connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &THddFdd::UpdateFileActions);
+  fileList_->SetDragOut(
+      [this](const std::vector<TCatalogFile>& files) { return WriteDraggedFiles(files); });
+  putDialog_.title = "Файлы на дискету";
+  UpdateFileActions();
+}
+
+void THddFdd::UpdateFileActions() {
+  const bool files = !writing_ && table_.IsFddRow(CurrentRow()) && fileList_->ShowsFiles();
+  const bool selected = files && !fileList_->SelectedFiles().empty();
+  putFilesAction_->setEnabled(files);
+  saveFilesAction_->setEnabled(selected);
+  removeFilesAction_->setEnabled(selected);
+}
+
+void THddFdd::PutFiles(const QStringList& files) {
+  const int row = CurrentRow();
+  if (writing_ || !table_.IsFddRow(row) || files.isEmpty()) return;
+  std::vector<std::string> names;
+  for (const QString& file : files) names.push_back(CoreFileName(file));
+  RunCommand([this, row, &names] {
+    if (PutFilesOnRow(table_, row, names, ui_)) {
+      ShowDone("Файлы записаны на дискету: ", table_.Row(row).FullName());
+    }
+  });
+}
+
+void THddFdd::PutFilesByDialog() {
+  if (writing_ || !table_.IsFddRow(CurrentRow())) return;
+  if (!ui_.RunOpenDialog(putDialog_)) return;
+  QStringList files;
+  for (const std::string& file : putDialog_.files) files << QtFileName(file);
+  PutFiles(files);
+}
+
+void THddFdd::RemoveFiles() {
+  const int row = CurrentRow();
+  if (writing_ || !table_.IsFddRow(row)) return;
+  const std::vector<TCatalogFile> files = fileList_->SelectedFiles();
+  if (files.empty()) return;
+  RunCommand([this, row, &files] {
+    if (RemoveFilesFromRow(table_, row, files, ui_)) {
+      ShowDone("Файлы удалены с дискеты: ", table_.Row(row).FullName());
+    }
+  });
+}
+
+void THddFdd::SaveFiles() {
+  const int row = CurrentRow();
+  if (writing_ || !table_.IsFddRow(row)) return;
+  const std::vector<TCatalogFile> files = fileList_->SelectedFiles();
+  if (files.empty()) return;
+  const std::optional<std::string> folder = dialogs_.RunFolderDialog();
+  if (!folder) return;
+  RunCommand([this, row, &files, &folder] {
+    if (!SaveRowFiles(table_, row, files, *folder, ui_).empty()) {
+      ShowDone("Файлы сохранены в папку: ", *folder);
+    }
+  });
+}
+
+QStringList THddFdd::WriteDraggedFiles(const std::vector<TCatalogFile>& files) {
+  const int row = CurrentRow();
+  QStringList written;
+  if (writing_ || !table_.IsFddRow(row)) return written;
+  if (!dragOut_) dragOut_ = std::make_unique<QTemporaryDir>();
+  if (!dragOut_->isValid()) {
+    dialogs_.ShowError("Временная папка для перетаскиваемых файлов не создана: " +
+                       CoreText(dragOut_->errorString()));
+    return written;
+  }
+  const QString folder = dragOut_->filePath(QString::number(++dragCount_));
+  if (!QDir().mkpath(folder)) return written;
+  RunCommand([this, row, &files, &folder, &written] {
+    for (const std::string& name :
+         SaveRowFiles(table_, row, files, CoreFileName(folder), ui_, false)) {
+      written << QtFileName(name);
+    }
+  });
+  return written;
+}
+
+void THddFdd::NewFloppy() {
+  if (writing_) return;
+  RunCommand([this] {
+    if (AddNewFloppy(table_, ui_)) {
+      sourceGrid_->SetCurrentCell(table_.ClosingRow() - 1, TSourceTableModel::kFileNameColumn);
+    }
   });
 }
 
@@ -557,6 +679,7 @@ void THddFdd::RefreshContents() {
 
 void THddFdd::ShowCurrentRowFiles() {
   fileList_->ShowContents(contents_.Contents(CurrentRow()), contents_.Summary(CurrentRow()));
+  if (putFilesAction_ != nullptr) UpdateFileActions();
 }
 
 int THddFdd::CurrentRow() const {
@@ -871,7 +994,9 @@ void THddFdd::LockInput(bool locked) {
   }
   UpdateMoveActions();
   sourceGrid_->setEnabled(!locked);
+  fileList_->setEnabled(!locked);
   extractAction_->setEnabled(!locked);
+  UpdateFileActions();
   saveListBox_->setEnabled(!locked);
   FollowSaveListOption();
   startAddressCombo_->setEnabled(startAddress_.enabled && !locked);

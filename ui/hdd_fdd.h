@@ -108,6 +108,19 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // put in the MBR row. It lives in a directory of the window's own until the
   // window closes, so that the row is kept with the table as a file's row is.
   void NewCard();
+  // The files of the current FDD row, in the file list below the grid. The
+  // row keeps its floppy as changed until a save writes it into the image;
+  // no source file is written. Files of this computer dropped on the list or
+  // picked by "Добавить файлы..." are put on the floppy; "Удалить файлы" and
+  // Delete remove the selected files after a question; "Сохранить файлы..."
+  // writes them into a folder the user picks.
+  void PutFiles(const QStringList& files);
+  void PutFilesByDialog();
+  void RemoveFiles();
+  void SaveFiles();
+  // "Новая дискета" on the closing row: an empty floppy appended as the last
+  // FDD row.
+  void NewFloppy();
 
  protected:
   bool event(QEvent* event) override;
@@ -167,6 +180,12 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   void RefreshContents();
   // The file list shows the current row's contents.
   void ShowCurrentRowFiles();
+  // The file list's actions are on while it shows an FDD row's files.
+  void UpdateFileActions();
+  // The file list's actions and its drags and drops.
+  void CreateFileActions();
+  // Writes files dragged out of the file list into a folder of their own.
+  QStringList WriteDraggedFiles(const std::vector<TCatalogFile>& files);
   void ShowHintUnderPointer(const QPoint& globalPos);
 
   TUserInterface& ui_;
@@ -218,7 +237,18 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   QAction* extractAction_ = nullptr;     // "ExtractFloppy", "Извлечь дискету..."
   QAction* newCardAction_ = nullptr;     // "NewCard", "Новая карта...", on the MBR row
   std::unique_ptr<QTemporaryDir> newCards_;
-  QWidget* guide_ = nullptr;             // "HelpGuide", made when first shown
+  QAction* newFloppyAction_ = nullptr;  // "NewFloppy", "Новая дискета", on the closing row
+  QAction* putFilesAction_ = nullptr;  // "PutFiles", "Добавить файлы...", in the file list
+  QAction* saveFilesAction_ = nullptr;    // "SaveFiles", "Сохранить файлы..."
+  QAction* removeFilesAction_ = nullptr;  // "RemoveFiles", "Удалить файлы"
+  // The open dialog of "Добавить файлы...", apart from the sources' one.
+  TOpenDialogState putDialog_;
+  // Files dragged out of the file list are written here first, each drag in
+  // a folder of its own, and stay until the window closes: a file manager
+  // may copy them after the drag has ended.
+  std::unique_ptr<QTemporaryDir> dragOut_;
+  int dragCount_ = 0;
+  QWidget* guide_ = nullptr;  // "HelpGuide", made when first shown
 
   std::unique_ptr<TWindowProgressSink> progress_;
   // The name the next save dialog offers: the image that Open opened.

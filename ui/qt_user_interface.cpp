@@ -4,13 +4,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 
 #include "platform/byte_reader.h"
 #include "ui/qt_text.h"
@@ -210,6 +210,14 @@ std::optional<std::string> TQtUserInterface::RunFloppySaveDialog(const std::stri
   if (!offeredName.empty()) dialog.selectFile(QtFileName(offeredName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return CoreFileName(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> TQtUserInterface::RunFolderDialog() {
+  const QString folder = QFileDialog::getExistingDirectory(
+      nullptr, QStringLiteral("Сохранить файлы дискеты в папку"), filesDirectory_);
+  if (folder.isEmpty()) return std::nullopt;
+  filesDirectory_ = folder;
+  return CoreFileName(folder);
 }
 
 }  // namespace morvane

@@ -44,6 +44,8 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
                                        const std::string& raiseCountOffer) override;
   // "Новая карта": a spin box for the count, an editable list of sizes.
   std::optional<TNewCard> RunNewCardDialog(int offeredDiskettes) override;
+  // Opens in the folder last chosen.
+  std::optional<std::string> RunFolderDialog() override;
 
  private:
   QString title_;
@@ -51,6 +53,7 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
   // What the dialogs keep between runs beyond the open dialog's own state.
   QString openDirectory_;
   QString saveDirectory_;
+  QString filesDirectory_;
   QString saveName_;
   int saveFilterIndex_ = 0;
 };

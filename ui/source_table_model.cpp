@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QFont>
 #include <QPalette>
 
 #include "model/source_table.h"
@@ -12,6 +13,14 @@ namespace morvane {
 namespace {
 
 constexpr char kContentsHeader[] = "Содержимое";
+
+// Where a changed floppy's bytes are until a save: with the row alone.
+std::string ChangedRowHint(const TSourceRow& row) {
+  if (!row.Changed->HasSourceFile()) {
+    return "Новая дискета: её нет ни в одном файле, она запишется в образ при сохранении";
+  }
+  return "Изменена в окне: файл источника не тронут, изменения запишутся в образ при сохранении";
+}
 
 }  // namespace
 
@@ -59,11 +68,21 @@ QVariant TSourceTableModel::data(const QModelIndex& index, int role) const {
       if (fixed) return {};
       const QString text = data(index, Qt::DisplayRole).toString();
       const TSourceRow& row = table_.Row(index.row());
+      if (row.Changed && index.column() == kFileNameColumn) {
+        return text + QLatin1Char('\n') + QtText(ChangedRowHint(row));
+      }
       if (row.Origin.FromImage() && index.column() != kContentsColumn) {
         const QString origin = QtFileName(OriginDescription(row.Origin));
         return index.column() == kFileNameColumn ? text + QLatin1Char('\n') + origin : origin;
       }
       return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    // A changed floppy's name is in italics until a save writes it.
+    case Qt::FontRole: {
+      if (fixed || index.column() != kFileNameColumn || !table_.Row(index.row()).Changed) return {};
+      QFont font = QApplication::font();
+      font.setItalic(true);
+      return font;
     }
     // Fixed cells cannot be selected, so Qt would draw their text greyed out.
     case Qt::BackgroundRole:

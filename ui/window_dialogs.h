@@ -36,6 +36,9 @@ class TWindowDialogs : public TSaveDialogs {
   // The diskette count and the size of a new card, offering the count given
   // and a size of 2G; nothing on cancel.
   virtual std::optional<TNewCard> RunNewCardDialog(int offeredDiskettes) = 0;
+  // The folder "Сохранить файлы..." writes a floppy's files into; nothing on
+  // cancel.
+  virtual std::optional<std::string> RunFolderDialog() = 0;
 };
 
 // The error box's text for a file failure: the file's name first, on a line

@@ -528,7 +528,7 @@ void HddFddTest::menusAndToolBar() {
   }
   QCOMPARE(popupEntries,
            (QStringList{"N2", "N3", "-", "MoveFddUp", "MoveFddDown", "-", "ExtractFloppy",
-                        "NewCard"}));
+                        "NewCard", "NewFloppy"}));
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) QVERIFY(entry->icon().isNull());
 
   auto* toolBar = Control<QToolBar>("ToolBar1");

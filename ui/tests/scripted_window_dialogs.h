@@ -83,6 +83,17 @@ class TScriptedWindowDialogs : public TWindowDialogs {
     return card;
   }
 
+  // The answers to RunFolderDialog, in order; nothing is a cancel.
+  void AnswerFolder(std::optional<std::string> folder) { folders_.push_back(std::move(folder)); }
+  // Logs "folder".
+  std::optional<std::string> RunFolderDialog() override {
+    log_.push_back("folder");
+    if (folders_.empty()) throw std::logic_error("unscripted folder dialog");
+    std::optional<std::string> folder = folders_.front();
+    folders_.pop_front();
+    return folder;
+  }
+
   const std::vector<std::string>& Log() const { return log_; }
   // The name each save dialog offered (empty: the name last chosen).
   const std::vector<std::string>& Offers() const { return offers_; }
@@ -102,6 +113,7 @@ class TScriptedWindowDialogs : public TWindowDialogs {
   std::deque<std::optional<std::string>> saves_;
   std::deque<int> answers_;
   std::deque<std::optional<TNewCard>> newCards_;
+  std::deque<std::optional<std::string>> folders_;
   std::vector<std::function<void()>> saveHooks_;
   std::vector<std::string> log_;
   std::vector<std::string> offers_;

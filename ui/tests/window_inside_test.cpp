@@ -4,7 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +20,7 @@
 #include <memory>
 
 #include "fixture_files.h"
+#include "image/files/disk_target.h"
 #include "model/source_table.h"
 #include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
@@ -98,6 +102,8 @@ class WindowInsideTest : public QObject, protected testing::TWindowFixture {
   void extractFloppy();
   void newCard_data();
   void newCard();
+  void filesOfAFloppy();
+  void fileActionsFollowTheRow();
 
  private:
   QTableView* FileList() const {
@@ -530,8 +536,9 @@ void WindowInsideTest::newCard_data() {
       << QStringLiteral("Карта размером 64M вмещает не более 83 дискет, а не 84.");
   QTest::newRow("a size that is none")
       << 1 << "2 ГБ" << QByteArray()
-      << QStringLiteral("Размер карты \"2 ГБ\" не понят: нужно число байт или число с K, M, "
-                        "G или T, например 2G.");
+      << QStringLiteral(
+             "Размер карты \"2 ГБ\" не понят: нужно число байт или число с K, M, "
+             "G или T, например 2G.");
 }
 
 // "Новая карта..." puts a new MBR in the MBR row, and the save takes it.
@@ -626,6 +633,122 @@ void WindowInsideTest::extractFloppy() {
   QFile::remove(QtFileName(output));
   extract->trigger();
   QVERIFY(!QFile::exists(QtFileName(output)));
+  QVERIFY(ui_->AllAnswersUsed());
+}
+
+// A drop on the file list, a delete, files saved to a folder, a new floppy,
+// and a save that writes the changed rows into the image while their
+// sources stay as they were.
+void WindowInsideTest::filesOfAFloppy() {
+  const QByteArray floppy = Floppy(kThreeFiles);
+  const std::string game = Fixture("game.fdd", floppy);
+  Choose(kMbrRow, {Fixture("cf.img", CardMbr(4))});
+  Choose(kBootRow, {Fixture("boot.fdd", Floppy({}))});
+  Choose(kFirstFddRow, {game});
+  ClickCell(kFirstFddRow, 1);
+  QCOMPARE(FileList()->model()->rowCount(), 3);
+
+  const QByteArray hello = PatternBytes(300, 4);
+  const std::string helloFile = Fixture("hello.com", hello);
+  QVERIFY(DropFiles(FileList()->viewport(), FileList()->viewport()->rect().center(), {helloFile}));
+  QCOMPARE(FileList()->model()->rowCount(), 4);
+  QCOMPARE(ListCell(3, 1), QStringLiteral("HELLO.COM"));
+  QCOMPARE(Cell(kFirstFddRow, kContents),
+           QStringLiteral("изменена: 4 файла, занято 22 КиБ, свободно 754 КиБ"));
+  QVERIFY(Grid()->model()->index(kFirstFddRow, 1).data(Qt::FontRole).value<QFont>().italic());
+  QVERIFY(ReadFixture(game) == floppy);
+
+  // Delete on the list removes the selected file after a question naming it.
+  FileList()->setFocus();
+  FileList()->selectRow(0);
+  ui_->AnswerQuestion(true);
+  QTest::keyClick(FileList(), Qt::Key_Delete);
+  QCOMPARE(Log().back(), std::string("ask Файлы дискеты: Удалить с дискеты 1/01: GAME.COM?"));
+  QCOMPARE(FileList()->model()->rowCount(), 3);
+  QCOMPARE(ListCell(0, 1), QStringLiteral("BIG.DAT"));
+
+  // Saved to a folder: whole records, the last padded with 1Ah.
+  const QString folder = dir_->filePath(QStringLiteral("got"));
+  QVERIFY(QDir().mkpath(folder));
+  FileList()->selectRow(2);
+  QCOMPARE(ListCell(2, 1), QStringLiteral("HELLO.COM"));
+  dialogs_->AnswerFolder(CoreFileName(folder));
+  window_->findChild<QAction*>(QStringLiteral("SaveFiles"))->trigger();
+  QCOMPARE(ReadFixture(CoreFileName(folder + QStringLiteral("/HELLO.COM"))),
+           hello + QByteArray(84, '\x1A'));
+
+  // A new floppy from the closing row's menu, and a file put on it.
+  auto* menu = window_->findChild<QMenu*>(QStringLiteral("TabMenu"));
+  auto* newFloppy = window_->findChild<QAction*>(QStringLiteral("NewFloppy"));
+  ClickCell(kFirstFddRow, 1);
+  emit menu->aboutToShow();
+  QVERIFY(!newFloppy->isVisible());
+  ClickCell(kFirstFddRow + 1, 1);
+  emit menu->aboutToShow();
+  QVERIFY(newFloppy->isVisible());
+  newFloppy->trigger();
+  QCOMPARE(Grid()->model()->rowCount(), 6);
+  QCOMPARE(Cell(kFirstFddRow + 1, 1), QStringLiteral("Новая дискета 1.fdd"));
+  QCOMPARE(window_->CurrentRow(), kFirstFddRow + 1);
+  QCOMPARE(FileList()->model()->rowCount(), 0);
+  const std::string noteFile = Fixture("note.txt", QByteArray("note"));
+  QVERIFY(DropFiles(FileList()->viewport(), FileList()->viewport()->rect().center(), {noteFile}));
+  QCOMPARE(FileList()->model()->rowCount(), 1);
+
+  const std::string card = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(card);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(QFile::exists(QtFileName(card)));
+  QVERIFY(ReadFixture(game) == floppy);
+  // The changes are in the image; the rows now read it and are no longer
+  // marked.
+  TDiskOpening first = ReadDiskArea({card, 1, false});
+  QVERIFY(first.area);
+  std::vector<std::string> names;
+  for (const TCatalogFile& file : first.area->Directory().files) names.push_back(file.FileName());
+  QCOMPARE(names, (Lines{"BIG.DAT", "ALPHA.TXT", "HELLO.COM"}));
+  const TCatalogFile helloOnCard = first.area->Directory().files.back();
+  const std::vector<std::uint8_t> content = first.area->FileContent(helloOnCard);
+  QVERIFY(Bytes(content) == hello + QByteArray(84, '\x1A'));
+  TDiskOpening second = ReadDiskArea({card, 2, false});
+  QVERIFY(second.area);
+  QCOMPARE(second.area->Directory().files.size(), std::size_t{1});
+  QCOMPARE(second.area->Directory().files.front().FileName(), std::string("NOTE.TXT"));
+  // A slot holds 392 blocks, two more than the floppy did.
+  QCOMPARE(Cell(kFirstFddRow, kContents),
+           QStringLiteral("3 файла, занято 20 КиБ, свободно 760 КиБ"));
+  QVERIFY(!Grid()->model()->index(kFirstFddRow, 1).data(Qt::FontRole).value<QFont>().italic());
+  QVERIFY(ui_->AllAnswersUsed());
+}
+
+// The file list's actions act on an FDD row's files only; a drop on the
+// list of the MBR row is not taken.
+void WindowInsideTest::fileActionsFollowTheRow() {
+  Choose(kMbrRow, {Fixture("cf.img", CardMbr(4))});
+  Choose(kFirstFddRow, {Fixture("game.fdd", Floppy(kThreeFiles))});
+  auto* put = window_->findChild<QAction*>(QStringLiteral("PutFiles"));
+  auto* save = window_->findChild<QAction*>(QStringLiteral("SaveFiles"));
+  auto* remove = window_->findChild<QAction*>(QStringLiteral("RemoveFiles"));
+  QCOMPARE(FileList()->actions(), (QList<QAction*>{put, save, remove}));
+  ClickCell(kFirstFddRow, 1);
+  QVERIFY(put->isEnabled());
+  QVERIFY(!save->isEnabled());
+  QVERIFY(!remove->isEnabled());
+  FileList()->selectRow(1);
+  QVERIFY(save->isEnabled());
+  QVERIFY(remove->isEnabled());
+  // A No keeps the file.
+  ui_->AnswerQuestion(false);
+  remove->trigger();
+  QCOMPARE(FileList()->model()->rowCount(), 3);
+  QVERIFY(Cell(kFirstFddRow, kContents).startsWith(QStringLiteral("3 файла")));
+
+  ClickCell(kMbrRow, 1);
+  QVERIFY(!put->isEnabled());
+  QVERIFY(!save->isEnabled());
+  const std::string file = Fixture("x.com", QByteArray("x"));
+  QVERIFY(!DropFiles(FileList()->viewport(), FileList()->viewport()->rect().center(), {file}));
+  QCOMPARE(Cell(kMbrRow, 1), QStringLiteral("cf.img"));
   QVERIFY(ui_->AllAnswersUsed());
 }
 
