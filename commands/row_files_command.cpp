@@ -245,6 +245,10 @@ bool AddNewFloppy(TSourceTable& table, TUserInterface& ui) {
     ui.Notify(kTooManyFddNotice);
     return false;
   }
+  // As when floppies are chosen: Yes to this question cancels.
+  if (table.FddCount() + 1 > kMicroDosFddLimit && ui.Ask(kWarningCaption, kManyFddQuestion)) {
+    return false;
+  }
   std::set<std::string> names;
   for (int row = kFirstFddRow; row < table.ClosingRow(); ++row)
     names.insert(table.Row(row).FileName);

@@ -61,8 +61,9 @@ std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
 
 // Appends a new, empty floppy of 82 cylinders (system area, directory and
 // data all E5h) as the last FDD row, "Новая дискета N.fdd" with the first
-// number no row bears. Refused with the notice of a full table at 255 rows.
-// True when the row was added.
+// number no row bears. Refused with the notice of a full table at 255 rows;
+// past 40 floppies the choice's question about МикроДос's limit is asked
+// first (Yes cancels). True when the row was added.
 bool AddNewFloppy(TSourceTable& table, TUserInterface& ui);
 
 // A file's name as a file of this computer: control characters and the

@@ -247,9 +247,21 @@ TEST_F(RowFilesTest, NewFloppiesAreEmptyNumberedAndAtMost255) {
   ASSERT_TRUE(AddNewFloppy(table_, ui_));
   EXPECT_EQ(table_.Row(table_.ClosingRow() - 1).FileName, "Новая дискета 1.fdd");
 
-  while (table_.FddCount() < kMaxFddCount) ASSERT_TRUE(AddNewFloppy(table_, ui_));
+  // Past 40 floppies the question about МикроДос's limit comes first; Yes
+  // cancels.
+  while (table_.FddCount() < 40) ASSERT_TRUE(AddNewFloppy(table_, ui_));
+  EXPECT_TRUE(ui_.Log().empty());
+  ui_.AnswerQuestion(true);
   EXPECT_FALSE(AddNewFloppy(table_, ui_));
-  EXPECT_EQ(ui_.Log(), (std::vector<std::string>{kTooManyFddNotify}));
+  EXPECT_EQ(table_.FddCount(), 40);
+  while (table_.FddCount() < kMaxFddCount) {
+    ui_.AnswerQuestion(false);
+    ASSERT_TRUE(AddNewFloppy(table_, ui_));
+  }
+  EXPECT_EQ(ui_.Log().size(), static_cast<std::size_t>(1 + kMaxFddCount - 40));
+  EXPECT_EQ(ui_.Log().back(), kManyFddAsk);
+  EXPECT_FALSE(AddNewFloppy(table_, ui_));
+  EXPECT_EQ(ui_.Log().back(), kTooManyFddNotify);
   EXPECT_EQ(table_.FddCount(), kMaxFddCount);
 }
 
