@@ -102,7 +102,6 @@ std::string TPageSession::RowFiles(int row) const {
     view["fields"] = json::array({{"Error", contents.failure}});
   } else if (contents.directory) {
     view["files"] = FilesOf(*contents.directory);
-    view["changed"] = contents.changed;
   } else if (contents.bootKind) {
     json fields = json::array({{"Source", BootKindText(*contents.bootKind)}});
     if (*contents.bootKind == TBootSourceKind::kOsFile) {

@@ -12,7 +12,7 @@
 // a slot and compares it with morvane-cli's extract, and reads the image's
 // inspect report. Then, on a fresh page, it works with the files of floppy
 // rows: puts files by the picker and by a drop, makes a new floppy, removes a
-// file after its question, saves files, extracts the changed new floppy, and
+// file after its question, saves two files, extracts the changed new floppy, and
 // saves the image twice, with an MBR whose diskette count is lower than the
 // FDD count: the check box that raises the count is not offered while the
 // MBR's geometry cannot hold the floppies, and ticked when it can; the
@@ -517,6 +517,20 @@ async function FilesScenario(driver, downloads, fixtures, work) {
             'the floppy given to the page changed');
   Log('Files put on a floppy row by the picker and by a drop; the row shows it is changed');
 
+  // "Сохранить файлы..." hands the selected files (a click and a Ctrl+click)
+  // to the download, whole records as on the disk.
+  await driver.ClickFile('HELLO.COM');
+  await driver.ClickFile('DATA.TXT', { ctrl: true });
+  await page.click('#save-files');
+  const savedHello = await downloads.Of('HELLO.COM');
+  const savedData = await downloads.Of('DATA.TXT');
+  await driver.WaitIdle('saving two files');
+  assert.ok(fs.readFileSync(savedHello).equals(Padded(fs.readFileSync(fixtures.hello))),
+            'the saved HELLO.COM is not the file put, padded to whole records');
+  assert.ok(fs.readFileSync(savedData).equals(Padded(fs.readFileSync(fixtures.data))),
+            'the saved DATA.TXT is not the file put, padded to whole records');
+  Log('Two files saved from the floppy came back padded to whole records');
+
   // A new floppy: the last FDD row, current, and a file put on it.
   await page.click('#new-floppy');
   await driver.WaitIdle('making a new floppy');
@@ -549,16 +563,6 @@ async function FilesScenario(driver, downloads, fixtures, work) {
   await driver.Answer('Удалить с дискеты 1/01: DATA.TXT?', '#question-yes');
   await driver.WaitFiles(['HELLO.COM'], 'Yes to removing a file');
   Log('A file was removed after its question; No kept it');
-
-  // "Сохранить файлы..." hands the selected file to the download, whole
-  // records as on the disk.
-  await driver.ClickFile('HELLO.COM');
-  await page.click('#save-files');
-  const saved = await downloads.Of('HELLO.COM');
-  await driver.WaitIdle('saving a file');
-  assert.ok(fs.readFileSync(saved).equals(Padded(fs.readFileSync(fixtures.hello))),
-            'the saved HELLO.COM is not the file put, padded to whole records');
-  Log('A file saved from the floppy came back padded to whole records');
 
   // Three FDD rows are more than the MBR's geometry holds: the count cannot
   // be raised, and no check box is offered. No ends the save.
