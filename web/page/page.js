@@ -550,7 +550,7 @@
       if (event.key === 'Delete') {
         event.preventDefault();
         removeFiles();
-      } else if (event.key === 'a' && (event.ctrlKey || event.metaKey)) {
+      } else if (event.code === 'KeyA' && (event.ctrlKey || event.metaKey)) {
         event.preventDefault();
         for (const file of filesShown) selectedFiles.add(fileKey(file));
         showSelection();

@@ -114,6 +114,7 @@ function MakeFixtures(dir, floppies) {
     hello: write('hello.com', Pattern(300, 3)),
     data: write('data.txt', Pattern(5000, 4)),
     newFile: write('new.bin', Pattern(1000, 5)),
+    badName: write('long-name.text', Pattern(100, 6)),
   };
   for (let i = 1; i <= floppies; ++i) {
     const size = floppies === 3 && i === 3 ? kOddFloppySize : kFloppySize;
@@ -509,13 +510,18 @@ async function FilesScenario(driver, downloads, fixtures, work) {
   await driver.WaitFiles(['HELLO.COM'], 'putting a file by the picker');
   await driver.DropOnFiles([fixtures.data]);
   await driver.WaitFiles(['HELLO.COM', 'DATA.TXT'], 'dropping a file on the list');
+  // A name МикроДос cannot hold is refused, and nothing changes.
+  await driver.DropOnFiles([fixtures.data, fixtures.badName]);
+  await driver.Answer('Файлы НЕ записаны на дискету:\nlong-name.text: имя не годится для МикроДос',
+                      '#question-ok');
+  await driver.WaitFiles(['HELLO.COM', 'DATA.TXT'], 'a refused name');
   const changedCell = await page.$eval('#rows tr[data-row="3"] td:nth-child(2)',
                                        (td) => ({ text: td.textContent, hint: td.title }));
   assert.equal(changedCell.text, 'disk001.fdd (изменена)');
   assert.ok(changedCell.hint.includes('при сохранении'), `the changed row's hint: ${changedCell.hint}`);
   assert.ok(fs.readFileSync(fixtures.floppies[0]).equals(Floppy(kFloppySize, 11)),
             'the floppy given to the page changed');
-  Log('Files put on a floppy row by the picker and by a drop; the row shows it is changed');
+  Log('Files put on a floppy row by the picker and by a drop, a bad name refused; the row shows it is changed');
 
   // "Сохранить файлы..." hands the selected files (a click and a Ctrl+click)
   // to the download, whole records as on the disk.
