@@ -3,11 +3,15 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
+#include "commands/command_texts.h"
+#include "commands/save_warnings.h"
+#include "model/source_table.h"
 #include "platform/file_names.h"
 
 namespace morvane::web {
@@ -23,6 +27,13 @@ EM_ASYNC_JS(int, PageAsk, (const char* caption, const char* text), {
 
 EM_ASYNC_JS(void, PageNotify, (const char* text), {
   await Module.page.notify(UTF8ToString(text));
+});
+
+// The save's warnings: 0 for No, 1 for Yes, 2 for Yes with the check box
+// ticked; an empty offer shows no check box.
+EM_ASYNC_JS(int, PageAskWarnings, (const char* caption, const char* text, const char* offer), {
+  return await Module.page.askWarnings(UTF8ToString(caption), UTF8ToString(text),
+                                       UTF8ToString(offer));
 });
 
 // The picked files' full names as a JSON array, or null on a cancel; the
@@ -59,6 +70,10 @@ std::string NameOnly(const std::string& fullName) {
 
 }  // namespace
 
+std::string RaiseCountOfferText(int fddCount) {
+  return "Поднять число дискет в MBR до числа FDD (" + std::to_string(fddCount) + ")";
+}
+
 std::string NewFolder(const char* root) {
   static int next = 0;
   ::mkdir(root, 0755);
@@ -92,6 +107,21 @@ bool TPageUserInterface::RunOpenDialog(TOpenDialogState& dialog) {
 bool TPageUserInterface::FileExists(const std::string& fullName) {
   struct stat status {};
   return ::stat(fullName.c_str(), &status) == 0;
+}
+
+TWarningsAnswer TPageUserInterface::AnswerSaveWarnings(
+    const TSourceTable& table, const std::vector<TSourceWarning>& warnings) {
+  const bool raisable = std::any_of(warnings.begin(), warnings.end(), CountCanBeRaised);
+  const std::string offer = raisable ? RaiseCountOfferText(table.FddCount()) : std::string();
+  switch (PageAskWarnings(kWarningCaption, SourceWarningsQuestion(table, warnings).c_str(),
+                          offer.c_str())) {
+    case 1:
+      return TWarningsAnswer::kSave;
+    case 2:
+      return raisable ? TWarningsAnswer::kSaveRaisingCount : TWarningsAnswer::kSave;
+    default:
+      return TWarningsAnswer::kCancel;
+  }
 }
 
 std::optional<std::string> TPageUserInterface::RunSaveDialog(const std::string& offeredName) {

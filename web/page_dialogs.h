@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/user_interface.h"
 #include "image/writing/progress_sink.h"
@@ -27,6 +28,10 @@ class TPageUserInterface final : public TUserInterface, public TSaveDialogs {
   // file system. A cancel leaves the dialog state as it was.
   bool RunOpenDialog(TOpenDialogState& dialog) override;
   bool FileExists(const std::string& fullName) override;
+  // The save's warnings in one dialog; where the MBR's diskette count may be
+  // raised to the FDD count, it carries the window's check box for that.
+  TWarningsAnswer AnswerSaveWarnings(const TSourceTable& table,
+                                     const std::vector<TSourceWarning>& warnings) override;
 
   // The page asks for a file name (a browser download has no folder); the
   // name goes into a fresh folder under kOutputRoot.
@@ -57,6 +62,10 @@ class TPageProgress final : public TProgressSink {
   int position_ = 0;
   double lastYield_ = 0;
 };
+
+// The check box of the save's warnings: "Поднять число дискет в MBR до
+// числа FDD (42)", as the window words it.
+std::string RaiseCountOfferText(int fddCount);
 
 // A fresh folder for the files of one pick, drop or save.
 std::string NewFolder(const char* root);

@@ -78,6 +78,24 @@ EMSCRIPTEN_KEEPALIVE void MorvaneSetListOptions(int writeList, int namesOnly) {
   Session().SetListOptions(writeList != 0, namesOnly != 0);
 }
 
+// `files`: a JSON array of the full names of the files to put.
+EMSCRIPTEN_KEEPALIVE void MorvanePutFiles(int row, const char* files) {
+  Session().PutFiles(row, nlohmann::json::parse(files).get<std::vector<std::string>>());
+}
+
+// `files`: a JSON array of {user, name} of the row's files.
+EMSCRIPTEN_KEEPALIVE void MorvaneRemoveFiles(int row, const char* files) {
+  Session().RemoveFiles(row, files);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* MorvaneSaveFiles(int row, const char* files) {
+  return Answer(Session().SaveFiles(row, files));
+}
+
+EMSCRIPTEN_KEEPALIVE void MorvaneNewFloppy() {
+  Session().NewFloppy();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* MorvaneInspect(const char* fullName) {
   return Answer(Session().Inspect(fullName));
 }

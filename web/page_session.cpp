@@ -1,5 +1,6 @@
 #include "web/page_session.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "commands/drop_command.h"
 #include "commands/extract_floppy_command.h"
 #include "commands/open_command.h"
+#include "commands/row_files_command.h"
 #include "commands/save_command.h"
 #include "commands/source_commands.h"
 #include "disk/catalog_texts.h"
@@ -73,7 +75,8 @@ std::string TPageSession::State() const {
          {"fileName", source.FileName},
          {"directory", source.Origin.FromImage() ? OriginText(source.Origin) : source.Directory},
          {"contents", ReadRowContents(table_, row, startAddress_.text).summary},
-         {"extractable", CanExtractFloppy(table_, row)}});
+         {"extractable", CanExtractFloppy(table_, row)},
+         {"changed", source.Changed != nullptr}});
   }
   return json{{"rows", rows},
               {"header", table_.Row(kHeaderRow).FileName},
@@ -200,6 +203,46 @@ void TPageSession::TypeStartAddress(const std::string& text) {
 
 void TPageSession::SetListOptions(bool writeList, bool namesOnly) {
   listOptions_ = {.writeList = writeList, .namesOnly = namesOnly};
+}
+
+std::vector<TCatalogFile> TPageSession::RowFilesNamed(int row, const std::string& files) const {
+  std::vector<TCatalogFile> named;
+  const TSourceContents contents = ReadRowContents(table_, row, startAddress_.text);
+  if (!contents.directory) return named;
+  const json wanted = json::parse(files);
+  for (const TCatalogFile& file : contents.directory->files) {
+    const bool chosen = std::any_of(wanted.begin(), wanted.end(), [&file](const json& given) {
+      return given.at("user").get<int>() == file.user &&
+             given.at("name").get<std::string>() == file.FileName();
+    });
+    if (chosen) named.push_back(file);
+  }
+  return named;
+}
+
+void TPageSession::PutFiles(int row, const std::vector<std::string>& files) {
+  Run([this, row, &files] { PutFilesOnRow(table_, row, files, ui_); });
+}
+
+void TPageSession::RemoveFiles(int row, const std::string& files) {
+  Run([this, row, &files] { RemoveFilesFromRow(table_, row, RowFilesNamed(row, files), ui_); });
+}
+
+std::string TPageSession::SaveFiles(int row, const std::string& files) {
+  json written = json::array();
+  Run([&] {
+    // A fresh folder of the page's own: nothing there to replace.
+    for (const std::string& name :
+         SaveRowFiles(table_, row, RowFilesNamed(row, files), NewFolder(kOutputRoot), ui_,
+                      /*askBeforeReplacing=*/false)) {
+      written.push_back(name);
+    }
+  });
+  return written.dump();
+}
+
+void TPageSession::NewFloppy() {
+  Run([this] { AddNewFloppy(table_, ui_); });
 }
 
 std::string TPageSession::Inspect(const std::string& fullName) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/directory.h"
 #include "image/writing/image_writer.h"
 #include "model/source_table.h"
 #include "model/start_address_box.h"
@@ -39,12 +40,26 @@ class TPageSession {
   std::string Extract(int row);
   void TypeStartAddress(const std::string& text);
   void SetListOptions(bool writeList, bool namesOnly);
+  // The files of an FDD row: `files` are full names in the memory file
+  // system (put), or a JSON array of {user, name} of the row's files as
+  // RowFiles lists them (remove, save). A change stays with the row until
+  // Save writes it into the image.
+  void PutFiles(int row, const std::vector<std::string>& files);
+  void RemoveFiles(int row, const std::string& files);
+  // The files written, each whole as on the disk, into a fresh folder: a
+  // JSON array of their full names, for the browser's download.
+  std::string SaveFiles(int row, const std::string& files);
+  // An empty floppy appended as the last FDD row.
+  void NewFloppy();
   // What an image or a floppy holds, as the command line's inspect reads it.
   std::string Inspect(const std::string& fullName) const;
 
  private:
   template <typename Command>
   void Run(Command&& command);
+  // The row's files named by the JSON array; a name not on the row is left
+  // out.
+  std::vector<TCatalogFile> RowFilesNamed(int row, const std::string& files) const;
 
   TSourceTable table_;
   TStartAddressBox startAddress_;

@@ -10,6 +10,10 @@
     'Страница не может записать образ на карту: браузер не даёт ей доступа к устройствам.\n' +
     'Запишите сохранённый образ командой morvane-cli write или в окне Morvane ' +
     '(File > Записать на карту...).';
+  // A row whose floppy was changed on the page: its files put or removed,
+  // or a new floppy. The change lives with the row until Save.
+  const kChangedMark = ' (изменена)';
+  const kChangedHint = 'Дискета изменена: изменения будут записаны в образ HDD при сохранении';
 
   let module = null;
   let busy = false;
@@ -17,14 +21,24 @@
   let current = kMbrRow;
   let folderCount = 0;
   const downloads = [];
+  // The file list: the row it shows, its files in order, the selected ones
+  // (by user and name) and where a Shift+click range starts.
+  let filesRow = 0;
+  let filesShown = [];
+  const selectedFiles = new Set();
+  let selectionAnchor = -1;
 
   // ---- The module's dialogs -------------------------------------------
 
   // One question or notice at a time; resolves with the button's value.
-  function showQuestion(caption, text, withYesNo) {
+  // With an offer, the question carries a check box of that text, unticked.
+  function showQuestion(caption, text, withYesNo, offer = '') {
     const dialog = $('question');
     $('question-caption').textContent = caption;
     $('question-text').textContent = text;
+    $('question-raise-line').hidden = offer === '';
+    $('question-raise-text').textContent = offer;
+    $('question-raise').checked = false;
     $('question-yes').hidden = !withYesNo;
     $('question-no').hidden = !withYesNo;
     $('question-ok').hidden = withYesNo;
@@ -74,6 +88,12 @@
     },
     async notify(text) {
       await showQuestion(document.title, text, false);
+    },
+    // The save's warnings: 0 for No, 1 for Yes, 2 for Yes with the offered
+    // check box ticked.
+    async askWarnings(caption, text, offer) {
+      if ((await showQuestion(caption, text, true, offer)) !== 'yes') return 0;
+      return offer !== '' && $('question-raise').checked ? 2 : 1;
     },
     pickFiles(multiple, folder) {
       const picker = $('picker');
@@ -195,6 +215,55 @@
     await command('MorvaneDrop', null, ['number', 'string'], [row, JSON.stringify(names)]);
   }
 
+  // The files given to the page, once a command has read them, leave the
+  // module's memory with their folder.
+  function forgetStored(names) {
+    for (const name of names) module.FS.unlink(name);
+    if (names.length > 0) module.FS.rmdir(names[0].slice(0, names[0].lastIndexOf('/')));
+  }
+
+  // Files of this computer onto the current floppy row.
+  async function putFiles(files) {
+    if (busy || !module || files.length === 0 || !isFddRow(current)) return;
+    const row = current;
+    const names = await storeHeld(files, '/put');
+    await command('MorvanePutFiles', null, ['number', 'string'], [row, JSON.stringify(names)]);
+    forgetStored(names);
+  }
+
+  function chosenFiles() {
+    return filesShown.filter((file) => selectedFiles.has(fileKey(file)))
+      .map(({ user, name }) => ({ user, name }));
+  }
+
+  function removeFiles() {
+    const files = chosenFiles();
+    if (busy || !module || files.length === 0) return null;
+    return command('MorvaneRemoveFiles', null, ['number', 'string'], [current, JSON.stringify(files)]);
+  }
+
+  // The selected files, each whole as on the disk, to the browser's
+  // download under their names on the floppy.
+  async function saveFiles() {
+    const files = chosenFiles();
+    if (busy || !module || files.length === 0) return;
+    const text = await command('MorvaneSaveFiles', 'string', ['number', 'string'],
+                               [current, JSON.stringify(files)]);
+    const written = text ? JSON.parse(text) : [];
+    if (written.length === 0) return;
+    forgetDownloads();
+    for (const name of written) download(name);
+    forgetStored(written);
+  }
+
+  // An empty floppy as the last FDD row, which becomes the current row.
+  async function newFloppy() {
+    if (busy || !module) return;
+    const before = state.rows.length;
+    await command('MorvaneNewFloppy', null, [], []);
+    if (state.rows.length > before) setCurrent(closingRow() - 1);
+  }
+
   function move(from, to) {
     return command('MorvaneMove', null, ['number', 'number'], [from, to]).then(() => {
       if (rowState(to) && from !== to) setCurrent(to);
@@ -272,8 +341,47 @@
     showFiles();
   }
 
+  function fileKey(file) {
+    return `${file.user}:${file.name}`;
+  }
+
+  // Marks the selected files and tells the buttons what they may do.
+  function showSelection() {
+    for (const tr of $('files').tBodies[0].children) {
+      const file = filesShown[Number(tr.dataset.index)];
+      tr.classList.toggle('selected', file !== undefined && selectedFiles.has(fileKey(file)));
+    }
+    const onFloppy = isFddRow(filesRow) && $('files').dataset.floppy === 'true';
+    $('put-files').disabled = !onFloppy;
+    $('remove-files').disabled = !onFloppy || selectedFiles.size === 0;
+    $('save-files').disabled = !onFloppy || selectedFiles.size === 0;
+  }
+
+  // A click selects one file, Ctrl+click adds or takes away one, Shift+click
+  // a range from the last one clicked.
+  function selectFile(index, event) {
+    if (event.shiftKey && selectionAnchor >= 0) {
+      if (!event.ctrlKey && !event.metaKey) selectedFiles.clear();
+      const [first, last] = [Math.min(selectionAnchor, index), Math.max(selectionAnchor, index)];
+      for (let i = first; i <= last; ++i) selectedFiles.add(fileKey(filesShown[i]));
+    } else {
+      const key = fileKey(filesShown[index]);
+      const wasSelected = selectedFiles.has(key);
+      if (!event.ctrlKey && !event.metaKey) selectedFiles.clear();
+      if (wasSelected && (event.ctrlKey || event.metaKey)) selectedFiles.delete(key);
+      else selectedFiles.add(key);
+      selectionAnchor = index;
+    }
+    showSelection();
+  }
+
   function showFiles() {
     const view = JSON.parse(call('MorvaneRowFiles', 'string', ['number'], [current]));
+    if (filesRow !== current) {
+      filesRow = current;
+      selectedFiles.clear();
+      selectionAnchor = -1;
+    }
     const head = $('files').tHead;
     const body = $('files').tBodies[0];
     const cells = (tag, values) => {
@@ -287,14 +395,23 @@
     };
     head.replaceChildren();
     body.replaceChildren();
+    filesShown = view.files || [];
+    $('files').dataset.floppy = String(Boolean(view.files));
     if (view.files) {
       head.append(cells('th', ['User', 'Name', 'Size', 'Attributes']));
-      for (const file of view.files) {
-        body.append(cells('td', [file.user, file.name, file.size, file.attributes]));
-      }
+      view.files.forEach((file, index) => {
+        const tr = cells('td', [file.user, file.name, file.size, file.attributes]);
+        tr.dataset.index = index;
+        body.append(tr);
+      });
     } else if (view.fields) {
       for (const [field, value] of view.fields) body.append(cells('td', [field, value]));
     }
+    // What was selected and is still there stays selected.
+    const present = new Set(filesShown.map(fileKey));
+    for (const key of [...selectedFiles]) if (!present.has(key)) selectedFiles.delete(key);
+    if (selectionAnchor >= filesShown.length) selectionAnchor = -1;
+    showSelection();
   }
 
   function refresh() {
@@ -306,10 +423,15 @@
       const tr = document.createElement('tr');
       tr.dataset.row = row;
       tr.draggable = isFddRow(row);
-      for (const text of [source.tag, source.fileName, source.directory, source.contents]) {
+      const name = source.fileName + (source.changed ? kChangedMark : '');
+      for (const text of [source.tag, name, source.directory, source.contents]) {
         const td = document.createElement('td');
         td.textContent = text;
         tr.append(td);
+      }
+      if (source.changed) {
+        tr.children[1].classList.add('changed');
+        tr.children[1].title = kChangedHint;
       }
       return tr;
     });
@@ -343,6 +465,16 @@
     $('move-up').onclick = () => move(current, current - 1);
     $('move-down').onclick = () => move(current, current + 1);
     $('extract').onclick = extract;
+    $('new-floppy').onclick = newFloppy;
+    $('put-files').onclick = () => {
+      if (busy || !module) return;
+      const picker = $('put-picker');
+      picker.value = '';
+      picker.onchange = () => putFiles([...picker.files]);
+      picker.click();
+    };
+    $('remove-files').onclick = removeFiles;
+    $('save-files').onclick = saveFiles;
     $('inspect').onclick = inspect;
     $('write-card').onclick = () => { if (!busy) page.notify(kWriteCardNotice); };
     $('report-close').onclick = () => { $('report').hidden = true; };
@@ -403,6 +535,37 @@
         move(dragged, Math.min(onto, closingRow() - 1));
         dragged = 0;
       }
+    });
+
+    // The file list: files picked out by clicks, removed by Delete; files
+    // dragged from the file manager onto it go onto the floppy.
+    const files = $('files');
+    files.addEventListener('click', (event) => {
+      const tr = event.target.closest && event.target.closest('#files tbody tr');
+      if (!tr || busy || tr.dataset.index === undefined) return;
+      selectFile(Number(tr.dataset.index), event);
+    });
+    files.addEventListener('keydown', (event) => {
+      if (busy) return;
+      if (event.key === 'Delete') {
+        event.preventDefault();
+        removeFiles();
+      } else if (event.code === 'KeyA' && (event.ctrlKey || event.metaKey)) {
+        event.preventDefault();
+        for (const file of filesShown) selectedFiles.add(fileKey(file));
+        showSelection();
+      }
+    });
+    const filesFrame = $('files-frame');
+    filesFrame.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      filesFrame.classList.add('drop-target');
+    });
+    filesFrame.addEventListener('dragleave', () => filesFrame.classList.remove('drop-target'));
+    filesFrame.addEventListener('drop', (event) => {
+      event.preventDefault();
+      filesFrame.classList.remove('drop-target');
+      if (event.dataTransfer.files.length > 0) putFiles([...event.dataTransfer.files]);
     });
 
     $('start-address').addEventListener('input', (event) => {

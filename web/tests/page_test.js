@@ -10,7 +10,13 @@
 // and list byte for byte with what morvane-cli builds from the same files;
 // opens the image back with its list, answers No to removing a row, extracts
 // a slot and compares it with morvane-cli's extract, and reads the image's
-// inspect report. With --floppies N (the
+// inspect report. Then, on a fresh page, it works with the files of floppy
+// rows: puts files by the picker and by a drop, makes a new floppy, removes a
+// file after its question, saves two files, extracts the changed new floppy, and
+// saves the image twice, with an MBR whose diskette count is lower than the
+// FDD count: the check box that raises the count is not offered while the
+// MBR's geometry cannot hold the floppies, and ticked when it can; the
+// image's slots and count are checked with morvane-cli. With --floppies N (the
 // 255-slot bench) it builds N floppies given by the file input and reports
 // the time and the page's peak memory.
 //
@@ -28,6 +34,7 @@ const puppeteer = require('puppeteer-core');
 const kSystemArea = 40960;
 const kFloppySize = 839680;
 const kOddFloppySize = 830000;
+const kRecord = 128;
 const kDeadline = 120000;  // ms for one step, also on a loaded machine
 const kBuildDeadline = 600000;  // ms for a 255-slot build
 
@@ -76,6 +83,24 @@ function Floppy(size, seed) {
   return bytes;
 }
 
+// An MBR of a card of 4 cylinders, 16 heads and 63 sectors: room for two
+// diskettes after the MBR and boot areas, and a diskette count of 1.
+function MbrOfOneDiskette() {
+  const bytes = Buffer.alloc(1024);
+  bytes[0x80] = 63;
+  bytes[0x81] = 16;
+  bytes.writeUInt16LE(4, 0x82);
+  bytes.writeUInt16LE(1, 0x84);
+  return bytes;
+}
+
+// A file as it comes back from a disk: whole records, the last one padded
+// with 1Ah.
+function Padded(bytes) {
+  const size = Math.ceil(bytes.length / kRecord) * kRecord;
+  return Buffer.concat([bytes, Buffer.alloc(size - bytes.length, 0x1a)]);
+}
+
 function MakeFixtures(dir, floppies) {
   const write = (name, bytes) => {
     fs.writeFileSync(path.join(dir, name), bytes);
@@ -85,6 +110,11 @@ function MakeFixtures(dir, floppies) {
     mbr: write('mbr.img', Pattern(1024, 1)),
     os: write('os.com', Pattern(8192, 2)),
     floppies: [],
+    mbrOfOne: write('one.img', MbrOfOneDiskette()),
+    hello: write('hello.com', Pattern(300, 3)),
+    data: write('data.txt', Pattern(5000, 4)),
+    newFile: write('new.bin', Pattern(1000, 5)),
+    badName: write('long-name.text', Pattern(100, 6)),
   };
   for (let i = 1; i <= floppies; ++i) {
     const size = floppies === 3 && i === 3 ? kOddFloppySize : kFloppySize;
@@ -210,6 +240,71 @@ class TPageDriver {
       () => !document.body.classList.contains('busy') && !document.querySelector('dialog[open]'),
       { timeout: ms, polling: 'mutation' })
       .catch(() => { throw new Error(`${what}: the page stayed busy`); });
+  }
+
+  // Waits for the save's warnings, checks the check box that raises the
+  // diskette count (offered with `offer`, or not offered when it is null),
+  // ticks it when asked to, and answers.
+  async AnswerWarnings(offer, tick, button) {
+    await this.page.waitForSelector('#question[open]', { timeout: kDeadline })
+      .catch(() => { throw new Error('the save\'s warnings were not asked'); });
+    const shown = await this.page.$eval('#question', () => ({
+      text: document.getElementById('question-text').textContent,
+      offered: !document.getElementById('question-raise-line').hidden,
+      offer: document.getElementById('question-raise-text').textContent,
+      ticked: document.getElementById('question-raise').checked,
+    }));
+    assert.ok(shown.text.includes('Записать образ HDD?'), `the question was "${shown.text}"`);
+    if (offer === null) {
+      assert.ok(!shown.offered, `a check box "${shown.offer}" was offered with:\n${shown.text}`);
+    } else {
+      assert.ok(shown.offered, `no check box was offered with:\n${shown.text}`);
+      assert.equal(shown.offer, offer);
+      assert.equal(shown.ticked, false, 'the check box came ticked');
+      if (tick) await this.page.click('#question-raise');
+    }
+    await this.page.click(button);
+  }
+
+  // The names in the file list under the grid.
+  async FileNames() {
+    return this.page.$$eval('#files tbody tr', (rows) => rows.map((tr) => tr.children[1].textContent));
+  }
+
+  // Waits until the page is idle and the file list shows these names.
+  async WaitFiles(names, what) {
+    await this.page.waitForFunction(
+      (wanted) => !document.body.classList.contains('busy') && !document.querySelector('dialog[open]') &&
+        JSON.stringify([...document.querySelectorAll('#files tbody tr')]
+          .map((tr) => tr.children[1].textContent)) === wanted,
+      { timeout: kDeadline, polling: 'mutation' }, JSON.stringify(names))
+      .catch(async () => {
+        throw new Error(`${what}: the file list shows ${JSON.stringify(await this.FileNames())}, ` +
+                        `not ${JSON.stringify(names)}`);
+      });
+  }
+
+  async ClickFile(name, modifiers = {}) {
+    const index = (await this.FileNames()).indexOf(name);
+    assert.ok(index >= 0, `no ${name} in the file list`);
+    await this.page.evaluate((i, ctrl) => {
+      const cell = document.querySelectorAll('#files tbody tr')[i].children[1];
+      cell.dispatchEvent(new MouseEvent('click', { bubbles: true, ctrlKey: ctrl }));
+    }, index, Boolean(modifiers.ctrl));
+  }
+
+  // Drops the files on the file list as the file manager would.
+  async DropOnFiles(files) {
+    const contents = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
+    await this.page.evaluate((given) => {
+      const transfer = new DataTransfer();
+      for (const { name, data } of given) {
+        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+        transfer.items.add(new File([bytes], name));
+      }
+      const list = document.getElementById('files');
+      list.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    }, contents);
   }
 
   async ExpectNoDialog(what) {
@@ -372,6 +467,142 @@ async function FullScenario(driver, downloads, fixtures, work) {
   await driver.Answer('morvane-cli write', '#question-ok');
 }
 
+// The files morvane-cli gets from TARGET (a floppy or IMAGE@K), by name.
+function FilesOnDisk(target, dir) {
+  fs.mkdirSync(dir);
+  RunCli(['get', target, '-o', dir]);
+  const files = {};
+  for (const name of fs.readdirSync(dir).sort()) files[name] = fs.readFileSync(path.join(dir, name));
+  return files;
+}
+
+function SameFiles(actual, expected, what) {
+  assert.deepEqual(Object.keys(actual), Object.keys(expected), `${what}: other files`);
+  for (const name of Object.keys(expected)) {
+    assert.ok(actual[name].equals(expected[name]), `${what}: ${name} differs`);
+  }
+}
+
+async function FilesScenario(driver, downloads, fixtures, work) {
+  const { page } = driver;
+  const names = async () => (await driver.State()).map((row) => row[1]);
+  await driver.ClickRow(1);
+  await driver.PickFiles('#insert', [fixtures.mbrOfOne]);
+  await driver.WaitIdle('choosing the MBR');
+  await driver.ClickRow(2);
+  await driver.PickFiles('#insert', [fixtures.os]);
+  await driver.WaitIdle('choosing the OS file');
+  await page.$eval('#start-address', (input) => {
+    input.focus();
+    input.value = 'C300h';
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await driver.ClickRow(3);
+  await driver.PickFiles('#insert', fixtures.floppies.slice(0, 1));
+  await driver.WaitIdle('choosing a floppy');
+  await driver.ExpectNoDialog('after choosing the sources');
+
+  // Files onto the floppy of row 3: one by the picker, one dropped on the
+  // list. The row shows that it is changed; its source file stays as it was.
+  await driver.ClickRow(3);
+  await driver.WaitFiles([], 'the empty floppy');
+  await driver.PickFiles('#put-files', [fixtures.hello]);
+  await driver.WaitFiles(['HELLO.COM'], 'putting a file by the picker');
+  await driver.DropOnFiles([fixtures.data]);
+  await driver.WaitFiles(['HELLO.COM', 'DATA.TXT'], 'dropping a file on the list');
+  // A name МикроДос cannot hold is refused, and nothing changes.
+  await driver.DropOnFiles([fixtures.data, fixtures.badName]);
+  await driver.Answer('Файлы НЕ записаны на дискету:\nlong-name.text: имя не годится для МикроДос',
+                      '#question-ok');
+  await driver.WaitFiles(['HELLO.COM', 'DATA.TXT'], 'a refused name');
+  const changedCell = await page.$eval('#rows tr[data-row="3"] td:nth-child(2)',
+                                       (td) => ({ text: td.textContent, hint: td.title }));
+  assert.equal(changedCell.text, 'disk001.fdd (изменена)');
+  assert.ok(changedCell.hint.includes('при сохранении'), `the changed row's hint: ${changedCell.hint}`);
+  assert.ok(fs.readFileSync(fixtures.floppies[0]).equals(Floppy(kFloppySize, 11)),
+            'the floppy given to the page changed');
+  Log('Files put on a floppy row by the picker and by a drop, a bad name refused; the row shows it is changed');
+
+  // "Сохранить файлы..." hands the selected files (a click and a Ctrl+click)
+  // to the download, whole records as on the disk.
+  await driver.ClickFile('HELLO.COM');
+  await driver.ClickFile('DATA.TXT', { ctrl: true });
+  await page.click('#save-files');
+  const savedHello = await downloads.Of('HELLO.COM');
+  const savedData = await downloads.Of('DATA.TXT');
+  await driver.WaitIdle('saving two files');
+  assert.ok(fs.readFileSync(savedHello).equals(Padded(fs.readFileSync(fixtures.hello))),
+            'the saved HELLO.COM is not the file put, padded to whole records');
+  assert.ok(fs.readFileSync(savedData).equals(Padded(fs.readFileSync(fixtures.data))),
+            'the saved DATA.TXT is not the file put, padded to whole records');
+  Log('Two files saved from the floppy came back padded to whole records');
+
+  // A new floppy: the last FDD row, current, and a file put on it.
+  await page.click('#new-floppy');
+  await driver.WaitIdle('making a new floppy');
+  assert.deepEqual(await names(), ['one.img', 'os.com', 'disk001.fdd (изменена)',
+                                   'Новая дискета 1.fdd (изменена)', '']);
+  assert.equal(await page.$eval('#rows tr.current', (tr) => tr.dataset.row), '4',
+               'the new floppy is not the current row');
+  await driver.WaitFiles([], 'the new floppy');
+  await driver.PickFiles('#put-files', [fixtures.newFile]);
+  await driver.WaitFiles(['NEW.BIN'], 'putting a file on the new floppy');
+
+  // Extract the changed new floppy: its file is on the floppy written.
+  await page.click('#extract');
+  await driver.AnswerName('new1.fdd');
+  const extracted = await downloads.Of('new1.fdd');
+  await driver.WaitIdle('extracting the new floppy');
+  SameFiles(FilesOnDisk(extracted, path.join(work, 'new1')),
+            { 'NEW.BIN': Padded(fs.readFileSync(fixtures.newFile)) }, 'the extracted new floppy');
+  Log('A new floppy was made, a file put on it, and it extracts with the file');
+
+  // Delete on the list asks first: No keeps the file, Yes removes it.
+  await driver.ClickRow(3);
+  await driver.WaitFiles(['HELLO.COM', 'DATA.TXT'], 'back on row 3');
+  await driver.ClickFile('DATA.TXT');
+  await page.focus('#files');
+  await page.keyboard.press('Delete');
+  await driver.Answer('Удалить с дискеты 1/01: DATA.TXT?', '#question-no');
+  await driver.WaitFiles(['HELLO.COM', 'DATA.TXT'], 'No to removing a file');
+  await page.click('#remove-files');
+  await driver.Answer('Удалить с дискеты 1/01: DATA.TXT?', '#question-yes');
+  await driver.WaitFiles(['HELLO.COM'], 'Yes to removing a file');
+  Log('A file was removed after its question; No kept it');
+
+  // Three FDD rows are more than the MBR's geometry holds: the count cannot
+  // be raised, and no check box is offered. No ends the save.
+  await page.click('#new-floppy');
+  await driver.WaitIdle('making a second new floppy');
+  await page.click('#save');
+  await driver.AnswerWarnings(null, false, '#question-no');
+  await driver.WaitIdle('No to the save\'s warnings');
+  await driver.ExpectNoDialog('after No to the warnings');
+  await driver.ClickRow(5);
+  await page.click('#remove');
+  await driver.Answer('Новая дискета 2.fdd  Удалить из HDD ?', '#question-yes');
+  assert.deepEqual(await names(), ['one.img', 'os.com', 'disk001.fdd (изменена)',
+                                   'Новая дискета 1.fdd (изменена)', '']);
+
+  // Two FDD rows, count 1, room for 2: the check box is offered; ticked, the
+  // image's count is 2.
+  await page.click('#save');
+  await driver.AnswerWarnings('Поднять число дискет в MBR до числа FDD (2)', true, '#question-yes');
+  await driver.AnswerName('files.hdd');
+  const image = await downloads.Of('files.hdd');
+  await driver.WaitIdle('the save with the count raised');
+  const bytes = fs.readFileSync(image);
+  assert.equal(bytes.length, 41984 + 2 * 803840, 'the image has the wrong size');
+  assert.equal(bytes.readUInt16LE(0x84), 2, 'bytes 84h-85h do not hold the FDD count');
+  SameFiles(FilesOnDisk(`${image}@1`, path.join(work, 'slot1')),
+            { 'HELLO.COM': Padded(fs.readFileSync(fixtures.hello)) }, 'slot 1');
+  SameFiles(FilesOnDisk(`${image}@2`, path.join(work, 'slot2')),
+            { 'NEW.BIN': Padded(fs.readFileSync(fixtures.newFile)) }, 'slot 2');
+  assert.deepEqual(await names(), ['one.img', 'os.com', 'disk001.fdd', 'Новая дискета 1.fdd', ''],
+                   'the rows still show changes after the save');
+  Log('The ticked box raised the count to 2; the slots hold the files put, not the one removed');
+}
+
 async function Bench(driver, downloads, fixtures, browserSession) {
   await driver.ClickRow(1);
   await driver.PickFiles('#insert', [fixtures.mbr]);
@@ -436,6 +667,19 @@ async function Main() {
       await local.close();
       Log('The page loads from file://');
       await FullScenario(driver, downloads, fixtures, work);
+      const filesPage = await browser.newPage();
+      filesPage.on('pageerror', (error) => Log(`page error: ${error.message}`));
+      await filesPage.setViewport({ width: 1100, height: 700 });
+      await filesPage.goto(address, { timeout: kDeadline });
+      const filesDriver = new TPageDriver(filesPage);
+      await filesDriver.WaitReady();
+      try {
+        await FilesScenario(filesDriver, downloads, fixtures, work);
+      } finally {
+        await filesPage.screenshot({ path: path.join(options.out, 'page_files_test.png') })
+          .catch((error) => Log(`no screenshot: ${error.message}`));
+        await filesPage.close();
+      }
     } else {
       await Bench(driver, downloads, fixtures, browserSession);
     }
