@@ -4,7 +4,7 @@
 #include "disk/catalog_texts.h"
 #include "model/source_table.h"
 #include "platform/file_names.h"
-#include "ui/russian_counts.h"
+#include "commands/russian_counts.h"
 
 namespace morvane {
 namespace {

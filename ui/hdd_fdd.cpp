@@ -41,6 +41,7 @@
 #ifdef MORVANE_CARD_WRITING
 #include "ui/card_write_dialog.h"
 #endif
+#include "commands/russian_warning_texts.h"
 #include "ui/drop_handling.h"
 #include "ui/file_list_view.h"
 #include "ui/help_guide.h"
@@ -49,7 +50,6 @@
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
 #include "ui/source_table_model.h"
-#include "ui/warning_texts.h"
 #include "ui/window_dialogs.h"
 #include "ui/window_progress_sink.h"
 
@@ -139,10 +139,8 @@ class TWindowUserInterface : public TUserInterface {
   // FDD count, where the MBR's geometry holds that many.
   TWarningsAnswer AnswerSaveWarnings(const TSourceTable& table,
                                      const std::vector<TSourceWarning>& warnings) override {
-    const bool raisable = std::any_of(warnings.begin(), warnings.end(), CountCanBeRaised);
-    return dialogs_.AnswerSourceWarnings(
-        SourceWarningsQuestionText(table, warnings),
-        raisable ? RaiseCountOfferText(table.FddCount()) : std::string());
+    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestionText(table, warnings),
+                                         RaiseCountOffer(table, warnings));
   }
   const std::string& Picked() const { return picked_; }
 

@@ -3,14 +3,13 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "commands/command_texts.h"
-#include "commands/save_warnings.h"
+#include "commands/russian_warning_texts.h"
 #include "model/source_table.h"
 #include "platform/file_names.h"
 
@@ -70,10 +69,6 @@ std::string NameOnly(const std::string& fullName) {
 
 }  // namespace
 
-std::string RaiseCountOfferText(int fddCount) {
-  return "Поднять число дискет в MBR до числа FDD (" + std::to_string(fddCount) + ")";
-}
-
 std::string NewFolder(const char* root) {
   static int next = 0;
   ::mkdir(root, 0755);
@@ -111,14 +106,13 @@ bool TPageUserInterface::FileExists(const std::string& fullName) {
 
 TWarningsAnswer TPageUserInterface::AnswerSaveWarnings(
     const TSourceTable& table, const std::vector<TSourceWarning>& warnings) {
-  const bool raisable = std::any_of(warnings.begin(), warnings.end(), CountCanBeRaised);
-  const std::string offer = raisable ? RaiseCountOfferText(table.FddCount()) : std::string();
-  switch (PageAskWarnings(kWarningCaption, SourceWarningsQuestion(table, warnings).c_str(),
+  const std::string offer = RaiseCountOffer(table, warnings);
+  switch (PageAskWarnings(kWarningCaption, SourceWarningsQuestionText(table, warnings).c_str(),
                           offer.c_str())) {
     case 1:
       return TWarningsAnswer::kSave;
     case 2:
-      return raisable ? TWarningsAnswer::kSaveRaisingCount : TWarningsAnswer::kSave;
+      return offer.empty() ? TWarningsAnswer::kSave : TWarningsAnswer::kSaveRaisingCount;
     default:
       return TWarningsAnswer::kCancel;
   }

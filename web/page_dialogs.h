@@ -63,10 +63,6 @@ class TPageProgress final : public TProgressSink {
   double lastYield_ = 0;
 };
 
-// The check box of the save's warnings: "Поднять число дискет в MBR до
-// числа FDD (42)", as the window words it.
-std::string RaiseCountOfferText(int fddCount);
-
 // A fresh folder for the files of one pick, drop or save.
 std::string NewFolder(const char* root);
 

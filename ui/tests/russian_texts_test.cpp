@@ -9,8 +9,8 @@
 #include "model/source_table.h"
 #include "ui/contents_texts.h"
 #include "ui/qt_text.h"
-#include "ui/russian_counts.h"
-#include "ui/warning_texts.h"
+#include "commands/russian_counts.h"
+#include "commands/russian_warning_texts.h"
 
 using namespace morvane;
 

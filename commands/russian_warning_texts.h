@@ -1,8 +1,8 @@
 #pragma once
 
 // The save's warnings about what the sources would lose in the image, worded
-// in Russian for the window from the core's warning kinds and numbers (the
-// command line words the same warnings in English).
+// in Russian for the window and the page from the core's warning kinds and
+// numbers (the command line words the same warnings in English).
 
 #include <string>
 #include <vector>
@@ -20,6 +20,9 @@ std::string RussianWarningText(const TSourceWarning& warning);
 // The check box that raises the MBR's diskette count at a save:
 // "Поднять число дискет в MBR до числа FDD (42)".
 std::string RaiseCountOfferText(int fddCount);
+// That check box's text where a warning's count may be raised
+// (CountCanBeRaised); empty where none may.
+std::string RaiseCountOffer(const TSourceTable& table, const std::vector<TSourceWarning>& warnings);
 
 // The whole question: "Источники образа:", one line per warning naming its
 // row ("MBR cf.img: ...", "3/03 game.fdd: ..."), at most kListedWarnings of

@@ -1,9 +1,12 @@
-#include "ui/warning_texts.h"
+#include "commands/russian_warning_texts.h"
 
+#include <algorithm>
+
+#include "commands/russian_counts.h"
 #include "commands/save_warnings.h"
 #include "disk/catalog_texts.h"
+#include "model/source_table.h"
 #include "platform/file_names.h"
-#include "ui/russian_counts.h"
 
 namespace morvane {
 namespace {
@@ -65,6 +68,12 @@ std::string SourceWarningsQuestionText(const TSourceTable& table,
 
 std::string RaiseCountOfferText(int fddCount) {
   return "Поднять число дискет в MBR до числа FDD (" + std::to_string(fddCount) + ")";
+}
+
+std::string RaiseCountOffer(const TSourceTable& table,
+                            const std::vector<TSourceWarning>& warnings) {
+  if (std::none_of(warnings.begin(), warnings.end(), CountCanBeRaised)) return {};
+  return RaiseCountOfferText(table.FddCount());
 }
 
 }  // namespace morvane
