@@ -85,6 +85,14 @@ void KeepChange(TSourceTable& table, int row, const TFileArea& area) {
   table.SetRowChange(row, std::move(floppy));
 }
 
+// The row's data area, or nothing after a notice under `heading` saying why.
+std::optional<TFileArea> OpenRowArea(const TSourceTable& table, int row, const char* heading,
+                                     TUserInterface& ui) {
+  TRowArea read = ReadRowArea(table, row);
+  if (!read.area) ui.Notify(Lines(heading, {read.problem}));
+  return std::move(read.area);
+}
+
 struct TFileToPut {
   std::string fullName;
   TCpmName name;
@@ -115,12 +123,9 @@ TRowArea ReadRowArea(const TSourceTable& table, int row) {
 bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>& files,
                    TUserInterface& ui) {
   if (files.empty()) return false;
-  TRowArea read = ReadRowArea(table, row);
-  if (!read.area) {
-    ui.Notify(Lines(kFilesNotPut, {read.problem}));
-    return false;
-  }
-  TFileArea& area = *read.area;
+  std::optional<TFileArea> opened = OpenRowArea(table, row, kFilesNotPut, ui);
+  if (!opened) return false;
+  TFileArea& area = *opened;
   const TDirectory directory = area.Directory();
 
   std::vector<std::string> reasons;
@@ -176,22 +181,19 @@ bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>&
 bool RemoveFilesFromRow(TSourceTable& table, int row, const std::vector<TCatalogFile>& files,
                         TUserInterface& ui) {
   if (files.empty()) return false;
-  TRowArea read = ReadRowArea(table, row);
-  if (!read.area) {
-    ui.Notify(Lines(kFilesNotRemoved, {read.problem}));
-    return false;
-  }
+  std::optional<TFileArea> area = OpenRowArea(table, row, kFilesNotRemoved, ui);
+  if (!area) return false;
   std::vector<std::string> names;
   for (const TCatalogFile& file : files) names.push_back(NamedFile(file));
   if (!ui.Ask(kFilesCaption,
               "Удалить с дискеты " + table.Row(row).Tag + ": " + Joined(names) + "?")) {
     return false;
   }
-  if (std::optional<TAreaRefusal> refusal = read.area->Remove(files)) {
+  if (std::optional<TAreaRefusal> refusal = area->Remove(files)) {
     ui.Notify(Lines(kFilesNotRemoved, {RefusalText(*refusal)}));
     return false;
   }
-  KeepChange(table, row, *read.area);
+  KeepChange(table, row, *area);
   return true;
 }
 
@@ -200,11 +202,8 @@ std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
                                       const std::string& directory, TUserInterface& ui,
                                       bool askBeforeReplacing) {
   if (files.empty()) return {};
-  TRowArea read = ReadRowArea(table, row);
-  if (!read.area) {
-    ui.Notify(Lines(kFilesNotSaved, {read.problem}));
-    return {};
-  }
+  const std::optional<TFileArea> area = OpenRowArea(table, row, kFilesNotSaved, ui);
+  if (!area) return {};
   std::map<std::string, const TCatalogFile*> outputs;
   std::vector<std::string> reasons;
   std::vector<std::string> existing;
@@ -231,7 +230,7 @@ std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
   }
   std::vector<std::string> written;
   for (const auto& [output, file] : outputs) {
-    const std::vector<std::uint8_t> content = read.area->FileContent(*file);
+    const std::vector<std::uint8_t> content = area->FileContent(*file);
     TOutputFile out(output);
     out.Write(std::as_bytes(std::span(content)));
     out.Commit();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "commands/russian_counts.h"
-#include "commands/save_warnings.h"
 #include "disk/catalog_texts.h"
 #include "model/source_table.h"
 #include "platform/file_names.h"
@@ -52,18 +51,6 @@ std::string RussianWarningText(const TSourceWarning& warning) {
              " лежат за слотом и содержат данные, которые образ потеряет";
   }
   return {};
-}
-
-std::string SourceWarningsQuestionText(const TSourceTable& table,
-                                       const std::vector<TSourceWarning>& warnings) {
-  std::string text = "Источники образа:\n";
-  for (std::size_t i = 0; i < warnings.size() && i < kListedWarnings; ++i) {
-    text += "\n" + WarningRowName(table, warnings[i].row) + ": " + RussianWarningText(warnings[i]);
-  }
-  if (warnings.size() > kListedWarnings) {
-    text += "\n... и ещё " + std::to_string(warnings.size() - kListedWarnings);
-  }
-  return text + "\n\nЗаписать образ HDD?";
 }
 
 std::string RaiseCountOfferText(int fddCount) {

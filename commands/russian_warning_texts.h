@@ -24,10 +24,4 @@ std::string RaiseCountOfferText(int fddCount);
 // (CountCanBeRaised); empty where none may.
 std::string RaiseCountOffer(const TSourceTable& table, const std::vector<TSourceWarning>& warnings);
 
-// The whole question: "Источники образа:", one line per warning naming its
-// row ("MBR cf.img: ...", "3/03 game.fdd: ..."), at most kListedWarnings of
-// them and a count of the rest, then "Записать образ HDD?".
-std::string SourceWarningsQuestionText(const TSourceTable& table,
-                                       const std::vector<TSourceWarning>& warnings);
-
 }  // namespace morvane

@@ -21,6 +21,10 @@ inline constexpr std::size_t kListedWarnings = 12;
 // "MBR cf64.img", "Boot boot.fdd", "3/03 game.fdd": the row's tag and file
 // name.
 std::string WarningRowName(const TSourceTable& table, int row);
+// The whole question in Russian: "Источники образа:", one line per warning
+// naming its row ("MBR cf.img: ...", "3/03 game.fdd: ...", worded by
+// RussianWarningText), at most kListedWarnings of them and a count of the
+// rest, then "Записать образ HDD?".
 std::string SourceWarningsQuestion(const TSourceTable& table,
                                    const std::vector<TSourceWarning>& warnings);
 

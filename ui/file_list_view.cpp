@@ -119,32 +119,26 @@ bool TFileListView::TakesDrop(const QDropEvent* event) const {
   return showsFiles_ && event->source() != this && !DroppedLocalFiles(event->mimeData()).isEmpty();
 }
 
-void TFileListView::dragEnterEvent(QDragEnterEvent* event) {
+bool TFileListView::TakeAsCopy(QDropEvent* event) const {
   if (!TakesDrop(event)) {
     event->ignore();
-    return;
+    return false;
   }
   event->setDropAction(Qt::CopyAction);
   event->accept();
+  return true;
+}
+
+void TFileListView::dragEnterEvent(QDragEnterEvent* event) {
+  TakeAsCopy(event);
 }
 
 void TFileListView::dragMoveEvent(QDragMoveEvent* event) {
-  if (!TakesDrop(event)) {
-    event->ignore();
-    return;
-  }
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
+  TakeAsCopy(event);
 }
 
 void TFileListView::dropEvent(QDropEvent* event) {
-  if (!TakesDrop(event)) {
-    event->ignore();
-    return;
-  }
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-  emit FilesDropped(DroppedLocalFiles(event->mimeData()));
+  if (TakeAsCopy(event)) emit FilesDropped(DroppedLocalFiles(event->mimeData()));
 }
 
 void TFileListView::keyPressEvent(QKeyEvent* event) {

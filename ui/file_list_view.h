@@ -65,6 +65,9 @@ class TFileListView : public QTableView {
  private:
   // Files of this computer over the list while it shows files.
   bool TakesDrop(const QDropEvent* event) const;
+  // Accepts the drag as a copy when the list takes it; else leaves it to
+  // the window. True when taken.
+  bool TakeAsCopy(QDropEvent* event) const;
   void ShowFiles(const TSourceContents& contents);
   void ShowFields(const std::vector<std::pair<QString, QString>>& fields);
 

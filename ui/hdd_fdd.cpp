@@ -132,14 +132,14 @@ class TWindowUserInterface : public TUserInterface {
   bool FileExists(const std::string& fullName) override { return ui_.FileExists(fullName); }
   bool ConfirmSourceWarnings(const TSourceTable& table,
                              const std::vector<TSourceWarning>& warnings) override {
-    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestionText(table, warnings), {}) !=
+    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestion(table, warnings), {}) !=
            TWarningsAnswer::kCancel;
   }
   // A diskette count that leaves floppies out of reach may be raised to the
   // FDD count, where the MBR's geometry holds that many.
   TWarningsAnswer AnswerSaveWarnings(const TSourceTable& table,
                                      const std::vector<TSourceWarning>& warnings) override {
-    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestionText(table, warnings),
+    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestion(table, warnings),
                                          RaiseCountOffer(table, warnings));
   }
   const std::string& Picked() const { return picked_; }

@@ -12,3 +12,20 @@ Module['onRuntimeInitialized'] = function() {
   var tty = require('tty');
   for (var fd = 0; fd < 3; ++fd) FS.streams[fd].tty = tty.isatty(fd);
 };
+
+// The loader's fsync takes the machine's files for an in-memory file system,
+// which needs none, and does nothing: a save would then put its new file in
+// place before its bytes are on the disk, and a power cut could cost both the
+// old file and the new one. Here it flushes the file, or the directory,
+// through Node, as the native program does. (The loader binds its imports
+// after this runs; this replaces its own definition of the function.)
+_fd_sync = function(fd) {
+  var stream = FS.getStream(fd);
+  if (!stream) return ERRNO_CODES.EBADF;
+  try {
+    require('fs').fsyncSync(stream.nfd);
+    return 0;
+  } catch (e) {
+    return ERRNO_CODES[e.code] || ERRNO_CODES.EIO;
+  }
+};

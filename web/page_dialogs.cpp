@@ -10,6 +10,7 @@
 
 #include "commands/command_texts.h"
 #include "commands/russian_warning_texts.h"
+#include "commands/save_warnings.h"
 #include "model/source_table.h"
 #include "platform/file_names.h"
 
@@ -107,7 +108,7 @@ bool TPageUserInterface::FileExists(const std::string& fullName) {
 TWarningsAnswer TPageUserInterface::AnswerSaveWarnings(
     const TSourceTable& table, const std::vector<TSourceWarning>& warnings) {
   const std::string offer = RaiseCountOffer(table, warnings);
-  switch (PageAskWarnings(kWarningCaption, SourceWarningsQuestionText(table, warnings).c_str(),
+  switch (PageAskWarnings(kWarningCaption, SourceWarningsQuestion(table, warnings).c_str(),
                           offer.c_str())) {
     case 1:
       return TWarningsAnswer::kSave;

@@ -215,8 +215,8 @@ TEST(SaveCommandTest, DisketteCountIsSetOnlyWhereAsked) {
 }
 
 const char kWarningsAsk[] =
-    "ask Внимание!: Источники образа:\n\nMBR cf.img: its diskette count is 1, fewer than the 2 "
-    "FDD images: МикроДос cannot reach slot 2\n\nЗаписать образ HDD?";
+    "ask Внимание!: Источники образа:\n\nMBR cf.img: число дискет в нём 1, меньше числа образов "
+    "FDD (2): МикроДос не достанет слот 2\n\nЗаписать образ HDD?";
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveFlowTest,

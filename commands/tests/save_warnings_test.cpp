@@ -2,8 +2,8 @@
 
 #include "command_fixture.h"
 #include "commands/command_texts.h"
+#include "commands/russian_warning_texts.h"
 #include "commands/save_command.h"
-#include "commands/source_warning_texts.h"
 #include "image/tests/image_fixture.h"
 #include "platform/io_failure.h"
 #include "testing/floppy_maker.h"
@@ -43,10 +43,10 @@ TEST_F(SaveWarningsTest, OneQuestionNamesEachRowAndNoEndsTheSave) {
   const std::string& asked = ui_.Log().front();
   EXPECT_EQ(asked, "ask Внимание!: " + SourceWarningsQuestion(table_, warnings));
   EXPECT_EQ(SourceWarningsQuestion(table_, warnings),
-            "Источники образа:\n\nMBR cf.img: " + SourceWarningText(warnings[0]) +
-                "\n1/01 f1.fdd: " + SourceWarningText(warnings[1]) +
-                "\n2/02 f2.fdd: " + SourceWarningText(warnings[2]) + "\n\nЗаписать образ HDD?");
-  EXPECT_NE(SourceWarningText(warnings[0]).find("МикроДос cannot reach slot 2"), std::string::npos);
+            "Источники образа:\n\nMBR cf.img: " + RussianWarningText(warnings[0]) +
+                "\n1/01 f1.fdd: " + RussianWarningText(warnings[1]) +
+                "\n2/02 f2.fdd: " + RussianWarningText(warnings[2]) + "\n\nЗаписать образ HDD?");
+  EXPECT_NE(RussianWarningText(warnings[0]).find("МикроДос не достанет слот 2"), std::string::npos);
   ui_.AnswerQuestion(true);
   EXPECT_TRUE(ui_.ConfirmSourceWarnings(table_, warnings));
 }
@@ -58,8 +58,7 @@ TEST_F(SaveWarningsTest, ALongListIsCut) {
     warnings.push_back({.row = row, .kind = TSourceWarningKind::kNotMicroDosDirectory});
   }
   const std::string text = SourceWarningsQuestion(table_, warnings);
-  EXPECT_NE(text.find("12/0C f12.fdd: not a МикроДос directory (taken all the same)\n... и ещё "
-                      "3\n\n"),
+  EXPECT_NE(text.find("12/0C f12.fdd: не каталог МикроДос (взят как есть)\n... и ещё 3\n\n"),
             std::string::npos);
   EXPECT_EQ(text.find("13/0D"), std::string::npos);
 }

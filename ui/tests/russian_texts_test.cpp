@@ -4,13 +4,14 @@
 #include <QtTest>
 #include <string>
 
+#include "commands/russian_counts.h"
+#include "commands/russian_warning_texts.h"
+#include "commands/save_warnings.h"
 #include "disk/boot_record_info.h"
 #include "disk/mbr_info.h"
 #include "model/source_table.h"
 #include "ui/contents_texts.h"
 #include "ui/qt_text.h"
-#include "commands/russian_counts.h"
-#include "commands/russian_warning_texts.h"
 
 using namespace morvane;
 
@@ -111,7 +112,7 @@ class RussianTextsTest : public QObject {
       warnings.push_back(
           {.row = kFirstFddRow + i, .kind = TSourceWarningKind::kNotMicroDosDirectory});
     }
-    const QString text = QtText(SourceWarningsQuestionText(table, warnings));
+    const QString text = QtText(SourceWarningsQuestion(table, warnings));
     QVERIFY2(text.startsWith("Источники образа:\n\nMBR cf.img: число дискет в нём 13, меньше "
                              "числа образов FDD (14): МикроДос не достанет слот 14\n1/01 "
                              "game.fdd: не каталог МикроДос (взят как есть)\n"),

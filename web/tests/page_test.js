@@ -366,20 +366,25 @@ async function RendererPeakKib(browserSession) {
   }
 }
 
-async function FullScenario(driver, downloads, fixtures, work) {
-  const { page } = driver;
-  // Row 1 the MBR, row 2 the OS file, then its start address.
+// The MBR on row 1, the OS file on row 2 and its start address C300h.
+async function ChooseMbrAndOs(driver, mbr, os) {
   await driver.ClickRow(1);
-  await driver.PickFiles('#insert', [fixtures.mbr]);
+  await driver.PickFiles('#insert', [mbr]);
   await driver.WaitIdle('choosing the MBR');
   await driver.ClickRow(2);
-  await driver.PickFiles('#insert', [fixtures.os]);
+  await driver.PickFiles('#insert', [os]);
   await driver.WaitIdle('choosing the OS file');
-  await page.$eval('#start-address', (input) => {
+  await driver.page.$eval('#start-address', (input) => {
     input.focus();
     input.value = 'C300h';
     input.dispatchEvent(new Event('input', { bubbles: true }));
   });
+}
+
+async function FullScenario(driver, downloads, fixtures, work) {
+  const { page } = driver;
+  // Row 1 the MBR, row 2 the OS file, then its start address.
+  await ChooseMbrAndOs(driver, fixtures.mbr, fixtures.os);
   // Two floppies by the file input on the closing row, the third dropped on
   // the new closing row; its odd size asks first.
   await driver.ClickRow(3);
@@ -486,17 +491,7 @@ function SameFiles(actual, expected, what) {
 async function FilesScenario(driver, downloads, fixtures, work) {
   const { page } = driver;
   const names = async () => (await driver.State()).map((row) => row[1]);
-  await driver.ClickRow(1);
-  await driver.PickFiles('#insert', [fixtures.mbrOfOne]);
-  await driver.WaitIdle('choosing the MBR');
-  await driver.ClickRow(2);
-  await driver.PickFiles('#insert', [fixtures.os]);
-  await driver.WaitIdle('choosing the OS file');
-  await page.$eval('#start-address', (input) => {
-    input.focus();
-    input.value = 'C300h';
-    input.dispatchEvent(new Event('input', { bubbles: true }));
-  });
+  await ChooseMbrAndOs(driver, fixtures.mbrOfOne, fixtures.os);
   await driver.ClickRow(3);
   await driver.PickFiles('#insert', fixtures.floppies.slice(0, 1));
   await driver.WaitIdle('choosing a floppy');
