@@ -11,6 +11,7 @@
 #include "commands/extract_floppy_command.h"
 #include "commands/open_command.h"
 #include "commands/row_files_command.h"
+#include "commands/russian_contents_texts.h"
 #include "commands/save_command.h"
 #include "commands/source_commands.h"
 #include "disk/catalog_texts.h"
@@ -74,7 +75,8 @@ std::string TPageSession::State() const {
         {{"tag", source.Tag},
          {"fileName", source.FileName},
          {"directory", source.Origin.FromImage() ? OriginText(source.Origin) : source.Directory},
-         {"contents", ReadRowContents(table_, row, startAddress_.text).summary},
+         {"contents", ContentsSummaryText(ReadRowContents(table_, row, startAddress_.text), row,
+                                          startAddress_.text)},
          {"extractable", CanExtractFloppy(table_, row)},
          {"changed", source.Changed != nullptr}});
   }
@@ -98,29 +100,13 @@ std::string TPageSession::RowFiles(int row) const {
   if (row < kMbrRow || row >= table_.RowCount()) return json::object().dump();
   const TSourceContents contents = ReadRowContents(table_, row, startAddress_.text);
   json view = json::object();
-  if (!contents.failure.empty()) {
-    view["fields"] = json::array({{"Error", contents.failure}});
-  } else if (contents.directory) {
+  // As the window's list: a floppy's files, else what the source says, field
+  // by field.
+  if (contents.failure.empty() && contents.directory) {
     view["files"] = FilesOf(*contents.directory);
-  } else if (contents.bootKind) {
-    json fields = json::array({{"Source", BootKindText(*contents.bootKind)}});
-    if (*contents.bootKind == TBootSourceKind::kOsFile) {
-      fields.push_back({"OS file", std::to_string(contents.osFileSize) + " bytes"});
-    }
-    if (const auto& record = contents.bootRecord) {
-      fields.push_back({"Load address", AddressText(record->loadAddress)});
-      fields.push_back({"KiB read", KibReadText(*record)});
-      fields.push_back({"Record", BootRecordText(*record)});
-      fields.push_back({"Disk parameters", DiskParametersText(record->parameters)});
-    } else {
-      fields.push_back({"Record", contents.summary});
-    }
-    view["fields"] = fields;
-  } else if (contents.mbr) {
-    view["fields"] = json::array({{"Geometry", GeometryText(*contents.mbr)},
-                                  {"Diskettes", DisketteCountText(*contents.mbr)}});
-  } else if (!contents.summary.empty()) {
-    view["fields"] = json::array({{"Contents", contents.summary}});
+  } else {
+    const std::string summary = ContentsSummaryText(contents, row, startAddress_.text);
+    if (!summary.empty()) view["fields"] = ContentsFieldTexts(contents, summary);
   }
   return view.dump();
 }

@@ -10,7 +10,7 @@
 #include "disk/boot_record_info.h"
 #include "disk/mbr_info.h"
 #include "model/source_table.h"
-#include "ui/contents_texts.h"
+#include "commands/russian_contents_texts.h"
 #include "ui/qt_text.h"
 
 using namespace morvane;

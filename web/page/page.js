@@ -398,13 +398,14 @@
     filesShown = view.files || [];
     $('files').dataset.floppy = String(Boolean(view.files));
     if (view.files) {
-      head.append(cells('th', ['User', 'Name', 'Size', 'Attributes']));
+      head.append(cells('th', ['Польз.', 'Имя', 'Размер', 'Атрибуты']));
       view.files.forEach((file, index) => {
         const tr = cells('td', [file.user, file.name, file.size, file.attributes]);
         tr.dataset.index = index;
         body.append(tr);
       });
     } else if (view.fields) {
+      head.append(cells('th', ['Поле', 'Значение']));
       for (const [field, value] of view.fields) body.append(cells('td', [field, value]));
     }
     // What was selected and is still there stays selected.

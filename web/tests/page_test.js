@@ -501,6 +501,13 @@ async function FilesScenario(driver, downloads, fixtures, work) {
   // list. The row shows that it is changed; its source file stays as it was.
   await driver.ClickRow(3);
   await driver.WaitFiles([], 'the empty floppy');
+  // The window's words: the list's headers and the row's contents.
+  const headers = await page.evaluate(
+    () => [...document.querySelectorAll('#files thead th')].map((th) => th.textContent));
+  assert.deepEqual(headers, ['Польз.', 'Имя', 'Размер', 'Атрибуты']);
+  const floppyContents = (await driver.State())[2][3];
+  assert.match(floppyContents, /^0 файлов, занято 0 КиБ, свободно \d+ КиБ$/,
+               `the floppy's contents: ${floppyContents}`);
   await driver.PickFiles('#put-files', [fixtures.hello]);
   await driver.WaitFiles(['HELLO.COM'], 'putting a file by the picker');
   await driver.DropOnFiles([fixtures.data]);

@@ -1,8 +1,8 @@
 #pragma once
 
-// What a row's source holds, worded in Russian for the grid's "Содержимое"
-// column and the file list below it. The core reads the structures; the
-// window words them.
+// What a row's source holds, worded in Russian for the "Содержимое" column
+// and the file list below the grid, in the window and in the page. The core
+// reads the structures; these words are the front ends'.
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/contents_texts.h"
+#include "commands/russian_contents_texts.h"
 
 #include "disk/boot_record.h"
 #include "disk/catalog_texts.h"
