@@ -25,7 +25,8 @@ int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath) {
                                            : "no file " + options.output + " was created");
   const TExtractRequest request{options.image, options.slot, options.output, options.system,
                                 FloppySizeForCylinders(options.cylinders)};
-  std::vector<std::string> reasons = ExtractFloppy(request);
+  std::vector<std::string> reasons;
+  for (const TExtractRefusal& refusal : ExtractFloppy(request)) reasons.push_back(refusal.text);
   if (!reasons.empty()) throw TRefusal(reasons);
   return kExitSuccess;
 }

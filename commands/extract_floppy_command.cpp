@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/russian_counts.h"
 #include "disk/disk_layout.h"
 #include "image/files/disk_target.h"
 #include "image/reading/floppy_extract.h"
 #include "model/source_table.h"
 #include "model/source_warnings.h"
 #include "platform/file_names.h"
+#include "platform/io_failure.h"
 
 namespace morvane {
 namespace {
@@ -16,7 +18,26 @@ namespace {
 // A changed floppy written whole: a floppy made in the window with its own
 // system area; a changed floppy file with its file's system area and size;
 // a changed slot with the image's boot area, as a floppy of 82 cylinders.
-std::vector<std::string> WriteChangedFloppy(const TSourceRow& source, const std::string& output) {
+// A refusal in the window's and the page's words.
+std::string RussianRefusal(const TExtractRefusal& refusal) {
+  switch (refusal.kind) {
+    case TExtractRefusalKind::kNoSuchSlot:
+      return refusal.file + ": в образе " +
+             RussianCount(refusal.slots, "слот FDD", "слота FDD", "слотов FDD") + ", слота " +
+             std::to_string(refusal.slot) + " нет";
+    case TExtractRefusalKind::kBlockBeyond:
+      return refusal.fileName + " (пользователь " + std::to_string(refusal.user) + "): блок " +
+             std::to_string(refusal.block) + " лежит за " +
+             RussianCount(refusal.floppyBlocks, "блоком", "блоками", "блоками") + " дискеты в " +
+             std::to_string(refusal.floppySize) + " байт";
+    case TExtractRefusalKind::kNamesSource:
+      return refusal.file + ": это источник самой дискеты";
+  }
+  return refusal.text;
+}
+
+std::vector<TExtractRefusal> WriteChangedFloppy(const TSourceRow& source,
+                                                const std::string& output) {
   const TChangedFloppy& floppy = *source.Changed;
   TFloppyWrite request;
   request.output = output;
@@ -29,7 +50,9 @@ std::vector<std::string> WriteChangedFloppy(const TSourceRow& source, const std:
     const bool slot = source.Origin.kind == TOriginKind::kImageSlot;
     const TDiskTarget systemSource{source.SourceFile(), 0, slot};
     TSystemArea read = ReadSystemArea(systemSource);
-    if (!read.bytes) return {read.problem};
+    // The source was read whole when the row was changed; it has shrunk.
+    if (!read.bytes)
+      throw TIoFailure(kErrReadBeyondEnd, "reading " + source.SourceFile(), source.SourceFile());
     systemArea = std::move(*read.bytes);
     request.systemArea = systemArea;
     request.sources = {source.SourceFile()};
@@ -41,8 +64,8 @@ std::vector<std::string> WriteChangedFloppy(const TSourceRow& source, const std:
   return WriteFloppy(request);
 }
 
-std::vector<std::string> ExtractSlot(const TSourceTable& table, int row,
-                                     const std::string& output) {
+std::vector<TExtractRefusal> ExtractSlot(const TSourceTable& table, int row,
+                                         const std::string& output) {
   TExtractRequest request;
   request.image = table.Row(row).Origin.image;
   request.slot = table.Row(row).Origin.slot;
@@ -77,12 +100,12 @@ std::string ExtractedFloppyName(const TSourceTable& table, int row) {
 bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& output,
                       TUserInterface& ui) {
   if (!CanExtractFloppy(table, row)) return false;
-  const std::vector<std::string> reasons = table.Row(row).Changed
-                                               ? WriteChangedFloppy(table.Row(row), output)
-                                               : ExtractSlot(table, row, output);
+  const std::vector<TExtractRefusal> reasons = table.Row(row).Changed
+                                                   ? WriteChangedFloppy(table.Row(row), output)
+                                                   : ExtractSlot(table, row, output);
   if (reasons.empty()) return true;
   std::string notice = "Дискета НЕ записана:";
-  for (const std::string& reason : reasons) notice += "\n" + reason;
+  for (const TExtractRefusal& reason : reasons) notice += "\n" + RussianRefusal(reason);
   ui.Notify(notice);
   return false;
 }

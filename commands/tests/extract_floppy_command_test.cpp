@@ -63,8 +63,9 @@ TEST_F(ExtractFloppyCommandTest, ARefusalIsOneNoticeAndNothingIsWritten) {
   const std::string output = dir_.Name("big.fdd");
   EXPECT_FALSE(ExtractFloppyRow(table_, kFirstFddRow + 1, output, ui_));
   ASSERT_EQ(ui_.Log().size(), 1u);
-  EXPECT_TRUE(
-      ui_.Log().front().starts_with("notify Дискета НЕ записана:\nuser 0 BIG.DAT: block 391"));
+  EXPECT_EQ(ui_.Log().front(),
+            "notify Дискета НЕ записана:\nBIG.DAT (пользователь 0): блок 391 лежит за 390 блоками "
+            "дискеты в 839680 байт");
   EXPECT_FALSE(std::filesystem::exists(output));
   // Nor over the image itself.
   EXPECT_FALSE(ExtractFloppyRow(table_, kFirstFddRow, card_, ui_));

@@ -323,7 +323,7 @@ TEST_F(RowFilesTest, ExtractWritesTheChangedFloppyNeverOverItsSource) {
 
   EXPECT_FALSE(ExtractFloppyRow(table_, kGameRow, game_, ui_));
   EXPECT_EQ(ui_.Log(), (std::vector<std::string>{"notify Дискета НЕ записана:\n" + game_ +
-                                                 ": names a source of the floppy"}));
+                                                 ": это источник самой дискеты"}));
   EXPECT_EQ(ReadBytes(game_), floppy_);
 
   const std::string changed = dir_.Name("game_1.fdd");

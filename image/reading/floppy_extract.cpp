@@ -15,18 +15,42 @@ namespace morvane {
 namespace {
 
 // The files of the slot with a block that the floppy does not hold.
-std::vector<std::string> FilesBeyond(const TDirectory& directory, int floppyBlocks,
-                                     std::int64_t floppySize) {
-  std::vector<std::string> reasons;
+std::vector<TExtractRefusal> FilesBeyond(const TDirectory& directory, int floppyBlocks,
+                                         std::int64_t floppySize) {
+  std::vector<TExtractRefusal> reasons;
   for (const TCatalogFile& file : directory.files) {
     auto beyond = std::find_if(file.blocks.begin(), file.blocks.end(),
                                [&](int block) { return block >= floppyBlocks; });
     if (beyond == file.blocks.end()) continue;
-    reasons.push_back("user " + std::to_string(file.user) + " " + file.FileName() + ": block " +
-                      std::to_string(*beyond) + " lies beyond the " + std::to_string(floppyBlocks) +
-                      " blocks of a floppy of " + std::to_string(floppySize) + " bytes");
+    TExtractRefusal refusal{.kind = TExtractRefusalKind::kBlockBeyond,
+                            .text = "user " + std::to_string(file.user) + " " + file.FileName() +
+                                    ": block " + std::to_string(*beyond) + " lies beyond the " +
+                                    std::to_string(floppyBlocks) + " blocks of a floppy of " +
+                                    std::to_string(floppySize) + " bytes",
+                            .file = "",
+                            .slots = 0,
+                            .slot = 0,
+                            .user = file.user,
+                            .fileName = file.FileName(),
+                            .block = *beyond,
+                            .floppyBlocks = floppyBlocks,
+                            .floppySize = floppySize};
+    reasons.push_back(std::move(refusal));
   }
   return reasons;
+}
+
+// An output that names a source of the floppy.
+void RefuseSources(const std::string& output, const std::vector<const std::string*>& sources,
+                   std::vector<TExtractRefusal>& reasons) {
+  for (const std::string* source : sources) {
+    if (source == nullptr || !SameFile(output, *source)) continue;
+    TExtractRefusal refusal;
+    refusal.kind = TExtractRefusalKind::kNamesSource;
+    refusal.text = output + ": names a source of the floppy";
+    refusal.file = output;
+    reasons.push_back(std::move(refusal));
+  }
 }
 
 }  // namespace
@@ -35,27 +59,29 @@ std::int64_t FloppySizeForCylinders(int cylinders) {
   return cylinders == 80 ? kFloppySize80Cylinders : kFloppySize82Cylinders;
 }
 
-std::vector<std::string> ExtractFloppy(const TExtractRequest& request) {
+std::vector<TExtractRefusal> ExtractFloppy(const TExtractRequest& request) {
   // An output that cannot be written fails before the image is read.
   if (std::optional<TIoFailure> problem = OutputProblem(request.output)) throw *problem;
   TDiskReader disk(request.image);
   const int slotCount = WholeSlotCount(disk.Size());
   if (request.slot < 1 || request.slot > slotCount) {
-    return {request.image + ": holds " + std::to_string(slotCount) + " FDD slots, no slot " +
-            std::to_string(request.slot)};
+    TExtractRefusal refusal;
+    refusal.kind = TExtractRefusalKind::kNoSuchSlot;
+    refusal.text = request.image + ": holds " + std::to_string(slotCount) + " FDD slots, no slot " +
+                   std::to_string(request.slot);
+    refusal.file = request.image;
+    refusal.slots = slotCount;
+    refusal.slot = request.slot;
+    return {refusal};
   }
   const std::int64_t dataBytes = request.floppySize - kSystemAreaSize;
   const int floppyBlocks = BlocksInDataArea(dataBytes);
-  std::vector<std::string> reasons =
+  std::vector<TExtractRefusal> reasons =
       FilesBeyond(ReadDirectory(disk, SlotOffset(request.slot), BlocksInDataArea(kSlotSize)),
                   floppyBlocks, request.floppySize);
   disk.Close();
-  for (const std::string* source :
-       {&request.image, request.systemSource ? &*request.systemSource : nullptr}) {
-    if (source != nullptr && SameFile(request.output, *source)) {
-      reasons.push_back(request.output + ": names a source of the floppy");
-    }
-  }
+  RefuseSources(request.output,
+                {&request.image, request.systemSource ? &*request.systemSource : nullptr}, reasons);
   if (!reasons.empty()) return reasons;
 
   std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
@@ -74,18 +100,16 @@ std::vector<std::string> ExtractFloppy(const TExtractRequest& request) {
   return {};
 }
 
-std::vector<std::string> WriteFloppy(const TFloppyWrite& request) {
+std::vector<TExtractRefusal> WriteFloppy(const TFloppyWrite& request) {
   if (std::optional<TIoFailure> problem = OutputProblem(request.output)) throw *problem;
   const std::int64_t dataBytes = request.floppySize - kSystemAreaSize;
-  std::vector<std::string> reasons;
+  std::vector<TExtractRefusal> reasons;
   if (const std::optional<TDirectory> directory = DataAreaDirectory(request.dataArea)) {
     reasons = FilesBeyond(*directory, BlocksInDataArea(dataBytes), request.floppySize);
   }
-  for (const std::string& source : request.sources) {
-    if (SameFile(request.output, source)) {
-      reasons.push_back(request.output + ": names a source of the floppy");
-    }
-  }
+  std::vector<const std::string*> sources;
+  for (const std::string& source : request.sources) sources.push_back(&source);
+  RefuseSources(request.output, sources, reasons);
   if (!reasons.empty()) return reasons;
   TOutputFile floppy(request.output);
   floppy.Write(std::as_bytes(request.systemArea.first(static_cast<std::size_t>(kSystemAreaSize))));

@@ -24,6 +24,26 @@ struct TExtractRequest {
   std::int64_t floppySize = 839680;
 };
 
+// Why a floppy cannot be written, with what the reason names, and the
+// command line's words; the window and the page word it in Russian.
+enum class TExtractRefusalKind {
+  kNoSuchSlot,   // the image holds `slots` slots, no slot `slot`
+  kBlockBeyond,  // user `user` `fileName` has block `block`, past `floppyBlocks`
+  kNamesSource,  // the output `file` names a source of the floppy
+};
+struct TExtractRefusal {
+  TExtractRefusalKind kind = TExtractRefusalKind::kNoSuchSlot;
+  std::string text;
+  std::string file;  // the image (no such slot) or the output (names a source)
+  int slots = 0;
+  int slot = 0;
+  int user = 0;
+  std::string fileName;
+  int block = 0;
+  int floppyBlocks = 0;
+  std::int64_t floppySize = 0;
+};
+
 // The floppy size for a cylinder count (80 or 82).
 std::int64_t FloppySizeForCylinders(int cylinders);
 
@@ -33,7 +53,7 @@ std::int64_t FloppySizeForCylinders(int cylinders);
 // named, an output that names the image); nothing is written then. A file
 // failure throws TIoFailure, an output that cannot be written (a directory, a
 // device, a file the user may not write) before anything is read.
-std::vector<std::string> ExtractFloppy(const TExtractRequest& request);
+std::vector<TExtractRefusal> ExtractFloppy(const TExtractRequest& request);
 
 // A floppy held in memory written as a floppy image of `floppySize` bytes:
 // the system area (40960 bytes), then the data area's first bytes (E5h past
@@ -47,6 +67,6 @@ struct TFloppyWrite {
   std::int64_t floppySize = 839680;
   std::vector<std::string> sources;
 };
-std::vector<std::string> WriteFloppy(const TFloppyWrite& request);
+std::vector<TExtractRefusal> WriteFloppy(const TFloppyWrite& request);
 
 }  // namespace morvane

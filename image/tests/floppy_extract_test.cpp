@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "image_fixture.h"
@@ -37,9 +38,15 @@ Bytes Image(const std::vector<Bytes>& slots) {
 
 class FloppyExtractTest : public ::testing::Test {
  protected:
+  // The command line's words of each refusal.
+  static std::vector<std::string> Texts(const std::vector<TExtractRefusal>& refusals) {
+    std::vector<std::string> texts;
+    for (const TExtractRefusal& refusal : refusals) texts.push_back(refusal.text);
+    return texts;
+  }
   std::vector<std::string> Extract(int slot, std::int64_t size,
                                    std::optional<std::string> system = std::nullopt) {
-    return ExtractFloppy({dir_.Name("card.hdd"), slot, dir_.Name("out.fdd"), system, size});
+    return Texts(ExtractFloppy({dir_.Name("card.hdd"), slot, dir_.Name("out.fdd"), system, size}));
   }
 
   TTempDir dir_;
@@ -85,6 +92,19 @@ TEST_F(FloppyExtractTest, RefusalsNameTheFilesAndWriteNothing) {
                 "user 0 LAST: block 391 lies beyond the 390 blocks of a floppy of 839680 bytes"}));
   EXPECT_EQ(Extract(3, 839680),
             std::vector<std::string>{dir_.Name("card.hdd") + ": holds 2 FDD slots, no slot 3"});
+  // What each names, for the window's words.
+  const std::vector<TExtractRefusal> beyond =
+      ExtractFloppy({dir_.Name("card.hdd"), 2, dir_.Name("out.fdd"), std::nullopt, 819200});
+  ASSERT_EQ(beyond.size(), 2u);
+  EXPECT_EQ(beyond[0].kind, TExtractRefusalKind::kBlockBeyond);
+  EXPECT_EQ(std::tie(beyond[0].user, beyond[0].fileName, beyond[0].block, beyond[0].floppyBlocks,
+                     beyond[0].floppySize),
+            std::make_tuple(2, std::string("BIG.DAT"), 380, 380, std::int64_t{819200}));
+  const std::vector<TExtractRefusal> noSlot =
+      ExtractFloppy({dir_.Name("card.hdd"), 3, dir_.Name("out.fdd"), std::nullopt, 839680});
+  ASSERT_EQ(noSlot.size(), 1u);
+  EXPECT_EQ(std::tie(noSlot[0].kind, noSlot[0].file, noSlot[0].slots, noSlot[0].slot),
+            std::make_tuple(TExtractRefusalKind::kNoSuchSlot, dir_.Name("card.hdd"), 2, 3));
   EXPECT_EQ(ReadBytes(dir_.Name("out.fdd")), (Bytes{1, 2, 3}));
   EXPECT_EQ(dir_.Listing(), (std::vector<std::string>{"card.hdd", "out.fdd"}));
 }
@@ -92,8 +112,9 @@ TEST_F(FloppyExtractTest, RefusalsNameTheFilesAndWriteNothing) {
 TEST_F(FloppyExtractTest, OutputThatNamesTheImageIsRefused) {
   const Bytes image = Image({DataArea({}, 803840)});
   WriteBytes(dir_.Name("card.hdd"), image);
-  EXPECT_EQ(ExtractFloppy({dir_.Name("card.hdd"), 1, dir_.Name("card.hdd"), std::nullopt, 839680}),
-            std::vector<std::string>{dir_.Name("card.hdd") + ": names a source of the floppy"});
+  EXPECT_EQ(
+      Texts(ExtractFloppy({dir_.Name("card.hdd"), 1, dir_.Name("card.hdd"), std::nullopt, 839680})),
+      std::vector<std::string>{dir_.Name("card.hdd") + ": names a source of the floppy"});
   EXPECT_EQ(ReadBytes(dir_.Name("card.hdd")), image);
 }
 
