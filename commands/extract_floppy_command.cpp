@@ -15,9 +15,6 @@
 namespace morvane {
 namespace {
 
-// A changed floppy written whole: a floppy made in the window with its own
-// system area; a changed floppy file with its file's system area and size;
-// a changed slot with the image's boot area, as a floppy of 82 cylinders.
 // A refusal in the window's and the page's words.
 std::string RussianRefusal(const TExtractRefusal& refusal) {
   switch (refusal.kind) {
@@ -36,6 +33,9 @@ std::string RussianRefusal(const TExtractRefusal& refusal) {
   return refusal.text;
 }
 
+// A changed floppy written whole: a floppy made in the window with its own
+// system area; a changed floppy file with its file's system area and size;
+// a changed slot with the image's boot area, as a floppy of 82 cylinders.
 std::vector<TExtractRefusal> WriteChangedFloppy(const TSourceRow& source,
                                                 const std::string& output) {
   const TChangedFloppy& floppy = *source.Changed;
@@ -51,8 +51,9 @@ std::vector<TExtractRefusal> WriteChangedFloppy(const TSourceRow& source,
     const TDiskTarget systemSource{source.SourceFile(), 0, slot};
     TSystemArea read = ReadSystemArea(systemSource);
     // The source was read whole when the row was changed; it has shrunk.
-    if (!read.bytes)
+    if (!read.bytes) {
       throw TIoFailure(kErrReadBeyondEnd, "reading " + source.SourceFile(), source.SourceFile());
+    }
     systemArea = std::move(*read.bytes);
     request.systemArea = systemArea;
     request.sources = {source.SourceFile()};

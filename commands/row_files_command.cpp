@@ -80,8 +80,9 @@ std::string BaseName(const std::string& fullName) {
 void KeepChange(TSourceTable& table, int row, const TFileArea& area) {
   auto floppy = std::make_shared<TChangedFloppy>();
   floppy->dataArea = area.Bytes();
-  if (const TFloppyChange& earlier = table.Row(row).Changed)
+  if (const TFloppyChange& earlier = table.Row(row).Changed) {
     floppy->systemArea = earlier->systemArea;
+  }
   table.SetRowChange(row, std::move(floppy));
 }
 
