@@ -46,18 +46,6 @@ std::string Summary(const TDiskTarget& target, const TDirectory& directory) {
          " KiB free\n";
 }
 
-std::vector<std::uint8_t> ReadWhole(const std::string& name) {
-  THostFile host = ReadHostFile(name);
-  if (!host.content) {
-    throw TRefusal({name + ": " + std::to_string(host.size) + " bytes, more than a disk holds"});
-  }
-  return std::move(*host.content);
-}
-
-std::string BaseName(const std::string& name) {
-  return std::filesystem::path(name).filename().string();
-}
-
 void SaveChanged(const TDiskTarget& target, const TDiskOpening& opening,
                  TFailureAftermath& aftermath) {
   aftermath.Set(target.file + " is left as it was");
@@ -74,28 +62,34 @@ int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostrea
   std::vector<std::string> done;
   std::set<std::string> given;
   for (const std::string& fileName : options.files) {
+    THostFileToPut host = ReadHostFileToPut(fileName, given);
+    switch (host.problem) {
+      case THostFileProblem::kBadName:
+        reasons.push_back(host.nameProblem);
+        continue;
+      case THostFileProblem::kSecondName:
+        reasons.push_back(fileName + ": a second file named " + host.storedName);
+        continue;
+      case THostFileProblem::kTooLarge:
+        reasons.push_back(fileName + ": " + std::to_string(host.size) +
+                          " bytes, more than a disk holds");
+        continue;
+      case THostFileProblem::kNone:
+        break;
+    }
     TNewFile file;
-    file.fileName = BaseName(fileName);
+    file.fileName = host.storedName;
     file.user = options.user;
+    file.content = std::move(host.content);
     file.replace = options.replace;
     file.readOnly = options.readOnly;
     file.system = options.system;
-    const TCpmNameCheck name = ParseCpmName(file.fileName);
-    if (!name.name) {
-      reasons.push_back(name.problem);
-      continue;
-    }
-    if (!given.insert(name.name->FileName()).second) {
-      reasons.push_back(fileName + ": a second file named " + name.name->FileName());
-      continue;
-    }
-    file.content = ReadWhole(fileName);
     if (std::optional<TAreaRefusal> refusal = opening.area->Put(file)) {
       reasons.push_back(fileName + ": " + refusal->text);
       continue;
     }
-    done.push_back("put " + name.name->FileName() + " (user " + std::to_string(options.user) +
-                   ", " + KiB(static_cast<std::int64_t>(file.content.size())) + ")\n");
+    done.push_back("put " + host.storedName + " (user " + std::to_string(options.user) + ", " +
+                   KiB(static_cast<std::int64_t>(file.content.size())) + ")\n");
   }
   if (!reasons.empty()) {
     reasons.push_back("nothing was put into " + target.Name());

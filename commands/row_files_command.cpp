@@ -94,12 +94,6 @@ std::optional<TFileArea> OpenRowArea(const TSourceTable& table, int row, const c
   return std::move(read.area);
 }
 
-struct TFileToPut {
-  std::string fullName;
-  TCpmName name;
-  std::vector<std::uint8_t> content;
-};
-
 }  // namespace
 
 TRowArea ReadRowArea(const TSourceTable& table, int row) {
@@ -130,29 +124,29 @@ bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>&
   const TDirectory directory = area.Directory();
 
   std::vector<std::string> reasons;
-  std::vector<TFileToPut> toPut;
+  std::vector<THostFileToPut> toPut;
   std::set<std::string> given;
   std::vector<std::string> existing;
   for (const std::string& fullName : files) {
-    const std::string fileName = BaseName(fullName);
-    const TCpmNameCheck check = ParseCpmName(fileName);
-    if (!check.name) {
-      reasons.push_back(fileName + ": " + kBadNameText);
-      continue;
+    THostFileToPut host = ReadHostFileToPut(fullName, given);
+    switch (host.problem) {
+      case THostFileProblem::kBadName:
+        reasons.push_back(host.fileName + ": " + kBadNameText);
+        continue;
+      case THostFileProblem::kSecondName:
+        reasons.push_back(host.fileName + ": второй файл с именем " + host.storedName);
+        continue;
+      case THostFileProblem::kTooLarge:
+        reasons.push_back(host.fileName + ": " + std::to_string(host.size) +
+                          " байт, больше, чем вмещает дискета");
+        continue;
+      case THostFileProblem::kNone:
+        break;
     }
-    const std::string stored = check.name->FileName();
-    if (!given.insert(stored).second) {
-      reasons.push_back(fileName + ": второй файл с именем " + stored);
-      continue;
+    if (!MatchingFiles(directory, {host.storedName}, 0).empty()) {
+      existing.push_back(host.storedName);
     }
-    THostFile host = ReadHostFile(fullName);
-    if (!host.content) {
-      reasons.push_back(fileName + ": " + std::to_string(host.size) +
-                        " байт, больше, чем вмещает дискета");
-      continue;
-    }
-    if (!MatchingFiles(directory, {stored}, 0).empty()) existing.push_back(stored);
-    toPut.push_back({fullName, *check.name, std::move(*host.content)});
+    toPut.push_back(std::move(host));
   }
   if (!reasons.empty()) {
     ui.Notify(Lines(kFilesNotPut, reasons));
@@ -162,13 +156,13 @@ bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>&
       !ui.Ask(kFilesCaption, "На дискете уже есть " + Joined(existing) + ". Заменить?")) {
     return false;
   }
-  for (TFileToPut& file : toPut) {
+  for (THostFileToPut& file : toPut) {
     TNewFile newFile;
-    newFile.fileName = file.name.FileName();
+    newFile.fileName = file.storedName;
     newFile.content = std::move(file.content);
     newFile.replace = true;
     if (std::optional<TAreaRefusal> refusal = area.Put(newFile)) {
-      reasons.push_back(BaseName(file.fullName) + ": " + RefusalText(*refusal));
+      reasons.push_back(file.fileName + ": " + RefusalText(*refusal));
     }
   }
   if (!reasons.empty()) {
@@ -274,14 +268,29 @@ std::string HostFileName(const TCatalogFile& file) {
   return name;
 }
 
-THostFile ReadHostFile(const std::string& fullName) {
+THostFileToPut ReadHostFileToPut(const std::string& fullName, std::set<std::string>& given) {
+  THostFileToPut host;
+  host.fileName = BaseName(fullName);
+  const TCpmNameCheck check = ParseCpmName(host.fileName);
+  if (!check.name) {
+    host.problem = THostFileProblem::kBadName;
+    host.nameProblem = check.problem;
+    return host;
+  }
+  host.storedName = check.name->FileName();
+  if (!given.insert(host.storedName).second) {
+    host.problem = THostFileProblem::kSecondName;
+    return host;
+  }
   TByteReader file(fullName);
-  THostFile host;
   host.size = file.Size();
   // Far more than any disk holds is refused before it is read.
-  if (host.size > kSlotSize) return host;
-  host.content.emplace(static_cast<std::size_t>(host.size));
-  file.ReadExact(std::as_writable_bytes(std::span(*host.content)));
+  if (host.size > kSlotSize) {
+    host.problem = THostFileProblem::kTooLarge;
+    return host;
+  }
+  host.content.resize(static_cast<std::size_t>(host.size));
+  file.ReadExact(std::as_writable_bytes(std::span(host.content)));
   file.Close();
   return host;
 }
