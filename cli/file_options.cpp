@@ -1,6 +1,8 @@
 #include "cli/file_options.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "cli/cli_messages.h"
 #include "cli/command_line.h"
@@ -20,17 +22,23 @@ std::optional<int> UserNumber(const std::string& text) {
   return user <= 15 ? std::optional<int>(user) : std::nullopt;
 }
 
-CLI::Option* AddUser(CLI::App* command, int& user, const std::string& help) {
+// --user N, 0 to 15; with `allowAll` also "all", which gives nothing.
+CLI::Option* AddUser(CLI::App* command, bool allowAll, std::function<void(std::optional<int>)> take,
+                     const std::string& help) {
   return command
       ->add_option_function<std::string>(
           "--user",
-          [&user](const std::string& text) {
+          [allowAll, take](const std::string& text) {
+            if (allowAll && text == "all") {
+              take(std::nullopt);
+              return;
+            }
             const std::optional<int> number = UserNumber(text);
-            if (!number) throw TUsageError(kUserRange);
-            user = *number;
+            if (!number) throw TUsageError(std::string(kUserRange) + (allowAll ? " or all" : ""));
+            take(number);
           },
           help)
-      ->type_name("N")
+      ->type_name(allowAll ? "N|all" : "N")
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
 }
 
@@ -72,7 +80,9 @@ CLI::App* AddPutCommand(TCommandLine& commandLine, TPutOptions& options) {
       kTargetHelp, "put takes a target and the files to put");
   AddTargetAndNames(commandLine, put, "TARGET FILE...", 2,
                     "put takes a target and the files to put", options.target, options.files);
-  AddUser(put, options.user, "the user the files belong to, 0 to 15 (default 0)");
+  AddUser(
+      put, false, [&options](std::optional<int> user) { options.user = *user; },
+      "the user the files belong to, 0 to 15 (default 0)");
   commandLine.AddFlag(put, "--replace", options.replace,
                       "replace a file of the same user and name");
   commandLine.AddFlag(put, "--read-only", options.readOnly, "mark the files read-only");
@@ -93,20 +103,9 @@ CLI::App* AddGetCommand(TCommandLine& commandLine, TGetOptions& options) {
                     options.target, options.patterns);
   commandLine.AddValue(get, "-o,--output", options.outputDirectory, "DIR",
                        "the directory to write the files to (default .)");
-  get->add_option_function<std::string>(
-         "--user",
-         [&options](const std::string& text) {
-           if (text == "all") {
-             options.user = std::nullopt;
-             return;
-           }
-           const std::optional<int> number = UserNumber(text);
-           if (!number) throw TUsageError("option --user takes a user from 0 to 15 or all");
-           options.user = *number;
-         },
-         "the user whose files to take, 0 to 15, or all (default 0)")
-      ->type_name("N|all")
-      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  AddUser(
+      get, true, [&options](std::optional<int> user) { options.user = user; },
+      "the user whose files to take, 0 to 15, or all (default 0)");
   commandLine.AddFlag(get, "--replace", options.replace, "replace files that exist in DIR");
   return get;
 }
@@ -119,7 +118,9 @@ CLI::App* AddRemoveCommand(TCommandLine& commandLine, TRemoveOptions& options) {
       kTargetHelp, "rm takes a target and patterns");
   AddTargetAndNames(commandLine, remove, "TARGET PATTERN...", 2, "rm takes a target and patterns",
                     options.target, options.patterns);
-  AddUser(remove, options.user, "the user whose files to remove, 0 to 15 (default 0)");
+  AddUser(
+      remove, false, [&options](std::optional<int> user) { options.user = *user; },
+      "the user whose files to remove, 0 to 15 (default 0)");
   return remove;
 }
 
