@@ -12,6 +12,7 @@
 #include "image/files/disk_target.h"
 #include "model/source_table.h"
 #include "platform/byte_reader.h"
+#include "platform/file_names.h"
 #include "platform/output_file.h"
 
 namespace morvane {
@@ -69,10 +70,6 @@ std::string RefusalText(const TAreaRefusal& refusal) {
       return "такого файла на дискете нет";
   }
   return refusal.text;
-}
-
-std::string BaseName(const std::string& fullName) {
-  return std::filesystem::path(fullName).filename().string();
 }
 
 // Keeps the changed area with the row; a floppy made in the window keeps its
@@ -270,7 +267,7 @@ std::string HostFileName(const TCatalogFile& file) {
 
 THostFileToPut ReadHostFileToPut(const std::string& fullName, std::set<std::string>& given) {
   THostFileToPut host;
-  host.fileName = BaseName(fullName);
+  host.fileName = ExtractFileName(fullName);
   const TCpmNameCheck check = ParseCpmName(host.fileName);
   if (!check.name) {
     host.problem = THostFileProblem::kBadName;

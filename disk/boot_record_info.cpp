@@ -55,7 +55,7 @@ int BootSectorsRead(std::uint8_t kib) {
 
 bool BootFitsCylinderZero(std::uint8_t sectorsPerTrack, std::uint8_t kib) {
   const int perHead = sectorsPerTrack == 0 ? 256 : sectorsPerTrack;
-  return BootSectorsRead(kib) <= 16 * perHead;
+  return BootSectorsRead(kib) <= kBootHeadsReached * perHead;
 }
 
 bool BootBlockedAtCylinderZero(std::uint8_t sectorsPerTrack, std::uint8_t kib) {

@@ -72,6 +72,7 @@ int BootSectorsRead(std::uint8_t kib);
 // The ROM reads the boot sectors from cylinder 0, moving to the next head
 // after byte 0x80 of the MBR sectors (0 acting as 256); heads 16 and up
 // belong to a second drive, so 16 heads' worth is all it can reach.
+inline constexpr int kBootHeadsReached = 16;
 bool BootFitsCylinderZero(std::uint8_t sectorsPerTrack, std::uint8_t kib);
 // True when a boot that the ROM starts (byte 4 not E5h) does not fit
 // cylinder 0 at the MBR's sectors per track; an MBR without a geometry (0)

@@ -60,8 +60,10 @@ std::optional<std::string> NewMbrRefusal(const TMbrInfo& fields) {
            " sectors per track the boot ROM cannot read a whole boot area (" +
            std::to_string(BootSectorsRead(kWholeBootAreaKiB)) +
            " sectors) from cylinder 0, which holds " +
-           std::to_string(16 * int{fields.sectorsPerTrack}) + "; give at least " +
-           std::to_string((BootSectorsRead(kWholeBootAreaKiB) + 15) / 16) + " sectors per track";
+           std::to_string(kBootHeadsReached * int{fields.sectorsPerTrack}) + "; give at least " +
+           std::to_string((BootSectorsRead(kWholeBootAreaKiB) + kBootHeadsReached - 1) /
+                          kBootHeadsReached) +
+           " sectors per track";
   }
   return std::nullopt;
 }
