@@ -49,8 +49,13 @@ struct TSourceRow {
 
   // Directory followed directly by FileName.
   std::string FullName() const { return Directory + FileName; }
-  // The file that holds the row's bytes: the image for an image area.
-  std::string SourceFile() const { return Origin.FromImage() ? Origin.image : FullName(); }
+  // The file that holds the row's bytes: the image for an image area;
+  // none (empty) for a floppy made in the window, whose bytes are all in
+  // its change.
+  std::string SourceFile() const {
+    if (Changed && !Changed->HasSourceFile()) return {};
+    return Origin.FromImage() ? Origin.image : FullName();
+  }
   bool operator==(const TSourceRow&) const = default;
 };
 

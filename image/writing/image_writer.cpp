@@ -165,9 +165,7 @@ std::string CheckSaveOutputs(const TSourceTable& table, const std::string& outpu
   // The image may replace one of its sources (it is read whole before it is
   // put in place); the list never may.
   for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
-    const TSourceRow& sourceRow = table.Row(row);
-    if (sourceRow.Changed && !sourceRow.Changed->HasSourceFile()) continue;
-    const std::string source = sourceRow.SourceFile();
+    const std::string source = table.Row(row).SourceFile();
     if (SameFile(listName, source)) throw TSaveRefused(NoticeListNamesSource(listName, source));
   }
   if (std::optional<TIoFailure> problem = OutputProblem(listName)) {
