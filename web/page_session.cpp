@@ -120,24 +120,17 @@ void TPageSession::NewImage() {
 }
 
 void TPageSession::Choose(int row) {
-  Run([this, row] {
-    TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    ChooseSources(context, row);
-  });
+  Run([this, row] { ChooseSources(context_, row); });
 }
 
 void TPageSession::Drop(int row, const std::vector<std::string>& files) {
   Run([this, row, &files] {
-    TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    if (std::optional<std::string> opened = DropFiles(context, row, files)) saveOffer_ = *opened;
+    if (std::optional<std::string> opened = DropFiles(context_, row, files)) saveOffer_ = *opened;
   });
 }
 
 void TPageSession::Remove(int row) {
-  Run([this, row] {
-    TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    RemoveSource(context, row);
-  });
+  Run([this, row] { RemoveSource(context_, row); });
 }
 
 void TPageSession::Move(int from, int to) {
@@ -148,8 +141,7 @@ void TPageSession::Move(int from, int to) {
 
 void TPageSession::Open() {
   Run([this] {
-    TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    if (std::optional<std::string> opened = OpenImage(context)) saveOffer_ = *opened;
+    if (std::optional<std::string> opened = OpenImage(context_)) saveOffer_ = *opened;
   });
 }
 

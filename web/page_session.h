@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/source_commands.h"
 #include "disk/directory.h"
 #include "image/writing/image_writer.h"
 #include "model/source_table.h"
@@ -19,6 +20,9 @@ namespace morvane::web {
 class TPageSession {
  public:
   TPageSession();
+  // Its command context refers to its own members.
+  TPageSession(const TPageSession&) = delete;
+  TPageSession& operator=(const TPageSession&) = delete;
 
   // The grid, the three step flags, the FDD count, the start-address box
   // and the list options.
@@ -68,6 +72,8 @@ class TPageSession {
   std::string saveOffer_;  // the opened image's name, offered once by the next save
   TPageUserInterface ui_;
   TPageProgress progress_;
+  // What the choose, drop, remove and open commands act on.
+  TCommandContext context_{table_, startAddress_, openDialog_, ui_};
 };
 
 }  // namespace morvane::web
