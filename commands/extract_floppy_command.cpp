@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "commands/russian_counts.h"
 #include "disk/disk_layout.h"
 #include "image/files/disk_target.h"
-#include "image/reading/floppy_extract.h"
-#include "model/source_table.h"
 #include "model/source_warnings.h"
 #include "platform/file_names.h"
 #include "platform/io_failure.h"
@@ -15,30 +12,12 @@
 namespace morvane {
 namespace {
 
-// A refusal in the window's and the page's words.
-std::string RussianRefusal(const TExtractRefusal& refusal) {
-  switch (refusal.kind) {
-    case TExtractRefusalKind::kNoSuchSlot:
-      return refusal.file + ": в образе " +
-             RussianCount(refusal.slots, "слот FDD", "слота FDD", "слотов FDD") + ", слота " +
-             std::to_string(refusal.slot) + " нет";
-    case TExtractRefusalKind::kBlockBeyond:
-      return refusal.fileName + " (пользователь " + std::to_string(refusal.user) + "): блок " +
-             std::to_string(refusal.block) + " лежит за " +
-             RussianCount(refusal.floppyBlocks, "блоком", "блоками", "блоками") + " дискеты в " +
-             std::to_string(refusal.floppySize) + " байт";
-    case TExtractRefusalKind::kNamesSource:
-      return refusal.file + ": это источник самой дискеты";
-  }
-  return refusal.text;
-}
-
-// A changed floppy written whole: a floppy made in the window with its own
+// A changed floppy written whole: a floppy made in memory with its own
 // system area; a changed floppy file with its file's system area and size;
 // a changed slot with the image's boot area, as a floppy of 82 cylinders.
-std::vector<TExtractRefusal> WriteChangedFloppy(const TSourceRow& source,
+std::vector<TExtractRefusal> WriteChangedFloppy(const TPlannedSource& source,
                                                 const std::string& output) {
-  const TChangedFloppy& floppy = *source.Changed;
+  const TChangedFloppy& floppy = *source.changed;
   TFloppyWrite request;
   request.output = output;
   request.dataArea = floppy.dataArea;
@@ -47,10 +26,10 @@ std::vector<TExtractRefusal> WriteChangedFloppy(const TSourceRow& source,
     request.floppySize = kSystemAreaSize + static_cast<std::int64_t>(floppy.dataArea.size());
     request.systemArea = *floppy.systemArea;
   } else {
-    const bool slot = source.Origin.kind == TOriginKind::kImageSlot;
+    const bool slot = source.origin.kind == TOriginKind::kImageSlot;
     const TDiskTarget systemSource{source.SourceFile(), 0, slot};
     TSystemArea read = ReadSystemArea(systemSource);
-    // The source was read whole when the row was changed; it has shrunk.
+    // The source was read whole when the floppy was changed; it has shrunk.
     if (!read.bytes) {
       throw TIoFailure(kErrReadBeyondEnd, "reading " + source.SourceFile(), source.SourceFile());
     }
@@ -65,58 +44,47 @@ std::vector<TExtractRefusal> WriteChangedFloppy(const TSourceRow& source,
   return WriteFloppy(request);
 }
 
-std::vector<TExtractRefusal> ExtractSlot(const TSourceTable& table, int row,
-                                         const std::string& output) {
-  TExtractRequest request;
-  request.image = table.Row(row).Origin.image;
-  request.slot = table.Row(row).Origin.slot;
-  request.output = output;
-  return ExtractFloppy(request);
-}
-
 }  // namespace
 
-bool CanExtractFloppy(const TSourceTable& table, int row) {
-  return table.IsFddRow(row) && (table.Row(row).Origin.kind == TOriginKind::kImageSlot ||
-                                 table.Row(row).Changed != nullptr);
+bool CanExtractFloppy(const TPlannedSource& floppy) {
+  return floppy.origin.kind == TOriginKind::kImageSlot || floppy.changed != nullptr;
 }
 
-std::string ExtractedFloppyName(const TSourceTable& table, int row) {
-  const TSourceRow& source = table.Row(row);
-  const TNameRules& rules = table.NameRules();
-  if (source.Changed && !source.Origin.FromImage()) {
-    // Never the source itself, which the window does not change.
-    if (!source.Changed->HasSourceFile()) return source.FullName();
-    return source.Directory + ChangeFileExt(source.FileName, "", rules) + "_1.fdd";
+std::string ExtractedFloppyName(const TPlannedSource& floppy, const TNameRules& rules) {
+  const std::string directory = ExtractFileDir(floppy.name, rules);
+  const std::string fileName = ExtractFileName(floppy.name, rules);
+  if (floppy.changed && !floppy.origin.FromImage()) {
+    // Never the source itself, which is not changed.
+    if (!floppy.changed->HasSourceFile()) return floppy.name;
+    return directory + ChangeFileExt(fileName, "", rules) + "_1.fdd";
   }
-  const std::string imageDirectory = ExtractFileDir(source.Origin.image, rules);
-  if (IsFloppyName(source.FileName)) {
-    return (source.Directory.empty() ? imageDirectory : source.Directory) + source.FileName;
-  }
-  const std::string image = ExtractFileName(source.Origin.image, rules);
+  const std::string imageDirectory = ExtractFileDir(floppy.origin.image, rules);
+  if (IsFloppyName(fileName)) return (directory.empty() ? imageDirectory : directory) + fileName;
+  const std::string image = ExtractFileName(floppy.origin.image, rules);
   return imageDirectory + ChangeFileExt(image, "", rules) + "_" +
-         std::to_string(source.Origin.slot) + ".fdd";
+         std::to_string(floppy.origin.slot) + ".fdd";
 }
 
-bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& output,
-                      TUserInterface& ui) {
-  if (!CanExtractFloppy(table, row)) return false;
-  const std::vector<TExtractRefusal> reasons = table.Row(row).Changed
-                                                   ? WriteChangedFloppy(table.Row(row), output)
-                                                   : ExtractSlot(table, row, output);
-  if (reasons.empty()) return true;
-  std::string notice = "Дискета НЕ записана:";
-  for (const TExtractRefusal& reason : reasons) notice += "\n" + RussianRefusal(reason);
-  ui.Notify(notice);
-  return false;
+std::vector<TExtractRefusal> ExtractFloppyTo(const TPlannedSource& floppy,
+                                             const std::string& output,
+                                             const TExtractOptions& options) {
+  if (floppy.changed) return WriteChangedFloppy(floppy, output);
+  return ExtractFloppy({.image = floppy.origin.image,
+                        .slot = floppy.origin.slot,
+                        .output = output,
+                        .systemSource = options.systemSource,
+                        .floppySize = FloppySizeForCylinders(options.cylinders)});
 }
 
-std::optional<std::string> ExtractFloppyCommand(const TSourceTable& table, int row,
-                                                TUserInterface& ui, TSaveDialogs& dialogs) {
-  if (!CanExtractFloppy(table, row)) return std::nullopt;
-  std::optional<std::string> output = dialogs.RunFloppySaveDialog(ExtractedFloppyName(table, row));
-  if (!output || !ExtractFloppyRow(table, row, *output, ui)) return std::nullopt;
-  return output;
+TExtractOutcome ExtractFloppyCommand(const TPlannedSource& floppy, const TNameRules& rules,
+                                     TSaveDialogs& dialogs) {
+  TExtractOutcome outcome;
+  if (!CanExtractFloppy(floppy)) return outcome;
+  std::optional<std::string> output = dialogs.RunFloppySaveDialog(ExtractedFloppyName(floppy, rules));
+  if (!output) return outcome;
+  outcome.refusals = ExtractFloppyTo(floppy, *output);
+  if (outcome.refusals.empty()) outcome.written = output;
+  return outcome;
 }
 
 }  // namespace morvane

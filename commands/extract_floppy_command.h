@@ -1,40 +1,54 @@
 #pragma once
 
-// "Extract floppy..." on an FDD row that comes from a slot of an image: the
-// slot is written back as a floppy image of 839680 bytes, its system area
-// taken from the image's boot area, as the command line's extract does. A
-// changed row is written as changed: a floppy made in the window whole, a
-// changed floppy file with that file's system area and size.
+// Extracting a floppy: a slot of an image, or a floppy changed in memory,
+// written as a floppy image of its own. The same for every front end:
+//   a slot       its data with a system area from the image's boot area (or
+//                another floppy's) as a floppy of 839680 bytes (82
+//                cylinders) or 819200 (80);
+//   a change     a floppy made in memory whole; a changed floppy file with
+//                that file's system area and size; a changed slot with the
+//                image's boot area, as a floppy of 82 cylinders.
 
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "commands/user_interface.h"
+#include "commands/save_dialogs.h"
+#include "image/reading/floppy_extract.h"
+#include "model/image_plan.h"
 
 namespace morvane {
 
-class TSourceTable;
+// True for a floppy whose bytes are a slot of an image, or that is changed.
+bool CanExtractFloppy(const TPlannedSource& floppy);
 
-// True for an FDD row whose bytes are a slot of an image, or that is changed.
-bool CanExtractFloppy(const TSourceTable& table, int row);
-
-// The name the save dialog offers: the row's name when it is a floppy's
+// The name the save dialog offers: the floppy's name when it is a floppy's
 // (".fdd"), else the image's name with the slot number ("card_7.fdd"), in
 // the image's directory. A changed floppy file is offered beside itself
 // ("game_1.fdd"), never its own name.
-std::string ExtractedFloppyName(const TSourceTable& table, int row);
+std::string ExtractedFloppyName(const TPlannedSource& floppy, const TNameRules& rules);
 
-// Writes the row's slot to `output`. What refuses it (files the floppy's
-// size does not hold, an output that names the image) is one notice and
-// nothing is written. True when the floppy was written; a file failure
-// throws TIoFailure.
-bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& output,
-                      TUserInterface& ui);
+// How a slot is extracted; a change keeps its own system area and size.
+struct TExtractOptions {
+  std::optional<std::string> systemSource;  // a floppy whose system area to take
+  int cylinders = 82;
+};
 
-// The whole command: the floppy save dialog offers ExtractedFloppyName, then
-// ExtractFloppyRow. Returns the name of the floppy written; nothing when the
-// row has no slot, on a cancel or a refusal.
-std::optional<std::string> ExtractFloppyCommand(const TSourceTable& table, int row,
-                                                TUserInterface& ui, TSaveDialogs& dialogs);
+// Writes the floppy to `output`. Returns the reasons that refuse it (a slot
+// the image does not hold, files the floppy's size does not hold, an output
+// that names a source); nothing is written then. A file failure throws
+// TIoFailure.
+std::vector<TExtractRefusal> ExtractFloppyTo(const TPlannedSource& floppy,
+                                             const std::string& output,
+                                             const TExtractOptions& options = {});
+
+// The whole command with the floppy save dialog, which offers
+// ExtractedFloppyName. Nothing written on a cancel or a refusal.
+struct TExtractOutcome {
+  std::optional<std::string> written;
+  std::vector<TExtractRefusal> refusals;
+};
+TExtractOutcome ExtractFloppyCommand(const TPlannedSource& floppy, const TNameRules& rules,
+                                     TSaveDialogs& dialogs);
 
 }  // namespace morvane

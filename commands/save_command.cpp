@@ -1,61 +1,52 @@
 #include "commands/save_command.h"
 
-#include <vector>
-
 #include "disk/boot_record.h"
-#include "image/writing/save_refused.h"
-#include "model/source_table.h"
-#include "model/source_warnings.h"
-#include "model/start_address_box.h"
 #include "platform/byte_reader.h"
 
 namespace morvane {
 
-std::optional<std::string> SaveRefusal(const TSourceTable& table,
-                                       const std::string& startAddressText, TProgressSink& sink) {
-  if (!table.AllStepsReady()) return kNoticeNotAllComponents;
-  const TSourceRow& bootRow = table.Row(kBootRow);
-  if (!CopiesBootArea(bootRow)) {
-    if (!ParseStartAddress(startAddressText)) return NoticeStartAddressInvalid(startAddressText);
-    TByteReader boot(bootRow.FullName());
-    if (boot.Size() > kMaxOsFileSize) return NoticeOsFileTooLarge(bootRow.FileName);
+std::optional<TSaveRefusal> SaveRefusal(const TImagePlan& plan) {
+  if (CopiesBootArea(plan.boot)) return std::nullopt;
+  TByteReader boot(plan.boot.name);
+  if (boot.Size() > kMaxOsFileSize) {
+    return TSaveRefusal{.kind = TSaveRefusalKind::kOsFileTooLarge, .file = plan.boot.name};
   }
-  sink.SetMaximum(table.RowCount() - 2);
-  sink.SetPosition(0);
   return std::nullopt;
 }
 
-std::optional<std::string> SaveImage(const TSaveContext& context) {
-  if (std::optional<std::string> refusal =
-          SaveRefusal(context.table, context.startAddressText, context.progress)) {
-    context.ui.Notify(*refusal);
+std::optional<TSaveResult> SaveImage(TImagePlan plan, const std::string& offeredName,
+                                     TSaveInterface& ui, TSaveDialogs& dialogs,
+                                     TProgressSink& progress) {
+  if (std::optional<TSaveRefusal> refusal = SaveRefusal(plan)) {
+    ui.RefuseSave(*refusal);
     return std::nullopt;
   }
+  progress.SetMaximum(plan.FloppyCount() + 2);
+  progress.SetPosition(0);
 
   // What the image would lose is put to the user before the name is asked.
-  TImageOptions imageOptions{context.disketteCount};
-  const std::vector<TSourceWarning> warnings = SourceWarnings(context.table, context.disketteCount);
+  const std::vector<TSourceWarning> warnings = SourceWarnings(plan);
   if (!warnings.empty()) {
-    switch (context.ui.AnswerSaveWarnings(context.table, warnings)) {
+    switch (ui.AnswerSaveWarnings(plan, warnings)) {
       case TWarningsAnswer::kCancel:
         return std::nullopt;
       case TWarningsAnswer::kSaveRaisingCount:
-        imageOptions.disketteCount = static_cast<std::uint16_t>(context.table.FddCount());
+        plan.disketteCount = static_cast<std::uint16_t>(plan.FloppyCount());
         break;
       case TWarningsAnswer::kSave:
         break;
     }
   }
 
-  const std::optional<std::string> imageName = context.dialogs.RunSaveDialog(context.offeredName);
+  const std::optional<std::string> imageName = dialogs.RunSaveDialog(offeredName);
   if (!imageName) return std::nullopt;
 
-  if (std::optional<std::string> notice =
-          WriteHddImage(context.table, *imageName, context.startAddressText, context.listOptions,
-                        context.progress, imageOptions)) {
-    context.ui.Notify(*notice);
-  }
-  return imageName;
+  TSavedImage saved =
+      WriteHddImage(plan, *imageName, progress, [&](const std::vector<TPlanPart>& parts) {
+        ui.ImageInPlace(*imageName, parts);
+      });
+  if (!saved.listNotWritten.empty()) ui.ListNotWritten(saved.listNotWritten);
+  return TSaveResult{*imageName, std::move(plan), std::move(saved)};
 }
 
 }  // namespace morvane

@@ -1,73 +1,75 @@
 #pragma once
 
-// The Save command, the same for every front end:
-//   1. a table that cannot be saved is refused with a notice (not all three
-//      steps done, an OS boot file over 40832 bytes, a start address that is
-//      not one);
+// The Save command, the same for every front end, on an image plan:
+//   1. a plan that cannot be saved is refused (an OS boot file over 40832
+//      bytes);
 //   2. what the image would lose is put to the user (AnswerSaveWarnings),
 //      who may raise the MBR's diskette count to the FDD count;
 //   3. the front end's save dialog gives the image's name (a cancel ends it);
 //   4. the image and its list are written (WriteHddImage), nothing lost on
 //      any failure;
-//   5. a list not written because its name is the image's own is a notice.
+//   5. a list not written because its name is the image's own is told.
+// Whatever the front end keeps (the steps done, the start-address text) it
+// checks before it makes the plan.
 
-#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "commands/user_interface.h"
+#include "commands/save_dialogs.h"
 #include "image/writing/image_writer.h"
+#include "model/image_plan.h"
+#include "model/source_warnings.h"
 
 namespace morvane {
 
-class TSourceTable;
-
-inline constexpr char kNoticeNotAllComponents[] = "В образ добавлены НЕ все компоненты!";
-
-struct TSaveContext {
-  TSourceTable& table;
-  std::string startAddressText;
-  TListOptions listOptions;
-  // The diskette count the image's MBR area takes (bytes 84h-85h); nothing
-  // keeps the MBR source's, unless the user raises it at the warnings.
-  std::optional<std::uint16_t> disketteCount = std::nullopt;
-  // The name the save dialog offers (after an Open, the opened image's);
-  // empty: the name it last gave.
-  std::string offeredName;
-  TUserInterface& ui;
-  TSaveDialogs& dialogs;
-  TProgressSink& progress;
+// The answers to the warnings a save puts to the user.
+enum class TWarningsAnswer {
+  kCancel,
+  kSave,
+  kSaveRaisingCount,  // save with the MBR's diskette count raised to the FDD count
 };
 
-// The save dialogs, with the name offered after an Open forgotten once the
-// save dialog has offered it, whatever the user then does.
-class TOfferOnce : public TSaveDialogs {
+// What the save needs of the user besides the save dialog.
+class TSaveInterface {
  public:
-  TOfferOnce(TSaveDialogs& dialogs, std::string& offer) : dialogs_(dialogs), offer_(offer) {}
-  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
-    offer_.clear();
-    return dialogs_.RunSaveDialog(offeredName);
+  virtual ~TSaveInterface() = default;
+  // What the image would lose, before the name is asked. Where the MBR's
+  // diskette count leaves floppies out of reach and may be raised
+  // (CountCanBeRaised), a front end may let the user raise it.
+  virtual TWarningsAnswer AnswerSaveWarnings(const TImagePlan& plan,
+                                             const std::vector<TSourceWarning>& warnings) = 0;
+  // The save is refused before anything is asked or created.
+  virtual void RefuseSave(const TSaveRefusal& refusal) = 0;
+  // The image was written; its list was not, its name being the image's own.
+  virtual void ListNotWritten(const std::string& listName) = 0;
+  // The image has taken its name: `parts` read from it now (TSavedImage).
+  // Told before the list takes its name, so that a failure there still
+  // finds them told.
+  virtual void ImageInPlace(const std::string& image, const std::vector<TPlanPart>& parts) {
+    (void)image;
+    (void)parts;
   }
-  std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override {
-    return dialogs_.RunFloppySaveDialog(offeredName);
-  }
-
- private:
-  TSaveDialogs& dialogs_;
-  std::string& offer_;
 };
 
-// Why the table cannot be saved, checked before anything is asked or
-// created; nothing when it can, after setting the progress maximum to N + 2
-// and the position to 0. May throw TIoFailure when the boot source cannot be
-// opened.
-std::optional<std::string> SaveRefusal(const TSourceTable& table,
-                                       const std::string& startAddressText, TProgressSink& sink);
+// Why the plan cannot be saved, checked before anything is asked or
+// created; nothing when it can. May throw TIoFailure when the boot source
+// cannot be opened.
+std::optional<TSaveRefusal> SaveRefusal(const TImagePlan& plan);
 
-// Runs the whole command. Returns the name of the image written; nothing when
-// the command ended before writing (a refusal, No, a cancel). A file failure
-// throws TIoFailure and a refusal found while writing TSaveRefused; neither
-// leaves anything behind.
-std::optional<std::string> SaveImage(const TSaveContext& context);
+struct TSaveResult {
+  std::string imageName;
+  // The plan as written (with the diskette count the user may have raised).
+  TImagePlan plan;
+  TSavedImage saved;
+};
+
+// Runs the whole command; the progress goes from 0 to N + 2. Returns what
+// was written; nothing when the command ended before writing (a refusal, No,
+// a cancel). A file failure throws TIoFailure and a refusal found while
+// writing TSaveRefused; neither leaves anything behind.
+std::optional<TSaveResult> SaveImage(TImagePlan plan, const std::string& offeredName,
+                                     TSaveInterface& ui, TSaveDialogs& dialogs,
+                                     TProgressSink& progress);
 
 }  // namespace morvane

@@ -1,12 +1,10 @@
 #include "commands/source_verdicts.h"
 
-#include "commands/command_texts.h"
-
 namespace morvane {
 
 TSourceVerdict VerdictOn(TMbrCheck check) {
   if (check == TMbrCheck::kAccepted) return {};
-  return {TVerdictKind::kAsk, kMbrDoubtQuestion};
+  return {TVerdictKind::kAsk, TVerdictReason::kMbrDoubt};
 }
 
 TSourceVerdict VerdictOn(TBootCheck check) {
@@ -14,20 +12,20 @@ TSourceVerdict VerdictOn(TBootCheck check) {
     case TBootCheck::kAccepted:
       return {};
     case TBootCheck::kOddSize:
-      return {TVerdictKind::kAsk, kBootDoubtQuestion};
+      return {TVerdictKind::kAsk, TVerdictReason::kBootDoubt};
     case TBootCheck::kRecordDiffers:
-      return {TVerdictKind::kAsk, kBootRecordQuestion};
+      return {TVerdictKind::kAsk, TVerdictReason::kBootRecordDiffers};
     case TBootCheck::kTooShort:
-      return {TVerdictKind::kRefuse, kBootTooShortNotice};
+      return {TVerdictKind::kRefuse, TVerdictReason::kBootTooShort};
     case TBootCheck::kTooLarge:
       break;
   }
-  return {TVerdictKind::kRefuse, kBootTooLargeNotice};
+  return {TVerdictKind::kRefuse, TVerdictReason::kBootTooLarge};
 }
 
 TSourceVerdict VerdictOn(TFddCheck check) {
   if (check == TFddCheck::kAccepted) return {};
-  return {TVerdictKind::kAsk, kFddSizeQuestion};
+  return {TVerdictKind::kAsk, TVerdictReason::kFddOddSize};
 }
 
 }  // namespace morvane

@@ -9,7 +9,7 @@
 #include "disk/boot_record_template.h"
 #include "disk/disk_layout.h"
 #include "platform/byte_reader.h"
-#include "model/source_table.h"
+#include "model/image_plan.h"
 #include "platform/file_names.h"
 
 namespace morvane {
@@ -22,8 +22,6 @@ constexpr char kComExtension[] = ".COM";
 constexpr char kZeroRomExtension[] = ".R0M";
 constexpr char kZeroComExtension[] = ".C0M";
 
-constexpr int kItemAddress0000 = 0;
-constexpr int kItemAddress0100 = 1;
 
 bool IsStandardFddSize(std::int64_t size) {
   return std::find(std::begin(kStandardFddSizes), std::end(kStandardFddSizes), size) !=
@@ -44,12 +42,10 @@ TRecordStart ReadRecordStart(TByteReader& file, std::int64_t offset) {
   return {MatchesBootRecordTemplate(record), record[1]};
 }
 
-// The box for a boot area that is copied as it is: its record's start
-// address, not to be changed.
-TStartAddressBox FixedStartAddress(TStartAddressBox box, std::uint8_t startAddressHigh) {
-  box.SetTypedText(StartAddressText(startAddressHigh));
-  box.enabled = false;
-  return box;
+// A boot area that is copied as it is: its record's start address, not to
+// be changed.
+TStartAddressHint FixedStartAddress(std::uint8_t startAddressHigh) {
+  return {.fixed = true, .high = startAddressHigh};
 }
 
 }  // namespace
@@ -62,19 +58,19 @@ TFddCheck Test_FDD(const std::string& fullName) {
   return IsStandardFddSize(FileSize(fullName)) ? TFddCheck::kAccepted : TFddCheck::kOddSize;
 }
 
-TBootCheck Test_ImageBoot(const std::string& imageName, TStartAddressBox& startAddress) {
+TBootJudgement Test_ImageBoot(const std::string& imageName) {
   TByteReader file(imageName);
   if (file.Size() < kFirstSlotOffset) {
     file.Close();
-    return TBootCheck::kTooShort;
+    return {TBootCheck::kTooShort, std::nullopt};
   }
   const TRecordStart start = ReadRecordStart(file, kMbrAreaSize);
   file.Close();
-  startAddress = FixedStartAddress(startAddress, start.startAddressHigh);
-  return start.matchesTemplate ? TBootCheck::kAccepted : TBootCheck::kRecordDiffers;
+  return {start.matchesTemplate ? TBootCheck::kAccepted : TBootCheck::kRecordDiffers,
+          FixedStartAddress(start.startAddressHigh)};
 }
 
-TBootCheck Test_Boot(const std::string& fullName, TStartAddressBox& startAddress) {
+TBootJudgement Test_Boot(const std::string& fullName) {
   const std::string extension = UpperCase(ExtractFileExt(fullName));
   // The file is opened whatever the extension, so a candidate that cannot be
   // opened fails the same way for every kind of boot source.
@@ -82,9 +78,9 @@ TBootCheck Test_Boot(const std::string& fullName, TStartAddressBox& startAddress
   const std::int64_t size = file.Size();
 
   TBootCheck result = TBootCheck::kAccepted;
-  // The box is changed only once every read and the close have succeeded,
-  // so that a failing candidate leaves it as it was.
-  std::optional<TStartAddressBox> newBox;
+  // Known only once every read and the close have succeeded, so that a
+  // failing candidate tells nothing of the address.
+  std::optional<TStartAddressHint> hint;
 
   if (IsFloppyName(fullName)) {
     if (!IsStandardFddSize(size)) result = TBootCheck::kOddSize;
@@ -93,21 +89,19 @@ TBootCheck Test_Boot(const std::string& fullName, TStartAddressBox& startAddress
     if (result != TBootCheck::kTooShort) {
       const TRecordStart start = ReadRecordStart(file, 0);
       if (!start.matchesTemplate) result = TBootCheck::kRecordDiffers;
-      newBox = FixedStartAddress(startAddress, start.startAddressHigh);
+      hint = FixedStartAddress(start.startAddressHigh);
     }
   } else if (extension == kRomExtension || extension == kComExtension ||
              extension == kZeroRomExtension || extension == kZeroComExtension) {
     if (size > kMaxOsRomSize) result = TBootCheck::kTooLarge;
     const bool startsAtZero = extension == kZeroRomExtension || extension == kZeroComExtension;
-    newBox = startAddress;
-    newBox->enabled = true;
-    newBox->SelectItem(startsAtZero ? kItemAddress0000 : kItemAddress0100);
+    hint = TStartAddressHint{.fixed = false,
+                             .high = static_cast<std::uint8_t>(startsAtZero ? 0x00 : 0x01)};
   }
-  // Any other extension, or none: accepted whatever its size, box untouched.
+  // Any other extension, or none: accepted whatever its size, no address.
 
   file.Close();
-  if (newBox) startAddress = *newBox;
-  return result;
+  return {result, hint};
 }
 
 }  // namespace morvane

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/start_address_box.h"
+#include <optional>
 
 namespace morvane {
 
@@ -35,17 +35,35 @@ enum class TFddCheck {
   kOddSize,
 };
 
+// What a boot source's check says of the start address: a boot area copied
+// as it is (a floppy's system area, an image's boot area) fixes it at its
+// record's (`high`, the address's high byte); an OS file named .ROM or .COM
+// lets the user choose it, starting at 0100h (`high` 01h), one named .R0M or
+// .C0M at 0000h.
+struct TStartAddressHint {
+  bool fixed = false;
+  std::uint8_t high = 0x01;
+  bool operator==(const TStartAddressHint&) const = default;
+};
+
+struct TBootJudgement {
+  TBootCheck check = TBootCheck::kAccepted;
+  // Nothing for an OS file of any other name, whose address the check does
+  // not know.
+  std::optional<TStartAddressHint> startAddress;
+  bool operator==(const TBootJudgement&) const = default;
+};
+
 TMbrCheck Test_MBR(const std::string& fullName);
-// Presets the start-address box.
-TBootCheck Test_Boot(const std::string& fullName, TStartAddressBox& startAddress);
+TBootJudgement Test_Boot(const std::string& fullName);
 TFddCheck Test_FDD(const std::string& fullName);
 
 // The boot area of a hard-disk image offered as boot source, judged as a
 // floppy's system area is: accepted when its boot record matches the
 // template, kRecordDiffers when it differs, kTooShort when the image is too
-// short to hold the area. Presets the start-address box from the record as
-// for a floppy. An image's MBR area and its slots need no check: they always
+// short to hold the area. The start address is the record's, as for a
+// floppy. An image's MBR area and its slots need no check: they always
 // give 1024 and 803840 bytes.
-TBootCheck Test_ImageBoot(const std::string& imageName, TStartAddressBox& startAddress);
+TBootJudgement Test_ImageBoot(const std::string& imageName);
 
 }  // namespace morvane

@@ -43,40 +43,4 @@ std::int64_t OriginLength(const TSourceOrigin& origin) {
   return 0;
 }
 
-namespace {
-
-std::string AreaText(const TSourceOrigin& origin) {
-  switch (origin.kind) {
-    case TOriginKind::kImageMbr:
-      return " MBR";
-    case TOriginKind::kImageBoot:
-      return " Boot";
-    case TOriginKind::kImageSlot:
-      return " #" + IntToStr(origin.slot);
-    case TOriginKind::kFile:
-      break;
-  }
-  return "";
-}
-
-}  // namespace
-
-std::string OriginText(const TSourceOrigin& origin) {
-  return origin.image + AreaText(origin);
-}
-
-std::string OriginDescription(const TSourceOrigin& origin) {
-  switch (origin.kind) {
-    case TOriginKind::kImageMbr:
-      return "MBR образа " + origin.image;
-    case TOriginKind::kImageBoot:
-      return "Boot образа " + origin.image;
-    case TOriginKind::kImageSlot:
-      return "Слот " + IntToStr(origin.slot) + " образа " + origin.image;
-    case TOriginKind::kFile:
-      break;
-  }
-  return "";
-}
-
 }  // namespace morvane

@@ -12,7 +12,6 @@
 #include <string>
 #include <tuple>
 
-#include "platform/file_names.h"
 
 namespace morvane {
 
@@ -39,12 +38,5 @@ TSourceOrigin ImageSlotOrigin(const std::string& image, int slot);
 // The offset and the length of an image area in its image.
 std::int64_t OriginOffset(const TSourceOrigin& origin);
 std::int64_t OriginLength(const TSourceOrigin& origin);
-
-// How the window tells where a row comes from: the image's full name and
-// the area ("/cards/card.hdd #3", "/cards/card.hdd MBR").
-std::string OriginText(const TSourceOrigin& origin);
-// The same in words: "Слот 3 образа /cards/card.hdd", "MBR образа ...",
-// "Boot образа ...".
-std::string OriginDescription(const TSourceOrigin& origin);
 
 }  // namespace morvane

@@ -10,7 +10,6 @@
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "disk/mbr_info.h"
-#include "model/source_table.h"
 
 namespace morvane {
 namespace {
@@ -23,11 +22,11 @@ struct TBootSource {
 };
 
 // An image's boot area is read as a floppy's system area is.
-TBootSource ReadBootSource(const TSourceRow& row) {
-  const std::int64_t recordOffset = row.Origin.FromImage() ? OriginOffset(row.Origin) : 0;
-  TDiskReader boot(row.SourceFile());
+TBootSource ReadBootSource(const TPlannedSource& bootSource) {
+  const std::int64_t recordOffset = bootSource.origin.FromImage() ? OriginOffset(bootSource.origin) : 0;
+  TDiskReader boot(bootSource.SourceFile());
   TBootSource source;
-  if (!CopiesBootArea(row)) {
+  if (!CopiesBootArea(bootSource)) {
     source.kib = LoaderKiB(boot.Size());
   } else if (boot.Size() >= recordOffset + static_cast<std::int64_t>(kBootRecordSize)) {
     source.floppyRecord = ReadBootRecord(boot, recordOffset);
@@ -37,28 +36,28 @@ TBootSource ReadBootSource(const TSourceRow& row) {
   return source;
 }
 
-void WarnMbr(const TSourceTable& table, const TBootSource& boot,
-             std::optional<std::uint16_t> disketteCount, std::vector<TSourceWarning>& warnings) {
+void WarnMbr(const TImagePlan& plan, const TBootSource& boot,
+             std::vector<TSourceWarning>& warnings) {
   // An image's MBR area lies where a card image's MBR does: at its start.
-  TDiskReader mbrSource(table.Row(kMbrRow).SourceFile());
+  TDiskReader mbrSource(plan.mbr.SourceFile());
   if (mbrSource.Size() < kMbrFieldsEnd) return;
   TMbrInfo mbr = ReadMbr(mbrSource);
   mbrSource.Close();
-  if (disketteCount) mbr.disketteCount = *disketteCount;
-  const int fddCount = table.FddCount();
+  if (plan.disketteCount) mbr.disketteCount = *plan.disketteCount;
+  const int fddCount = plan.FloppyCount();
   if (!mbr.LooksPrepared()) {
-    warnings.push_back({.row = kMbrRow,
+    warnings.push_back({.part = MbrPart(),
                         .kind = TSourceWarningKind::kMbrNotPrepared,
                         .disketteCount = mbr.disketteCount});
   } else if (mbr.LeavesSlotsOut(fddCount)) {
-    warnings.push_back({.row = kMbrRow,
+    warnings.push_back({.part = MbrPart(),
                         .kind = TSourceWarningKind::kFewerDiskettesThanFdd,
                         .disketteCount = mbr.disketteCount,
                         .fddCount = fddCount,
                         .diskettesGeometryHolds = mbr.DiskettesGeometryHolds()});
   }
   if (BootBlockedAtCylinderZero(mbr.sectorsPerTrack, boot.kib)) {
-    warnings.push_back({.row = kMbrRow,
+    warnings.push_back({.part = MbrPart(),
                         .kind = TSourceWarningKind::kBootBlockedAtCylinderZero,
                         .sectorsPerTrack = mbr.sectorsPerTrack,
                         .sectorsRead = BootSectorsRead(boot.kib)});
@@ -67,22 +66,20 @@ void WarnMbr(const TSourceTable& table, const TBootSource& boot,
 
 void WarnBoot(const TBootSource& boot, std::vector<TSourceWarning>& warnings) {
   if (!boot.floppyRecord || boot.floppyRecord->loadAddress == kFloppyLoadAddress) return;
-  warnings.push_back({.row = kBootRow,
+  warnings.push_back({.part = BootPart(),
                       .kind = TSourceWarningKind::kBootLoadsElsewhere,
                       .loadAddress = boot.floppyRecord->loadAddress});
 }
 
-void WarnDirectory(int row, const std::optional<TDirectory>& read,
+void WarnDirectory(const TPlanPart& part, const std::optional<TDirectory>& read,
                    std::vector<TSourceWarning>& warnings) {
   if (!read) return;
   const TDirectory& directory = *read;
   if (directory.health == TDirectoryHealth::kNotMicroDos) {
-    warnings.push_back({.row = row, .kind = TSourceWarningKind::kNotMicroDosDirectory});
+    warnings.push_back({.part = part, .kind = TSourceWarningKind::kNotMicroDosDirectory});
   } else if (directory.health == TDirectoryHealth::kDamaged) {
-    TSourceWarning warning{.row = row, .kind = TSourceWarningKind::kDamagedDirectory};
-    for (const TDirectoryProblem& problem : directory.problems) {
-      warning.problems.push_back(problem.text);
-    }
+    TSourceWarning warning{.part = part, .kind = TSourceWarningKind::kDamagedDirectory};
+    warning.problems = directory.problems;
     warnings.push_back(std::move(warning));
   }
 }
@@ -91,33 +88,34 @@ void WarnDirectory(int row, const std::optional<TDirectory>& read,
 // area whole, with nothing cut off. A changed floppy's directory is the
 // changed one; what its source file holds beyond the slot is lost all the
 // same.
-void WarnFloppy(int row, const TSourceRow& source, std::vector<TSourceWarning>& warnings) {
-  if (source.Changed) {
-    WarnDirectory(row, DataAreaDirectory(source.Changed->dataArea), warnings);
-    if (!source.Changed->HasSourceFile()) return;
+void WarnFloppy(const TPlanPart& part, const TPlannedSource& source,
+                std::vector<TSourceWarning>& warnings) {
+  if (source.changed) {
+    WarnDirectory(part, DataAreaDirectory(source.changed->dataArea), warnings);
+    if (!source.changed->HasSourceFile()) return;
   }
   TDiskReader floppy(source.SourceFile());
   const std::int64_t size = floppy.Size();
-  if (!source.Changed) {
+  if (!source.changed) {
     const TDataArea area = FddDataArea(source, size);
-    WarnDirectory(row, ReadDataAreaDirectory(floppy, area.offset, area.size), warnings);
+    WarnDirectory(part, ReadDataAreaDirectory(floppy, area.offset, area.size), warnings);
   }
   // The part beyond the slot is read in blocks; it is short (5120 bytes for
   // the commonest long size).
   std::array<std::byte, 4096> block{};
-  for (std::int64_t offset = kFloppyBytesKept; !source.Origin.FromImage() && offset < size;) {
-    const auto part =
+  for (std::int64_t offset = kFloppyBytesKept; !source.origin.FromImage() && offset < size;) {
+    const auto length =
         static_cast<std::size_t>(std::min<std::int64_t>(size - offset, std::ssize(block)));
-    floppy.ReadAt(offset, std::span(block).first(part));
-    if (std::any_of(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(part),
+    floppy.ReadAt(offset, std::span(block).first(length));
+    if (std::any_of(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(length),
                     [](std::byte b) { return b != kFillByte; })) {
-      warnings.push_back({.row = row,
+      warnings.push_back({.part = part,
                           .kind = TSourceWarningKind::kDataBeyondSlot,
                           .firstByteLost = kFloppyBytesKept,
                           .lastByteLost = size - 1});
       break;
     }
-    offset += static_cast<std::int64_t>(part);
+    offset += static_cast<std::int64_t>(length);
   }
   floppy.Close();
 }
@@ -130,14 +128,13 @@ bool CountCanBeRaised(const TSourceWarning& warning) {
           warning.diskettesGeometryHolds >= warning.fddCount);
 }
 
-std::vector<TSourceWarning> SourceWarnings(const TSourceTable& table,
-                                           std::optional<std::uint16_t> disketteCount) {
+std::vector<TSourceWarning> SourceWarnings(const TImagePlan& plan) {
   std::vector<TSourceWarning> warnings;
-  const TBootSource boot = ReadBootSource(table.Row(kBootRow));
-  WarnMbr(table, boot, disketteCount, warnings);
+  const TBootSource boot = ReadBootSource(plan.boot);
+  WarnMbr(plan, boot, warnings);
   WarnBoot(boot, warnings);
-  for (int row = kFirstFddRow; row < table.ClosingRow(); ++row) {
-    WarnFloppy(row, table.Row(row), warnings);
+  for (int k = 0; k < plan.FloppyCount(); ++k) {
+    WarnFloppy(FloppyPart(k), plan.floppies[static_cast<std::size_t>(k)], warnings);
   }
   return warnings;
 }

@@ -4,13 +4,13 @@
 // inside them: the build goes on all the same, and the front end shows each
 // warning. They read a few bytes of each source (the MBR's geometry, a boot
 // record, a directory, the cut part of a long floppy).
-//   MBR row    more FDD images than its diskette count (МикроДос cannot
+//   MBR        more FDD images than its diskette count (МикроДос cannot
 //              reach the slots above it), or a count of 0 or FFFFh (not a
 //              prepared card); sectors per track (byte 80h) too few for the
 //              sectors the boot ROM reads from cylinder 0
-//   boot row   a floppy whose bytes 0 and 1 do not hold 0100h: it boots
+//   boot       a floppy whose bytes 0 and 1 do not hold 0100h: it boots
 //              from a floppy, which loads at 0100h, but not from the card
-//   FDD rows   a directory that is damaged or not a МикроДос directory; an
+//   floppies   a directory that is damaged or not a МикроДос directory; an
 //              image longer than 844800 bytes whose cut part holds data
 
 #include <cstdint>
@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "disk/directory.h"
 #include "disk/disk_layout.h"
+#include "model/image_plan.h"
 
 namespace morvane {
-
-class TSourceTable;
 
 // A floppy's bytes beyond this fall outside its slot.
 inline constexpr std::int64_t kFloppyBytesKept = kSystemAreaSize + kSlotSize;
@@ -39,7 +39,7 @@ enum class TSourceWarningKind {
 
 // A warning is a kind with its numbers; each front end words it.
 struct TSourceWarning {
-  int row = 0;  // the table row of the source concerned
+  TPlanPart part;  // the source concerned
   TSourceWarningKind kind = TSourceWarningKind::kMbrNotPrepared;
   int disketteCount = 0;
   int fddCount = 0;
@@ -52,16 +52,15 @@ struct TSourceWarning {
   std::uint16_t loadAddress = 0;
   std::int64_t firstByteLost = 0;
   std::int64_t lastByteLost = 0;
-  std::vector<std::string> problems = {};
+  std::vector<TDirectoryProblem> problems = {};
   bool operator==(const TSourceWarning&) const = default;
 };
 
 // Sources that cannot be opened or read throw TIoFailure; sources too short
 // for a structure give no warning about it (the checks judge their sizes).
-// A disketteCount given is the count the image's MBR area will hold, in place
-// of the MBR source's.
-std::vector<TSourceWarning> SourceWarnings(const TSourceTable& table,
-                                           std::optional<std::uint16_t> disketteCount = {});
+// The plan's diskette count, when it gives one, is the count the image's MBR
+// area will hold, in place of the MBR source's.
+std::vector<TSourceWarning> SourceWarnings(const TImagePlan& plan);
 
 // True when the warning's diskette count may be raised to the FDD count: the
 // MBR's geometry gives no size or holds that many.

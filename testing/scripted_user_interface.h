@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/user_interface.h"
+#include "table/user_interface.h"
 #include "platform/byte_reader.h"
 
 namespace morvane::testing {

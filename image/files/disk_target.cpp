@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 #include "disk/disk_layout.h"
 #include "image/reading/floppy_extract.h"
+#include "image/reading/image_opening.h"
+#include "model/area_name.h"
+#include "model/image_plan.h"
 #include "platform/byte_blocks.h"
 #include "platform/byte_copy.h"
 #include "platform/byte_reader.h"
@@ -12,13 +17,6 @@
 
 namespace morvane {
 namespace {
-
-constexpr int kMaxSlot = 255;
-
-bool AllDigits(const std::string& text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 bool EndsWithHdd(const std::string& name) {
   if (name.size() < 4) return false;
@@ -47,42 +45,82 @@ std::string TDiskTarget::Name() const {
 }
 
 TDiskTargetParse ParseDiskTarget(const std::string& name) {
-  const std::size_t at = name.rfind('@');
-  // A file that bears the whole name is that file, as with the sources of a
-  // build.
-  if (at != std::string::npos && at > 0 && !FileExists(name)) {
-    const std::string file = name.substr(0, at);
-    const std::string part = name.substr(at + 1);
-    if (part == "boot") return {TDiskTarget{file, 0, true}, {}};
-    if (AllDigits(part)) {
-      const std::string digits = part.substr(std::min(part.find_first_not_of('0'), part.size()));
-      if (digits.empty() || digits.size() > 3 || std::stoi(digits) > kMaxSlot) {
-        return {std::nullopt, name + ": a slot is 1 to 255"};
+  const TAreaNameParse parse = ParseAreaName(name);
+  TDiskTargetParse result;
+  result.problem.name = name;
+  result.problem.file = parse.image;
+  switch (parse.problem) {
+    case TAreaNameProblem::kNone:
+      break;
+    case TAreaNameProblem::kImageIsDirectory:
+      result.problem.kind = TDiskProblemKind::kImageIsDirectory;
+      return result;
+    case TAreaNameProblem::kBadArea:
+      result.problem.kind = TDiskProblemKind::kBadArea;
+      return result;
+    case TAreaNameProblem::kSlotOutOfRange:
+    case TAreaNameProblem::kRangeBackwards:
+      result.problem.kind = TDiskProblemKind::kSlotOutOfRange;
+      return result;
+  }
+  const TAreaName& area = *parse.name;
+  result.problem.file = area.file;
+  switch (area.kind) {
+    case TAreaNameKind::kMbr:
+      result.problem.kind = TDiskProblemKind::kMbrArea;
+      return result;
+    case TAreaNameKind::kBoot:
+      result.target = TDiskTarget{area.file, 0, true};
+      return result;
+    case TAreaNameKind::kSlots:
+      if (!area.OneSlot()) {
+        result.problem.kind = TDiskProblemKind::kRangeOfSlots;
+        return result;
       }
-      return {TDiskTarget{file, std::stoi(digits), false}, {}};
+      result.target = TDiskTarget{area.file, area.firstSlot, false};
+      return result;
+    case TAreaNameKind::kFile:
+      break;
+  }
+  // A file is an image, which needs its slot, by an image's size unless its
+  // name says it is a floppy; a file that cannot be looked at is opened as a
+  // floppy and fails there, naming itself.
+  if (!IsFloppyName(area.file)) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(area.file, error);
+    const std::optional<int> slots =
+        error ? std::nullopt : HddSlotCount(static_cast<std::int64_t>(size));
+    if ((slots && *slots > 0) || (!error && EndsWithHdd(area.file))) {
+      result.problem.kind = TDiskProblemKind::kImageNeedsSlot;
+      result.problem.slots = slots.value_or(0);
+      return result;
     }
   }
-  if (EndsWithHdd(name)) {
-    return {std::nullopt, name + ": an image; name one of its slots as " + name + "@N"};
-  }
-  return {TDiskTarget{name, 0, false}, {}};
+  result.target = TDiskTarget{area.file, 0, false};
+  return result;
 }
 
 TDiskOpening ReadDiskArea(const TDiskTarget& target) {
   TByteReader file(target.file);
   const std::int64_t size = file.Size();
-  if (target.bootArea) return {std::nullopt, target.Name() + ": a boot area holds no files"};
+  TDiskProblem problem{.kind = TDiskProblemKind::kNone, .name = target.Name(), .file = target.file,
+                       .slots = 0, .slot = target.slot, .size = size};
+  if (target.bootArea) {
+    problem.kind = TDiskProblemKind::kBootArea;
+    return {std::nullopt, problem};
+  }
   if (target.IsSlot()) {
     const int slotCount = WholeSlotCount(size);
     if (target.slot > slotCount) {
-      return {std::nullopt, target.file + ": holds " + std::to_string(slotCount) +
-                                " FDD slots, no slot " + std::to_string(target.slot)};
+      problem.kind = TDiskProblemKind::kNoSuchSlot;
+      problem.slots = slotCount;
+      return {std::nullopt, problem};
     }
     return {TFileArea(ReadBytesAt(file, SlotOffset(target.slot), kSlotSize)), {}, size};
   }
   if (size < kSystemAreaSize + static_cast<std::int64_t>(kDirectorySize)) {
-    return {std::nullopt, target.file + ": " + std::to_string(size) +
-                              " bytes, too short for a floppy's system area and directory"};
+    problem.kind = TDiskProblemKind::kTooShort;
+    return {std::nullopt, problem};
   }
   return {TFileArea(ReadBytesAt(file, kSystemAreaSize, size - kSystemAreaSize)), {}, size};
 }
@@ -102,15 +140,17 @@ void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t
 }
 
 TSystemArea ReadSystemArea(const TDiskTarget& source) {
+  TDiskProblem problem{.kind = TDiskProblemKind::kNone, .name = source.Name(), .file = source.file};
   if (source.IsSlot()) {
-    return {std::nullopt, source.Name() + ": a slot has no system area; take a floppy or " +
-                              source.file + "@boot"};
+    problem.kind = TDiskProblemKind::kSlotHasNoSystemArea;
+    return {std::nullopt, problem};
   }
   TByteReader file(source.file);
   const std::int64_t offset = source.bootArea ? kMbrAreaSize : 0;
   if (file.Size() < offset + kSystemAreaSize) {
-    return {std::nullopt, source.Name() + ": " + std::to_string(file.Size()) +
-                              " bytes, too short to hold a system area of 40960 bytes"};
+    problem.kind = TDiskProblemKind::kTooShortForSystemArea;
+    problem.size = file.Size();
+    return {std::nullopt, problem};
   }
   return {ReadBytesAt(file, offset, kSystemAreaSize), {}};
 }

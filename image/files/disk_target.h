@@ -32,24 +32,48 @@ struct TDiskTarget {
   bool operator==(const TDiskTarget&) const = default;
 };
 
-// The target a name gives, or why it gives none (a slot out of 1 to 255, an
-// image named without its slot).
-struct TDiskTargetParse {
-  std::optional<TDiskTarget> target;
-  std::string problem;
+// Why a disk's files cannot be read, with what the reason names; each front
+// end words it.
+enum class TDiskProblemKind {
+  kNone,
+  kBadArea,            // after the @ comes no slot, mbr or boot
+  kSlotOutOfRange,     // a slot of 0 or above 255
+  kImageIsDirectory,   // the part before the @ (`file`) is a directory
+  kRangeOfSlots,       // a range names more than one disk
+  kMbrArea,            // an MBR area holds no files
+  kBootArea,           // a boot area holds no files
+  kImageNeedsSlot,     // `file` is an image of `slots` slots: name one
+  kNoSuchSlot,         // `file` holds `slots` slots, no slot `slot`
+  kTooShort,           // `file` is `size` bytes, too short for a system area and directory
+  kSlotHasNoSystemArea,  // a slot as the source of a system area
+  kTooShortForSystemArea,  // `size` bytes, fewer than a system area
+};
+struct TDiskProblem {
+  TDiskProblemKind kind = TDiskProblemKind::kNone;
+  std::string name;  // the disk as named: "card.hdd@7"
+  std::string file;
+  int slots = 0;
+  int slot = 0;
+  std::int64_t size = 0;
+  bool operator==(const TDiskProblem&) const = default;
 };
 
-// A name ending in "@N" (decimal) is slot N of the image before it; one
-// ending in "@boot" its boot area; anything else, or a file that bears the
-// whole name, a floppy. A name ending in
-// .hdd without a slot is refused: its data would be taken for a floppy's.
+// The target a name gives (model/area_name.h), or why it gives none. A file
+// is a floppy by its name (.fdd) or by a floppy's size (from 40960 + 2048
+// bytes, not an image's size); a file of an image's size (41984 + N * 803840
+// bytes) named without a slot is refused, since its data would be taken for
+// a floppy's.
+struct TDiskTargetParse {
+  std::optional<TDiskTarget> target;
+  TDiskProblem problem;
+};
 TDiskTargetParse ParseDiskTarget(const std::string& name);
 
 // A data area read from its target, or why it cannot be (a slot the image
 // does not hold, a floppy too short for its directory).
 struct TDiskOpening {
   std::optional<TFileArea> area;
-  std::string problem;
+  TDiskProblem problem;
   std::int64_t fileSize = 0;  // of the whole file, as it was read
 };
 
@@ -66,7 +90,7 @@ void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t
 // reason when the source is too short or a slot is named.
 struct TSystemArea {
   std::optional<std::vector<std::uint8_t>> bytes;
-  std::string problem;
+  TDiskProblem problem;
 };
 TSystemArea ReadSystemArea(const TDiskTarget& source);
 

@@ -1,23 +1,26 @@
 #include "image/list/fdd_list.h"
 
-#include "model/source_table.h"
 #include "platform/file_names.h"
 #include "platform/output_file.h"
 #include "platform/text_file.h"
 
 namespace morvane {
 
-std::string FddListName(const std::string& imageName, const TSourceTable& table) {
-  return ChangeFileExt(imageName, ".txt", table.NameRules());
+std::string FddListName(const std::string& imageName, const TImagePlan& plan) {
+  return ChangeFileExt(imageName, ".txt", plan.nameRules);
 }
 
-bool FddListWouldReplaceImage(const std::string& imageName, const TSourceTable& table) {
-  const std::string listName = FddListName(imageName, table);
-  const bool ignoreCase = table.NameRules().separators == kWindowsNameRules.separators;
+bool FddListWouldReplaceImage(const std::string& imageName, const TImagePlan& plan) {
+  const std::string listName = FddListName(imageName, plan);
+  const bool ignoreCase = plan.nameRules.separators == kWindowsNameRules.separators;
   if (ignoreCase ? UpperCase(listName) == UpperCase(imageName) : listName == imageName) {
     return true;
   }
   return OutputTarget(listName) == OutputTarget(imageName) || SameFile(listName, imageName);
+}
+
+std::string SlotTag(int slot) {
+  return IntToStr(slot) + "/" + IntToHex(static_cast<unsigned>(slot), 2);
 }
 
 std::string PadListTag(const std::string& tag) {
@@ -35,12 +38,17 @@ std::string PadListTag(const std::string& tag) {
   }
 }
 
-std::vector<std::string> FddListLines(const std::string& imageName, const TSourceTable& table,
-                                      bool namesOnly) {
-  std::vector<std::string> lines{ExtractFileName(imageName, table.NameRules()), ""};
-  for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
-    const TSourceRow& source = table.Row(row);
-    lines.push_back(PadListTag(source.Tag) + (namesOnly ? "" : source.Directory) + source.FileName);
+std::vector<std::string> FddListLines(const std::string& imageName, const TImagePlan& plan) {
+  const auto line = [&plan](const std::string& tag, const TPlannedSource& source) {
+    const std::string name =
+        plan.list.namesOnly ? ExtractFileName(source.name, plan.nameRules) : source.name;
+    return PadListTag(tag) + name;
+  };
+  std::vector<std::string> lines{ExtractFileName(imageName, plan.nameRules), ""};
+  lines.push_back(line(kMbrTag, plan.mbr));
+  lines.push_back(line(kBootTag, plan.boot));
+  for (int k = 0; k < plan.FloppyCount(); ++k) {
+    lines.push_back(line(SlotTag(k + 1), plan.floppies[static_cast<std::size_t>(k)]));
   }
   return lines;
 }

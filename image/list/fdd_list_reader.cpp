@@ -8,7 +8,7 @@
 #include <span>
 
 #include "image/list/fdd_list.h"
-#include "model/source_table.h"
+#include "model/image_plan.h"
 #include "platform/byte_reader.h"
 #include "platform/text_encoding.h"
 
@@ -52,9 +52,9 @@ std::optional<TFddListNames> ParseFddList(const std::vector<std::string>& lines)
   names.mbr = *mbr;
   names.boot = *boot;
   for (std::size_t i = 4; i < lines.size(); ++i) {
-    const int row = kFirstFddRow + static_cast<int>(i - 4);
-    if (row - kFirstFddRow >= kMaxFddCount) return std::nullopt;
-    std::optional<std::string> fdd = NameAfterTag(lines[i], FddTag(row));
+    const int slot = static_cast<int>(i - 3);
+    if (slot > kMaxFddCount) return std::nullopt;
+    std::optional<std::string> fdd = NameAfterTag(lines[i], SlotTag(slot));
     if (!fdd) return std::nullopt;
     names.fdds.push_back(*fdd);
   }

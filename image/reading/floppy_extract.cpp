@@ -23,10 +23,6 @@ std::vector<TExtractRefusal> FilesBeyond(const TDirectory& directory, int floppy
                                [&](int block) { return block >= floppyBlocks; });
     if (beyond == file.blocks.end()) continue;
     TExtractRefusal refusal{.kind = TExtractRefusalKind::kBlockBeyond,
-                            .text = "user " + std::to_string(file.user) + " " + file.FileName() +
-                                    ": block " + std::to_string(*beyond) + " lies beyond the " +
-                                    std::to_string(floppyBlocks) + " blocks of a floppy of " +
-                                    std::to_string(floppySize) + " bytes",
                             .file = "",
                             .slots = 0,
                             .slot = 0,
@@ -47,7 +43,6 @@ void RefuseSources(const std::string& output, const std::vector<const std::strin
     if (source == nullptr || !SameFile(output, *source)) continue;
     TExtractRefusal refusal;
     refusal.kind = TExtractRefusalKind::kNamesSource;
-    refusal.text = output + ": names a source of the floppy";
     refusal.file = output;
     reasons.push_back(std::move(refusal));
   }
@@ -67,8 +62,6 @@ std::vector<TExtractRefusal> ExtractFloppy(const TExtractRequest& request) {
   if (request.slot < 1 || request.slot > slotCount) {
     TExtractRefusal refusal;
     refusal.kind = TExtractRefusalKind::kNoSuchSlot;
-    refusal.text = request.image + ": holds " + std::to_string(slotCount) + " FDD slots, no slot " +
-                   std::to_string(request.slot);
     refusal.file = request.image;
     refusal.slots = slotCount;
     refusal.slot = request.slot;

@@ -24,8 +24,8 @@ struct TExtractRequest {
   std::int64_t floppySize = 839680;
 };
 
-// Why a floppy cannot be written, with what the reason names, and the
-// command line's words; the window and the page word it in Russian.
+// Why a floppy cannot be written, with what the reason names; each front
+// end words it.
 enum class TExtractRefusalKind {
   kNoSuchSlot,   // the image holds `slots` slots, no slot `slot`
   kBlockBeyond,  // user `user` `fileName` has block `block`, past `floppyBlocks`
@@ -33,7 +33,6 @@ enum class TExtractRefusalKind {
 };
 struct TExtractRefusal {
   TExtractRefusalKind kind = TExtractRefusalKind::kNoSuchSlot;
-  std::string text;
   std::string file;  // the image (no such slot) or the output (names a source)
   int slots = 0;
   int slot = 0;

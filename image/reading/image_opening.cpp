@@ -7,14 +7,6 @@
 #include "platform/io_failure.h"
 
 namespace morvane {
-namespace {
-
-TSourceRow MakeRow(const std::string& listedName, const TSourceOrigin& origin,
-                   const TNameRules& rules) {
-  return {"", ExtractFileName(listedName, rules), ExtractFileDir(listedName, rules), origin};
-}
-
-}  // namespace
 
 std::optional<int> HddSlotCount(std::int64_t size) {
   const int slots = WholeSlotCount(size);
@@ -22,26 +14,10 @@ std::optional<int> HddSlotCount(std::int64_t size) {
   return slots;
 }
 
-std::string NoticeNotAnImage(const std::string& fullName, std::int64_t size) {
-  return "Файл " + fullName + " НЕ является образом HDD или списком FDD: его размер " +
-         IntToStr(size) + " байт, а образ HDD занимает 41984 + N × 803840 байт (N от 0 до 255).";
-}
-
-std::string NoticeListNotRead(const std::string& listName, const std::string& why) {
-  return "Список " + listName + " НЕ прочитан (" + why +
-         "): FDD названы по образу, как без списка.";
-}
-
-std::string NoticeMissingFiles(const std::vector<std::string>& missing) {
-  std::string text = "Файлы из списка НЕ найдены и НЕ открыты:";
-  for (const std::string& name : missing) text += "\n" + name;
-  return text;
-}
-
 int ReadHddSlotCount(const std::string& imageName) {
   const std::int64_t size = FileSize(imageName);
   const std::optional<int> slots = HddSlotCount(size);
-  if (!slots) throw TNotAnImage(NoticeNotAnImage(imageName, size));
+  if (!slots) throw TNotAnImage(imageName, size);
   return *slots;
 }
 
@@ -82,11 +58,11 @@ TOpenedSources OpenImageAreas(const std::string& imageName, int slotCount,
   opened.imageName = imageName;
   opened.listNotRead = names.listNotRead;
   opened.listFailure = names.listFailure;
-  opened.mbr = MakeRow(names.mbr, ImageMbrOrigin(imageName), rules);
-  opened.boot = MakeRow(names.boot, ImageBootOrigin(imageName), rules);
+  opened.mbr = TPlannedSource{names.mbr, ImageMbrOrigin(imageName)};
+  opened.boot = TPlannedSource{names.boot, ImageBootOrigin(imageName)};
   for (int slot = 1; slot <= slotCount; ++slot) {
-    opened.fdds.push_back(MakeRow(names.fdds[static_cast<std::size_t>(slot - 1)],
-                                  ImageSlotOrigin(imageName, slot), rules));
+    opened.fdds.push_back(TPlannedSource{names.fdds[static_cast<std::size_t>(slot - 1)],
+                                         ImageSlotOrigin(imageName, slot)});
   }
   return opened;
 }
@@ -99,7 +75,7 @@ TOpenedSources OpenHddImage(const std::string& imageName, const TNameRules& rule
 
 TOpenedSources OpenFddList(const std::string& listName, const TNameRules& rules) {
   const std::optional<TFddListNames> list = ReadFddList(listName);
-  if (!list) throw TNotAnImage(NoticeNotAnImage(listName, FileSize(listName)));
+  if (!list) throw TNotAnImage(listName, FileSize(listName));
   const std::string listDirectory = ExtractFileDir(listName, rules);
   TOpenedSources opened;
   opened.imageName = listDirectory + list->imageFileName;
@@ -111,14 +87,14 @@ TOpenedSources OpenFddList(const std::string& listName, const TNameRules& rules)
     return std::nullopt;
   };
   if (std::optional<std::string> mbr = located(list->mbr)) {
-    opened.mbr = MakeRow(*mbr, TSourceOrigin{}, rules);
+    opened.mbr = TPlannedSource{*mbr};
   }
   if (std::optional<std::string> boot = located(list->boot)) {
-    opened.boot = MakeRow(*boot, TSourceOrigin{}, rules);
+    opened.boot = TPlannedSource{*boot};
   }
   for (const std::string& name : list->fdds) {
     if (std::optional<std::string> fdd = located(name)) {
-      opened.fdds.push_back(MakeRow(*fdd, TSourceOrigin{}, rules));
+      opened.fdds.push_back(TPlannedSource{*fdd});
     }
   }
   return opened;

@@ -1,10 +1,11 @@
 #pragma once
 
-// Opening an existing hard-disk image, or a list file, as a table of sources.
+// Opening an existing hard-disk image, or a list file, as the sources of a
+// plan.
 //
 // An image is a file of 41984 + n * 803840 bytes with 0 <= n <= 255: its MBR
-// area, its boot area and n slots become the MBR row, the boot row and n FDD
-// rows that take their bytes from the image. The rows are named after the
+// area, its boot area and n slots become the MBR source, the boot source and
+// n floppies that take their bytes from the image. They are named after the
 // image's list file (the image's name with the extension .txt) when one lies
 // beside it and names as many FDD images as the image has slots; otherwise
 // the MBR and boot rows bear the image's name and slot k reads "<image> #k".
@@ -19,9 +20,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "model/source_table.h"
+#include "model/image_plan.h"
 
 namespace morvane {
 
@@ -29,21 +31,24 @@ namespace morvane {
 // no image has.
 std::optional<int> HddSlotCount(std::int64_t size);
 
-// A file that Open cannot take: neither an image nor a list file. Its text
-// is the notice.
+// A file that Open cannot take: neither an image nor a list file, of `size`
+// bytes.
 class TNotAnImage : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  TNotAnImage(std::string file, std::int64_t size)
+      : std::runtime_error("not an image"), file_(std::move(file)), size_(size) {}
+  const std::string& File() const { return file_; }
+  std::int64_t Size() const { return size_; }
+
+ private:
+  std::string file_;
+  std::int64_t size_;
 };
 
-std::string NoticeNotAnImage(const std::string& fullName, std::int64_t size);
-std::string NoticeMissingFiles(const std::vector<std::string>& missing);
-std::string NoticeListNotRead(const std::string& listName, const std::string& why);
-
 struct TOpenedSources {
-  TSourceRow mbr;   // FileName empty when a list's MBR file is missing
-  TSourceRow boot;  // the same for the boot file
-  std::vector<TSourceRow> fdds;
+  TPlannedSource mbr;   // name empty when a list's MBR file is missing
+  TPlannedSource boot;  // the same for the boot file
+  std::vector<TPlannedSource> fdds;
   std::vector<std::string> missing;  // full names of a list's missing files
   std::string imageName;             // the image that a save offers to write
   // The list beside an image that could not be read, and why; empty when
@@ -52,11 +57,11 @@ struct TOpenedSources {
   std::string listFailure;
 };
 
-// The rows of an image; throws TNotAnImage for a file of another size and
+// The sources of an image; throws TNotAnImage for a file of another size and
 // TIoFailure when the image cannot be read.
 TOpenedSources OpenHddImage(const std::string& imageName,
                             const TNameRules& rules = NativeNameRules());
-// The rows of a list file; throws TNotAnImage when the file is no list.
+// The sources of a list file; throws TNotAnImage when the file is no list.
 TOpenedSources OpenFddList(const std::string& listName,
                            const TNameRules& rules = NativeNameRules());
 // An image by its size, else a list file by its form, else TNotAnImage.

@@ -1,16 +1,16 @@
 #pragma once
 
-// What a row's source holds, read once when the row is filled and kept until
-// its file changes: a few words for the table's "Содержимое" column and the
-// structures behind them for a closer look.
-//   MBR row    the card's geometry (bytes 80h to 83h) and diskette count
+// What a source of the plan holds, read once when it is chosen and kept
+// until its file changes: the structures a front end shows in a few words
+// and in a closer look.
+//   MBR        the card's geometry (bytes 80h to 83h) and diskette count
 //              (84h and 85h)
-//   boot row   a floppy's system area or an image's boot area: its boot
+//   boot       a floppy's system area or an image's boot area: its boot
 //              record (load address, KiB the boot ROM reads, valid or not);
 //              an OS file: the record the save generates around it
-//   FDD rows   the directory of the data area: file count, used and free
+//   floppies   the directory of the data area: file count, used and free
 //              KiB, or that it is damaged or not a МикроДос directory
-// A row taken from an image reads its area at the area's offset.
+// A source taken from an image reads its area at the area's offset.
 
 #include <cstdint>
 #include <functional>
@@ -22,18 +22,14 @@
 #include "disk/directory.h"
 #include "disk/mbr_info.h"
 #include "model/changed_floppy.h"
+#include "model/image_plan.h"
 #include "model/source_origin.h"
 
 namespace morvane {
 
-class TSourceTable;
-struct TSourceRow;
-
-enum class TBootSourceKind { kFloppySystemArea, kImageBootArea, kOsFile };
-
 struct TSourceContents {
-  // The few words of the column; empty for a row without a source.
-  std::string summary;
+  // False for an empty source (no name): nothing to say.
+  bool hasSource = false;
   std::optional<TMbrInfo> mbr;
   std::optional<TBootSourceKind> bootKind;
   // The boot record read from the source, or the one a save generates
@@ -50,23 +46,24 @@ struct TSourceContents {
   bool changed = false;
 };
 
-// The contents of one row. A source that cannot be opened or read is told in
-// the summary and in `failure` instead of throwing: the column describes the
-// sources, and a missing one is part of that description. The start-address
-// text gives an OS file's load address. The header row, the closing row and
-// empty rows give empty contents.
-TSourceContents ReadRowContents(const TSourceTable& table, int row,
-                                const std::string& startAddressText);
+// The contents of one source, read as the part `kind` of a plan. A source
+// that cannot be opened or read is told in `failure` instead of throwing: a
+// front end describes the sources, and a missing one is part of that
+// description. The start address gives an OS file's load address (nothing: a
+// start address that is not one). A source without a name gives empty
+// contents.
+TSourceContents ReadSourceContents(TPlanPartKind kind, const TPlannedSource& source,
+                                   std::optional<std::uint8_t> startAddress);
 
-// What the contents of a row depend on: the file, the area of it, its size
-// and time of last change, and for the boot row the start address. Contents
-// read for an equal stamp need not be read again.
+// What the contents of a source depend on: the file, the area of it, its
+// size and time of last change, and for the boot source the start address.
+// Contents read for an equal stamp need not be read again.
 struct TSourceStamp {
-  int rowKind = 0;  // kMbrRow, kBootRow or kFirstFddRow for every FDD row
+  TPlanPartKind kind = TPlanPartKind::kMbr;
   std::string file;
-  std::string fullName;  // the row's name, which tells an OS file by its extension
+  std::string fullName;  // the source's name, which tells an OS file by its extension
   TSourceOrigin origin;
-  std::string startAddressText;
+  std::optional<std::uint8_t> startAddress;
   std::int64_t size = -1;     // -1 when the file cannot be looked at
   std::int64_t modified = 0;  // the file system's time of last change
   // A changed floppy, told by its change: each change is a new one, and the
@@ -78,22 +75,16 @@ struct TSourceStamp {
   // comparison of strings.
   bool operator<(const TSourceStamp& other) const {
     const auto fields = [](const TSourceStamp& stamp) {
-      return std::tie(stamp.rowKind, stamp.file, stamp.fullName, stamp.origin,
-                      stamp.startAddressText, stamp.size, stamp.modified);
+      return std::tie(stamp.kind, stamp.file, stamp.fullName, stamp.origin, stamp.startAddress,
+                      stamp.size, stamp.modified);
     };
     if (fields(*this) != fields(other)) return fields(*this) < fields(other);
     return std::less<>()(change.get(), other.change.get());
   }
 };
 
-// The stamp of a row; nothing for the header row, the closing row and rows
-// without a source.
-std::optional<TSourceStamp> RowStamp(const TSourceTable& table, int row,
-                                     const std::string& startAddressText);
-
-// The words for each kind, also used by the tests.
-std::string MbrSummaryText(const TMbrInfo& mbr);
-std::string BootSummaryText(TBootSourceKind kind, const TBootRecordInfo& record);
-std::string BootKindText(TBootSourceKind kind);
+// The stamp of a source; nothing for a source without a name.
+std::optional<TSourceStamp> SourceStamp(TPlanPartKind kind, const TPlannedSource& source,
+                                        std::optional<std::uint8_t> startAddress);
 
 }  // namespace morvane

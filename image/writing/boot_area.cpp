@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "disk/boot_record.h"
-#include "image/writing/save_refused.h"
-#include "model/start_address_box.h"
 #include "platform/byte_copy.h"
 #include "platform/byte_reader.h"
 #include "platform/output_file.h"
@@ -15,10 +13,8 @@
 namespace morvane {
 
 void WriteOsBootArea(TOutputFile& image, TByteReader& osFile, std::int64_t size,
-                     const std::string& startAddressText) {
-  std::optional<std::uint8_t> startHighByte = ParseStartAddress(startAddressText);
-  if (!startHighByte) throw TSaveRefused(NoticeStartAddressInvalid(startAddressText));
-  std::array<std::uint8_t, kBootRecordSize> record = MakeBootRecord(*startHighByte, size);
+                     std::uint8_t startAddress) {
+  std::array<std::uint8_t, kBootRecordSize> record = MakeBootRecord(startAddress, size);
   image.Write(std::as_bytes(std::span(record)));
   image.Fill(std::byte{0x00}, kBootAreaHeaderSize - static_cast<std::int64_t>(record.size()));
 

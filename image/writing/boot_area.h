@@ -7,7 +7,6 @@
 //   offset 128+S 40832 - S    0xE5
 
 #include <cstdint>
-#include <string>
 
 namespace morvane {
 
@@ -15,9 +14,8 @@ class TByteReader;
 class TOutputFile;
 
 // Writes the boot area for an OS file of `size` bytes, read from its first
-// byte. A start-address text that ParseStartAddress does not accept refuses
-// the save (TSaveRefused).
+// byte, that starts at the address whose high byte is `startAddress`.
 void WriteOsBootArea(TOutputFile& image, TByteReader& osFile, std::int64_t size,
-                     const std::string& startAddressText);
+                     std::uint8_t startAddress);
 
 }  // namespace morvane

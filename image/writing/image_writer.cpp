@@ -8,7 +8,6 @@
 #include "disk/mbr_area.h"
 #include "image/list/fdd_list.h"
 #include "image/writing/boot_area.h"
-#include "model/source_table.h"
 #include "platform/byte_blocks.h"
 #include "platform/byte_copy.h"
 #include "platform/byte_reader.h"
@@ -30,18 +29,18 @@ void CopyImageArea(const TSourceOrigin& origin, TOutputFile& output,
 
 // The MBR area is read whole before it is written, so that the diskette
 // count can be set in it.
-void WriteMbrArea(const TSourceTable& table, TOutputFile& output,
-                  const std::optional<std::uint16_t>& disketteCount) {
-  const TSourceRow& mbrRow = table.Row(kMbrRow);
+void WriteMbrArea(const TImagePlan& plan, TOutputFile& output) {
+  const TPlannedSource& mbrSource = plan.mbr;
+  const std::optional<std::uint16_t>& disketteCount = plan.disketteCount;
   TMbrArea area{};
-  if (mbrRow.Origin.FromImage()) {
-    TByteReader image(mbrRow.Origin.image);
-    image.ReadAt(OriginOffset(mbrRow.Origin), area);
+  if (mbrSource.origin.FromImage()) {
+    TByteReader image(mbrSource.origin.image);
+    image.ReadAt(OriginOffset(mbrSource.origin), area);
     image.Close();
   } else {
     // The MBR source's size is not looked at: one under 1024 bytes fails here
     // with a read past its end.
-    TByteReader mbr(mbrRow.FullName());
+    TByteReader mbr(mbrSource.name);
     mbr.ReadExact(area);
     mbr.Close();
   }
@@ -49,22 +48,23 @@ void WriteMbrArea(const TSourceTable& table, TOutputFile& output,
   output.Write(area);
 }
 
-void WriteBootArea(const TSourceTable& table, TOutputFile& output,
-                   const std::string& startAddressText, std::vector<std::byte>& block) {
-  const TSourceRow& bootRow = table.Row(kBootRow);
-  if (bootRow.Origin.FromImage()) {
-    CopyImageArea(bootRow.Origin, output, block);
+void WriteBootArea(const TImagePlan& plan, TOutputFile& output, std::vector<std::byte>& block) {
+  const TPlannedSource& bootSource = plan.boot;
+  if (bootSource.origin.FromImage()) {
+    CopyImageArea(bootSource.origin, output, block);
     return;
   }
-  TByteReader boot(bootRow.FullName());
+  TByteReader boot(bootSource.name);
   std::int64_t size = boot.Size();
-  if (IsFloppyName(bootRow.FileName)) {
+  if (CopiesBootArea(bootSource)) {
     CopyBytes(boot, output, kBootAreaSize, block);
   } else {
     // A longer OS file would push every slot away from its fixed place. The
     // save refuses it before it starts; this catches a file that grew since.
-    if (size > kMaxOsFileSize) throw TSaveRefused(NoticeOsFileTooLarge(bootRow.FileName));
-    WriteOsBootArea(output, boot, size, startAddressText);
+    if (size > kMaxOsFileSize) {
+      throw TSaveRefused({.kind = TSaveRefusalKind::kOsFileTooLarge, .file = bootSource.name});
+    }
+    WriteOsBootArea(output, boot, size, plan.startAddress);
   }
   boot.Close();
 }
@@ -75,19 +75,20 @@ void WriteBootArea(const TSourceTable& table, TOutputFile& output,
 // grew since, or one whose size the system does not know) fails before it is
 // read, and one that yields fewer bytes than it said fails with a read past
 // its end.
-void WriteFddSlot(const TSourceRow& row, TOutputFile& output, std::vector<std::byte>& block) {
-  if (row.Changed) {
-    const std::span<const std::uint8_t> area(row.Changed->dataArea);
+void WriteFddSlot(const TPlannedSource& floppy, TOutputFile& output,
+                  std::vector<std::byte>& block) {
+  if (floppy.changed) {
+    const std::span<const std::uint8_t> area(floppy.changed->dataArea);
     const std::size_t data = std::min(area.size(), static_cast<std::size_t>(kSlotSize));
     output.Write(std::as_bytes(area.first(data)));
     output.Fill(kFillByte, kSlotSize - static_cast<std::int64_t>(data));
     return;
   }
-  if (row.Origin.FromImage()) {
-    CopyImageArea(row.Origin, output, block);
+  if (floppy.origin.FromImage()) {
+    CopyImageArea(floppy.origin, output, block);
     return;
   }
-  TByteReader fdd(row.FullName());
+  TByteReader fdd(floppy.name);
   const std::int64_t size = fdd.Size();
   if (size < kSystemAreaSize) {
     throw TIoFailure(kErrReadBeyondEnd, "reading " + fdd.FullName(), fdd.FullName());
@@ -99,104 +100,77 @@ void WriteFddSlot(const TSourceRow& row, TOutputFile& output, std::vector<std::b
   output.Fill(kFillByte, kSlotSize - data);
 }
 
-// The rows to point at the new image once it is in place: those that read
-// from the file it replaces, and the changed floppies, whose bytes are now
-// its slots.
-std::vector<int> RowsReadingFrom(const TSourceTable& table, const std::string& outputName) {
-  std::vector<int> rows;
-  for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
-    const TSourceOrigin& origin = table.Row(row).Origin;
-    if ((origin.FromImage() && SameFile(origin.image, outputName)) || table.Row(row).Changed) {
-      rows.push_back(row);
-    }
-  }
-  return rows;
-}
-
-void PointAtNewImage(TSourceTable& table, const std::vector<int>& rows,
-                     const std::string& outputName) {
-  for (int row : rows) {
-    if (row == kMbrRow) {
-      table.SetRowOrigin(row, ImageMbrOrigin(outputName));
-    } else if (row == kBootRow) {
-      table.SetRowOrigin(row, ImageBootOrigin(outputName));
-    } else {
-      table.SetRowOrigin(row, ImageSlotOrigin(outputName, row - kFirstFddRow + 1));
-    }
-  }
-}
-
-void WriteHddImageContent(TSourceTable& table, TOutputFile& output,
-                          const std::string& startAddressText, const TImageOptions& imageOptions,
-                          TProgressSink& sink) {
-  sink.ShowStatus(kStatusWriting);
+void WriteHddImageContent(const TImagePlan& plan, TOutputFile& output, TProgressSink& sink) {
+  sink.ShowStatus(TWriteStatus::kWriting);
   sink.Yield();
   std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
 
-  WriteMbrArea(table, output, imageOptions.disketteCount);
+  WriteMbrArea(plan, output);
   sink.SetPosition(1);
   sink.Yield();
 
-  WriteBootArea(table, output, startAddressText, block);
+  WriteBootArea(plan, output, block);
   sink.SetPosition(2);
   sink.Yield();
 
-  const int fddCount = table.FddCount();
-  for (int k = 0; k < fddCount; ++k) {
-    WriteFddSlot(table.Row(kFirstFddRow + k), output, block);
+  for (const TPlannedSource& floppy : plan.floppies) {
+    WriteFddSlot(floppy, output, block);
     sink.Advance();
     sink.Yield();
   }
 }
 
-void FinishSave(TSourceTable& table, TProgressSink& sink) {
-  sink.ShowStatus(kStatusWritten);
+void FinishSave(TProgressSink& sink) {
+  sink.ShowStatus(TWriteStatus::kWritten);
   sink.SetPosition(0);
-  table.SetModified(false);
 }
 
 // Checks the two output names before anything is created and returns the
 // list's name (SaveListName).
-std::string CheckSaveOutputs(const TSourceTable& table, const std::string& outputName,
-                             const TListOptions& listOptions) {
+std::string CheckSaveOutputs(const TImagePlan& plan, const std::string& outputName) {
   if (std::optional<TIoFailure> problem = OutputProblem(outputName)) throw *problem;
-  const std::string listName = SaveListName(outputName, table, listOptions);
+  const std::string listName = SaveListName(outputName, plan);
   if (listName.empty()) return listName;
   // The image may replace one of its sources (it is read whole before it is
   // put in place); the list never may.
-  for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
-    const std::string source = table.Row(row).SourceFile();
-    if (SameFile(listName, source)) throw TSaveRefused(NoticeListNamesSource(listName, source));
-  }
+  const auto refuseIfSource = [&listName](const TPlannedSource& planned) {
+    const std::string source = planned.SourceFile();
+    if (SameFile(listName, source)) {
+      throw TSaveRefused(
+          {.kind = TSaveRefusalKind::kListNamesSource, .file = listName, .other = source});
+    }
+  };
+  refuseIfSource(plan.mbr);
+  refuseIfSource(plan.boot);
+  for (const TPlannedSource& floppy : plan.floppies) refuseIfSource(floppy);
   if (std::optional<TIoFailure> problem = OutputProblem(listName)) {
-    throw TSaveRefused(NoticeListUnusable(listName, problem->Reason()));
+    throw TSaveRefused(
+        {.kind = TSaveRefusalKind::kListUnusable, .file = listName, .reason = problem->Reason()});
   }
   return listName;
 }
 
 }  // namespace
 
-std::string SaveListName(const std::string& outputName, const TSourceTable& table,
-                         const TListOptions& listOptions) {
-  if (!listOptions.writeList || FddListWouldReplaceImage(outputName, table)) return {};
-  return FddListName(outputName, table);
+std::string SaveListName(const std::string& outputName, const TImagePlan& plan) {
+  if (!plan.list.writeList || FddListWouldReplaceImage(outputName, plan)) return {};
+  return FddListName(outputName, plan);
 }
 
-std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string& outputName,
-                                         const std::string& startAddressText,
-                                         const TListOptions& listOptions, TProgressSink& sink,
-                                         const TImageOptions& imageOptions) {
-  const std::string listName = CheckSaveOutputs(table, outputName, listOptions);
+TSavedImage WriteHddImage(
+    const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
+    const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace) {
+  const std::string listName = CheckSaveOutputs(plan, outputName);
 
   // Known before anything is written: after the commit the old image is gone.
-  const std::vector<int> rereadRows = RowsReadingFrom(table, outputName);
+  TSavedImage saved{.listNotWritten = {}, .partsInImage = PartsReadingFrom(plan, outputName)};
   // Both temporary files exist before the long write begins, so that a list
   // that cannot be created costs no image.
   TOutputFile image(outputName);
   std::optional<TOutputFile> list;
   if (!listName.empty()) list.emplace(listName);
-  WriteHddImageContent(table, image, startAddressText, imageOptions, sink);
-  if (list) WriteTextLines(*list, FddListLines(outputName, table, listOptions.namesOnly));
+  WriteHddImageContent(plan, image, sink);
+  if (list) WriteTextLines(*list, FddListLines(outputName, plan));
 
   // Both files are complete and on the disk before either takes its name, so
   // that a list that cannot be flushed costs no image and only the last
@@ -204,7 +178,7 @@ std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string&
   image.Flush();
   if (list) list->Flush();
   image.Commit();
-  PointAtNewImage(table, rereadRows, outputName);
+  if (imageInPlace) imageInPlace(saved.partsInImage);
   if (list) {
     try {
       list->Commit();
@@ -213,12 +187,10 @@ std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string&
                              " is in place; the list file beside it is not the new one");
     }
   }
-  FinishSave(table, sink);
+  FinishSave(sink);
 
-  if (listOptions.writeList && listName.empty()) {
-    return NoticeListNotWritten(FddListName(outputName, table));
-  }
-  return std::nullopt;
+  if (plan.list.writeList && listName.empty()) saved.listNotWritten = FddListName(outputName, plan);
+  return saved;
 }
 
 }  // namespace morvane

@@ -7,44 +7,37 @@
 //   offset 41984 + (k-1) * 803840   803840 bytes  slot k: the k-th FDD image from its byte
 //                                                 40960 on, at most 803840 bytes, then 0xE5
 // An FDD image's first 40960 bytes are its system area (8 reserved tracks of
-// 40 records of 128 bytes); a slot holds 157 such tracks. A row taken from an
+// 40 records of 128 bytes); a slot holds 157 such tracks. A source taken from an
 // existing image gives that image's area as it is: its MBR area, its boot
 // area, or one of its slots whole.
 
-#include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "disk/disk_layout.h"
 #include "image/writing/progress_sink.h"
 #include "image/writing/save_refused.h"
+#include "model/image_plan.h"
 
 namespace morvane {
 
-class TSourceTable;
-
-inline constexpr char kStatusWriting[] = "Запись файла...";
-inline constexpr char kStatusWritten[] = "Файл записан.";
-
-struct TListOptions {
-  bool writeList = true;  // "Сохранить Список FDD"
-  bool namesOnly = true;  // "Только имя файла FDD"
-};
-
-// What a save changes in the sources' bytes: bytes 84h-85h of the MBR area
-// take the diskette count when one is given; nothing else changes.
-struct TImageOptions {
-  std::optional<std::uint16_t> disketteCount;
-};
-
 // The list file's name for this save; empty when no list is written (not
 // asked for, or its name is the image's own, see FddListWouldReplaceImage).
-std::string SaveListName(const std::string& outputName, const TSourceTable& table,
-                         const TListOptions& listOptions);
+std::string SaveListName(const std::string& outputName, const TImagePlan& plan);
 
-// Writes the image of the table under outputName and, when asked, the list
-// file beside it; shows "Файл записан." and clears Modified only when
-// everything was written.
+// What a save did besides writing the image.
+struct TSavedImage {
+  // The list asked for but not written because its name is the image's own.
+  std::string listNotWritten;
+  // The sources whose bytes are now the new image's areas: those that read
+  // from the file it replaced, and the changed floppies. A later save reads
+  // them from their places in the new image (PartOrigin).
+  std::vector<TPlanPart> partsInImage;
+};
+
+// Writes the image of the plan under outputName and, when its options ask,
+// the list file beside it; shows kWritten only when everything was written.
 //
 // Both output names are checked before anything is created: an image name
 // that cannot be written (a directory, device, FIFO or socket under it, a
@@ -52,20 +45,19 @@ std::string SaveListName(const std::string& outputName, const TSourceTable& tabl
 // list name that names one of the sources or cannot be written throws
 // TSaveRefused. The image and the list then go to temporary files; only when
 // both are complete and flushed to the disk is the image put in place, then
-// the list. On any failure
-// before that nothing of them remains and earlier files of those names,
-// which may be sources, are left exactly as they were. Rows that took their
-// bytes from an earlier image under outputName point afterwards at their own
-// places in the new one, so that a later save reads the right bytes.
+// the list. On any failure before that nothing of them remains and earlier
+// files of those names, which may be sources, are left exactly as they were.
 //
 // A source yields exactly the bytes of its area: an FDD image that says it
 // is shorter than its system area fails with "Read beyond end of file"
-// before it is read, and a slot takes at most 803840 bytes of its image.
-// Returns a notice when the list was not written because its name is the
-// image's own. imageOptions may set the MBR area's diskette count.
-std::optional<std::string> WriteHddImage(TSourceTable& table, const std::string& outputName,
-                                         const std::string& startAddressText,
-                                         const TListOptions& listOptions, TProgressSink& sink,
-                                         const TImageOptions& imageOptions = {});
+// before it is read, and a slot takes at most 803840 bytes of its image. The
+// plan's diskette count, when it gives one, goes into bytes 84h-85h of the
+// MBR area.
+// `imageInPlace` is told the moment the image has taken its name, before the
+// list does: from then on the sources it names read from the new image, even
+// when the list's rename fails after.
+TSavedImage WriteHddImage(
+    const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
+    const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace = {});
 
 }  // namespace morvane

@@ -1,25 +1,38 @@
 #pragma once
 
 // A save that the program refuses for a reason of its own (not a file
-// failure), and the notices that say why. The writer refuses what it finds
-// only while writing (a boot file that grew, a start address it cannot
-// use); the save command refuses the rest before anything is created.
+// failure). The writer refuses what it finds only while writing (a boot file
+// that grew); the save command refuses the rest before anything is created.
+// A refusal is a kind with the files it names; each front end words it.
 
-#include <stdexcept>
+#include <exception>
+#include <utility>
 #include <string>
 
 namespace morvane {
 
-class TSaveRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+enum class TSaveRefusalKind {
+  kOsFileTooLarge,   // the OS file `file` is over 40832 bytes
+  kListNamesSource,  // the list `file` would replace the source `other`
+  kListUnusable,     // the list `file` cannot be written: `reason`
 };
 
-std::string NoticeOsFileTooLarge(const std::string& fileName);
-std::string NoticeStartAddressInvalid(const std::string& text);
-std::string NoticeListNamesSource(const std::string& listName, const std::string& sourceName);
-std::string NoticeListUnusable(const std::string& listName, const std::string& reason);
-// Not a refusal: the image was written, only its list was not.
-std::string NoticeListNotWritten(const std::string& listName);
+struct TSaveRefusal {
+  TSaveRefusalKind kind = TSaveRefusalKind::kOsFileTooLarge;
+  std::string file;
+  std::string other;
+  std::string reason;  // the I/O failure's own words, for kListUnusable
+  bool operator==(const TSaveRefusal&) const = default;
+};
+
+class TSaveRefused : public std::exception {
+ public:
+  explicit TSaveRefused(TSaveRefusal refusal) : refusal_(std::move(refusal)) {}
+  const TSaveRefusal& Refusal() const { return refusal_; }
+  const char* what() const noexcept override { return "the save was refused"; }
+
+ private:
+  TSaveRefusal refusal_;
+};
 
 }  // namespace morvane

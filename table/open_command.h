@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/source_commands.h"
+#include "table/source_commands.h"
 
 namespace morvane {
 

@@ -12,13 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "commands/user_interface.h"
+#include "commands/host_files.h"
 #include "disk/file_area.h"
+#include "table/source_table.h"
+#include "table/user_interface.h"
 
 namespace morvane {
-
-class TSourceTable;
-struct TCatalogFile;
 
 inline constexpr char kFilesCaption[] = "Файлы дискеты";
 // The name of a new floppy row, numbered from 1: "Новая дискета 1.fdd".
@@ -66,30 +65,5 @@ std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
 // past 40 floppies the choice's question about МикроДос's limit is asked
 // first (Yes cancels). True when the row was added.
 bool AddNewFloppy(TSourceTable& table, TUserInterface& ui);
-
-// A file's name as a file of this computer: control characters and the
-// directory separator, which a foreign disk may hold, become "_".
-std::string HostFileName(const TCatalogFile& file);
-
-// A file of this computer to put on a disk, named by its base name: read
-// whole under the name МикроДос stores, or why it cannot be put before any
-// disk is looked at (its bytes are then not read).
-enum class THostFileProblem {
-  kNone,
-  kBadName,     // not 8.3, or characters МикроДос cannot type: `nameProblem`
-  kSecondName,  // a second file of the stored name among those given
-  kTooLarge,    // `size` bytes, more than a slot holds
-};
-struct THostFileToPut {
-  std::string fileName;  // the base name, as given
-  THostFileProblem problem = THostFileProblem::kNone;
-  std::string nameProblem;  // ParseCpmName's words, for kBadName
-  std::string storedName;   // "GAME.COM"
-  std::int64_t size = 0;
-  std::vector<std::uint8_t> content;
-};
-// `given` keeps the stored names of the files read so far, to find a second
-// one. A file failure throws TIoFailure.
-THostFileToPut ReadHostFileToPut(const std::string& fullName, std::set<std::string>& given);
 
 }  // namespace morvane

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/source_commands.h"
+#include "table/source_commands.h"
 
 namespace morvane {
 

@@ -1,29 +1,70 @@
-#include "model/source_table.h"
+#include "table/source_table.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include "disk/disk_layout.h"
+#include "image/list/fdd_list.h"
 
 namespace morvane {
 
-bool IsFloppyName(const std::string& name) {
-  return UpperCase(ExtractFileExt(name)) == ".FDD";
-}
-
-bool CopiesBootArea(const TSourceRow& bootRow) {
-  return bootRow.Origin.FromImage() || IsFloppyName(bootRow.FileName);
-}
-
-TDataArea FddDataArea(const TSourceRow& fddRow, std::int64_t fileSize) {
-  if (fddRow.Origin.FromImage()) return {OriginOffset(fddRow.Origin), kSlotSize};
-  return {kSystemAreaSize, fileSize - kSystemAreaSize};
-}
-
 std::string FddTag(int row) {
-  int number = row - 2;
-  return IntToStr(number) + "/" + IntToHex(static_cast<unsigned>(number), 2);
+  return SlotTag(row - 2);
+}
+
+TPlanPartKind RowPartKind(int row) {
+  if (row == kMbrRow) return TPlanPartKind::kMbr;
+  if (row == kBootRow) return TPlanPartKind::kBoot;
+  return TPlanPartKind::kFloppy;
+}
+
+int PartRow(const TPlanPart& part) {
+  switch (part.kind) {
+    case TPlanPartKind::kMbr:
+      return kMbrRow;
+    case TPlanPartKind::kBoot:
+      return kBootRow;
+    case TPlanPartKind::kFloppy:
+      break;
+  }
+  return kFirstFddRow + part.floppy;
+}
+
+namespace {
+
+std::string AreaText(const TSourceOrigin& origin) {
+  switch (origin.kind) {
+    case TOriginKind::kImageMbr:
+      return " MBR";
+    case TOriginKind::kImageBoot:
+      return " Boot";
+    case TOriginKind::kImageSlot:
+      return " #" + IntToStr(origin.slot);
+    case TOriginKind::kFile:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string OriginText(const TSourceOrigin& origin) {
+  return origin.image + AreaText(origin);
+}
+
+std::string OriginDescription(const TSourceOrigin& origin) {
+  switch (origin.kind) {
+    case TOriginKind::kImageMbr:
+      return "MBR образа " + origin.image;
+    case TOriginKind::kImageBoot:
+      return "Boot образа " + origin.image;
+    case TOriginKind::kImageSlot:
+      return "Слот " + IntToStr(origin.slot) + " образа " + origin.image;
+    case TOriginKind::kFile:
+      break;
+  }
+  return "";
 }
 
 std::string FddStatusText(int fddCount) {
@@ -32,6 +73,17 @@ std::string FddStatusText(int fddCount) {
 
 TSourceTable::TSourceTable(const TNameRules& nameRules) : nameRules_(nameRules) {
   InitTable();
+}
+
+TImagePlan TSourceTable::Plan(std::uint8_t startAddress, const TListOptions& listOptions) const {
+  TImagePlan plan;
+  plan.mbr = Row(kMbrRow).Planned();
+  plan.boot = Row(kBootRow).Planned();
+  plan.startAddress = startAddress;
+  for (int row = kFirstFddRow; row < ClosingRow(); ++row) plan.floppies.push_back(Row(row).Planned());
+  plan.list = listOptions;
+  plan.nameRules = nameRules_;
+  return plan;
 }
 
 void TSourceTable::InitTable() {
@@ -140,19 +192,23 @@ void TSourceTable::MoveFddRow(int from, int to) {
   SetModified(true);
 }
 
-void TSourceTable::SetOpenedSources(const TSourceRow& mbr, const TSourceRow& boot,
-                                    const std::vector<TSourceRow>& fdds) {
+TSourceRow TSourceTable::RowOf(const std::string& tag, const TPlannedSource& source) const {
+  if (source.name.empty()) return {tag, "", ""};
+  return {tag, ExtractFileName(source.name, nameRules_), ExtractFileDir(source.name, nameRules_),
+          source.origin, source.changed};
+}
+
+void TSourceTable::SetOpenedSources(const TPlannedSource& mbr, const TPlannedSource& boot,
+                                    const std::vector<TPlannedSource>& fdds) {
   if (fdds.size() > static_cast<std::size_t>(kMaxFddCount))
     throw std::out_of_range("FDD row count");
-  std::vector<TSourceRow> rows{rows_[kHeaderRow], mbr, boot};
-  rows[kMbrRow].Tag = kMbrTag;
-  rows[kBootRow].Tag = kBootTag;
-  rows.insert(rows.end(), fdds.begin(), fdds.end());
+  std::vector<TSourceRow> rows{rows_[kHeaderRow], RowOf(kMbrTag, mbr), RowOf(kBootTag, boot)};
+  for (const TPlannedSource& fdd : fdds) rows.push_back(RowOf("", fdd));
   rows.push_back({kClosingTag, "", ""});
   rows_ = std::move(rows);
   RetagFrom(kFirstFddRow);
-  mbrReady_ = !mbr.FileName.empty();
-  bootReady_ = !boot.FileName.empty();
+  mbrReady_ = !mbr.name.empty();
+  bootReady_ = !boot.name.empty();
   fddReady_ = true;
   modified_ = false;
   fddCountText_ = FddStatusText(FddCount());

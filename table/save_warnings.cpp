@@ -1,7 +1,7 @@
-#include "commands/save_warnings.h"
+#include "table/save_warnings.h"
 
-#include "commands/russian_warning_texts.h"
-#include "model/source_table.h"
+#include "table/russian_warning_texts.h"
+#include "table/source_table.h"
 
 namespace morvane {
 
@@ -14,7 +14,7 @@ std::string SourceWarningsQuestion(const TSourceTable& table,
                                    const std::vector<TSourceWarning>& warnings) {
   std::string text = "Источники образа:\n";
   for (std::size_t i = 0; i < warnings.size() && i < kListedWarnings; ++i) {
-    text += "\n" + WarningRowName(table, warnings[i].row) + ": " + RussianWarningText(warnings[i]);
+    text += "\n" + WarningRowName(table, PartRow(warnings[i].part)) + ": " + RussianWarningText(warnings[i]);
   }
   if (warnings.size() > kListedWarnings) {
     text += "\n... и ещё " + std::to_string(warnings.size() - kListedWarnings);

@@ -1,4 +1,4 @@
-#include "model/start_address_box.h"
+#include "model/start_address.h"
 
 namespace morvane {
 namespace {

@@ -1,18 +1,16 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "platform/file_names.h"
+#include "model/source_checks.h"
+#include "model/start_address.h"
 
 namespace morvane {
 
 // The state of the start-address box: an editable list with the items
 // "0000h" and "0100h". The window mirrors it; the boot check presets it and
-// the image writer reads its text.
+// the table's save parses its text into the image plan.
 struct TStartAddressBox {
   static constexpr std::array<const char*, 2> kItems{"0000h", "0100h"};
   static constexpr int kNoItem = -1;
@@ -31,19 +29,19 @@ struct TStartAddressBox {
     text = typed;
     itemIndex = typed == kItems[0] ? 0 : typed == kItems[1] ? 1 : kNoItem;
   }
+  // What a boot source's check says of the address: a boot area copied as
+  // it is fixes the box at its record's address; an OS file enables it at
+  // the item its extension gives.
+  void Apply(const TStartAddressHint& hint) {
+    if (hint.fixed) {
+      SetTypedText(StartAddressText(hint.high));
+      enabled = false;
+    } else {
+      enabled = true;
+      SelectItem(hint.high == 0 ? 0 : 1);
+    }
+  }
   bool operator==(const TStartAddressBox&) const = default;
 };
-
-// The start address whose high byte a boot record holds, as the box shows
-// it: two upper-case hexadecimal digits and "00h" (0xC3 gives "C300h").
-inline std::string StartAddressText(std::uint8_t highByte) {
-  return IntToHex(highByte, 2) + "00h";
-}
-
-// The start-address high byte from the start-address text: two hexadecimal
-// digits, then "00", with or without a closing "h" or "H" ("0100h" gives 0x01,
-// "C300" 0xC3, "e000h" 0xE0). Any other text, an empty one or "100h"
-// included, is not a start address and gives nothing.
-std::optional<std::uint8_t> ParseStartAddress(std::string_view text);
 
 }  // namespace morvane

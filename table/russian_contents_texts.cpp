@@ -1,10 +1,10 @@
-#include "commands/russian_contents_texts.h"
+#include "table/russian_contents_texts.h"
 
 #include "disk/boot_record.h"
 #include "disk/catalog_texts.h"
-#include "model/source_table.h"
+#include "table/source_table.h"
 #include "platform/file_names.h"
-#include "commands/russian_counts.h"
+#include "table/russian_counts.h"
 
 namespace morvane {
 namespace {
@@ -89,7 +89,7 @@ std::string RussianDirectoryText(const TDirectory& directory) {
 std::string ContentsSummaryText(const TSourceContents& contents, int row,
                                 const std::string& startAddressText) {
   // A row without a source, or beyond the table.
-  if (contents.summary.empty()) return {};
+  if (!contents.hasSource) return {};
   // The platform's error texts stay as the platform gives them.
   if (!contents.failure.empty()) return "не читается: " + contents.failure;
   if (row == kMbrRow) return MbrSummary(contents);

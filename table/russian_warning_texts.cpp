@@ -1,10 +1,10 @@
-#include "commands/russian_warning_texts.h"
+#include "table/russian_warning_texts.h"
 
 #include <algorithm>
 
-#include "commands/russian_counts.h"
+#include "table/russian_counts.h"
 #include "disk/catalog_texts.h"
-#include "model/source_table.h"
+#include "table/source_table.h"
 #include "platform/file_names.h"
 
 namespace morvane {

@@ -1,9 +1,17 @@
 #pragma once
 
-// The questions and notices of the choose and remove commands. The
-// command-line tool cites the same texts where it cannot ask.
+// The questions, notices and status texts of the window and the page, in
+// Russian: those of the choose, remove, open and save commands, and the words
+// for what the core reports as values (a verdict's reason, a save's refusal,
+// a file that is not an image).
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "commands/source_verdicts.h"
+#include "image/writing/progress_sink.h"
+#include "image/writing/save_refused.h"
 
 namespace morvane {
 
@@ -33,6 +41,24 @@ inline constexpr char kDiscardChangesQuestion[] =
 inline std::string NoticeNotOpened(const std::string& fullName, const std::string& failureText) {
   return "Файл " + fullName + " НЕ открыт: " + failureText;
 }
+std::string NoticeNotAnImage(const std::string& fullName, std::int64_t size);
+std::string NoticeMissingFiles(const std::vector<std::string>& missing);
+std::string NoticeListNotRead(const std::string& listName, const std::string& why);
+
+// The question (kAsk) or the notice (kRefuse) of a verdict.
+const char* VerdictText(TVerdictReason reason);
+
+// The save's notices.
+inline constexpr char kNoticeNotAllComponents[] = "В образ добавлены НЕ все компоненты!";
+std::string NoticeStartAddressInvalid(const std::string& text);
+std::string NoticeSaveRefused(const TSaveRefusal& refusal);
+// Not a refusal: the image was written, only its list was not.
+std::string NoticeListNotWritten(const std::string& listName);
+
+// The writer's state in the status bar.
+inline constexpr char kStatusWriting[] = "Запись файла...";
+inline constexpr char kStatusWritten[] = "Файл записан.";
+const char* StatusText(TWriteStatus status);
 
 // MicroDOS handles at most this many floppies; more are possible only after
 // the user has agreed.

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <optional>
+// What the commands of the window's and the page's table need of the user:
+// questions and notices in the words of table/ (Russian), the shared open
+// dialog. The window, the page and the tests' scripted fake implement it.
+
 #include <string>
 #include <vector>
 
-#include "model/source_warnings.h"
+#include "commands/save_command.h"
 
 namespace morvane {
-
-class TSourceTable;
 
 // Options of the shared open dialog.
 struct TOpenDialogOptions {
@@ -32,15 +33,6 @@ struct TOpenDialogState {
   std::string title;
 };
 
-// The answers to the warnings a save puts to the user.
-enum class TWarningsAnswer {
-  kCancel,
-  kSave,
-  kSaveRaisingCount,  // save with the MBR's diskette count raised to the FDD count
-};
-
-// Everything the commands need of the user. The window, the command-line
-// tool and the tests each implement it.
 class TUserInterface {
  public:
   virtual ~TUserInterface() = default;
@@ -53,30 +45,12 @@ class TUserInterface {
   virtual bool RunOpenDialog(TOpenDialogState& dialog) = 0;
   virtual bool FileExists(const std::string& fullName) = 0;
   // What the image would lose, put to the user before a save asks for the
-  // name; true goes on with the save. Unless a front end says otherwise, one
-  // question (kWarningCaption) lists the warnings, each naming its row.
-  virtual bool ConfirmSourceWarnings(const TSourceTable& table,
-                                     const std::vector<TSourceWarning>& warnings);
-  // The same question at a save. Where the MBR's diskette count leaves
-  // floppies out of reach and may be raised (CountCanBeRaised), a front end
-  // may let the user raise it to the FDD count; unless it says otherwise,
-  // this is ConfirmSourceWarnings.
-  virtual TWarningsAnswer AnswerSaveWarnings(const TSourceTable& table,
-                                             const std::vector<TSourceWarning>& warnings);
-};
-
-// The dialogs that name a file to write.
-class TSaveDialogs {
- public:
-  virtual ~TSaveDialogs() = default;
-  // The full name of the image to write, or nothing on cancel. It offers
-  // offeredName when that is not empty, else the name last chosen.
-  virtual std::optional<std::string> RunSaveDialog(const std::string& offeredName) = 0;
-  // The full name of the floppy image "Extract floppy..." writes ("FDD
-  // (*.fdd)", default extension fdd), offering offeredName; nothing on
-  // cancel. An existing file is replaced only after the dialog's own
-  // question.
-  virtual std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) = 0;
+  // name (`question`, worded with the rows' names). Where `raiseOffer` is not
+  // empty the MBR's diskette count may be raised to the FDD count, and a
+  // front end may offer it so worded; unless it says otherwise, this is Ask
+  // with the warning caption and Yes saves.
+  virtual TWarningsAnswer AnswerSaveWarnings(const std::string& question,
+                                             const std::string& raiseOffer);
 };
 
 }  // namespace morvane

@@ -1,11 +1,11 @@
-#include "commands/source_commands.h"
+#include "table/source_commands.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "commands/command_texts.h"
 #include "commands/source_verdicts.h"
+#include "table/command_texts.h"
 #include "model/source_checks.h"
 
 namespace morvane {
@@ -67,9 +67,9 @@ bool Accepts(TUserInterface& ui, const TSourceVerdict& verdict) {
     case TVerdictKind::kAccept:
       return true;
     case TVerdictKind::kAsk:
-      return ui.Ask(kWarningCaption, verdict.text);
+      return ui.Ask(kWarningCaption, VerdictText(verdict.reason));
     case TVerdictKind::kRefuse:
-      ui.Notify(verdict.text);
+      ui.Notify(VerdictText(verdict.reason));
       break;
   }
   return false;
@@ -87,7 +87,9 @@ void ChooseBootSource(TCommandContext& context, TSourcePick& pick) {
   const std::string fullName = pick.First();
   // A refused or declined candidate leaves the boot row as it was; the
   // start-address box keeps what the check set.
-  if (Accepts(context.ui, VerdictOn(Test_Boot(fullName, context.startAddress)))) {
+  const TBootJudgement judgement = Test_Boot(fullName);
+  if (judgement.startAddress) context.startAddress.Apply(*judgement.startAddress);
+  if (Accepts(context.ui, VerdictOn(judgement.check))) {
     context.table.SetBootSource(fullName);
   }
   pick.Done();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/changed_floppy.h"
+#include "model/image_plan.h"
 #include "model/source_origin.h"
 #include "platform/file_names.h"
 
@@ -20,17 +21,14 @@ inline constexpr int kHeaderRow = 0;
 inline constexpr int kMbrRow = 1;
 inline constexpr int kBootRow = 2;
 inline constexpr int kFirstFddRow = 3;
-inline constexpr int kMaxFddCount = 255;
 
 inline constexpr char kHeaderText[] = "Файл источник";
-inline constexpr char kMbrTag[] = "MBR";
-inline constexpr char kBootTag[] = "Boot";
 inline constexpr char kClosingTag[] = "+FDD";
 // Marks a row opened for a file the user refused, while the choice runs.
 inline constexpr char kRefusedTag[] = "del";
 
-// The tag of FDD row r: r - 2 in decimal, "/", the same number in upper-case
-// hexadecimal with at least two digits (row 3 gives 1/01, row 257 255/FF).
+// The tag of FDD row r: the list's tag of slot r - 2 (row 3 gives 1/01, row
+// 257 255/FF).
 std::string FddTag(int row);
 // "HDD = " followed by the number of FDD images and " FDD".
 std::string FddStatusText(int fddCount);
@@ -49,29 +47,26 @@ struct TSourceRow {
 
   // Directory followed directly by FileName.
   std::string FullName() const { return Directory + FileName; }
+  // The row as a source of the image plan.
+  TPlannedSource Planned() const { return {FullName(), Origin, Changed}; }
   // The file that holds the row's bytes: the image for an image area;
   // none (empty) for a floppy made in the window, whose bytes are all in
   // its change.
-  std::string SourceFile() const {
-    if (Changed && !Changed->HasSourceFile()) return {};
-    return Origin.FromImage() ? Origin.image : FullName();
-  }
+  std::string SourceFile() const { return Planned().SourceFile(); }
   bool operator==(const TSourceRow&) const = default;
 };
 
-// A floppy image by its name: the extension ".FDD", in any letter case.
-bool IsFloppyName(const std::string& name);
-// True when the boot row's 40960 bytes are copied as they are: a floppy boot
-// source, or the boot area of an image. Otherwise the row is an OS file.
-bool CopiesBootArea(const TSourceRow& bootRow);
+// The plan part a row holds: the MBR, the boot source or a floppy.
+TPlanPartKind RowPartKind(int row);
+// The row of a plan part.
+int PartRow(const TPlanPart& part);
 
-// Where an FDD row's data area lies in its source file of fileSize bytes: an
-// image's slot whole, or a floppy's bytes after its system area.
-struct TDataArea {
-  std::int64_t offset = 0;
-  std::int64_t size = 0;
-};
-TDataArea FddDataArea(const TSourceRow& fddRow, std::int64_t fileSize);
+// How the window tells where a row comes from: the image's full name and
+// the area ("/cards/card.hdd #3", "/cards/card.hdd MBR").
+std::string OriginText(const TSourceOrigin& origin);
+// The same in words: "Слот 3 образа /cards/card.hdd", "MBR образа ...",
+// "Boot образа ...".
+std::string OriginDescription(const TSourceOrigin& origin);
 
 // Told after every change, so that a view can follow the table. The table
 // calls at most once per operation and kind of change.
@@ -117,11 +112,11 @@ class TSourceTable {
   void MoveFddRow(int from, int to);
 
   // The table of an opened image or list in one step: the MBR and boot rows
-  // (a row with an empty file name stays unchosen), the FDD rows in order.
+  // (a source with an empty name stays unchosen), the FDD rows in order.
   // The step flags follow the rows, FddReady is set, the count panel shows
   // the new count and Modified is cleared.
-  void SetOpenedSources(const TSourceRow& mbr, const TSourceRow& boot,
-                        const std::vector<TSourceRow>& fdds);
+  void SetOpenedSources(const TPlannedSource& mbr, const TPlannedSource& boot,
+                        const std::vector<TPlannedSource>& fdds);
   // Points a row at another place of the same bytes (after a save has put
   // them into a new image); its texts and the flags stay, a change it held
   // is now in those bytes and is dropped.
@@ -155,7 +150,13 @@ class TSourceTable {
 
   const TNameRules& NameRules() const { return nameRules_; }
 
+  // The image plan of the rows: the MBR and boot rows and the FDD rows in
+  // order, with the start address's high byte and the list options given.
+  // The diskette count is left to the MBR source.
+  TImagePlan Plan(std::uint8_t startAddress, const TListOptions& listOptions) const;
+
  private:
+  TSourceRow RowOf(const std::string& tag, const TPlannedSource& source) const;
   void SetSource(int row, const std::string& fullName, const TSourceOrigin& origin);
   void RetagFrom(int row);
   void CheckRow(int row, int first, int last) const;

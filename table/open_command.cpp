@@ -1,9 +1,9 @@
-#include "commands/open_command.h"
+#include "table/open_command.h"
 
-#include "commands/command_texts.h"
 #include "image/reading/image_opening.h"
 #include "model/source_checks.h"
 #include "platform/io_failure.h"
+#include "table/command_texts.h"
 
 namespace morvane {
 namespace {
@@ -13,14 +13,13 @@ constexpr TOpenDialogOptions kOpenOptions{.allowMultiSelect = false, .enableSizi
 
 // The box as the boot check leaves it for the opened boot source. Its
 // verdict does not matter here: the source went into an image before.
-TStartAddressBox StartAddressFor(const TSourceRow& boot, const TStartAddressBox& before) {
+TStartAddressBox StartAddressFor(const TPlannedSource& boot, const TStartAddressBox& before) {
   TStartAddressBox box = before;
-  if (boot.FileName.empty()) return box;
-  if (boot.Origin.kind == TOriginKind::kImageBoot) {
-    Test_ImageBoot(boot.Origin.image, box);
-  } else {
-    Test_Boot(boot.FullName(), box);
-  }
+  if (boot.name.empty()) return box;
+  const TBootJudgement judgement = boot.origin.kind == TOriginKind::kImageBoot
+                                       ? Test_ImageBoot(boot.origin.image)
+                                       : Test_Boot(boot.name);
+  if (judgement.startAddress) box.Apply(*judgement.startAddress);
   return box;
 }
 
@@ -37,7 +36,7 @@ std::optional<std::string> OpenSourcesOf(TCommandContext& context, const std::st
     opened = OpenSources(fullName, context.table.NameRules());
     startAddress = StartAddressFor(opened.boot, context.startAddress);
   } catch (const TNotAnImage& notAnImage) {
-    context.ui.Notify(notAnImage.what());
+    context.ui.Notify(NoticeNotAnImage(notAnImage.File(), notAnImage.Size()));
     return std::nullopt;
   } catch (const TIoFailure& failure) {
     context.ui.Notify(NoticeNotOpened(fullName, failure.UserText()));

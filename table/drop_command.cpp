@@ -1,8 +1,8 @@
-#include "commands/drop_command.h"
+#include "table/drop_command.h"
 
-#include "commands/command_texts.h"
-#include "commands/open_command.h"
 #include "platform/file_names.h"
+#include "table/command_texts.h"
+#include "table/open_command.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "commands/row_files_command.h"
+#include "table/row_files_command.h"
 
 #include <filesystem>
 #include <map>
@@ -6,11 +6,11 @@
 #include <set>
 #include <utility>
 
-#include "commands/command_texts.h"
+#include "table/command_texts.h"
 #include "disk/cpm_name.h"
 #include "disk/disk_layout.h"
 #include "image/files/disk_target.h"
-#include "model/source_table.h"
+#include "table/source_table.h"
 #include "platform/byte_reader.h"
 #include "platform/file_names.h"
 #include "platform/output_file.h"
@@ -69,7 +69,7 @@ std::string RefusalText(const TAreaRefusal& refusal) {
     case TAreaRefusalKind::kNoSuchFile:
       return "такого файла на дискете нет";
   }
-  return refusal.text;
+  return {};
 }
 
 // Keeps the changed area with the row; a floppy made in the window keeps its
@@ -254,42 +254,6 @@ bool AddNewFloppy(TSourceTable& table, TUserInterface& ui) {
   table.AppendNewFloppy(std::string(kNewFloppyName) + " " + std::to_string(number) + ".fdd",
                         std::move(floppy));
   return true;
-}
-
-std::string HostFileName(const TCatalogFile& file) {
-  std::string name = file.FileName();
-  for (char& c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7F || c == '/') c = '_';
-  }
-  return name;
-}
-
-THostFileToPut ReadHostFileToPut(const std::string& fullName, std::set<std::string>& given) {
-  THostFileToPut host;
-  host.fileName = ExtractFileName(fullName);
-  const TCpmNameCheck check = ParseCpmName(host.fileName);
-  if (!check.name) {
-    host.problem = THostFileProblem::kBadName;
-    host.nameProblem = check.problem;
-    return host;
-  }
-  host.storedName = check.name->FileName();
-  if (!given.insert(host.storedName).second) {
-    host.problem = THostFileProblem::kSecondName;
-    return host;
-  }
-  TByteReader file(fullName);
-  host.size = file.Size();
-  // Far more than any disk holds is refused before it is read.
-  if (host.size > kSlotSize) {
-    host.problem = THostFileProblem::kTooLarge;
-    return host;
-  }
-  host.content.resize(static_cast<std::size_t>(host.size));
-  file.ReadExact(std::as_writable_bytes(std::span(host.content)));
-  file.Close();
-  return host;
 }
 
 }  // namespace morvane

@@ -1,0 +1,67 @@
+#include "table/table_save.h"
+
+#include <vector>
+
+#include "model/start_address.h"
+#include "table/command_texts.h"
+#include "table/russian_warning_texts.h"
+#include "table/save_warnings.h"
+
+namespace morvane {
+namespace {
+
+// The save's questions and notices, worded with the table's rows.
+class TTableSaveInterface : public TSaveInterface {
+ public:
+  TTableSaveInterface(TSourceTable& table, TUserInterface& ui) : table_(table), ui_(ui) {}
+
+  TWarningsAnswer AnswerSaveWarnings(const TImagePlan&,
+                                     const std::vector<TSourceWarning>& warnings) override {
+    return ui_.AnswerSaveWarnings(SourceWarningsQuestion(table_, warnings),
+                                  RaiseCountOffer(table_, warnings));
+  }
+  void RefuseSave(const TSaveRefusal& refusal) override { ui_.Notify(NoticeSaveRefused(refusal)); }
+  void ListNotWritten(const std::string& listName) override {
+    ui_.Notify(NoticeListNotWritten(listName));
+  }
+  void ImageInPlace(const std::string& image, const std::vector<TPlanPart>& parts) override {
+    for (const TPlanPart& part : parts) table_.SetRowOrigin(PartRow(part), PartOrigin(part, image));
+  }
+
+ private:
+  TSourceTable& table_;
+  TUserInterface& ui_;
+};
+
+}  // namespace
+
+std::optional<std::string> TableSaveRefusal(const TSourceTable& table,
+                                            const std::string& startAddressText) {
+  if (!table.AllStepsReady()) return kNoticeNotAllComponents;
+  if (!CopiesBootArea(table.Row(kBootRow).Planned()) && !ParseStartAddress(startAddressText)) {
+    return NoticeStartAddressInvalid(startAddressText);
+  }
+  return std::nullopt;
+}
+
+std::optional<TSaveResult> SaveTable(const TTableSaveContext& context) {
+  if (std::optional<std::string> refusal =
+          TableSaveRefusal(context.table, context.startAddressText)) {
+    context.ui.Notify(*refusal);
+    return std::nullopt;
+  }
+  const TImagePlan plan = context.table.Plan(
+      ParseStartAddress(context.startAddressText).value_or(0x01), context.listOptions);
+  TTableSaveInterface ui(context.table, context.ui);
+  std::optional<TSaveResult> result;
+  try {
+    result = SaveImage(plan, context.offeredName, ui, context.dialogs, context.progress);
+  } catch (const TSaveRefused& refused) {
+    ui.RefuseSave(refused.Refusal());
+    return std::nullopt;
+  }
+  if (result) context.table.SetModified(false);
+  return result;
+}
+
+}  // namespace morvane
