@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "cli/build_progress.h"
+#include "cli/english_texts.h"
 #include "cli/source_names.h"
+#include "cli/source_warning_texts.h"
 #include "commands/save_command.h"
 #include "commands/source_verdicts.h"
-#include "commands/source_warning_texts.h"
-#include "commands/user_interface.h"
 #include "disk/disk_reader.h"
 #include "disk/mbr_area.h"
 #include "disk/mbr_info.h"
 #include "image/writing/image_writer.h"
+#include "model/image_plan.h"
 #include "model/source_checks.h"
-#include "model/source_table.h"
 #include "model/source_warnings.h"
-#include "model/start_address_box.h"
+#include "model/start_address.h"
 #include "platform/byte_reader.h"
 
 namespace morvane::cli {
@@ -33,11 +33,11 @@ class TVerdicts {
   TVerdicts(bool yes, std::ostream& err) : yes_(yes), err_(err) {}
 
   // A file the window would ask about: taken only with --yes.
-  void Doubtful(const std::string& file, const std::string& question) {
+  void Doubtful(const std::string& file, const std::string& doubt) {
     if (yes_) {
-      err_ << WarningLine(file + ": taken by --yes: " + Quoted(question));
+      err_ << WarningLine(file + ": taken by --yes: " + doubt);
     } else {
-      refusals_.push_back(file + ": refused: " + Quoted(question) + " (--yes answers Yes)");
+      refusals_.push_back(file + ": refused: " + doubt + " (--yes takes it)");
     }
   }
   // A file the window refuses with a notice, whatever the user says.
@@ -46,8 +46,8 @@ class TVerdicts {
   }
   // The verdict on a file's check, as the window would carry it out.
   void Judge(const std::string& file, const TSourceVerdict& verdict) {
-    if (verdict.kind == TVerdictKind::kAsk) Doubtful(file, verdict.text);
-    if (verdict.kind == TVerdictKind::kRefuse) Refused(file, verdict.text);
+    if (verdict.kind == TVerdictKind::kAsk) Doubtful(file, VerdictText(verdict.reason));
+    if (verdict.kind == TVerdictKind::kRefuse) Refused(file, VerdictText(verdict.reason));
   }
   void ThrowIfRefused() {
     if (!refusals_.empty()) throw TRefusal(refusals_);
@@ -63,22 +63,24 @@ class TVerdicts {
 // what the image would lose is printed and built all the same, and notices
 // are kept for the caller, which words them as errors when the save ended
 // without an image and as warnings after one.
-class TBuildInterface : public TUserInterface, public TSaveDialogs {
+class TBuildInterface : public TSaveInterface, public TSaveDialogs {
  public:
   TBuildInterface(const TBuildOptions& options, const std::vector<std::string>& fddGiven,
                   std::ostream& err)
       : options_(options), fddGiven_(fddGiven), err_(err) {}
 
-  bool Ask(const std::string&, const std::string&) override { return options_.yes; }
-  void Notify(const std::string& text) override { notices_.push_back(text); }
-  bool RunOpenDialog(TOpenDialogState&) override { return false; }
-  bool FileExists(const std::string& fullName) override { return morvane::FileExists(fullName); }
-  bool ConfirmSourceWarnings(const TSourceTable&,
-                             const std::vector<TSourceWarning>& warnings) override {
+  TWarningsAnswer AnswerSaveWarnings(const TImagePlan&,
+                                     const std::vector<TSourceWarning>& warnings) override {
     for (const TSourceWarning& warning : warnings) {
-      err_ << WarningLine(Given(warning.row) + ": " + SourceWarningText(warning));
+      err_ << WarningLine(Given(warning.part) + ": " + SourceWarningText(warning));
     }
-    return true;
+    return TWarningsAnswer::kSave;
+  }
+  void RefuseSave(const TSaveRefusal& refusal) override {
+    notices_.push_back(SaveRefusalText(refusal));
+  }
+  void ListNotWritten(const std::string& listName) override {
+    notices_.push_back(ListNotWrittenText(listName));
   }
   std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
     return offeredName;
@@ -91,10 +93,10 @@ class TBuildInterface : public TUserInterface, public TSaveDialogs {
 
  private:
   // The source as the command line named it.
-  const std::string& Given(int row) const {
-    if (row == kMbrRow) return options_.mbr;
-    if (row == kBootRow) return options_.boot;
-    return fddGiven_[static_cast<std::size_t>(row - kFirstFddRow)];
+  const std::string& Given(const TPlanPart& part) const {
+    if (part.kind == TPlanPartKind::kMbr) return options_.mbr;
+    if (part.kind == TPlanPartKind::kBoot) return options_.boot;
+    return fddGiven_[static_cast<std::size_t>(part.floppy)];
   }
 
   const TBuildOptions& options_;
@@ -106,22 +108,21 @@ class TBuildInterface : public TUserInterface, public TSaveDialogs {
 void CheckFddCount(std::size_t count, std::ostream& err) {
   const std::string images = std::to_string(count) + " FDD images";
   if (count > static_cast<std::size_t>(kMaxFddCount)) {
-    throw TRefusal({images + ": " + kTooManyFddNotice});
+    throw TRefusal({images + ": " + kTooManyFddText});
   }
   if (count > static_cast<std::size_t>(kMicroDosFddLimit)) {
-    err << WarningLine(images + ": " + Quoted(kManyFddQuestion) + " (building all the same)");
+    err << WarningLine(images + ": МикроДос handles at most 40 floppies (building all the same)");
   }
 }
 
 // Runs Test_Boot (for an image's boot area Test_ImageBoot) as the window
-// does on a fresh start-address box and returns the box's text afterwards:
-// the start address the window would use.
-std::string CheckBoot(const TNamedSource& boot, TVerdicts& verdicts) {
-  const std::string& given = boot.given;
-  TStartAddressBox startAddress;
-  verdicts.Judge(given, VerdictOn(boot.origin.FromImage() ? Test_ImageBoot(boot.file, startAddress)
-                                                          : Test_Boot(boot.file, startAddress)));
-  return startAddress.text;
+// does and returns the start address the window would use: the one the
+// check gives, else the window's first, 0100h.
+std::uint8_t CheckBoot(const TNamedSource& boot, TVerdicts& verdicts) {
+  const TBootJudgement judgement =
+      boot.origin.FromImage() ? Test_ImageBoot(boot.file) : Test_Boot(boot.file);
+  verdicts.Judge(boot.given, VerdictOn(judgement.check));
+  return judgement.startAddress ? judgement.startAddress->high : std::uint8_t{0x01};
 }
 
 // The count --diskettes asks for, read before any source is looked at: N,
@@ -146,9 +147,9 @@ std::optional<std::uint16_t> FitDisketteCount(std::optional<std::uint16_t> count
 
 // A count the card that the MBR's geometry describes cannot hold is refused;
 // an MBR without a geometry (a zero among bytes 80h-83h) tells nothing.
-void CheckDisketteCount(const TSourceTable& table, const std::string& mbrGiven,
+void CheckDisketteCount(const TImagePlan& plan, const std::string& mbrGiven,
                         std::uint16_t count) {
-  TDiskReader mbrSource(table.Row(kMbrRow).SourceFile());
+  TDiskReader mbrSource(plan.mbr.SourceFile());
   if (mbrSource.Size() < kMbrFieldsEnd) return;
   const TMbrInfo mbr = ReadMbr(mbrSource);
   mbrSource.Close();
@@ -181,56 +182,44 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
   // and its slots always give their full sizes and need no check.
   TVerdicts verdicts(options.yes, err);
   if (!mbr.origin.FromImage()) verdicts.Judge(options.mbr, VerdictOn(Test_MBR(mbr.file)));
-  std::string startAddress = CheckBoot(boot, verdicts);
+  std::uint8_t startAddress = CheckBoot(boot, verdicts);
   for (const TNamedSource& fdd : fdds) {
     if (!fdd.origin.FromImage()) verdicts.Judge(fdd.given, VerdictOn(Test_FDD(fdd.file)));
   }
   verdicts.ThrowIfRefused();
 
   // A start address is refused by its text alone, whatever the boot source.
-  if (options.startAddress && !ParseStartAddress(*options.startAddress)) {
-    throw TRefusal({NoticeStartAddressInvalid(*options.startAddress)});
+  std::optional<std::uint8_t> givenAddress;
+  if (options.startAddress) {
+    givenAddress = ParseStartAddress(*options.startAddress);
+    if (!givenAddress) throw TRefusal({StartAddressInvalidText(*options.startAddress)});
   }
   const bool floppyBoot = boot.origin.FromImage() || IsFloppyName(boot.file);
-  if (options.startAddress) {
+  if (givenAddress) {
     if (floppyBoot) {
       err << WarningLine("--start-address is not used for a floppy boot source");
     } else {
-      startAddress = *options.startAddress;
+      startAddress = *givenAddress;
     }
   }
 
   // The output names are checked by the save itself, before anything is
   // created.
-  TSourceTable table;
-  table.SetMbrSource(mbr.listedName, mbr.origin);
-  table.SetBootSource(boot.listedName, boot.origin);
-  // The window sets this once FDD images have been chosen; here the command
-  // line has chosen them, none at all included.
-  table.SetFddReady(true);
-  if (!fdds.empty()) {
-    table.OpenFddRows(table.ClosingRow(), static_cast<int>(fdds.size()));
-    for (std::size_t i = 0; i < fdds.size(); ++i) {
-      table.SetFddRow(kFirstFddRow + static_cast<int>(i), fdds[i].listedName, fdds[i].origin);
-    }
-  }
+  TImagePlan plan;
+  plan.mbr = {mbr.listedName, mbr.origin};
+  plan.boot = {boot.listedName, boot.origin};
+  plan.startAddress = startAddress;
+  for (const TNamedSource& fdd : fdds) plan.floppies.push_back({fdd.listedName, fdd.origin});
+  plan.disketteCount = disketteCount;
+  plan.list = {.writeList = options.writeList, .namesOnly = !options.fullNames};
 
-  if (disketteCount) CheckDisketteCount(table, options.mbr, *disketteCount);
+  if (disketteCount) CheckDisketteCount(plan, options.mbr, *disketteCount);
 
-  const TListOptions listOptions{options.writeList, !options.fullNames};
   TBuildProgress progress(options.output, FileExists(options.output), aftermath,
                           drawProgress ? &err : nullptr);
   TBuildInterface ui(options, fddGiven, err);
 
-  const TSaveContext save{.table = table,
-                          .startAddressText = startAddress,
-                          .listOptions = listOptions,
-                          .disketteCount = disketteCount,
-                          .offeredName = options.output,
-                          .ui = ui,
-                          .dialogs = ui,
-                          .progress = progress};
-  if (!SaveImage(save)) throw TRefusal(ui.Notices());
+  if (!SaveImage(plan, options.output, ui, ui, progress)) throw TRefusal(ui.Notices());
   for (const std::string& notice : ui.Notices()) err << WarningLine(notice);
   return kExitSuccess;
 }

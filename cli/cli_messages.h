@@ -1,15 +1,11 @@
 #pragma once
 
 // What the command-line tool says: exit statuses, the shape of its error and
-// warning lines, the usage text, and the program's own texts that
-// the window shows as questions and notices. The tool's own words are
-// English; the program's texts are passed on exactly as the window shows them.
+// warning lines, the usage text. The tool's words are English.
 
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "commands/command_texts.h"
 
 namespace morvane::cli {
 
