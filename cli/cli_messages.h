@@ -1,12 +1,13 @@
 #pragma once
 
 // What the command-line tool says: exit statuses, the shape of its error and
-// warning lines, the usage text, and the program's own texts that
+// warning lines, the version, and the program's own texts that
 // the window shows as questions and notices. The tool's own words are
 // English; the program's texts are passed on exactly as the window shows them.
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/command_texts.h"
@@ -23,7 +24,14 @@ inline constexpr char kProgramName[] = "morvane-cli";
 // A command line that does not say what to do (exit status 2).
 class TUsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // `command`: the command whose arguments are wrong, empty when none was
+  // given (its usage is then shown with the error).
+  explicit TUsageError(const std::string& text, std::string command = {})
+      : std::runtime_error(text), command_(std::move(command)) {}
+  const std::string& Command() const { return command_; }
+
+ private:
+  std::string command_;
 };
 
 // Sources or a save that the tool refuses before anything is created (exit
@@ -59,7 +67,6 @@ std::string NoteLine(const std::string& text);
 // The program's text in quotes, as a question or notice is cited in a line.
 std::string Quoted(const std::string& text);
 
-std::string UsageText();
 std::string VersionText();
 
 }  // namespace morvane::cli
