@@ -1,10 +1,11 @@
 #pragma once
 
 // What the command-line tool says: exit statuses, the shape of its error and
-// warning lines, the usage text. The tool's words are English.
+// warning lines, the version. The tool's words are English.
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvane::cli {
@@ -19,7 +20,14 @@ inline constexpr char kProgramName[] = "morvane-cli";
 // A command line that does not say what to do (exit status 2).
 class TUsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // `command`: the command whose arguments are wrong, empty when none was
+  // given (its usage is then shown with the error).
+  explicit TUsageError(const std::string& text, std::string command = {})
+      : std::runtime_error(text), command_(std::move(command)) {}
+  const std::string& Command() const { return command_; }
+
+ private:
+  std::string command_;
 };
 
 // Sources or a save that the tool refuses before anything is created (exit
@@ -55,7 +63,6 @@ std::string NoteLine(const std::string& text);
 // The program's text in quotes, as a question or notice is cited in a line.
 std::string Quoted(const std::string& text);
 
-std::string UsageText();
 std::string VersionText();
 
 }  // namespace morvane::cli

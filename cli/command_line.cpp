@@ -59,11 +59,15 @@ std::string OptionLine(const CLI::Option& option) {
          furtherLines;
 }
 
-// A command's help: its name and the names it takes, what it does, its
-// options, and what more there is to say.
-std::string CommandHelp(const CLI::App& command) {
-  std::string heading = command.get_name();
-  std::string lines;
+// A command's heading (its name and the names it takes) and its option
+// lines.
+struct TCommandLines {
+  std::string heading;
+  std::string options;
+};
+
+TCommandLines LinesOf(const CLI::App& command) {
+  TCommandLines lines{command.get_name(), ""};
   for (const CLI::Option* option : command.get_options()) {
     // The help flag is named in the usage; an option out of the help's
     // group is not for the user.
@@ -71,13 +75,20 @@ std::string CommandHelp(const CLI::App& command) {
     // An option without a description gets no line: the help test then
     // finds it missing.
     if (option->get_positional() && option->get_description().empty()) {
-      heading += " " + option->get_type_name();
+      lines.heading += " " + option->get_type_name();
     } else if (!option->get_description().empty()) {
-      lines += OptionLine(*option);
+      lines.options += OptionLine(*option);
     }
   }
+  return lines;
+}
+
+// A command in the program's help: its heading, what it does, its options,
+// and what more there is to say.
+std::string CommandSection(const CLI::App& command) {
+  const TCommandLines lines = LinesOf(command);
   const std::string indent(kIndent, ' ');
-  return heading + "\n" + Indented(command.get_description(), indent) + lines +
+  return lines.heading + "\n" + Indented(command.get_description(), indent) + lines.options +
          Indented(command.get_footer(), indent) + "\n";
 }
 
@@ -114,6 +125,11 @@ TCommandLine::TCommandLine(const std::string& about, const std::string& closing)
   // A name before any command (or after a "--" that comes first) is an
   // unknown command; without this CLI11 would still take it for one.
   program_.add_option("command", strayNames_)->group("");
+  // `help` is no command of its own in the help: the usage names it.
+  help_ = AddCommand("help", "", "", "help takes one command");
+  help_->group("");
+  help_->add_option("command", helpTopic_)->type_name("COMMAND");
+  surplusNames_.try_emplace(help_);
 }
 
 CLI::App* TCommandLine::AddCommand(const std::string& name, const std::string& about,
@@ -179,6 +195,17 @@ void TCommandLine::Require(CLI::Option* option, const std::string& whenMissing) 
 }
 
 TParsed TCommandLine::Parse(const std::vector<std::string>& arguments) {
+  try {
+    return ParseGiven(arguments);
+  } catch (const TUsageError& error) {
+    if (!error.Command().empty()) throw;
+    const CLI::App& command = Given();
+    const bool named = &command != &program_ && &command != help_;
+    throw TUsageError(error.what(), named ? command.get_name() : std::string());
+  }
+}
+
+TParsed TCommandLine::ParseGiven(const std::vector<std::string>& arguments) {
   if (arguments.empty()) throw TUsageError("no command given");
   // CLI11 reads "--name=" as "--name" and takes the next argument for its
   // value; the empty value is passed on as an argument of its own. After
@@ -209,7 +236,10 @@ TParsed TCommandLine::Parse(const std::vector<std::string>& arguments) {
   try {
     program_.parse(unparsed);
   } catch (const CLI::CallForHelp&) {
-    return {true, false, nullptr};
+    // CLI11 calls for the help of the last command given, if any.
+    const CLI::App& command = Given();
+    if (&command == help_) return HelpAskedFor();
+    return {true, false, &command == &program_ ? nullptr : &command};
   } catch (const CLI::ParseError& error) {
     RefuseUnknownOptions();
     throw TUsageError(TextOf(error, given, unparsed.size()));
@@ -221,7 +251,24 @@ TParsed TCommandLine::Parse(const std::vector<std::string>& arguments) {
     throw TUsageError(wrongNames_.at(&command));
   }
   if (!strayNames_.empty()) throw TUsageError("unknown command " + strayNames_.front());
+  if (&command == help_) return HelpAskedFor();
   return {false, version_, &command == &program_ ? nullptr : &command};
+}
+
+TParsed TCommandLine::HelpAskedFor() const {
+  if (helpTopic_.empty()) return {true, false, nullptr};
+  const CLI::App* topic = Command(helpTopic_);
+  if (topic == nullptr && helpTopic_ != help_->get_name()) {
+    throw TUsageError("unknown command " + helpTopic_);
+  }
+  return {true, false, topic};
+}
+
+const CLI::App* TCommandLine::Command(const std::string& name) const {
+  for (const CLI::App* command : program_.get_subcommands([](const CLI::App*) { return true; })) {
+    if (command != help_ && command->get_name() == name) return command;
+  }
+  return nullptr;
 }
 
 const CLI::App& TCommandLine::Given() const {
@@ -283,9 +330,21 @@ void TCommandLine::RefuseUnknownOptions() const {
 std::string TCommandLine::Help(const std::string& usage) const {
   std::string help = usage + "\n" + about_ + "\n";
   for (const CLI::App* command : program_.get_subcommands([](const CLI::App*) { return true; })) {
-    help += CommandHelp(*command);
+    if (command != help_) help += CommandSection(*command);
   }
   return help + closing_;
+}
+
+std::string TCommandLine::CommandHelp(const CLI::App& command, const std::string& usage,
+                                      const std::string& closing) const {
+  const TCommandLines lines = LinesOf(command);
+  const std::string& about = command.get_description();
+  const std::string& footer = command.get_footer();
+  std::string help = usage + "\n";
+  if (!about.empty()) help += about + "\n";
+  help += lines.options;
+  if (!footer.empty()) help += (footer.starts_with('\n') ? "" : "\n") + footer;
+  return help + "\n" + closing;
 }
 
 }  // namespace morvane::cli

@@ -19,7 +19,8 @@
 namespace morvane::cli {
 
 // What a parse found: the help or the version asked for, and the command
-// given (nullptr for none).
+// given (nullptr for none). For the help, the command is the one whose help
+// is asked for ("put --help", "help put"), nullptr for the program's.
 struct TParsed {
   bool help = false;
   bool version = false;
@@ -28,7 +29,9 @@ struct TParsed {
 
 class TCommandLine {
  public:
-  // `about` opens the help after the usage lines, `closing` ends it.
+  // `about` opens the help after the usage lines, `closing` ends it. The
+  // command `help [COMMAND]` is declared here: it asks for the help of the
+  // program or of COMMAND.
   TCommandLine(const std::string& about, const std::string& closing);
   TCommandLine(const TCommandLine&) = delete;
   TCommandLine& operator=(const TCommandLine&) = delete;
@@ -69,16 +72,27 @@ class TCommandLine {
   void Require(CLI::Option* option, const std::string& whenMissing);
 
   // The arguments after the program's name. Throws TUsageError for a command
-  // line that CLI11 or a check of ours refuses; an unknown option is named
-  // before anything else that is wrong.
+  // line that CLI11 or a check of ours refuses, with the name of the command
+  // given (none for `help`); an unknown option is named before anything else
+  // that is wrong.
   TParsed Parse(const std::vector<std::string>& arguments);
 
   // The help: `usage`, the program's `about`, each command with its option
   // lines, the program's `closing`.
   std::string Help(const std::string& usage) const;
+  // The help of one command: `usage`, what the command does, its option
+  // lines and what more there is to say about it, then `closing`.
+  std::string CommandHelp(const CLI::App& command, const std::string& usage,
+                          const std::string& closing) const;
+
+  // The command of that name (`help` is none), or nullptr.
+  const CLI::App* Command(const std::string& name) const;
 
  private:
+  TParsed ParseGiven(const std::vector<std::string>& arguments);
   const CLI::App& Given() const;
+  // The help that `help [COMMAND]` asks for.
+  TParsed HelpAskedFor() const;
   std::string TextOf(const CLI::ParseError& error, const std::vector<std::string>& arguments,
                      std::size_t unparsed) const;
   // An unknown option among the arguments that the program or the command
@@ -89,6 +103,8 @@ class TCommandLine {
   std::string about_;
   std::string closing_;
   bool version_ = false;
+  CLI::App* help_ = nullptr;
+  std::string helpTopic_;  // the COMMAND of `help COMMAND`
   // Names given before any command: an unknown command.
   std::vector<std::string> strayNames_;
   std::map<const CLI::App*, std::string> wrongNames_;

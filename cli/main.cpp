@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "cli/cli_arguments.h"
 #include "cli/cli_messages.h"
 #include "cli/cli_run.h"
 #include "image/writing/image_writer.h"
@@ -30,7 +31,7 @@ int Run(const std::vector<std::string>& arguments) {
   try {
     return RunCli(arguments, aftermath, console);
   } catch (const TUsageError& error) {
-    std::cerr << ErrorLine(error.what()) << UsageText() << "Try 'morvane-cli --help'.\n";
+    std::cerr << UsageErrorText(error);
     return kExitUsage;
   } catch (const TRefusal& refusal) {
     for (const std::string& reason : refusal.Reasons()) std::cerr << ErrorLine(reason);

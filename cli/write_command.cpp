@@ -245,20 +245,28 @@ class TCliCardWrite : public TCardWriteInterface {
 
 }  // namespace
 
+int CardWriteExitStatus(TCardWriteOutcome outcome, int signal) {
+  switch (outcome) {
+    case TCardWriteOutcome::kWritten:
+      return kExitSuccess;
+    case TCardWriteOutcome::kRefused:
+    case TCardWriteOutcome::kDeclined:
+      return kExitFailure;
+    case TCardWriteOutcome::kStopped:
+      return 128 + signal;
+  }
+  return kExitFailure;
+}
+
 int RunWrite(const TWriteOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
   aftermath.Set("the card was not changed");
   TCliCardWrite ui(options, aftermath, console);
-  switch (WriteCardCommand({options.image, options.device, options.forceFixed}, ui)) {
-    case TCardWriteOutcome::kDeclined:
-      console.err << NoteLine(options.device + ": not written");
-      return kExitFailure;
-    case TCardWriteOutcome::kStopped:
-      return 128 + ui.Signal();
-    case TCardWriteOutcome::kRefused:
-    case TCardWriteOutcome::kWritten:
-      break;
+  const TCardWriteOutcome outcome =
+      WriteCardCommand({options.image, options.device, options.forceFixed}, ui);
+  if (outcome == TCardWriteOutcome::kDeclined) {
+    console.err << NoteLine(options.device + ": not written");
   }
-  return kExitSuccess;
+  return CardWriteExitStatus(outcome, ui.Signal());
 }
 
 }  // namespace morvane::cli

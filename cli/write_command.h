@@ -3,6 +3,7 @@
 #include "cli/cli_messages.h"
 #include "cli/console.h"
 #include "cli/write_options.h"
+#include "commands/write_card_command.h"
 
 namespace morvane::cli {
 
@@ -15,5 +16,10 @@ namespace morvane::cli {
 // terminal to ask on the write is refused. Returns the exit status: 0 when
 // written, 1 when the user said no, 128 + the signal when a signal stopped it.
 int RunWrite(const TWriteOptions& options, TFailureAftermath& aftermath, const TConsole& console);
+
+// The exit status of a write that ended so: 0 written; 1 refused (as every
+// refusal of the tool) or declined by the user; 128 + `signal` when that
+// signal stopped it.
+int CardWriteExitStatus(TCardWriteOutcome outcome, int signal);
 
 }  // namespace morvane::cli

@@ -17,7 +17,7 @@ _morvane_cli() {
   elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
     prev=${COMP_WORDS[COMP_CWORD - 2]}
   fi
-  local commands='build inspect extract write put get rm format mbr'
+  local commands='build inspect extract write put get rm format mbr help'
 
   # The command is the first word after the program's name; options before
   # it are only --help and --version.
@@ -103,6 +103,15 @@ _morvane_cli() {
         --diskettes | --size | --geometry) return ;;
       esac
       options='-o --output --diskettes --size --geometry --size-of -h --help'
+      ;;
+    help)
+      # help COMMAND: one command's usage and options.
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-h --help' -- "$cur"))
+      elif [[ $prev == help ]]; then
+        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+      fi
+      return
       ;;
     *) return ;;
   esac

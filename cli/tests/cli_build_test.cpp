@@ -501,6 +501,8 @@ TEST_F(CliTest, OutputThatIsADirectoryIsRefused) {
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
+  // The command whose usage follows the error, "" for the program's.
+  const char* command;
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) {
@@ -509,27 +511,59 @@ void PrintTo(const UsageCase& c, std::ostream* os) {
 
 class UsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(UsageTest, ExitsWith2AndAShortUsage) {
+// The error, the usage of the command given alone (not every command's) and
+// how to get its help; without a command, the program's short usage.
+TEST_P(UsageTest, ExitsWith2AndTheCommandsUsage) {
   std::vector<std::string> before = dir_.Listing();
   TCliRun run = RunMorvaneCli(GetParam().arguments, WorkingIn(dir_.Path().string()));
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(Contains(run.err, "Usage: morvane-cli build"));
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dir_.Listing(), before);
+  const std::string command = GetParam().command;
+  const std::string& err = run.err;
+  const std::size_t usage = err.find("\nUsage: morvane-cli ");
+  ASSERT_NE(usage, std::string::npos) << err;
+  EXPECT_TRUE(err.starts_with("morvane-cli: error: ")) << err;
+  EXPECT_EQ(err.find('\n'), usage) << "one error line first:\n" << err;
+  const std::string hint = command.empty() ? "Try 'morvane-cli --help'.\n"
+                                           : "Try 'morvane-cli " + command + " --help'.\n";
+  EXPECT_TRUE(err.ends_with("\n" + hint)) << err;
+  EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 6) << err;
+  const char* const commands[] = {"build", "inspect", "extract", "write", "put",
+                                  "get",   "rm",      "format",  "mbr"};
+  for (const std::string other : commands) {
+    const bool usageOfOther = Contains(err, "morvane-cli " + other + " ");
+    if (command.empty()) {
+      // The short usage lists the commands by name, without their options.
+      EXPECT_FALSE(usageOfOther) << other << ":\n" << err;
+      EXPECT_TRUE(Contains(err, other)) << other << ":\n" << err;
+    } else {
+      EXPECT_EQ(usageOfOther, other == command) << other << ":\n" << err;
+    }
+  }
 }
 
 const UsageCase kUsageCases[] = {
-    {"NoCommand", {}},
-    {"UnknownCommand", {"make"}},
-    {"UnknownOption", {"build", "-o", "x.hdd", "--mbr", "m", "--boot", "b", "--force"}},
-    {"NoOutput", {"build", "--mbr", "m", "--boot", "b"}},
-    {"NoMbr", {"build", "-o", "x.hdd", "--boot", "b"}},
-    {"NoBoot", {"build", "-o", "x.hdd", "--mbr", "m"}},
-    {"OutputWithoutValue", {"build", "--mbr", "m", "--boot", "b", "-o"}},
-    {"MbrTwice", {"build", "-o", "x.hdd", "--mbr", "m", "--mbr", "n", "--boot", "b"}},
-    {"FlagWithValue", {"build", "-o", "x.hdd", "--mbr", "m", "--boot", "b", "--yes=no"}},
-    {"InspectWithoutImage", {"inspect"}},
-    {"InspectTwoImages", {"inspect", "a.hdd", "b.hdd"}},
+    {"NoCommand", {}, ""},
+    {"UnknownCommand", {"make"}, ""},
+    {"UnknownOption", {"build", "-o", "x.hdd", "--mbr", "m", "--boot", "b", "--force"}, "build"},
+    {"NoOutput", {"build", "--mbr", "m", "--boot", "b"}, "build"},
+    {"NoMbr", {"build", "-o", "x.hdd", "--boot", "b"}, "build"},
+    {"NoBoot", {"build", "-o", "x.hdd", "--mbr", "m"}, "build"},
+    {"OutputWithoutValue", {"build", "--mbr", "m", "--boot", "b", "-o"}, "build"},
+    {"MbrTwice", {"build", "-o", "x.hdd", "--mbr", "m", "--mbr", "n", "--boot", "b"}, "build"},
+    {"FlagWithValue", {"build", "-o", "x.hdd", "--mbr", "m", "--boot", "b", "--yes=no"}, "build"},
+    {"InspectWithoutImage", {"inspect"}, "inspect"},
+    {"InspectTwoImages", {"inspect", "a.hdd", "b.hdd"}, "inspect"},
+    {"ExtractWithoutSlot", {"extract", "c.hdd", "-o", "x.fdd"}, "extract"},
+    {"WriteWithoutDevice", {"write", "c.hdd"}, "write"},
+    {"PutWithoutFiles", {"put", "f.fdd"}, "put"},
+    {"GetUserOutOfRange", {"get", "f.fdd", "--user", "16"}, "get"},
+    {"RemoveWithoutPatterns", {"rm", "f.fdd"}, "rm"},
+    {"FormatTwoFloppies", {"format", "a.fdd", "b.fdd"}, "format"},
+    // A check that only the command makes, once it runs.
+    {"MbrWithoutSize", {"mbr", "-o", "m.img", "--diskettes", "2"}, "mbr"},
+    {"HelpOfAnUnknownCommand", {"help", "make"}, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Usage, UsageTest, ::testing::ValuesIn(kUsageCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
@@ -540,6 +574,7 @@ TEST(CliInfoTest, HelpAndVersionGoToStandardOutput) {
     const char* expected;
   } cases[] = {{{"--help"}, "Exit status: 0 done"},
                {{"build", "--help"}, "--start-address TEXT"},
+               {{"help", "build"}, "--start-address TEXT"},
                {{"--version"}, "morvane-cli 0.4\n"}};
   for (const auto& c : cases) {
     TCliRun run = RunMorvaneCli(c.arguments);

@@ -1,11 +1,13 @@
 // The help against the parser: every option, command and name that the
 // parser knows is in what --help prints, and every option that the help
-// names is one the parser knows.
+// names is one the parser knows; a command's own help names its options and
+// no other command's.
 
 #include <gtest/gtest.h>
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <set>
@@ -14,6 +16,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/command_line.h"
+#include "cli/subcommands.h"
 #include "cli/tests/cli_process.h"
 
 namespace morvane::cli::testing {
@@ -52,17 +55,17 @@ std::vector<std::string> NamesOf(const CLI::Option& option) {
 
 class HelpTest : public ::testing::Test {
  protected:
-  HelpTest() : commandLine_(ProgramCommandLine(options_)) {}
+  HelpTest() : commandLine_(&program_.CommandLine()) {}
 
-  // What --help prints, and each command's --help too: the same text.
+  // What --help prints.
   static std::string Help() {
     TCliRun run = RunMorvaneCli({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     return run.out;
   }
 
-  TCliRequest options_;
-  std::unique_ptr<TCommandLine> commandLine_;
+  TProgramCommandLine program_;
+  TCommandLine* commandLine_;
 };
 
 TEST_F(HelpTest, NamesEveryCommandOptionAndNameTheParserKnows) {
@@ -119,14 +122,90 @@ TEST_F(HelpTest, NamesNoOptionThatTheParserLacks) {
   EXPECT_GT(named, 20u);
 }
 
-TEST(CommandHelpTest, EachCommandsHelpIsTheProgramsHelp) {
-  const std::string help = RunMorvaneCli({"--help"}).out;
-  for (const char* command :
-       {"build", "inspect", "extract", "write", "put", "get", "rm", "format"}) {
-    TCliRun run = RunMorvaneCli({command, "--help"});
-    EXPECT_EQ(run.exitCode, 0) << command;
-    EXPECT_EQ(run.out, help) << command;
-    EXPECT_EQ(run.err, "") << command;
+// The options that the option lines of a help name: the words of one or two
+// dashes before the description of each line that begins "  -".
+std::set<std::string> OptionsOfTheLines(const std::string& help) {
+  std::set<std::string> names;
+  std::size_t start = 0;
+  while (start < help.size()) {
+    std::size_t end = help.find('\n', start);
+    if (end == std::string::npos) end = help.size();
+    const std::string line = help.substr(start, end - start);
+    start = end + 1;
+    if (!line.starts_with("  -")) continue;
+    std::size_t at = 2;
+    while (at < line.size() && line[at] == '-') {
+      const std::size_t wordEnd = std::min(line.find_first_of(", ", at), line.size());
+      names.insert(line.substr(at, wordEnd - at));
+      // After a name: ", " and the next name, " VALUE", or the description.
+      at = line.compare(wordEnd, 2, ", ") == 0 ? wordEnd + 2 : line.size();
+    }
+  }
+  return names;
+}
+
+// The options that a command shows in its help: all but the help flag and
+// those left out of the help's group.
+std::set<std::string> ShownOptionsOf(const CLI::App& command) {
+  std::set<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    if (option == command.get_help_ptr() || option->get_group().empty()) continue;
+    for (const std::string& name : NamesOf(*option)) names.insert(name);
+  }
+  return names;
+}
+
+// "put --help" and "help put" print put's usage and its option lines alone,
+// as the parser declares them.
+TEST_F(HelpTest, EachCommandsHelpShowsItsOwnUsageAndOptionsAlone) {
+  const std::string overview = Help();
+  std::size_t optionsSeen = 0;
+  for (const TSubcommand& command : Subcommands()) {
+    const std::string name = command.Name();
+    SCOPED_TRACE(name);
+    const TCliRun asked = RunMorvaneCli({name, "--help"});
+    EXPECT_EQ(asked.exitCode, 0);
+    EXPECT_EQ(asked.err, "");
+    const TCliRun byHelp = RunMorvaneCli({"help", name});
+    EXPECT_EQ(byHelp.exitCode, 0);
+    EXPECT_EQ(byHelp.out, asked.out);
+    const std::string& help = asked.out;
+    EXPECT_TRUE(help.starts_with("Usage: morvane-cli " + name + " ")) << help;
+    const CLI::App* app = commandLine_->Command(name);
+    ASSERT_NE(app, nullptr);
+    const std::set<std::string> own = ShownOptionsOf(*app);
+    EXPECT_EQ(OptionsOfTheLines(help), own) << help;
+    optionsSeen += own.size();
+    for (const TSubcommand& other : Subcommands()) {
+      if (&other == &command) continue;
+      EXPECT_FALSE(NamesWord(help, "morvane-cli " + other.Name())) << other.Name();
+      // What only the other command takes is not named as an option.
+      for (const std::string& option : ShownOptionsOf(*commandLine_->Command(other.Name()))) {
+        if (!own.contains(option)) {
+          EXPECT_FALSE(OptionsOfTheLines(help).contains(option)) << option;
+        }
+      }
+    }
+    // The program's help shows the command's options too.
+    for (const std::string& option : own) EXPECT_TRUE(NamesWord(overview, option)) << option;
+  }
+  EXPECT_GT(optionsSeen, 30u);
+}
+
+TEST(ProgramHelpTest, HelpAloneAndTheHelpCommandGiveTheOverview) {
+  const TCliRun overview = RunMorvaneCli({"--help"});
+  ASSERT_EQ(overview.exitCode, 0);
+  // Every command's section, the exit statuses.
+  for (const TSubcommand& command : Subcommands()) {
+    EXPECT_TRUE(NamesWord(overview.out, "morvane-cli " + command.Name())) << command.Name();
+  }
+  EXPECT_NE(overview.out.find("Exit status: 0 done"), std::string::npos);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-h"}, {"help"}, {"help", "--help"}, {"help", "help"}}) {
+    const TCliRun run = RunMorvaneCli(arguments);
+    EXPECT_EQ(run.exitCode, 0) << arguments.back();
+    EXPECT_EQ(run.out, overview.out) << arguments.back();
+    EXPECT_EQ(run.err, "") << arguments.back();
   }
 }
 

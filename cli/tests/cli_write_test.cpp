@@ -348,6 +348,27 @@ TEST_F(CliTest, AMissingImageIsNamed) {
   EXPECT_TRUE(Contains(run.err, "opening " + Name("none.hdd") + ": File not found."));
 }
 
+// Each way a write ends has its exit status; a refusal is 1, as every refusal
+// of the tool, and never 0.
+TEST(CardWriteExitStatusTest, EachOutcomeHasItsStatus) {
+  const struct {
+    TCardWriteOutcome outcome;
+    int signal;
+    int status;
+  } cases[] = {
+      {TCardWriteOutcome::kWritten, 0, kExitSuccess},
+      {TCardWriteOutcome::kRefused, 0, kExitFailure},
+      {TCardWriteOutcome::kDeclined, 0, kExitFailure},
+      {TCardWriteOutcome::kStopped, SIGINT, 130},
+      {TCardWriteOutcome::kStopped, SIGTERM, 143},
+      {TCardWriteOutcome::kStopped, SIGHUP, 129},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CardWriteExitStatus(c.outcome, c.signal), c.status)
+        << static_cast<int>(c.outcome) << " " << c.signal;
+  }
+}
+
 // --- The question and the stop, through the library ---------------------------
 
 class WriteCommandTest : public CardTest {

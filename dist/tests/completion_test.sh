@@ -37,10 +37,15 @@ expect() {
   fi
 }
 
-expect "morvane-cli " "build extract format get inspect mbr put rm write"
+expect "morvane-cli " "build extract format get help inspect mbr put rm write"
 expect "morvane-cli i" "inspect"
 expect "morvane-cli -" "--help --version"
-expect "morvane-cli --version " "build extract format get inspect mbr put rm write"
+expect "morvane-cli --version " "build extract format get help inspect mbr put rm write"
+expect "morvane-cli h" "help"
+expect "morvane-cli help " "build extract format get help inspect mbr put rm write"
+expect "morvane-cli help p" "put"
+expect "morvane-cli help put " ""
+expect "morvane-cli help -" "--help -h"
 expect "morvane-cli frob " ""
 expect "morvane-cli build --m" "--mbr"
 expect "morvane-cli build --f" "--full-names"
