@@ -26,14 +26,15 @@ void TBuildProgress::Advance() {
   Draw();
 }
 
-void TBuildProgress::ShowStatus(const std::string& text) {
-  status_ = text;
-  if (text == kStatusWriting) {
+void TBuildProgress::ShowStatus(TWriteStatus status) {
+  if (status == TWriteStatus::kWriting) {
+    status_ = "writing";
     writing_ = true;
     aftermath_.Set(outputExisted_ ? output_ + " is left as it was"
                                   : "no file " + output_ + " was created");
     Draw();
-  } else if (text == kStatusWritten) {
+  } else {
+    status_ = "written";
     // The image and the list are in place: the save is done.
     Draw();
     writing_ = false;

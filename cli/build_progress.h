@@ -27,7 +27,7 @@ class TBuildProgress : public TProgressSink {
   void SetMaximum(int maximum) override;
   void SetPosition(int position) override;
   void Advance() override;
-  void ShowStatus(const std::string& text) override;
+  void ShowStatus(TWriteStatus status) override;
   void Yield() override {}
 
  private:

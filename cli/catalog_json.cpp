@@ -6,7 +6,8 @@
 #include <sstream>
 
 #include "disk/directory.h"
-#include "model/source_table.h"
+#include "image/list/fdd_list.h"
+#include "model/image_plan.h"
 
 namespace morvane::cli {
 namespace {
@@ -106,7 +107,7 @@ void WriteImageCatalogJson(std::ostream& out, const std::string& name, const TIm
   text.resize(text.rfind('\n'));
   out << text << ",\n  \"slots\": [";
   for (int slot = 1; slot <= catalog.slotsRead; ++slot) {
-    json item = {{"slot", slot}, {"tag", FddTag(slot + kFirstFddRow - 1)}};
+    json item = {{"slot", slot}, {"tag", SlotTag(slot)}};
     AddDirectory(item, slots(slot));
     out << (slot == 1 ? "\n" : ",\n") << Indented(Dump(item), "    ");
   }
@@ -122,7 +123,7 @@ std::string ImageCatalogJson(const std::string& name, const TImageCatalog& catal
 }
 
 std::string SlotCatalogJson(const std::string& image, int slot, const TDirectory& directory) {
-  json report = {{"image", image}, {"slot", slot}, {"tag", FddTag(slot + kFirstFddRow - 1)}};
+  json report = {{"image", image}, {"slot", slot}, {"tag", SlotTag(slot)}};
   AddDirectory(report, directory);
   return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

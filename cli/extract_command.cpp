@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/english_texts.h"
+#include "commands/extract_floppy_command.h"
 #include "disk/disk_layout.h"
-#include "image/reading/floppy_extract.h"
 #include "platform/byte_reader.h"
 
 namespace morvane::cli {
@@ -23,10 +24,12 @@ int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath) {
 
   aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
                                            : "no file " + options.output + " was created");
-  const TExtractRequest request{options.image, options.slot, options.output, options.system,
-                                FloppySizeForCylinders(options.cylinders)};
+  const TPlannedSource slot{options.image, ImageSlotOrigin(options.image, options.slot)};
   std::vector<std::string> reasons;
-  for (const TExtractRefusal& refusal : ExtractFloppy(request)) reasons.push_back(refusal.text);
+  for (const TExtractRefusal& refusal :
+       ExtractFloppyTo(slot, options.output, {options.system, options.cylinders})) {
+    reasons.push_back(ExtractRefusalText(refusal));
+  }
   if (!reasons.empty()) throw TRefusal(reasons);
   return kExitSuccess;
 }

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "commands/row_files_command.h"
+#include "cli/english_texts.h"
+#include "commands/host_files.h"
 #include "disk/file_area.h"
 #include "image/files/disk_target.h"
 #include "platform/byte_reader.h"
@@ -19,14 +20,16 @@ namespace {
 
 TDiskTarget Target(const std::string& name) {
   TDiskTargetParse parse = ParseDiskTarget(name);
-  if (!parse.target) throw TRefusal({parse.problem});
-  if (parse.target->bootArea) throw TRefusal({name + ": a boot area holds no files"});
+  if (!parse.target) throw TRefusal({DiskProblemText(parse.problem)});
+  if (parse.target->bootArea) {
+    throw TRefusal({DiskProblemText({.kind = TDiskProblemKind::kBootArea, .name = name})});
+  }
   return *parse.target;
 }
 
 TDiskOpening Open(const TDiskTarget& target) {
   TDiskOpening opening = ReadDiskArea(target);
-  if (!opening.area) throw TRefusal({opening.problem});
+  if (!opening.area) throw TRefusal({DiskProblemText(opening.problem)});
   return opening;
 }
 
@@ -172,12 +175,12 @@ int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::
   std::optional<std::vector<std::uint8_t>> systemArea;
   if (options.system) {
     TDiskTargetParse parse = ParseDiskTarget(*options.system);
-    if (!parse.target) throw TRefusal({parse.problem});
+    if (!parse.target) throw TRefusal({DiskProblemText(parse.problem)});
     if (SameFile(options.output, parse.target->file)) {
       throw TRefusal({options.output + ": names the source of the system area"});
     }
     TSystemArea read = ReadSystemArea(*parse.target);
-    if (!read.bytes) throw TRefusal({read.problem});
+    if (!read.bytes) throw TRefusal({DiskProblemText(read.problem)});
     systemArea = std::move(read.bytes);
   }
   if (FileExists(options.output) && !options.replace) {

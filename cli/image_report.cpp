@@ -10,8 +10,11 @@
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "image/files/disk_target.h"
+#include "cli/english_texts.h"
 #include "image/list/fdd_list.h"
-#include "model/source_table.h"
+#include "model/area_name.h"
+#include "image/list/fdd_list.h"
+#include "model/image_plan.h"
 
 namespace morvane::cli {
 namespace {
@@ -67,17 +70,17 @@ void FormatRecord(std::ostream& out, const TBootRecordInfo& record, const std::s
 
 constexpr int kSlotBlocks = BlocksInDataArea(kSlotSize);
 
-// Slot N of an image when the name ends in "@N"; a slot out of range is
-// refused, any other name is the image or floppy itself.
+// Slot N of an image when the name is IMAGE@N (model/area_name.h); any
+// other area is refused, any other name is the image or floppy itself.
 std::optional<TDiskTarget> SlotTarget(const std::string& name) {
-  const std::size_t at = name.rfind('@');
-  if (at == std::string::npos || at + 1 == name.size() ||
-      name.find_first_not_of("0123456789", at + 1) != std::string::npos) {
-    return std::nullopt;
+  const TAreaNameParse parse = ParseAreaName(name);
+  if (parse.name && !parse.name->IsArea()) return std::nullopt;
+  const TDiskTargetParse target = ParseDiskTarget(name);
+  if (!target.target || !target.target->IsSlot()) {
+    throw TRefusal({target.target ? name + ": inspect takes a slot of an image, or the image"
+                                  : DiskProblemText(target.problem)});
   }
-  TDiskTargetParse parse = ParseDiskTarget(name);
-  if (!parse.target) throw TRefusal({parse.problem});
-  return parse.target;
+  return target.target;
 }
 
 }  // namespace
@@ -104,7 +107,7 @@ std::string FormatSlotCatalog(const TDiskTarget& slot, const TDirectory& directo
                               bool withFiles) {
   std::ostringstream out;
   out << "Image: " << ShownName(slot.file) << '\n'
-      << "Slot " << slot.slot << " (" << FddTag(slot.slot + kFirstFddRow - 1) << ")\n";
+      << "Slot " << slot.slot << " (" << SlotTag(slot.slot) << ")\n";
   FormatDirectory(out, "Directory: ", directory, withFiles, "  ");
   return out.str();
 }
@@ -142,7 +145,7 @@ void WriteImageReport(std::ostream& out, const std::string& name, const TImageCa
 
   out << "FDD slots: " << catalog.slotCount << '\n';
   for (int slot = 1; slot <= catalog.slotsRead; ++slot) {
-    const std::string tag = PadListTag(FddTag(slot + kFirstFddRow - 1));
+    const std::string tag = PadListTag(SlotTag(slot));
     FormatDirectory(out, "  " + tag, slots(slot), withFiles, std::string(2 + tag.size(), ' '));
   }
   if (catalog.SlotsNotRead() > 0) {

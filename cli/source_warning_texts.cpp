@@ -1,9 +1,9 @@
-#include "commands/source_warning_texts.h"
+#include "cli/source_warning_texts.h"
 
 #include "disk/catalog_texts.h"
 #include "platform/file_names.h"
 
-namespace morvane {
+namespace morvane::cli {
 
 std::string SourceWarningText(const TSourceWarning& warning) {
   switch (warning.kind) {
@@ -31,7 +31,7 @@ std::string SourceWarningText(const TSourceWarning& warning) {
     case TSourceWarningKind::kDamagedDirectory: {
       std::string text = "the directory is damaged (taken all the same): ";
       for (std::size_t i = 0; i < warning.problems.size(); ++i) {
-        text += (i == 0 ? "" : "; ") + warning.problems[i];
+        text += (i == 0 ? "" : "; ") + warning.problems[i].text;
       }
       return text;
     }
@@ -43,4 +43,4 @@ std::string SourceWarningText(const TSourceWarning& warning) {
   return {};
 }
 
-}  // namespace morvane
+}  // namespace morvane::cli

@@ -7,10 +7,10 @@
 
 #include "model/source_warnings.h"
 
-namespace morvane {
+namespace morvane::cli {
 
 // Without the source's name: "its diskette count is 40, fewer than the 42
 // FDD images: МикроДос cannot reach slots 41 to 42".
 std::string SourceWarningText(const TSourceWarning& warning);
 
-}  // namespace morvane
+}  // namespace morvane::cli

@@ -8,11 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/command_texts.h"
-#include "commands/russian_warning_texts.h"
-#include "commands/save_warnings.h"
-#include "model/source_table.h"
 #include "platform/file_names.h"
+#include "table/command_texts.h"
 
 namespace morvane::web {
 namespace {
@@ -105,11 +102,10 @@ bool TPageUserInterface::FileExists(const std::string& fullName) {
   return ::stat(fullName.c_str(), &status) == 0;
 }
 
-TWarningsAnswer TPageUserInterface::AnswerSaveWarnings(
-    const TSourceTable& table, const std::vector<TSourceWarning>& warnings) {
-  const std::string offer = RaiseCountOffer(table, warnings);
-  switch (PageAskWarnings(kWarningCaption, SourceWarningsQuestion(table, warnings).c_str(),
-                          offer.c_str())) {
+TWarningsAnswer TPageUserInterface::AnswerSaveWarnings(const std::string& question,
+                                                       const std::string& raiseOffer) {
+  const std::string& offer = raiseOffer;
+  switch (PageAskWarnings(kWarningCaption, question.c_str(), offer.c_str())) {
     case 1:
       return TWarningsAnswer::kSave;
     case 2:
@@ -159,8 +155,8 @@ void TPageProgress::Advance() {
   Show();
 }
 
-void TPageProgress::ShowStatus(const std::string& text) {
-  PageShowStatus(text.c_str());
+void TPageProgress::ShowStatus(TWriteStatus status) {
+  PageShowStatus(StatusText(status));
 }
 
 void TPageProgress::Yield() {

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/user_interface.h"
+#include "commands/save_dialogs.h"
 #include "image/writing/progress_sink.h"
+#include "table/user_interface.h"
 
 namespace morvane::web {
 
@@ -30,8 +31,8 @@ class TPageUserInterface final : public TUserInterface, public TSaveDialogs {
   bool FileExists(const std::string& fullName) override;
   // The save's warnings in one dialog; where the MBR's diskette count may be
   // raised to the FDD count, it carries the window's check box for that.
-  TWarningsAnswer AnswerSaveWarnings(const TSourceTable& table,
-                                     const std::vector<TSourceWarning>& warnings) override;
+  TWarningsAnswer AnswerSaveWarnings(const std::string& question,
+                                     const std::string& raiseOffer) override;
 
   // The page asks for a file name (a browser download has no folder); the
   // name goes into a fresh folder under kOutputRoot.
@@ -52,7 +53,7 @@ class TPageProgress final : public TProgressSink {
   void SetMaximum(int maximum) override;
   void SetPosition(int position) override;
   void Advance() override;
-  void ShowStatus(const std::string& text) override;
+  void ShowStatus(TWriteStatus status) override;
   void Yield() override;
 
  private:

@@ -1,0 +1,63 @@
+#include "table/extract_row_command.h"
+
+#include <vector>
+
+#include "commands/extract_floppy_command.h"
+#include "table/russian_counts.h"
+
+namespace morvane {
+namespace {
+
+// A refusal in the window's and the page's words.
+std::string RussianRefusal(const TExtractRefusal& refusal) {
+  switch (refusal.kind) {
+    case TExtractRefusalKind::kNoSuchSlot:
+      return refusal.file + ": в образе " +
+             RussianCount(refusal.slots, "слот FDD", "слота FDD", "слотов FDD") + ", слота " +
+             std::to_string(refusal.slot) + " нет";
+    case TExtractRefusalKind::kBlockBeyond:
+      return refusal.fileName + " (пользователь " + std::to_string(refusal.user) + "): блок " +
+             std::to_string(refusal.block) + " лежит за " +
+             RussianCount(refusal.floppyBlocks, "блоком", "блоками", "блоками") + " дискеты в " +
+             std::to_string(refusal.floppySize) + " байт";
+    case TExtractRefusalKind::kNamesSource:
+      break;
+  }
+  return refusal.file + ": это источник самой дискеты";
+}
+
+void NotifyRefusals(const std::vector<TExtractRefusal>& refusals, TUserInterface& ui) {
+  std::string notice = "Дискета НЕ записана:";
+  for (const TExtractRefusal& refusal : refusals) notice += "\n" + RussianRefusal(refusal);
+  ui.Notify(notice);
+}
+
+}  // namespace
+
+bool CanExtractFloppy(const TSourceTable& table, int row) {
+  return table.IsFddRow(row) && CanExtractFloppy(table.Row(row).Planned());
+}
+
+std::string ExtractedFloppyName(const TSourceTable& table, int row) {
+  return ExtractedFloppyName(table.Row(row).Planned(), table.NameRules());
+}
+
+bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& output,
+                      TUserInterface& ui) {
+  if (!CanExtractFloppy(table, row)) return false;
+  const std::vector<TExtractRefusal> refusals = ExtractFloppyTo(table.Row(row).Planned(), output);
+  if (refusals.empty()) return true;
+  NotifyRefusals(refusals, ui);
+  return false;
+}
+
+std::optional<std::string> ExtractFloppyCommand(const TSourceTable& table, int row,
+                                                TUserInterface& ui, TSaveDialogs& dialogs) {
+  if (!CanExtractFloppy(table, row)) return std::nullopt;
+  const TExtractOutcome outcome =
+      ExtractFloppyCommand(table.Row(row).Planned(), table.NameRules(), dialogs);
+  if (!outcome.refusals.empty()) NotifyRefusals(outcome.refusals, ui);
+  return outcome.written;
+}
+
+}  // namespace morvane

@@ -1,0 +1,21 @@
+#pragma once
+
+// What a row of the table holds (image/reading/source_contents.h), read for
+// the row's part of the plan with the start address the box shows.
+
+#include <optional>
+#include <string>
+
+#include "image/reading/source_contents.h"
+#include "table/source_table.h"
+
+namespace morvane {
+
+// The header row, the closing row and empty rows give empty contents.
+TSourceContents ReadRowContents(const TSourceTable& table, int row,
+                                const std::string& startAddressText);
+// Nothing for the header row, the closing row and rows without a source.
+std::optional<TSourceStamp> RowStamp(const TSourceTable& table, int row,
+                                     const std::string& startAddressText);
+
+}  // namespace morvane
