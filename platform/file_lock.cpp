@@ -141,15 +141,17 @@ TLockHolder FindLockHolder(int fd) {
     for (std::string word; fields >> word;) words.push_back(word);
     if (words.size() < 2 || words[1] == "->") continue;
     for (std::size_t i = 2; i < words.size(); ++i) {
-      unsigned major = 0, minor = 0;
+      unsigned deviceMajor = 0, deviceMinor = 0;
       unsigned long long inode = 0;
       char end = '\0';
-      if (std::sscanf(words[i].c_str(), "%x:%x:%llu%c", &major, &minor, &inode, &end) != 3) {
+      if (std::sscanf(words[i].c_str(), "%x:%x:%llu%c", &deviceMajor, &deviceMinor, &inode, &end) !=
+          3) {
         continue;
       }
       const long pid = std::strtol(words[i - 1].c_str(), nullptr, 10);
       if (inode == static_cast<unsigned long long>(status.st_ino) && pid > 0) {
-        if (major == ::major(status.st_dev) && minor == ::minor(status.st_dev)) {
+        // major and minor may be macros.
+        if (deviceMajor == major(status.st_dev) && deviceMinor == minor(status.st_dev)) {
           onDevice = static_cast<pid_t>(pid);
         } else if (onInode == 0) {
           onInode = static_cast<pid_t>(pid);
