@@ -32,6 +32,8 @@ std::string IoErrorText(int code) {
       return "Read beyond end of file";
     case kErrDiskFull:
       return "Disk full";
+    case kErrLocked:
+      return "Locked by another process";
     default:
       return "I/O error " + std::to_string(code);
   }

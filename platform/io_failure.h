@@ -20,6 +20,9 @@ inline constexpr int kErrDiskFull = 101;
 // A name that holds something other than a file the step can use (a
 // directory, a device, a FIFO, a socket); the failure's reason says what.
 inline constexpr int kErrNotAFile = 102;
+// Another process holds the lock on a file that a change was to make (see
+// TFileLock); the reason names the holder where the system tells it.
+inline constexpr int kErrLocked = 103;
 // The code of a system error that none of the codes above means.
 inline constexpr int kErrSystem = -1;
 

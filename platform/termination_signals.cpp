@@ -42,6 +42,10 @@ using THandlers = std::array<struct sigaction, std::size(kTerminationSignals)>;
 using TReplaced = std::array<bool, std::size(kTerminationSignals)>;
 
 volatile std::sig_atomic_t stopRequest = 0;
+// The scopes alive: only the outermost installs and restores the handlers, so
+// that a wait inside a long operation (a lock taken during a card write)
+// keeps the operation's request and gives back the handlers from before it.
+int stopScopes = 0;
 THandlers handlersBeforeStop{};
 TReplaced stopHandlerInstalled{};
 
@@ -162,11 +166,13 @@ int InstallTerminationPipe(std::string_view program) {
 }
 
 TStopOnSignals::TStopOnSignals() {
+  if (stopScopes++ > 0) return;
   stopRequest = 0;
   stopHandlerInstalled = InstallOnTerminationSignals(RecordStopRequest, handlersBeforeStop);
 }
 
 TStopOnSignals::~TStopOnSignals() {
+  if (--stopScopes > 0) return;
   for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
     if (stopHandlerInstalled[i]) {
       ::sigaction(kTerminationSignals[i], &handlersBeforeStop[i], nullptr);

@@ -40,6 +40,8 @@ const char* SignalName(int signal) noexcept;
 // between steps, stops there and tells how far it got, and the front end then
 // calls EndBySignal. The handlers installed before (the clean-up above)
 // come back when the scope ends; a signal ignored at start stays ignored.
+// A scope opened inside another changes nothing: the request goes on being
+// recorded for the outer one, and the handlers come back when that ends.
 class TStopOnSignals {
  public:
   TStopOnSignals();

@@ -12,9 +12,15 @@ TEST(IoFailureTest, TextsByCode) {
     int code;
     const char* text;
   } cases[] = {
-      {2, "File not found"},     {3, "Invalid filename"},          {4, "Too many open files"},
-      {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
-      {28, "I/O error 28"},      {1117, "I/O error 1117"},
+      {2, "File not found"},
+      {3, "Invalid filename"},
+      {4, "Too many open files"},
+      {5, "File access denied"},
+      {100, "Read beyond end of file"},
+      {101, "Disk full"},
+      {103, "Locked by another process"},
+      {28, "I/O error 28"},
+      {1117, "I/O error 1117"},
   };
   for (const auto& c : cases) {
     TIoFailure failure(c.code);

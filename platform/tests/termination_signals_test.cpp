@@ -179,6 +179,27 @@ TEST(StopOnSignalsTest, TheCleanUpComesBackAfterTheScope) {
   EXPECT_EQ(end.err, "prog: interrupted by SIGTERM\n");
 }
 
+// A scope inside another (a wait within a long operation) keeps the outer
+// scope's request, and the clean-up comes back only when the outer one ends.
+TEST(StopOnSignalsTest, AnInnerScopeKeepsTheOuterRequestAndHandlers) {
+  TChildEnd end = RunChild([] {
+    InstallTerminationCleanup("prog");
+    {
+      TStopOnSignals outer;
+      ::kill(::getpid(), SIGTERM);
+      { TStopOnSignals inner; }
+      if (TStopOnSignals::Requested() != SIGTERM) ::_exit(1);
+      ::kill(::getpid(), SIGINT);  // still a request after the inner scope
+      if (TStopOnSignals::Requested() != SIGINT) ::_exit(2);
+    }
+    ::kill(::getpid(), SIGTERM);
+    ::_exit(3);  // not reached: the clean-up ends the process
+  });
+  EXPECT_TRUE(end.signaled) << "exit status " << end.number;
+  EXPECT_EQ(end.number, SIGTERM);
+  EXPECT_EQ(end.err, "prog: interrupted by SIGTERM\n");
+}
+
 TEST(StopOnSignalsTest, AnIgnoredSignalStaysIgnored) {
   TChildEnd end = RunChild([] {
     std::signal(SIGHUP, SIG_IGN);
