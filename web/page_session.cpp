@@ -6,14 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/command_texts.h"
-#include "commands/drop_command.h"
-#include "commands/extract_floppy_command.h"
-#include "commands/open_command.h"
-#include "commands/row_files_command.h"
-#include "commands/russian_contents_texts.h"
-#include "commands/save_command.h"
-#include "commands/source_commands.h"
 #include "disk/catalog_texts.h"
 #include "disk/disk_catalog.h"
 #include "disk/disk_reader.h"
@@ -21,6 +13,15 @@
 #include "image/writing/image_writer.h"
 #include "image/writing/save_refused.h"
 #include "platform/io_failure.h"
+#include "table/command_texts.h"
+#include "table/drop_command.h"
+#include "table/extract_row_command.h"
+#include "table/open_command.h"
+#include "table/row_contents.h"
+#include "table/row_files_command.h"
+#include "table/russian_contents_texts.h"
+#include "table/source_commands.h"
+#include "table/table_save.h"
 
 namespace morvane::web {
 namespace {
@@ -58,7 +59,7 @@ void TPageSession::Run(Command&& command) {
   try {
     command();
   } catch (const TSaveRefused& refused) {
-    ui_.Notify(refused.what());
+    ui_.Notify(NoticeSaveRefused(refused.Refusal()));
   } catch (const TIoFailure& failure) {
     ui_.Notify(failure.FileName().empty() ? failure.UserText()
                                           : failure.FileName() + "\n\n" + failure.UserText());
@@ -149,16 +150,16 @@ std::string TPageSession::Save() {
   json written{{"image", ""}, {"list", ""}};
   Run([&] {
     TOfferOnce dialogs(ui_, saveOffer_);
-    const TSaveContext context{.table = table_,
-                               .startAddressText = startAddress_.text,
-                               .listOptions = listOptions_,
-                               .offeredName = saveOffer_,
-                               .ui = ui_,
-                               .dialogs = dialogs,
-                               .progress = progress_};
-    if (std::optional<std::string> image = SaveImage(context)) {
-      written["image"] = *image;
-      const std::string list = SaveListName(*image, table_, listOptions_);
+    const TTableSaveContext context{.table = table_,
+                                    .startAddressText = startAddress_.text,
+                                    .listOptions = listOptions_,
+                                    .offeredName = saveOffer_,
+                                    .ui = ui_,
+                                    .dialogs = dialogs,
+                                    .progress = progress_};
+    if (std::optional<TSaveResult> saved = SaveTable(context)) {
+      written["image"] = saved->imageName;
+      const std::string list = SaveListName(saved->imageName, saved->plan);
       if (!list.empty() && ui_.FileExists(list)) written["list"] = list;
     }
   });

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/source_commands.h"
 #include "disk/directory.h"
 #include "image/writing/image_writer.h"
-#include "model/source_table.h"
-#include "model/start_address_box.h"
+#include "table/source_commands.h"
+#include "table/source_table.h"
+#include "table/start_address_box.h"
 #include "web/page_dialogs.h"
 
 namespace morvane::web {

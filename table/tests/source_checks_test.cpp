@@ -14,6 +14,7 @@
 #include "disk/boot_record_template.h"
 #include "platform/file_names.h"
 #include "platform/io_failure.h"
+#include "table/start_address_box.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
@@ -22,6 +23,20 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int64_t kGiB = std::int64_t{1} << 30;
+
+// The boot checks as the table takes them: what a check says of the start
+// address is applied to the box.
+TBootCheck CheckBootOnBox(const std::string& fullName, TStartAddressBox& box) {
+  const TBootJudgement judgement = Test_Boot(fullName);
+  if (judgement.startAddress) box.Apply(*judgement.startAddress);
+  return judgement.check;
+}
+
+TBootCheck CheckImageBootOnBox(const std::string& imageName, TStartAddressBox& box) {
+  const TBootJudgement judgement = Test_ImageBoot(imageName);
+  if (judgement.startAddress) box.Apply(*judgement.startAddress);
+  return judgement.check;
+}
 
 class SourceChecksTest : public ::testing::Test {
  protected:
@@ -251,7 +266,7 @@ TEST_P(TestBootCases, ResultAndStartAddressBox) {
     before.enabled = enabledBefore;
     TStartAddressBox box = before;
 
-    EXPECT_EQ(Test_Boot(fullName, box), c.expected) << c.label;
+    EXPECT_EQ(CheckBootOnBox(fullName, box), c.expected) << c.label;
 
     TStartAddressBox expected = before;
     switch (c.box) {
@@ -293,7 +308,7 @@ TEST_F(SourceChecksTest, FloppyRecordBoxTextIsExactlyTheHighByte) {
   record[1] = 0xC3;
   TStartAddressBox box;
   box.enabled = true;
-  EXPECT_EQ(Test_Boot(MakeFile("c3.fdd", 819200, record), box), TBootCheck::kAccepted);
+  EXPECT_EQ(CheckBootOnBox(MakeFile("c3.fdd", 819200, record), box), TBootCheck::kAccepted);
   EXPECT_EQ(box.text, "C300h");
   EXPECT_FALSE(box.enabled);
   EXPECT_EQ(box.itemIndex, TStartAddressBox::kNoItem);
@@ -308,7 +323,7 @@ TEST_F(SourceChecksTest, MissingCandidateThrowsFileNotFoundAndLeavesTheBox) {
     box.SetTypedText("1234h");
     box.enabled = true;
     const TStartAddressBox before = box;
-    EXPECT_EQ(ExpectIoFailure([&] { Test_Boot(base + extension, box); }), kErrFileNotFound)
+    EXPECT_EQ(ExpectIoFailure([&] { CheckBootOnBox(base + extension, box); }), kErrFileNotFound)
         << extension;
     EXPECT_EQ(box, before) << extension;
   }
@@ -322,7 +337,7 @@ TEST_F(SourceChecksTest, DirectoryCandidateThrowsAndLeavesTheBox) {
   for (const char* name : {"os.com", "disk.fdd"}) {
     TStartAddressBox box;
     const TStartAddressBox before = box;
-    EXPECT_EQ(ExpectIoFailure([&] { Test_Boot(dir_.Name(name), box); }), kErrNotAFile) << name;
+    EXPECT_EQ(ExpectIoFailure([&] { CheckBootOnBox(dir_.Name(name), box); }), kErrNotAFile) << name;
     EXPECT_EQ(box, before) << name;
   }
   EXPECT_EQ(ExpectIoFailure([&] { Test_FDD(dir_.Name("disk.fdd")); }), kErrNotAFile);
@@ -358,7 +373,7 @@ TEST_F(SourceChecksTest, ImageBootAreaIsCheckedAsAFloppyRecord) {
     SCOPED_TRACE(c.name);
     TStartAddressBox box;
     box.enabled = true;
-    EXPECT_EQ(Test_ImageBoot(MakeFile(c.name, c.size, c.head), box), c.result);
+    EXPECT_EQ(CheckImageBootOnBox(MakeFile(c.name, c.size, c.head), box), c.result);
     EXPECT_EQ(box.text, c.boxText);
     EXPECT_EQ(box.enabled, c.boxEnabled);
   }

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/source_warning_texts.h"
-#include "model/source_table.h"
+#include "model/image_plan.h"
 #include "testing/floppy_maker.h"
 #include "testing/temp_dir.h"
 
@@ -22,16 +21,53 @@ using testing::WriteBytes;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A warning as the command line words it.
+// A warning by the source it names, its kind and the two numbers that
+// carry it: the diskette count and the FDD count, the sectors per track and
+// those the boot ROM reads, the load address, the problems and the first
+// faulty entry, the first and last byte lost.
 struct TWordedWarning {
-  int row = 0;
-  std::string text;
+  TPlanPart part;
+  TSourceWarningKind kind = TSourceWarningKind::kMbrNotPrepared;
+  std::int64_t first = 0;
+  std::int64_t second = 0;
   bool operator==(const TWordedWarning&) const = default;
 };
 
+TWordedWarning Found(const TSourceWarning& warning) {
+  TWordedWarning found{warning.part, warning.kind, 0, 0};
+  switch (warning.kind) {
+    case TSourceWarningKind::kMbrNotPrepared:
+      found.first = warning.disketteCount;
+      break;
+    case TSourceWarningKind::kFewerDiskettesThanFdd:
+      found.first = warning.disketteCount;
+      found.second = warning.fddCount;
+      break;
+    case TSourceWarningKind::kBootBlockedAtCylinderZero:
+      found.first = warning.sectorsPerTrack;
+      found.second = warning.sectorsRead;
+      break;
+    case TSourceWarningKind::kBootLoadsElsewhere:
+      found.first = warning.loadAddress;
+      break;
+    case TSourceWarningKind::kDamagedDirectory:
+      found.first = static_cast<std::int64_t>(warning.problems.size());
+      found.second = warning.problems.empty() ? -1 : warning.problems.front().entry;
+      break;
+    case TSourceWarningKind::kDataBeyondSlot:
+      found.first = warning.firstByteLost;
+      found.second = warning.lastByteLost;
+      break;
+    case TSourceWarningKind::kNotMicroDosDirectory:
+      break;
+  }
+  return found;
+}
+
 // Names a warning in failure messages.
 void PrintTo(const TWordedWarning& warning, std::ostream* os) {
-  *os << warning.row << ": " << warning.text;
+  *os << static_cast<int>(warning.part.kind) << "/" << warning.part.floppy << ": kind "
+      << static_cast<int>(warning.kind) << " " << warning.first << " " << warning.second;
 }
 
 // A boot record that loads at `loadHigh` * 256 and reads `kib` KiB (byte 31
@@ -55,26 +91,20 @@ class SourceWarningsTest : public ::testing::Test {
     return dir_.Name(name);
   }
 
-  // A table of the MBR, a boot floppy that loads at 0100h and reads 9 KiB
+  // A plan of the MBR, a boot floppy that loads at 0100h and reads 9 KiB
   // (unless given), and the floppies.
   std::vector<TWordedWarning> Warnings(const Bytes& mbr, const std::vector<Bytes>& floppies,
                                        const Bytes& boot = FloppyImage({}, 839680, Record(1, 9)),
                                        const std::string& bootName = "boot.fdd") {
-    TSourceTable table;
-    table.SetMbrSource(Make("mbr.img", mbr));
-    table.SetBootSource(Make(bootName, boot));
-    if (!floppies.empty()) {
-      table.OpenFddRows(table.ClosingRow(), static_cast<int>(floppies.size()));
-      for (std::size_t i = 0; i < floppies.size(); ++i) {
-        table.SetFddRow(kFirstFddRow + static_cast<int>(i),
-                        Make("d" + std::to_string(i) + ".fdd", floppies[i]));
-      }
+    TImagePlan plan;
+    plan.mbr = {Make("mbr.img", mbr)};
+    plan.boot = {Make(bootName, boot)};
+    for (std::size_t i = 0; i < floppies.size(); ++i) {
+      plan.floppies.push_back({Make("d" + std::to_string(i) + ".fdd", floppies[i])});
     }
-    std::vector<TWordedWarning> worded;
-    for (const TSourceWarning& warning : SourceWarnings(table)) {
-      worded.push_back({warning.row, SourceWarningText(warning)});
-    }
-    return worded;
+    std::vector<TWordedWarning> found;
+    for (const TSourceWarning& warning : SourceWarnings(plan)) found.push_back(Found(warning));
+    return found;
   }
 
   TTempDir dir_;
@@ -95,25 +125,10 @@ TEST_F(SourceWarningsTest, MoreFloppiesThanTheDisketteCount) {
   } cases[] = {
       {3, 2, {}},
       {3, 3, {}},
-      {3,
-       4,
-       {{kMbrRow,
-         "its diskette count is 3, fewer than the 4 FDD images: МикроДос cannot reach slot 4"}}},
-      {2,
-       4,
-       {{kMbrRow,
-         "its diskette count is 2, fewer than the 4 FDD images: МикроДос cannot reach "
-         "slots 3 to 4"}}},
-      {0,
-       0,
-       {{kMbrRow,
-         "its diskette count (bytes 84h and 85h) is 0000h: it does not look like a prepared "
-         "card"}}},
-      {0xFFFF,
-       1,
-       {{kMbrRow,
-         "its diskette count (bytes 84h and 85h) is FFFFh: it does not look like a prepared "
-         "card"}}},
+      {3, 4, {{MbrPart(), TSourceWarningKind::kFewerDiskettesThanFdd, 3, 4}}},
+      {2, 4, {{MbrPart(), TSourceWarningKind::kFewerDiskettesThanFdd, 2, 4}}},
+      {0, 0, {{MbrPart(), TSourceWarningKind::kMbrNotPrepared, 0, 0}}},
+      {0xFFFF, 1, {{MbrPart(), TSourceWarningKind::kMbrNotPrepared, 0xFFFF, 0}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Warnings(Mbr(63, c.diskettes), std::vector<Bytes>(c.floppies, floppy)), c.expected)
@@ -136,10 +151,8 @@ TEST_F(SourceWarningsTest, SectorsPerTrackTooFewForTheBoot) {
   }
   std::vector<TWordedWarning> warnings =
       Warnings(Mbr(2, 1), {}, FloppyImage({}, 839680, Record(1, 16)));
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].text,
-            "its 2 sectors per track (byte 80h) give cylinder 0 32 sectors, fewer than the 34 the "
-            "boot ROM reads: the system will not boot from the card");
+  EXPECT_EQ(warnings, (std::vector<TWordedWarning>{
+                          {MbrPart(), TSourceWarningKind::kBootBlockedAtCylinderZero, 2, 34}}));
 }
 
 // For an OS file the boot ROM reads (S + 128) / 1024 KiB, rounded up.
@@ -152,9 +165,7 @@ TEST_F(SourceWarningsTest, OsFileSizeSetsTheSectorsRead) {
 TEST_F(SourceWarningsTest, FloppyBootThatDoesNotLoadAt0100h) {
   EXPECT_EQ(Warnings(Mbr(63, 1), {}, FloppyImage({}, 839680, Record(0, 9))),
             (std::vector<TWordedWarning>{
-                {kBootRow,
-                 "its bytes 0 and 1 hold 0000h, not 0100h: it boots from a floppy, where the boot "
-                 "ROM loads at 0100h, but from the card it loads at 0000h (copied unchanged)"}}));
+                {BootPart(), TSourceWarningKind::kBootLoadsElsewhere, 0x0000, 0}}));
   // An OS file's generated record always loads where the start address says.
   EXPECT_TRUE(Warnings(Mbr(63, 1), {}, Bytes(100, 0), "os.r0m").empty());
 }
@@ -169,10 +180,8 @@ TEST_F(SourceWarningsTest, FloppiesWhoseDirectoryIsNotWhole) {
        zeroed});
   EXPECT_EQ(warnings,
             (std::vector<TWordedWarning>{
-                {kFirstFddRow + 1,
-                 "the directory is damaged (taken all the same): entry 1 B.COM: block 2 is "
-                 "claimed by entry 0 too"},
-                {kFirstFddRow + 2, "not a МикроДос directory (taken all the same)"}}));
+                {FloppyPart(1), TSourceWarningKind::kDamagedDirectory, 1, 1},
+                {FloppyPart(2), TSourceWarningKind::kNotMicroDosDirectory, 0, 0}}));
 }
 
 TEST_F(SourceWarningsTest, LongFloppyWhoseCutPartHoldsData) {
@@ -185,11 +194,9 @@ TEST_F(SourceWarningsTest, LongFloppyWhoseCutPartHoldsData) {
   keptByte[844799] = 0x00;
   std::vector<TWordedWarning> warnings =
       Warnings(Mbr(63, 4), {clean, lastByte, firstCutByte, keptByte});
-  const std::string text =
-      "bytes 844800 to 849919 lie beyond the slot and hold data that the "
-      "image loses";
-  EXPECT_EQ(warnings,
-            (std::vector<TWordedWarning>{{kFirstFddRow + 1, text}, {kFirstFddRow + 2, text}}));
+  EXPECT_EQ(warnings, (std::vector<TWordedWarning>{
+                          {FloppyPart(1), TSourceWarningKind::kDataBeyondSlot, 844800, 849919},
+                          {FloppyPart(2), TSourceWarningKind::kDataBeyondSlot, 844800, 849919}}));
 }
 
 // Areas of an image are looked at where they lie: the MBR at its start, the
@@ -205,16 +212,14 @@ TEST_F(SourceWarningsTest, ImageAreasAreReadWhereTheyLie) {
   image.resize(41984 + 2 * 803840, 0x00);  // slot 2: no directory
   const std::string card = Make("card.hdd", image);
 
-  TSourceTable table;
-  table.SetMbrSource("cf.img", ImageMbrOrigin(card));
-  table.SetBootSource("boot.fdd", ImageBootOrigin(card));
-  table.OpenFddRows(table.ClosingRow(), 2);
-  table.SetFddRow(kFirstFddRow, "a.fdd", ImageSlotOrigin(card, 1));
-  table.SetFddRow(kFirstFddRow + 1, "b.fdd", ImageSlotOrigin(card, 2));
-  std::vector<int> rows;
-  for (const TSourceWarning& warning : SourceWarnings(table)) rows.push_back(warning.row);
+  TImagePlan plan;
+  plan.mbr = {"cf.img", ImageMbrOrigin(card)};
+  plan.boot = {"boot.fdd", ImageBootOrigin(card)};
+  plan.floppies = {{"a.fdd", ImageSlotOrigin(card, 1)}, {"b.fdd", ImageSlotOrigin(card, 2)}};
+  std::vector<TPlanPart> parts;
+  for (const TSourceWarning& warning : SourceWarnings(plan)) parts.push_back(warning.part);
   // One diskette for two slots; a boot that loads at C300h; slot 2 empty.
-  EXPECT_EQ(rows, (std::vector<int>{kMbrRow, kBootRow, kFirstFddRow + 1}));
+  EXPECT_EQ(parts, (std::vector<TPlanPart>{MbrPart(), BootPart(), FloppyPart(1)}));
 }
 
 }  // namespace
