@@ -1,4 +1,4 @@
-#include "ui/hdd_fdd.h"
+#include "ui/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,9 +159,9 @@ const char* ChooseDialogTitle(int row) {
 
 }  // namespace
 
-class THddFdd::TWriteScope {
+class TMainWindow::TWriteScope {
  public:
-  explicit TWriteScope(THddFdd& window) : window_(window), focus_(QApplication::focusWidget()) {
+  explicit TWriteScope(TMainWindow& window) : window_(window), focus_(QApplication::focusWidget()) {
     window_.LockInput(true);
   }
   ~TWriteScope() {
@@ -172,11 +172,12 @@ class THddFdd::TWriteScope {
   TWriteScope& operator=(const TWriteScope&) = delete;
 
  private:
-  THddFdd& window_;
+  TMainWindow& window_;
   QPointer<QWidget> focus_;
 };
 
-THddFdd::THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QSettings* settings, QWidget* parent)
+TMainWindow::TMainWindow(TUserInterface& ui, TWindowDialogs& dialogs, QSettings* settings,
+                         QWidget* parent)
     : QMainWindow(parent), ui_(ui), dialogs_(dialogs), settings_(settings) {
   setObjectName(QStringLiteral("HddFdd"));
   setWindowTitle(QStringLiteral("Morvane"));
@@ -213,7 +214,7 @@ THddFdd::THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QSettings* setting
   RestoreSettings();
 }
 
-THddFdd::~THddFdd() {
+TMainWindow::~TMainWindow() {
   qApp->removeEventFilter(this);
   table_.SetObserver(nullptr);
   // The grid and its model read the table, which goes before the children.
@@ -221,7 +222,7 @@ THddFdd::~THddFdd() {
   delete gridModel_;
 }
 
-void THddFdd::CreateActions() {
+void TMainWindow::CreateActions() {
   struct TActionSetup {
     QAction*& action;
     const char* name;
@@ -264,17 +265,17 @@ void THddFdd::CreateActions() {
     setup.action->setShortcutContext(Qt::WindowShortcut);
     SetHint(setup.action, setup.hint);
   }
-  connect(newAction_, &QAction::triggered, this, &THddFdd::NewImage);
-  connect(openAction_, &QAction::triggered, this, &THddFdd::Open);
-  connect(saveAction_, &QAction::triggered, this, &THddFdd::Save);
-  connect(saveAsAction_, &QAction::triggered, this, &THddFdd::Save);
-  connect(exitAction_, &QAction::triggered, this, &THddFdd::Exit);
-  connect(writeCardAction_, &QAction::triggered, this, &THddFdd::WriteCard);
+  connect(newAction_, &QAction::triggered, this, &TMainWindow::NewImage);
+  connect(openAction_, &QAction::triggered, this, &TMainWindow::Open);
+  connect(saveAction_, &QAction::triggered, this, &TMainWindow::Save);
+  connect(saveAsAction_, &QAction::triggered, this, &TMainWindow::Save);
+  connect(exitAction_, &QAction::triggered, this, &TMainWindow::Exit);
+  connect(writeCardAction_, &QAction::triggered, this, &TMainWindow::WriteCard);
 #ifndef MORVANE_CARD_WRITING
   writeCardAction_->setVisible(false);  // no card writing on this system
 #endif
-  connect(aboutAction_, &QAction::triggered, this, &THddFdd::ShowAbout);
-  connect(guideAction_, &QAction::triggered, this, &THddFdd::ShowGuide);
+  connect(aboutAction_, &QAction::triggered, this, &TMainWindow::ShowAbout);
+  connect(guideAction_, &QAction::triggered, this, &TMainWindow::ShowGuide);
 
   // The popup menu's entries. Their keys act only while the grid has the
   // focus; elsewhere Insert and Delete keep their usual meaning.
@@ -297,13 +298,13 @@ void THddFdd::CreateActions() {
   for (QAction* action : {insertAction_, removeAction_, moveUpAction_, moveDownAction_}) {
     action->setShortcutContext(Qt::WidgetShortcut);
   }
-  connect(insertAction_, &QAction::triggered, this, &THddFdd::ChooseSources);
-  connect(removeAction_, &QAction::triggered, this, &THddFdd::RemoveSource);
-  connect(moveUpAction_, &QAction::triggered, this, &THddFdd::MoveSourceUp);
-  connect(moveDownAction_, &QAction::triggered, this, &THddFdd::MoveSourceDown);
+  connect(insertAction_, &QAction::triggered, this, &TMainWindow::ChooseSources);
+  connect(removeAction_, &QAction::triggered, this, &TMainWindow::RemoveSource);
+  connect(moveUpAction_, &QAction::triggered, this, &TMainWindow::MoveSourceUp);
+  connect(moveDownAction_, &QAction::triggered, this, &TMainWindow::MoveSourceDown);
 }
 
-void THddFdd::CreateMenus() {
+void TMainWindow::CreateMenus() {
   QMenuBar* mainMenu = menuBar();
   mainMenu->setObjectName(QStringLiteral("MainMenu1"));
   mainMenu->setFont(QApplication::font("QMenuBar"));
@@ -354,7 +355,7 @@ void THddFdd::CreateMenus() {
   }
 }
 
-void THddFdd::CreateControls(QWidget* clientArea) {
+void TMainWindow::CreateControls(QWidget* clientArea) {
   toolBar_ = new QToolBar(clientArea);
   toolBar_->setObjectName(QStringLiteral("ToolBar1"));
   toolBar_->setMovable(false);
@@ -391,7 +392,7 @@ void THddFdd::CreateControls(QWidget* clientArea) {
   sourceGrid_->addAction(removeAction_);
   sourceGrid_->addAction(moveUpAction_);
   sourceGrid_->addAction(moveDownAction_);
-  connect(sourceGrid_, &TSourceGrid::DoubleClicked, this, &THddFdd::ChooseSources);
+  connect(sourceGrid_, &TSourceGrid::DoubleClicked, this, &TMainWindow::ChooseSources);
   connect(sourceGrid_, &TSourceGrid::RowDropped, this, [this](int from, int onto) {
     // Dropped on the closing row, the image goes to the end of the list.
     MoveFddRow(from, std::min(onto, table_.ClosingRow() - 1));
@@ -436,21 +437,21 @@ void THddFdd::CreateControls(QWidget* clientArea) {
     startAddressCombo_->addItem(QLatin1String(item));
   startAddressCombo_->setGeometry(648, 192, 73, startAddressCombo_->sizeHint().height());
   SetHint(startAddressCombo_, QStringLiteral("Стартовый адрес для файла OS (для Boot FDD)"));
-  connect(startAddressCombo_, &QComboBox::editTextChanged, this, &THddFdd::StartAddressTyped);
+  connect(startAddressCombo_, &QComboBox::editTextChanged, this, &TMainWindow::StartAddressTyped);
   startAddressCaption_->setBuddy(startAddressCombo_);
 
   saveListBox_ = new QCheckBox(QStringLiteral("Сохранить Список FDD"), clientArea);
   saveListBox_->setObjectName(QStringLiteral("CBox1"));
   saveListBox_->setGeometry(552, 240, 177, 17);
   saveListBox_->setChecked(true);
-  connect(saveListBox_, &QCheckBox::toggled, this, &THddFdd::FollowSaveListOption);
-  connect(saveListBox_, &QCheckBox::toggled, this, &THddFdd::StoreListOptions);
+  connect(saveListBox_, &QCheckBox::toggled, this, &TMainWindow::FollowSaveListOption);
+  connect(saveListBox_, &QCheckBox::toggled, this, &TMainWindow::StoreListOptions);
 
   namesOnlyBox_ = new QCheckBox(QStringLiteral("Только имя файла FDD"), clientArea);
   namesOnlyBox_->setObjectName(QStringLiteral("CBox2"));
   namesOnlyBox_->setGeometry(552, 264, 177, 25);
   namesOnlyBox_->setChecked(true);
-  connect(namesOnlyBox_, &QCheckBox::toggled, this, &THddFdd::StoreListOptions);
+  connect(namesOnlyBox_, &QCheckBox::toggled, this, &TMainWindow::StoreListOptions);
 
   progressBar_ = new QProgressBar(clientArea);
   progressBar_->setObjectName(QStringLiteral("PrBar"));
@@ -471,7 +472,7 @@ void THddFdd::CreateControls(QWidget* clientArea) {
   sourceGrid_->setFocus();
 }
 
-void THddFdd::CreateStatusBar() {
+void TMainWindow::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
   bar->setFont(QApplication::font("QStatusBar"));
@@ -487,14 +488,14 @@ void THddFdd::CreateStatusBar() {
   }
 }
 
-void THddFdd::SetUpTable() {
+void TMainWindow::SetUpTable() {
   table_.InitTable();
   sourceGrid_->setColumnWidth(TSourceTableModel::kTagColumn, 60);
   FitContentsColumn();
   ApplyStartAddress();
 }
 
-void THddFdd::CreateInsideViews() {
+void TMainWindow::CreateInsideViews() {
   QWidget* clientArea = sourceGrid_->parentWidget();
   sourceSplitter_ = new QSplitter(Qt::Vertical, clientArea);
   sourceSplitter_->setObjectName(QStringLiteral("SourceSplitter"));
@@ -519,31 +520,31 @@ void THddFdd::CreateInsideViews() {
   gridModel_->SetContentsColumn(&contents_);
   FitContentsColumn();
   connect(sourceGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          &THddFdd::ShowCurrentRowFiles);
+          &TMainWindow::ShowCurrentRowFiles);
   connect(sourceGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          &THddFdd::UpdateMoveActions);
+          &TMainWindow::UpdateMoveActions);
 
   auto* drops = new TFileDrops(*sourceGrid_, *this);
-  connect(drops, &TFileDrops::FilesDropped, this, &THddFdd::DropFiles);
+  connect(drops, &TFileDrops::FilesDropped, this, &TMainWindow::DropFiles);
 
   extractAction_ = new QAction(QStringLiteral("Извлечь дискету..."), this);
   extractAction_->setObjectName(QStringLiteral("ExtractFloppy"));
   SetHint(extractAction_,
           QStringLiteral("Извлечь дискету|Записать дискету из образа HDD в файл FDD"));
-  connect(extractAction_, &QAction::triggered, this, &THddFdd::ExtractFloppy);
+  connect(extractAction_, &QAction::triggered, this, &TMainWindow::ExtractFloppy);
   gridMenu_->addSeparator();
   gridMenu_->addAction(extractAction_);
   newCardAction_ = new QAction(QStringLiteral("Новая карта..."), this);
   newCardAction_->setObjectName(QStringLiteral("NewCard"));
   SetHint(newCardAction_,
           QStringLiteral("Новая карта|Создать MBR новой карты по её размеру и числу дискет"));
-  connect(newCardAction_, &QAction::triggered, this, &THddFdd::NewCard);
+  connect(newCardAction_, &QAction::triggered, this, &TMainWindow::NewCard);
   gridMenu_->addAction(newCardAction_);
   newFloppyAction_ = new QAction(QStringLiteral("Новая дискета"), this);
   newFloppyAction_->setObjectName(QStringLiteral("NewFloppy"));
   SetHint(newFloppyAction_,
           QStringLiteral("Новая дискета|Добавить в конец таблицы пустую дискету"));
-  connect(newFloppyAction_, &QAction::triggered, this, &THddFdd::NewFloppy);
+  connect(newFloppyAction_, &QAction::triggered, this, &TMainWindow::NewFloppy);
   gridMenu_->addAction(newFloppyAction_);
   // An FDD row that comes from an image's slot, or that was changed, can be
   // extracted; a new card is made from the MBR row, a new floppy from the
@@ -559,7 +560,7 @@ void THddFdd::CreateInsideViews() {
   CreateFileActions();
 }
 
-void THddFdd::CreateFileActions() {
+void TMainWindow::CreateFileActions() {
   putFilesAction_ = new QAction(QStringLiteral("Добавить файлы..."), this);
   putFilesAction_->setObjectName(QStringLiteral("PutFiles"));
   SetHint(putFilesAction_, QStringLiteral("Добавить файлы|Записать файлы на дискету"));
@@ -570,22 +571,22 @@ void THddFdd::CreateFileActions() {
   removeFilesAction_ = new QAction(QStringLiteral("Удалить файлы"), this);
   removeFilesAction_->setObjectName(QStringLiteral("RemoveFiles"));
   SetHint(removeFilesAction_, QStringLiteral("Удалить файлы|Удалить выбранные файлы с дискеты"));
-  connect(putFilesAction_, &QAction::triggered, this, &THddFdd::PutFilesByDialog);
-  connect(saveFilesAction_, &QAction::triggered, this, &THddFdd::SaveFiles);
-  connect(removeFilesAction_, &QAction::triggered, this, &THddFdd::RemoveFiles);
+  connect(putFilesAction_, &QAction::triggered, this, &TMainWindow::PutFilesByDialog);
+  connect(saveFilesAction_, &QAction::triggered, this, &TMainWindow::SaveFiles);
+  connect(removeFilesAction_, &QAction::triggered, this, &TMainWindow::RemoveFiles);
   fileList_->addActions({putFilesAction_, saveFilesAction_, removeFilesAction_});
   fileList_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  connect(fileList_, &TFileListView::FilesDropped, this, &THddFdd::PutFiles);
-  connect(fileList_, &TFileListView::RemoveRequested, this, &THddFdd::RemoveFiles);
+  connect(fileList_, &TFileListView::FilesDropped, this, &TMainWindow::PutFiles);
+  connect(fileList_, &TFileListView::RemoveRequested, this, &TMainWindow::RemoveFiles);
   connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &THddFdd::UpdateFileActions);
+          &TMainWindow::UpdateFileActions);
   fileList_->SetDragOut(
       [this](const std::vector<TCatalogFile>& files) { return WriteDraggedFiles(files); });
   putDialog_.title = "Файлы на дискету";
   UpdateFileActions();
 }
 
-void THddFdd::UpdateFileActions() {
+void TMainWindow::UpdateFileActions() {
   const bool files = !writing_ && table_.IsFddRow(CurrentRow()) && fileList_->ShowsFiles();
   const bool selected = files && !fileList_->SelectedFiles().empty();
   putFilesAction_->setEnabled(files);
@@ -593,7 +594,7 @@ void THddFdd::UpdateFileActions() {
   removeFilesAction_->setEnabled(selected);
 }
 
-void THddFdd::PutFiles(const QStringList& files) {
+void TMainWindow::PutFiles(const QStringList& files) {
   const int row = CurrentRow();
   if (writing_ || !table_.IsFddRow(row) || files.isEmpty()) return;
   std::vector<std::string> names;
@@ -605,7 +606,7 @@ void THddFdd::PutFiles(const QStringList& files) {
   });
 }
 
-void THddFdd::PutFilesByDialog() {
+void TMainWindow::PutFilesByDialog() {
   if (writing_ || !table_.IsFddRow(CurrentRow())) return;
   if (!ui_.RunOpenDialog(putDialog_)) return;
   QStringList files;
@@ -613,7 +614,7 @@ void THddFdd::PutFilesByDialog() {
   PutFiles(files);
 }
 
-void THddFdd::RemoveFiles() {
+void TMainWindow::RemoveFiles() {
   const int row = CurrentRow();
   if (writing_ || !table_.IsFddRow(row)) return;
   const std::vector<TCatalogFile> files = fileList_->SelectedFiles();
@@ -625,7 +626,7 @@ void THddFdd::RemoveFiles() {
   });
 }
 
-void THddFdd::SaveFiles() {
+void TMainWindow::SaveFiles() {
   const int row = CurrentRow();
   if (writing_ || !table_.IsFddRow(row)) return;
   const std::vector<TCatalogFile> files = fileList_->SelectedFiles();
@@ -639,7 +640,7 @@ void THddFdd::SaveFiles() {
   });
 }
 
-QStringList THddFdd::WriteDraggedFiles(const std::vector<TCatalogFile>& files) {
+QStringList TMainWindow::WriteDraggedFiles(const std::vector<TCatalogFile>& files) {
   const int row = CurrentRow();
   QStringList written;
   if (writing_ || !table_.IsFddRow(row)) return written;
@@ -660,7 +661,7 @@ QStringList THddFdd::WriteDraggedFiles(const std::vector<TCatalogFile>& files) {
   return written;
 }
 
-void THddFdd::NewFloppy() {
+void TMainWindow::NewFloppy() {
   if (writing_) return;
   RunCommand([this] {
     if (AddNewFloppy(table_, ui_)) {
@@ -669,23 +670,23 @@ void THddFdd::NewFloppy() {
   });
 }
 
-void THddFdd::RefreshContents() {
+void TMainWindow::RefreshContents() {
   contents_.Refresh(table_, startAddress_.text);
   gridModel_->ContentsChanged();
   ShowCurrentRowFiles();
 }
 
-void THddFdd::ShowCurrentRowFiles() {
+void TMainWindow::ShowCurrentRowFiles() {
   fileList_->ShowContents(contents_.Contents(CurrentRow()), contents_.Summary(CurrentRow()));
   if (putFilesAction_ != nullptr) UpdateFileActions();
 }
 
-int THddFdd::CurrentRow() const {
+int TMainWindow::CurrentRow() const {
   return sourceGrid_->CurrentRow();
 }
 
 template <typename Command>
-void THddFdd::RunCommand(Command&& command) {
+void TMainWindow::RunCommand(Command&& command) {
   try {
     command();
   } catch (const TSaveRefused& refused) {
@@ -699,7 +700,7 @@ void THddFdd::RunCommand(Command&& command) {
   }
 }
 
-void THddFdd::NewImage() {
+void TMainWindow::NewImage() {
   if (writing_) return;
   RunCommand([this] {
     if (table_.Modified() && !ui_.Ask(kNewCaption, kDiscardChangesQuestion)) return;
@@ -709,7 +710,7 @@ void THddFdd::NewImage() {
   });
 }
 
-void THddFdd::Open() {
+void TMainWindow::Open() {
   if (writing_) return;
   RunCommand([this] {
     TWindowUserInterface ui(ui_, dialogs_);
@@ -723,7 +724,7 @@ void THddFdd::Open() {
   ApplyStartAddress();
 }
 
-void THddFdd::Save() {
+void TMainWindow::Save() {
   if (writing_) return;
   RunCommand([this] {
     // After an Open the dialog offers the opened image's name, once.
@@ -755,13 +756,13 @@ void THddFdd::Save() {
   }
 }
 
-void THddFdd::Exit() {
+void TMainWindow::Exit() {
   if (writing_) return;
   // The window's close asks, as closing by the frame does.
   close();
 }
 
-void THddFdd::WriteCard() {
+void TMainWindow::WriteCard() {
 #ifdef MORVANE_CARD_WRITING
   if (writing_) return;
   TCardWriteDialog dialog(ui_, dialogs_, cardImage_, this);
@@ -769,19 +770,19 @@ void THddFdd::WriteCard() {
 #endif
 }
 
-void THddFdd::ShowAbout() {
+void TMainWindow::ShowAbout() {
   if (writing_ || !aboutBox_) return;
   aboutBox_->exec();
 }
 
-void THddFdd::ShowGuide() {
+void TMainWindow::ShowGuide() {
   if (!guide_) guide_ = new THelpGuide(this);
   guide_->show();
   guide_->raise();
   guide_->activateWindow();
 }
 
-void THddFdd::OpenFiles(const QStringList& files) {
+void TMainWindow::OpenFiles(const QStringList& files) {
   if (files.isEmpty() || writing_) return;
   RunCommand([this, &files] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
@@ -798,7 +799,7 @@ void THddFdd::OpenFiles(const QStringList& files) {
   }
 }
 
-void THddFdd::ChooseSources() {
+void TMainWindow::ChooseSources() {
   if (writing_) return;
   RunCommand([this] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
@@ -809,7 +810,7 @@ void THddFdd::ChooseSources() {
   ApplyStartAddress();
 }
 
-void THddFdd::RemoveSource() {
+void TMainWindow::RemoveSource() {
   if (writing_) return;
   RunCommand([this] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
@@ -817,15 +818,15 @@ void THddFdd::RemoveSource() {
   });
 }
 
-void THddFdd::MoveSourceUp() {
+void TMainWindow::MoveSourceUp() {
   MoveFddRow(CurrentRow(), CurrentRow() - 1);
 }
 
-void THddFdd::MoveSourceDown() {
+void TMainWindow::MoveSourceDown() {
   MoveFddRow(CurrentRow(), CurrentRow() + 1);
 }
 
-void THddFdd::MoveFddRow(int from, int to) {
+void TMainWindow::MoveFddRow(int from, int to) {
   // Only an FDD row moves, and only among the FDD rows: the first cannot go
   // up, the last cannot go down.
   if (writing_ || !table_.IsFddRow(from) || !table_.IsFddRow(to) || from == to) return;
@@ -834,33 +835,33 @@ void THddFdd::MoveFddRow(int from, int to) {
   sourceGrid_->SetCurrentCell(to, std::max(column, int{TSourceTableModel::kFileNameColumn}));
 }
 
-void THddFdd::ImageOpened(const std::optional<std::string>& imageName) {
+void TMainWindow::ImageOpened(const std::optional<std::string>& imageName) {
   if (!imageName) return;
   saveOffer_ = *imageName;
   cardImage_ = *imageName;
   SetImageName(*imageName);
 }
 
-void THddFdd::ShowOpened(const std::string& picked, const std::string& imageName) {
+void TMainWindow::ShowOpened(const std::string& picked, const std::string& imageName) {
   // A list file names its image; the image itself is its own name.
   const bool image = picked == imageName || picked.empty();
   const std::string file = picked.empty() ? imageName : picked;
   ShowDone(image ? "Образ открыт: " : "Список открыт: ", file);
 }
 
-void THddFdd::ShowDone(const std::string& what, const std::string& fullName) {
+void TMainWindow::ShowDone(const std::string& what, const std::string& fullName) {
   // The panel is narrow: the file's name, and its full name in the tooltip.
   writeStatusPanel_->setText(QtText(what) +
                              QtFileName(ExtractFileName(fullName, table_.NameRules())));
   writeStatusPanel_->setToolTip(QtText(what) + QtFileName(fullName));
 }
 
-void THddFdd::SetImageName(const std::string& imageName) {
+void TMainWindow::SetImageName(const std::string& imageName) {
   imageName_ = imageName;
   ShowCaption();
 }
 
-void THddFdd::ShowCaption() {
+void TMainWindow::ShowCaption() {
   if (imageName_.empty()) {
     setWindowTitle(QLatin1String(kProgramName));
     setWindowModified(false);
@@ -873,13 +874,13 @@ void THddFdd::ShowCaption() {
   setWindowModified(table_.Modified());
 }
 
-void THddFdd::UpdateMoveActions() {
+void TMainWindow::UpdateMoveActions() {
   const int row = CurrentRow();
   moveUpAction_->setEnabled(!writing_ && table_.IsFddRow(row) && table_.IsFddRow(row - 1));
   moveDownAction_->setEnabled(!writing_ && table_.IsFddRow(row) && table_.IsFddRow(row + 1));
 }
 
-void THddFdd::DropFiles(int row, const QStringList& files) {
+void TMainWindow::DropFiles(int row, const QStringList& files) {
   if (writing_) return;
   std::vector<std::string> names;
   for (const QString& file : files) names.push_back(CoreFileName(file));
@@ -893,7 +894,7 @@ void THddFdd::DropFiles(int row, const QStringList& files) {
   ApplyStartAddress();
 }
 
-void THddFdd::ExtractFloppy() {
+void TMainWindow::ExtractFloppy() {
   const int row = CurrentRow();
   if (writing_ || !CanExtractFloppy(table_, row)) return;
   RunCommand([this, row] {
@@ -904,7 +905,7 @@ void THddFdd::ExtractFloppy() {
   });
 }
 
-void THddFdd::NewCard() {
+void TMainWindow::NewCard() {
   if (writing_) return;
   const std::optional<TNewCard> card = dialogs_.RunNewCardDialog(std::max(table_.FddCount(), 1));
   if (!card) return;
@@ -936,11 +937,11 @@ void THddFdd::NewCard() {
   if (written) DropFiles(kMbrRow, {QtFileName(mbrName)});
 }
 
-void THddFdd::FollowSaveListOption() {
+void TMainWindow::FollowSaveListOption() {
   namesOnlyBox_->setEnabled(saveListBox_->isChecked() && !writing_);
 }
 
-void THddFdd::RowsChanged() {
+void TMainWindow::RowsChanged() {
   int row = sourceGrid_->CurrentRow();
   int column = sourceGrid_->CurrentColumn();
   if (row < kMbrRow || column < TSourceTableModel::kFileNameColumn) {
@@ -957,18 +958,18 @@ void THddFdd::RowsChanged() {
   UpdateMoveActions();
 }
 
-void THddFdd::FlagsChanged() {
+void TMainWindow::FlagsChanged() {
   ShowStep(mbrStepLabel_, table_.MbrReady());
   ShowStep(bootStepLabel_, table_.BootReady());
   ShowStep(fddStepLabel_, table_.FddReady());
   setWindowModified(!imageName_.empty() && table_.Modified());
 }
 
-void THddFdd::FddCountTextChanged() {
+void TMainWindow::FddCountTextChanged() {
   fddCountPanel_->setText(QtText(table_.FddCountText()));
 }
 
-void THddFdd::ApplyStartAddress() {
+void TMainWindow::ApplyStartAddress() {
   applyingStartAddress_ = true;
   startAddressCombo_->setCurrentIndex(startAddress_.itemIndex);
   startAddressCombo_->setEditText(QtText(startAddress_.text));
@@ -977,14 +978,14 @@ void THddFdd::ApplyStartAddress() {
   RefreshContents();
 }
 
-void THddFdd::StartAddressTyped(const QString& text) {
+void TMainWindow::StartAddressTyped(const QString& text) {
   if (applyingStartAddress_) return;
   startAddress_.SetTypedText(CoreText(text));
   // An OS boot file's load address follows the box.
   RefreshContents();
 }
 
-void THddFdd::LockInput(bool locked) {
+void TMainWindow::LockInput(bool locked) {
   writing_ = locked;
   for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_, writeCardAction_,
                           exitAction_, aboutAction_, insertAction_, removeAction_}) {
@@ -1000,7 +1001,7 @@ void THddFdd::LockInput(bool locked) {
   startAddressCombo_->setEnabled(startAddress_.enabled && !locked);
 }
 
-void THddFdd::RestoreSettings() {
+void TMainWindow::RestoreSettings() {
   if (!settings_) return;
   const QByteArray geometry = settings_->value(QLatin1String(kGeometryKey)).toByteArray();
   // A window put back where it was is not centred again.
@@ -1012,13 +1013,13 @@ void THddFdd::RestoreSettings() {
   namesOnlyBox_->setChecked(namesOnly);
 }
 
-void THddFdd::StoreListOptions() {
+void TMainWindow::StoreListOptions() {
   if (!settings_) return;
   settings_->setValue(QLatin1String(kSaveListKey), saveListBox_->isChecked());
   settings_->setValue(QLatin1String(kNamesOnlyKey), namesOnlyBox_->isChecked());
 }
 
-void THddFdd::PlaceStretchingControls() {
+void TMainWindow::PlaceStretchingControls() {
   const QSize area = centralWidget()->size();
   toolBar_->setGeometry(0, 0, area.width(), kToolBarHeight);
   // The progress bar follows the left, right and bottom edges, just above
@@ -1036,7 +1037,7 @@ void THddFdd::PlaceStretchingControls() {
     control->move(startLeft + growth, control->y());
 }
 
-void THddFdd::FitContentsColumn() {
+void TMainWindow::FitContentsColumn() {
   int taken = 0;
   for (int column = 0; column < TSourceTableModel::kContentsColumn; ++column) {
     taken += sourceGrid_->columnWidth(column);
@@ -1047,7 +1048,7 @@ void THddFdd::FitContentsColumn() {
   }
 }
 
-void THddFdd::ShowHintUnderPointer(const QPoint& globalPos) {
+void TMainWindow::ShowHintUnderPointer(const QPoint& globalPos) {
   QWidget* widget = childAt(mapFromGlobal(globalPos));
   // The menu bar shows the hints of its highlighted entries itself.
   if (widget && (widget == menuBar() || menuBar()->isAncestorOf(widget))) return;
@@ -1062,7 +1063,7 @@ void THddFdd::ShowHintUnderPointer(const QPoint& globalPos) {
   hintPanel_->setText(hint);
 }
 
-bool THddFdd::event(QEvent* event) {
+bool TMainWindow::event(QEvent* event) {
   // Status tips of menu entries and tool buttons go to panel 0, never over
   // the status bar's panels.
   if (event->type() == QEvent::StatusTip) {
@@ -1074,7 +1075,7 @@ bool THddFdd::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
-bool THddFdd::eventFilter(QObject* watched, QEvent* event) {
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     ShowHintUnderPointer(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
@@ -1087,7 +1088,7 @@ bool THddFdd::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void THddFdd::closeEvent(QCloseEvent* event) {
+void TMainWindow::closeEvent(QCloseEvent* event) {
   // During a write the window closes once the write has ended.
   if (writing_) {
     closeRequested_ = true;
@@ -1108,7 +1109,7 @@ void THddFdd::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void THddFdd::showEvent(QShowEvent* event) {
+void TMainWindow::showEvent(QShowEvent* event) {
   CentreOnFirstShow(*this, *event, placed_, TCentreOn::kDesktop);
   QMainWindow::showEvent(event);
 }

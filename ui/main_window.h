@@ -44,7 +44,7 @@ class TWindowProgressSink;
 // actions, the grid, the start-address box and the list options take no
 // input, and a request to close the window is carried out only once the
 // write has ended.
-class THddFdd : public QMainWindow, private TSourceTableObserver {
+class TMainWindow : public QMainWindow, private TSourceTableObserver {
   Q_OBJECT
 
  public:
@@ -53,9 +53,9 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // settings the window comes back with the geometry and the list options
   // that it had when it was last closed, and keeps them there; without, it
   // remembers nothing.
-  THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QSettings* settings = nullptr,
-          QWidget* parent = nullptr);
-  ~THddFdd() override;
+  TMainWindow(TUserInterface& ui, TWindowDialogs& dialogs, QSettings* settings = nullptr,
+              QWidget* parent = nullptr);
+  ~TMainWindow() override;
 
   // The About box that Help > About... shows; the window does not own it.
   void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }

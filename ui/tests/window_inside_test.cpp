@@ -25,7 +25,7 @@
 #include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/drop_handling.h"
-#include "ui/hdd_fdd.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "window_fixture.h"
 
