@@ -84,9 +84,6 @@ constexpr int kContentsMinWidth = 240;
 const QColor kStepNotDone(255, 0, 0);  // pure red
 const QColor kStepDone(0, 128, 0);     // dark green, half intensity
 
-// The full hint ("short|long") of a control, read when the pointer rests on it.
-constexpr char kHintProperty[] = "hint";
-
 // What the window keeps between runs.
 constexpr char kGeometryKey[] = "window/geometry";
 constexpr char kSaveListKey[] = "window/saveList";
@@ -96,17 +93,6 @@ constexpr char kProgramName[] = "Morvane";
 constexpr char kExitCaption[] = "Выход из программы";
 constexpr char kExitQuestion[] =
     "Были сделаны изменения, они НЕ вступят в силу. Выйти из программы?";
-
-void SetHint(QWidget* widget, const QString& hint) {
-  widget->setToolTip(ShortHint(hint));
-  widget->setProperty(kHintProperty, hint);
-}
-
-void SetHint(QAction* action, const QString& hint) {
-  action->setToolTip(ShortHint(hint));
-  action->setStatusTip(LongHint(hint));
-  action->setProperty(kHintProperty, hint);
-}
 
 void ShowStep(QLabel* label, bool done) {
   QPalette palette = label->palette();
@@ -370,7 +356,7 @@ void TMainWindow::CreateControls(QWidget* clientArea) {
     QWidget* button = toolBar_->widgetForAction(action);
     button->setObjectName(QLatin1String(name));
     button->setFocusPolicy(Qt::NoFocus);
-    SetHint(button, action->property(kHintProperty).toString());
+    SetHint(button, FullHint(*action).value_or(QString()));
   }
   toolBar_->addSeparator()->setObjectName(QStringLiteral("ToolButton3"));
 
@@ -1054,9 +1040,8 @@ void TMainWindow::ShowHintUnderPointer(const QPoint& globalPos) {
   if (widget && (widget == menuBar() || menuBar()->isAncestorOf(widget))) return;
   QString hint;
   for (; widget && widget != this; widget = widget->parentWidget()) {
-    const QVariant full = widget->property(kHintProperty);
-    if (full.isValid()) {
-      hint = LongHint(full.toString());
+    if (const std::optional<QString> full = FullHint(*widget)) {
+      hint = LongHint(*full);
       break;
     }
   }
