@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -83,11 +82,6 @@ constexpr int kContentsMinWidth = 240;
 
 const QColor kStepNotDone(255, 0, 0);  // pure red
 const QColor kStepDone(0, 128, 0);     // dark green, half intensity
-
-// What the window keeps between runs.
-constexpr char kGeometryKey[] = "window/geometry";
-constexpr char kSaveListKey[] = "window/saveList";
-constexpr char kNamesOnlyKey[] = "window/namesOnly";
 
 constexpr char kProgramName[] = "Morvane";
 constexpr char kExitCaption[] = "Выход из программы";
@@ -988,21 +982,18 @@ void TMainWindow::LockInput(bool locked) {
 }
 
 void TMainWindow::RestoreSettings() {
-  if (!settings_) return;
-  const QByteArray geometry = settings_->value(QLatin1String(kGeometryKey)).toByteArray();
+  const QByteArray geometry = settings_.Geometry();
   // A window put back where it was is not centred again.
   if (!geometry.isEmpty() && restoreGeometry(geometry)) placed_ = true;
   // Both are read before either is shown: showing one stores both.
-  const bool saveList = settings_->value(QLatin1String(kSaveListKey), true).toBool();
-  const bool namesOnly = settings_->value(QLatin1String(kNamesOnlyKey), true).toBool();
-  saveListBox_->setChecked(saveList);
-  namesOnlyBox_->setChecked(namesOnly);
+  const TKeptListOptions options = settings_.ListOptions();
+  saveListBox_->setChecked(options.saveList);
+  namesOnlyBox_->setChecked(options.namesOnly);
 }
 
 void TMainWindow::StoreListOptions() {
-  if (!settings_) return;
-  settings_->setValue(QLatin1String(kSaveListKey), saveListBox_->isChecked());
-  settings_->setValue(QLatin1String(kNamesOnlyKey), namesOnlyBox_->isChecked());
+  settings_.StoreListOptions(
+      {.saveList = saveListBox_->isChecked(), .namesOnly = namesOnlyBox_->isChecked()});
 }
 
 void TMainWindow::PlaceStretchingControls() {
@@ -1090,7 +1081,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (settings_) settings_->setValue(QLatin1String(kGeometryKey), saveGeometry());
+  settings_.StoreGeometry(saveGeometry());
   QMainWindow::closeEvent(event);
 }
 

@@ -13,6 +13,7 @@
 #include "model/source_table.h"
 #include "model/start_address_box.h"
 #include "ui/contents_column.h"
+#include "ui/window_settings.h"
 
 class QAction;
 class QCheckBox;
@@ -190,7 +191,7 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
 
   TUserInterface& ui_;
   TWindowDialogs& dialogs_;
-  QSettings* settings_ = nullptr;
+  TWindowSettings settings_;
   TAboutBox* aboutBox_ = nullptr;
 
   TSourceTable table_;
