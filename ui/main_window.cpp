@@ -49,6 +49,7 @@
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
 #include "ui/source_table_model.h"
+#include "ui/window_actions.h"
 #include "ui/window_dialogs.h"
 #include "ui/window_progress_sink.h"
 
@@ -169,8 +170,9 @@ TMainWindow::TMainWindow(TUserInterface& ui, TWindowDialogs& dialogs, QSettings*
   windowFont.setStretch(QFont::SemiCondensed);
   setFont(windowFont);
 
-  CreateActions();
-  CreateMenus();
+  actions_ = CreateWindowActions(*this);
+  menus_ = CreateWindowMenus(*this, actions_);
+  ConnectActions();
   auto* clientArea = new QWidget(this);
   clientArea->setObjectName(QStringLiteral("ClientArea"));
   setCentralWidget(clientArea);
@@ -202,126 +204,24 @@ TMainWindow::~TMainWindow() {
   delete gridModel_;
 }
 
-void TMainWindow::CreateActions() {
-  struct TActionSetup {
-    QAction*& action;
-    const char* name;
-    QString caption;
-    QString hint;
-    QKeySequence shortcut;
-    QIcon icon;
-  };
-  const TActionSetup setups[] = {
-      {newAction_, "FileNew1", QStringLiteral("&New"), QStringLiteral("New|Create a new file"),
-       QKeySequence(Qt::CTRL | Qt::Key_N),
-       QIcon::fromTheme(QStringLiteral("document-new"),
-                        style()->standardIcon(QStyle::SP_FileIcon))},
-      {openAction_, "FileOpen1", QStringLiteral("&Open"), QStringLiteral("Open|Open a file"),
-       QKeySequence(Qt::CTRL | Qt::Key_O),
-       QIcon::fromTheme(QStringLiteral("document-open"),
-                        style()->standardIcon(QStyle::SP_DirOpenIcon))},
-      {saveAction_, "FileSave1", QStringLiteral("&Save"),
-       QStringLiteral("Save|Сохранить образ HDD"), QKeySequence(Qt::CTRL | Qt::Key_S),
-       QIcon::fromTheme(QStringLiteral("document-save"),
-                        style()->standardIcon(QStyle::SP_DialogSaveButton))},
-      {saveAsAction_, "FileSaveAs1", QStringLiteral("Save &As..."),
-       QStringLiteral("Save As|Save current file with different name"), QKeySequence(), QIcon()},
-      {exitAction_, "FileExit1", QStringLiteral("E&xit"), QStringLiteral("Exit|Exit application"),
-       QKeySequence(), QIcon()},
-      {writeCardAction_, "FileWriteCard1", QStringLiteral("Записать на карту..."),
-       QStringLiteral("Записать на карту|Записать образ HDD на карту CF/SD"), QKeySequence(),
-       QIcon()},
-      {guideAction_, "HelpContents1", QStringLiteral("Справка"),
-       QStringLiteral("Справка|Краткое руководство по окну программы"), QKeySequence(Qt::Key_F1),
-       QIcon()},
-      {aboutAction_, "HelpAbout1", QStringLiteral("&About..."),
-       QStringLiteral("About|Displays program information, version number, and copyright"),
-       QKeySequence(), QIcon()},
-  };
-  for (const TActionSetup& setup : setups) {
-    setup.action = new QAction(setup.icon, setup.caption, this);
-    setup.action->setObjectName(QLatin1String(setup.name));
-    setup.action->setShortcut(setup.shortcut);
-    setup.action->setShortcutContext(Qt::WindowShortcut);
-    SetHint(setup.action, setup.hint);
-  }
-  connect(newAction_, &QAction::triggered, this, &TMainWindow::NewImage);
-  connect(openAction_, &QAction::triggered, this, &TMainWindow::Open);
-  connect(saveAction_, &QAction::triggered, this, &TMainWindow::Save);
-  connect(saveAsAction_, &QAction::triggered, this, &TMainWindow::Save);
-  connect(exitAction_, &QAction::triggered, this, &TMainWindow::Exit);
-  connect(writeCardAction_, &QAction::triggered, this, &TMainWindow::WriteCard);
-#ifndef MORVANE_CARD_WRITING
-  writeCardAction_->setVisible(false);  // no card writing on this system
-#endif
-  connect(aboutAction_, &QAction::triggered, this, &TMainWindow::ShowAbout);
-  connect(guideAction_, &QAction::triggered, this, &TMainWindow::ShowGuide);
-
-  // The popup menu's entries. Their keys act only while the grid has the
-  // focus; elsewhere Insert and Delete keep their usual meaning.
-  insertAction_ = new QAction(QStringLiteral("Вставить"), this);
-  insertAction_->setObjectName(QStringLiteral("N2"));
-  insertAction_->setShortcut(QKeySequence(Qt::Key_Insert));
-  SetHint(insertAction_, QStringLiteral("Вставить/Добавить"));
-  removeAction_ = new QAction(QStringLiteral("Удалить"), this);
-  removeAction_->setObjectName(QStringLiteral("N3"));
-  removeAction_->setShortcut(QKeySequence(Qt::Key_Delete));
-  SetHint(removeAction_, QStringLiteral("Удалить текущий"));
-  moveUpAction_ = new QAction(QStringLiteral("Переместить вверх"), this);
-  moveUpAction_->setObjectName(QStringLiteral("MoveFddUp"));
-  moveUpAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
-  SetHint(moveUpAction_, QStringLiteral("Вверх|Переместить образ FDD на строку выше"));
-  moveDownAction_ = new QAction(QStringLiteral("Переместить вниз"), this);
-  moveDownAction_->setObjectName(QStringLiteral("MoveFddDown"));
-  moveDownAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
-  SetHint(moveDownAction_, QStringLiteral("Вниз|Переместить образ FDD на строку ниже"));
-  for (QAction* action : {insertAction_, removeAction_, moveUpAction_, moveDownAction_}) {
-    action->setShortcutContext(Qt::WidgetShortcut);
-  }
-  connect(insertAction_, &QAction::triggered, this, &TMainWindow::ChooseSources);
-  connect(removeAction_, &QAction::triggered, this, &TMainWindow::RemoveSource);
-  connect(moveUpAction_, &QAction::triggered, this, &TMainWindow::MoveSourceUp);
-  connect(moveDownAction_, &QAction::triggered, this, &TMainWindow::MoveSourceDown);
-}
-
-void TMainWindow::CreateMenus() {
-  QMenuBar* mainMenu = menuBar();
-  mainMenu->setObjectName(QStringLiteral("MainMenu1"));
-  mainMenu->setFont(QApplication::font("QMenuBar"));
-
-  QMenu* file = mainMenu->addMenu(QStringLiteral("&File"));
-  file->setObjectName(QStringLiteral("File1"));
-  SetHint(file->menuAction(), QStringLiteral("File related commands"));
-  file->addAction(newAction_);
-  file->addAction(openAction_);
-  file->addAction(saveAction_);
-  file->addAction(saveAsAction_);
-  file->addAction(writeCardAction_);
-  file->addSeparator()->setObjectName(QStringLiteral("N1"));
-  file->addAction(exitAction_);
-
-  QMenu* edit = mainMenu->addMenu(QStringLiteral("&Edit"));
-  edit->setObjectName(QStringLiteral("Edit1"));
-  SetHint(edit->menuAction(), QStringLiteral("Edit commands"));
-
-  QMenu* help = mainMenu->addMenu(QStringLiteral("&Help"));
-  help->setObjectName(QStringLiteral("Help1"));
-  SetHint(help->menuAction(), QStringLiteral("Help topics"));
-  help->addAction(guideAction_);
-  help->addAction(aboutAction_);
-
-  gridMenu_ = new QMenu(this);
-  gridMenu_->setObjectName(QStringLiteral("TabMenu"));
-  gridMenu_->addAction(insertAction_);
-  gridMenu_->addAction(removeAction_);
-  gridMenu_->addSeparator();
-  gridMenu_->addAction(moveUpAction_);
-  gridMenu_->addAction(moveDownAction_);
+void TMainWindow::ConnectActions() {
+  connect(actions_.newImage, &QAction::triggered, this, &TMainWindow::NewImage);
+  connect(actions_.open, &QAction::triggered, this, &TMainWindow::Open);
+  connect(actions_.save, &QAction::triggered, this, &TMainWindow::Save);
+  connect(actions_.saveAs, &QAction::triggered, this, &TMainWindow::Save);
+  connect(actions_.exit, &QAction::triggered, this, &TMainWindow::Exit);
+  connect(actions_.writeCard, &QAction::triggered, this, &TMainWindow::WriteCard);
+  connect(actions_.about, &QAction::triggered, this, &TMainWindow::ShowAbout);
+  connect(actions_.guide, &QAction::triggered, this, &TMainWindow::ShowGuide);
+  connect(actions_.insert, &QAction::triggered, this, &TMainWindow::ChooseSources);
+  connect(actions_.remove, &QAction::triggered, this, &TMainWindow::RemoveSource);
+  connect(actions_.moveUp, &QAction::triggered, this, &TMainWindow::MoveSourceUp);
+  connect(actions_.moveDown, &QAction::triggered, this, &TMainWindow::MoveSourceDown);
 
   // Panel 0 shows the highlighted entry's hint while a menu is open and is
   // emptied when the last menu closes (not when one menu of the bar hands
   // over to the next).
-  for (QMenu* menu : {file, edit, help, gridMenu_}) {
+  for (QMenu* menu : {menus_.file, menus_.edit, menus_.help, menus_.grid}) {
     connect(menu, &QMenu::aboutToHide, this, [this] {
       QMetaObject::invokeMethod(
           this,
@@ -336,23 +236,7 @@ void TMainWindow::CreateMenus() {
 }
 
 void TMainWindow::CreateControls(QWidget* clientArea) {
-  toolBar_ = new QToolBar(clientArea);
-  toolBar_->setObjectName(QStringLiteral("ToolBar1"));
-  toolBar_->setMovable(false);
-  toolBar_->setFloatable(false);
-  toolBar_->setIconSize(QSize(16, 16));
-  toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  toolBar_->setContentsMargins(5, 0, 0, 0);
-  const std::pair<QAction*, const char*> buttons[] = {
-      {newAction_, "ToolButton9"}, {openAction_, "ToolButton1"}, {saveAction_, "ToolButton2"}};
-  for (const auto& [action, name] : buttons) {
-    toolBar_->addAction(action);
-    QWidget* button = toolBar_->widgetForAction(action);
-    button->setObjectName(QLatin1String(name));
-    button->setFocusPolicy(Qt::NoFocus);
-    SetHint(button, FullHint(*action).value_or(QString()));
-  }
-  toolBar_->addSeparator()->setObjectName(QStringLiteral("ToolButton3"));
+  toolBar_ = CreateToolBar(*clientArea, actions_);
 
   gridModel_ = new TSourceTableModel(table_, this);
   sourceGrid_ = new TSourceGrid(clientArea);
@@ -368,17 +252,17 @@ void TMainWindow::CreateControls(QWidget* clientArea) {
   sourceGrid_->setColumnWidth(TSourceTableModel::kDirectoryColumn, 283);
   SetHint(sourceGrid_, QStringLiteral("Двойной клик ЛКМ - выбор источника"));
   sourceGrid_->viewport()->setToolTip(sourceGrid_->toolTip());
-  sourceGrid_->addAction(insertAction_);
-  sourceGrid_->addAction(removeAction_);
-  sourceGrid_->addAction(moveUpAction_);
-  sourceGrid_->addAction(moveDownAction_);
+  sourceGrid_->addAction(actions_.insert);
+  sourceGrid_->addAction(actions_.remove);
+  sourceGrid_->addAction(actions_.moveUp);
+  sourceGrid_->addAction(actions_.moveDown);
   connect(sourceGrid_, &TSourceGrid::DoubleClicked, this, &TMainWindow::ChooseSources);
   connect(sourceGrid_, &TSourceGrid::RowDropped, this, [this](int from, int onto) {
     // Dropped on the closing row, the image goes to the end of the list.
     MoveFddRow(from, std::min(onto, table_.ClosingRow() - 1));
   });
   connect(sourceGrid_, &TSourceGrid::PopupRequested, this,
-          [this](const QPoint& globalPos) { gridMenu_->popup(globalPos); });
+          [this](const QPoint& globalPos) { menus_.grid->popup(globalPos); });
 
   struct TLabelSetup {
     QLabel** label;
@@ -507,54 +391,28 @@ void TMainWindow::CreateInsideViews() {
   auto* drops = new TFileDrops(*sourceGrid_, *this);
   connect(drops, &TFileDrops::FilesDropped, this, &TMainWindow::DropFiles);
 
-  extractAction_ = new QAction(QStringLiteral("Извлечь дискету..."), this);
-  extractAction_->setObjectName(QStringLiteral("ExtractFloppy"));
-  SetHint(extractAction_,
-          QStringLiteral("Извлечь дискету|Записать дискету из образа HDD в файл FDD"));
-  connect(extractAction_, &QAction::triggered, this, &TMainWindow::ExtractFloppy);
-  gridMenu_->addSeparator();
-  gridMenu_->addAction(extractAction_);
-  newCardAction_ = new QAction(QStringLiteral("Новая карта..."), this);
-  newCardAction_->setObjectName(QStringLiteral("NewCard"));
-  SetHint(newCardAction_,
-          QStringLiteral("Новая карта|Создать MBR новой карты по её размеру и числу дискет"));
-  connect(newCardAction_, &QAction::triggered, this, &TMainWindow::NewCard);
-  gridMenu_->addAction(newCardAction_);
-  newFloppyAction_ = new QAction(QStringLiteral("Новая дискета"), this);
-  newFloppyAction_->setObjectName(QStringLiteral("NewFloppy"));
-  SetHint(newFloppyAction_,
-          QStringLiteral("Новая дискета|Добавить в конец таблицы пустую дискету"));
-  connect(newFloppyAction_, &QAction::triggered, this, &TMainWindow::NewFloppy);
-  gridMenu_->addAction(newFloppyAction_);
+  connect(actions_.extract, &QAction::triggered, this, &TMainWindow::ExtractFloppy);
+  connect(actions_.newCard, &QAction::triggered, this, &TMainWindow::NewCard);
+  connect(actions_.newFloppy, &QAction::triggered, this, &TMainWindow::NewFloppy);
   // An FDD row that comes from an image's slot, or that was changed, can be
   // extracted; a new card is made from the MBR row, a new floppy from the
   // closing row.
-  connect(gridMenu_, &QMenu::aboutToShow, this, [this] {
-    extractAction_->setEnabled(!writing_ && CanExtractFloppy(table_, CurrentRow()));
-    newCardAction_->setVisible(CurrentRow() == kMbrRow);
-    newCardAction_->setEnabled(!writing_);
-    newFloppyAction_->setVisible(CurrentRow() == table_.ClosingRow());
-    newFloppyAction_->setEnabled(!writing_);
+  connect(menus_.grid, &QMenu::aboutToShow, this, [this] {
+    actions_.extract->setEnabled(!writing_ && CanExtractFloppy(table_, CurrentRow()));
+    actions_.newCard->setVisible(CurrentRow() == kMbrRow);
+    actions_.newCard->setEnabled(!writing_);
+    actions_.newFloppy->setVisible(CurrentRow() == table_.ClosingRow());
+    actions_.newFloppy->setEnabled(!writing_);
     UpdateMoveActions();
   });
   CreateFileActions();
 }
 
 void TMainWindow::CreateFileActions() {
-  putFilesAction_ = new QAction(QStringLiteral("Добавить файлы..."), this);
-  putFilesAction_->setObjectName(QStringLiteral("PutFiles"));
-  SetHint(putFilesAction_, QStringLiteral("Добавить файлы|Записать файлы на дискету"));
-  saveFilesAction_ = new QAction(QStringLiteral("Сохранить файлы..."), this);
-  saveFilesAction_->setObjectName(QStringLiteral("SaveFiles"));
-  SetHint(saveFilesAction_,
-          QStringLiteral("Сохранить файлы|Записать выбранные файлы дискеты в папку"));
-  removeFilesAction_ = new QAction(QStringLiteral("Удалить файлы"), this);
-  removeFilesAction_->setObjectName(QStringLiteral("RemoveFiles"));
-  SetHint(removeFilesAction_, QStringLiteral("Удалить файлы|Удалить выбранные файлы с дискеты"));
-  connect(putFilesAction_, &QAction::triggered, this, &TMainWindow::PutFilesByDialog);
-  connect(saveFilesAction_, &QAction::triggered, this, &TMainWindow::SaveFiles);
-  connect(removeFilesAction_, &QAction::triggered, this, &TMainWindow::RemoveFiles);
-  fileList_->addActions({putFilesAction_, saveFilesAction_, removeFilesAction_});
+  connect(actions_.putFiles, &QAction::triggered, this, &TMainWindow::PutFilesByDialog);
+  connect(actions_.saveFiles, &QAction::triggered, this, &TMainWindow::SaveFiles);
+  connect(actions_.removeFiles, &QAction::triggered, this, &TMainWindow::RemoveFiles);
+  fileList_->addActions({actions_.putFiles, actions_.saveFiles, actions_.removeFiles});
   fileList_->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(fileList_, &TFileListView::FilesDropped, this, &TMainWindow::PutFiles);
   connect(fileList_, &TFileListView::RemoveRequested, this, &TMainWindow::RemoveFiles);
@@ -569,9 +427,9 @@ void TMainWindow::CreateFileActions() {
 void TMainWindow::UpdateFileActions() {
   const bool files = !writing_ && table_.IsFddRow(CurrentRow()) && fileList_->ShowsFiles();
   const bool selected = files && !fileList_->SelectedFiles().empty();
-  putFilesAction_->setEnabled(files);
-  saveFilesAction_->setEnabled(selected);
-  removeFilesAction_->setEnabled(selected);
+  actions_.putFiles->setEnabled(files);
+  actions_.saveFiles->setEnabled(selected);
+  actions_.removeFiles->setEnabled(selected);
 }
 
 void TMainWindow::PutFiles(const QStringList& files) {
@@ -658,7 +516,7 @@ void TMainWindow::RefreshContents() {
 
 void TMainWindow::ShowCurrentRowFiles() {
   fileList_->ShowContents(contents_.Contents(CurrentRow()), contents_.Summary(CurrentRow()));
-  if (putFilesAction_ != nullptr) UpdateFileActions();
+  if (actions_.putFiles != nullptr) UpdateFileActions();
 }
 
 int TMainWindow::CurrentRow() const {
@@ -856,8 +714,8 @@ void TMainWindow::ShowCaption() {
 
 void TMainWindow::UpdateMoveActions() {
   const int row = CurrentRow();
-  moveUpAction_->setEnabled(!writing_ && table_.IsFddRow(row) && table_.IsFddRow(row - 1));
-  moveDownAction_->setEnabled(!writing_ && table_.IsFddRow(row) && table_.IsFddRow(row + 1));
+  actions_.moveUp->setEnabled(!writing_ && table_.IsFddRow(row) && table_.IsFddRow(row - 1));
+  actions_.moveDown->setEnabled(!writing_ && table_.IsFddRow(row) && table_.IsFddRow(row + 1));
 }
 
 void TMainWindow::DropFiles(int row, const QStringList& files) {
@@ -967,14 +825,15 @@ void TMainWindow::StartAddressTyped(const QString& text) {
 
 void TMainWindow::LockInput(bool locked) {
   writing_ = locked;
-  for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_, writeCardAction_,
-                          exitAction_, aboutAction_, insertAction_, removeAction_}) {
+  for (QAction* action :
+       {actions_.newImage, actions_.open, actions_.save, actions_.saveAs, actions_.writeCard,
+        actions_.exit, actions_.about, actions_.insert, actions_.remove}) {
     action->setEnabled(!locked);
   }
   UpdateMoveActions();
   sourceGrid_->setEnabled(!locked);
   fileList_->setEnabled(!locked);
-  extractAction_->setEnabled(!locked);
+  actions_.extract->setEnabled(!locked);
   UpdateFileActions();
   saveListBox_->setEnabled(!locked);
   FollowSaveListOption();

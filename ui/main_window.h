@@ -13,6 +13,7 @@
 #include "model/source_table.h"
 #include "model/start_address_box.h"
 #include "ui/contents_column.h"
+#include "ui/window_actions.h"
 #include "ui/window_settings.h"
 
 class QAction;
@@ -134,8 +135,7 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
   void FlagsChanged() override;
   void FddCountTextChanged() override;
 
-  void CreateActions();
-  void CreateMenus();
+  void ConnectActions();
   void CreateControls(QWidget* clientArea);
   void CreateStatusBar();
   // The table's start state, shown with the tag column 60 pixels wide.
@@ -213,35 +213,19 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
   QLabel* hintPanel_ = nullptr;             // status panel 0: the hint under the pointer
   QLabel* fddCountPanel_ = nullptr;         // status panel 1: "HDD = n FDD"
   QLabel* writeStatusPanel_ = nullptr;      // status panel 2: the writer's state
-  QMenu* gridMenu_ = nullptr;               // "TabMenu", the grid's popup menu
   // The labels, the start-address box and the check boxes at the grid's
   // right, with their left edges at the starting size.
   std::vector<std::pair<QWidget*, int>> rightControls_;
 
-  QAction* newAction_ = nullptr;        // "FileNew1"
-  QAction* openAction_ = nullptr;       // "FileOpen1"
-  QAction* saveAction_ = nullptr;       // "FileSave1"
-  QAction* saveAsAction_ = nullptr;     // "FileSaveAs1"
-  QAction* writeCardAction_ = nullptr;  // "FileWriteCard1", "Записать на карту..."
-  QAction* exitAction_ = nullptr;       // "FileExit1"
-  QAction* aboutAction_ = nullptr;      // "HelpAbout1"
-  QAction* guideAction_ = nullptr;      // "HelpContents1", "Справка"
-  QAction* insertAction_ = nullptr;     // "N2", "Вставить"
-  QAction* removeAction_ = nullptr;     // "N3", "Удалить"
-  QAction* moveUpAction_ = nullptr;     // "MoveFddUp", "Move up"
-  QAction* moveDownAction_ = nullptr;   // "MoveFddDown", "Move down"
+  TWindowActions actions_;
+  TWindowMenus menus_;
 
   // What the rows hold, and the views that show it beside and below the grid.
   TContentsColumn contents_;
   QSplitter* sourceSplitter_ = nullptr;  // "SourceSplitter": the grid over the file list
   TFileListView* fileList_ = nullptr;    // "FileList"
-  QAction* extractAction_ = nullptr;     // "ExtractFloppy", "Извлечь дискету..."
-  QAction* newCardAction_ = nullptr;     // "NewCard", "Новая карта...", on the MBR row
+  // The MBR files "Новая карта..." makes.
   std::unique_ptr<QTemporaryDir> newCards_;
-  QAction* newFloppyAction_ = nullptr;  // "NewFloppy", "Новая дискета", on the closing row
-  QAction* putFilesAction_ = nullptr;  // "PutFiles", "Добавить файлы...", in the file list
-  QAction* saveFilesAction_ = nullptr;    // "SaveFiles", "Сохранить файлы..."
-  QAction* removeFilesAction_ = nullptr;  // "RemoveFiles", "Удалить файлы"
   // The open dialog of "Добавить файлы...", apart from the sources' one.
   TOpenDialogState putDialog_;
   // Files dragged out of the file list are written here first, each drag in
