@@ -166,6 +166,7 @@ class MainWindowTest : public QObject, protected testing::TWindowFixture {
   void moveActionsWhereTheRowCanMove_data();
   void moveActionsWhereTheRowCanMove();
   void guideIsBundled();
+  void tabOrder();
 
  private:
   template <typename T>
@@ -1532,6 +1533,19 @@ void MainWindowTest::guideIsBundled() {
   QVERIFY(!guide->isModal());
   Control<QAction>("HelpContents1")->trigger();
   QCOMPARE(window_->findChildren<THelpGuide*>().size(), 1);
+}
+
+// The focus goes from the grid to the file list below it, then to the
+// start-address box and the two list options at the grid's right.
+void MainWindowTest::tabOrder() {
+  const QStringList controls{"TabFN", "FileList", "CBox_Adr", "CBox1", "CBox2"};
+  QStringList order;
+  QWidget* widget = Grid();
+  do {
+    if (controls.contains(widget->objectName())) order << widget->objectName();
+    widget = widget->nextInFocusChain();
+  } while (widget != Grid());
+  QCOMPARE(order, (QStringList{"TabFN", "FileList", "CBox_Adr", "CBox1", "CBox2"}));
 }
 
 QTEST_MAIN(MainWindowTest)
