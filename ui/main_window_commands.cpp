@@ -300,7 +300,10 @@ void TMainWindow::NewCard() {
   }
   const auto count = static_cast<std::uint16_t>(card->diskettes);
   const TMbrInfo fields = CardGeometryOfSize(*bytes, count);
-  if (fields.DiskettesGeometryHolds() < count) {
+  // A card given by its size has 32 sectors per track, enough for a whole
+  // boot area in cylinder 0: what can refuse it is the diskettes its
+  // cylinders hold (none below one cylinder), and that is what the box says.
+  if (NewMbrRefusal(fields)) {
     dialogs_.ShowError("Карта размером " + card->size + " вмещает не более " +
                        std::to_string(fields.DiskettesGeometryHolds()) + " дискет, а не " +
                        std::to_string(count) + ".");

@@ -534,6 +534,10 @@ void WindowInsideTest::newCard_data() {
   QTest::newRow("64M cannot hold 84")
       << 84 << "64M" << QByteArray()
       << QStringLiteral("Карта размером 64M вмещает не более 83 дискет, а не 84.");
+  // Less than one cylinder of 16 heads of 32 sectors (256 KiB): no card.
+  QTest::newRow("100K is no card")
+      << 1 << "100K" << QByteArray()
+      << QStringLiteral("Карта размером 100K вмещает не более 0 дискет, а не 1.");
   QTest::newRow("a size that is none")
       << 1 << "2 ГБ" << QByteArray()
       << QStringLiteral(
