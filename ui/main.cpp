@@ -9,7 +9,7 @@
 
 #include "ui/about_box.h"
 #include "ui/application_title.h"
-#include "ui/hdd_fdd.h"
+#include "ui/main_window.h"
 #include "ui/qt_user_interface.h"
 #include "ui/termination_watch.h"
 
@@ -22,30 +22,30 @@ int main(int argc, char* argv[]) {
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvane"),
                      QStringLiteral("Morvane"));
   morvane::TQtUserInterface ui(title, &settings);
-  morvane::THddFdd hddFdd(ui, ui, &settings);
+  morvane::TMainWindow mainWindow(ui, ui, &settings);
   morvane::TAboutBox aboutBox;
-  hddFdd.SetAboutBox(&aboutBox);
-  hddFdd.show();
+  mainWindow.SetAboutBox(&aboutBox);
+  mainWindow.show();
   // "Morvane FILE" (a file manager's "open with"): the file opens once the
   // window is on the screen, so that a question or notice has it behind.
   // Qt has already taken its own options out of the arguments.
   const QStringList files = QCoreApplication::arguments().mid(1);
   if (!files.isEmpty()) {
-    QTimer::singleShot(0, &hddFdd, [&hddFdd, files] { hddFdd.OpenFiles(files); });
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, files] { mainWindow.OpenFiles(files); });
   }
 
   // Start-up check for CI: MORVANE_SMOKE_QUIT_MS=n prints the window's title
   // and quits as soon as the window is on the screen, or fails after n ms.
   if (const int limit = qEnvironmentVariableIntValue("MORVANE_SMOKE_QUIT_MS"); limit > 0) {
-    auto* poll = new QTimer(&hddFdd);
-    QObject::connect(poll, &QTimer::timeout, &hddFdd, [&hddFdd] {
-      if (!hddFdd.windowHandle() || !hddFdd.windowHandle()->isExposed()) return;
-      std::printf("%s\n", qUtf8Printable(hddFdd.windowTitle()));
+    auto* poll = new QTimer(&mainWindow);
+    QObject::connect(poll, &QTimer::timeout, &mainWindow, [&mainWindow] {
+      if (!mainWindow.windowHandle() || !mainWindow.windowHandle()->isExposed()) return;
+      std::printf("%s\n", qUtf8Printable(mainWindow.windowTitle()));
       std::fflush(stdout);
       QCoreApplication::exit(0);
     });
     poll->start(20);
-    QTimer::singleShot(limit, &hddFdd, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(limit, &mainWindow, [] { QCoreApplication::exit(1); });
   }
   return application.exec();
 }

@@ -9,7 +9,6 @@
 #include <QFormLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 
 #include "platform/byte_reader.h"
@@ -21,9 +20,6 @@ namespace {
 
 constexpr char kSaveFilter[] = "HDD (*.hdd)|*.hdd|All Files (*.*)|*.*";
 constexpr char kSaveDefaultSuffix[] = "hdd";
-// Where each dialog was last used, kept between runs.
-constexpr char kOpenDirectoryKey[] = "openDialog/directory";
-constexpr char kSaveDirectoryKey[] = "saveDialog/directory";
 constexpr char kFloppySaveFilter[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
 constexpr char kFloppyDefaultSuffix[] = "fdd";
 constexpr char kSaveTitle[] = "Сохранить образ HDD";
@@ -61,11 +57,10 @@ QStringList QtNameFilters(std::string_view filter) {
 }
 
 TQtUserInterface::TQtUserInterface(QString applicationTitle, QSettings* settings)
-    : title_(std::move(applicationTitle)), settings_(settings) {
-  if (!settings_) return;
-  openDirectory_ = settings_->value(QLatin1String(kOpenDirectoryKey)).toString();
-  saveDirectory_ = settings_->value(QLatin1String(kSaveDirectoryKey)).toString();
-}
+    : title_(std::move(applicationTitle)),
+      settings_(settings),
+      openDirectory_(settings_.Directory(TDialogDirectory::kOpen)),
+      saveDirectory_(settings_.Directory(TDialogDirectory::kSave)) {}
 
 bool TQtUserInterface::Ask(const std::string& caption, const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QtText(caption), QtText(text),
@@ -161,7 +156,7 @@ bool TQtUserInterface::RunOpenDialog(TOpenDialogState& state) {
   state.fileName = state.files.empty() ? std::string() : state.files.front();
   state.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   openDirectory_ = dialog.directory().absolutePath();
-  if (settings_) settings_->setValue(QLatin1String(kOpenDirectoryKey), openDirectory_);
+  settings_.StoreDirectory(TDialogDirectory::kOpen, openDirectory_);
   return true;
 }
 
@@ -192,7 +187,7 @@ std::optional<std::string> TQtUserInterface::RunSaveDialog(const std::string& of
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   saveName_ = dialog.selectedFiles().front();
   saveDirectory_ = QFileInfo(saveName_).absolutePath();
-  if (settings_) settings_->setValue(QLatin1String(kSaveDirectoryKey), saveDirectory_);
+  settings_.StoreDirectory(TDialogDirectory::kSave, saveDirectory_);
   saveFilterIndex_ =
       std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
   return CoreFileName(saveName_);

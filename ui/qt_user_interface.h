@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-class QSettings;
-
 #include "commands/user_interface.h"
 #include "ui/window_dialogs.h"
+#include "ui/window_settings.h"
+
+class QSettings;
 
 namespace morvane {
 
@@ -49,7 +50,7 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
 
  private:
   QString title_;
-  QSettings* settings_ = nullptr;
+  TWindowSettings settings_;
   // What the dialogs keep between runs beyond the open dialog's own state.
   QString openDirectory_;
   QString saveDirectory_;

@@ -24,7 +24,7 @@
 #include "testing/loop_device.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/card_write_dialog.h"
-#include "ui/hdd_fdd.h"
+#include "ui/main_window.h"
 
 using namespace morvane;
 using morvane::testing::PatternBytes;
@@ -289,7 +289,7 @@ class CardWriteDialogTest : public QObject {
   }
 
   void theWindowOpensItFromTheFileMenu() {
-    THddFdd window(ui_, dialogs_);
+    TMainWindow window(ui_, dialogs_);
     QAction* action = window.findChild<QAction*>("FileWriteCard1");
     QVERIFY(action);
     QCOMPARE(action->text(), QStringLiteral("Записать на карту..."));
@@ -313,7 +313,7 @@ class CardWriteDialogTest : public QObject {
     }
     const std::string opened = WriteFixture(dir_, "opened.hdd", image);
     const std::string dropped = WriteFixture(dir_, "dropped.hdd", image);
-    THddFdd window(ui_, dialogs_);
+    TMainWindow window(ui_, dialogs_);
     auto offered = [&window, this] {
       QString text;
       QTimer::singleShot(0, this, [&text] {

@@ -16,7 +16,7 @@
 #include "private_settings.h"
 #include "scripted_window_dialogs.h"
 #include "testing/scripted_user_interface.h"
-#include "ui/hdd_fdd.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
 
@@ -93,7 +93,7 @@ void SettingsTest::windowComesBackAsItWasClosed() {
   QFETCH(QRect, place);
   {
     const std::unique_ptr<QSettings> settings = OpenSettings();
-    THddFdd first(ui_, dialogs_, settings.get());
+    TMainWindow first(ui_, dialogs_, settings.get());
     first.show();
     QVERIFY(QTest::qWaitForWindowExposed(&first));
     auto* list = first.findChild<QCheckBox*>(QStringLiteral("CBox1"));
@@ -106,7 +106,7 @@ void SettingsTest::windowComesBackAsItWasClosed() {
     QVERIFY(first.close());
   }
   const std::unique_ptr<QSettings> settings = OpenSettings();
-  THddFdd second(ui_, dialogs_, settings.get());
+  TMainWindow second(ui_, dialogs_, settings.get());
   second.show();
   QVERIFY(QTest::qWaitForWindowExposed(&second));
   QCOMPARE(second.geometry(), place);
@@ -121,7 +121,7 @@ void SettingsTest::windowComesBackAsItWasClosed() {
 
 void SettingsTest::firstRunCentresTheWindowWithBothOptionsChecked() {
   const std::unique_ptr<QSettings> settings = OpenSettings();
-  THddFdd window(ui_, dialogs_, settings.get());
+  TMainWindow window(ui_, dialogs_, settings.get());
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QVERIFY(window.findChild<QCheckBox*>(QStringLiteral("CBox1"))->isChecked());
@@ -134,14 +134,14 @@ void SettingsTest::firstRunCentresTheWindowWithBothOptionsChecked() {
 
 void SettingsTest::noSettingsNoMemory() {
   {
-    THddFdd first(ui_, dialogs_);
+    TMainWindow first(ui_, dialogs_);
     first.show();
     QTest::mouseClick(first.findChild<QCheckBox*>(QStringLiteral("CBox1")), Qt::LeftButton);
     first.setGeometry(40, 60, 800, 600);
     QVERIFY(first.close());
   }
   {
-    THddFdd second(ui_, dialogs_);
+    TMainWindow second(ui_, dialogs_);
     QVERIFY(second.findChild<QCheckBox*>(QStringLiteral("CBox1"))->isChecked());
     QCOMPARE(second.width(), 730);
     second.show();

@@ -21,7 +21,7 @@
 #include "private_settings.h"
 #include "scripted_window_dialogs.h"
 #include "testing/scripted_user_interface.h"
-#include "ui/hdd_fdd.h"
+#include "ui/main_window.h"
 
 namespace morvane::testing {
 
@@ -37,12 +37,12 @@ class TWindowFixture {
 
   // For init: a fresh directory, interface, dialogs and window; `beforeShow`
   // may set the window up before it is shown and made active.
-  void OpenWindow(const std::function<void(THddFdd&)>& beforeShow = {}) {
+  void OpenWindow(const std::function<void(TMainWindow&)>& beforeShow = {}) {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     ui_ = std::make_unique<TScriptedUserInterface>();
     dialogs_ = std::make_unique<TScriptedWindowDialogs>();
-    window_ = std::make_unique<THddFdd>(*ui_, *dialogs_);
+    window_ = std::make_unique<TMainWindow>(*ui_, *dialogs_);
     if (beforeShow) beforeShow(*window_);
     window_->show();
     window_->activateWindow();
@@ -86,7 +86,7 @@ class TWindowFixture {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<TScriptedUserInterface> ui_;
   std::unique_ptr<TScriptedWindowDialogs> dialogs_;
-  std::unique_ptr<THddFdd> window_;
+  std::unique_ptr<TMainWindow> window_;
 };
 
 }  // namespace morvane::testing

@@ -25,7 +25,7 @@
 #include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/drop_handling.h"
-#include "ui/hdd_fdd.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "window_fixture.h"
 
@@ -534,6 +534,10 @@ void WindowInsideTest::newCard_data() {
   QTest::newRow("64M cannot hold 84")
       << 84 << "64M" << QByteArray()
       << QStringLiteral("Карта размером 64M вмещает не более 83 дискет, а не 84.");
+  // Less than one cylinder of 16 heads of 32 sectors (256 KiB): no card.
+  QTest::newRow("100K is no card")
+      << 1 << "100K" << QByteArray()
+      << QStringLiteral("Карта размером 100K вмещает не более 0 дискет, а не 1.");
   QTest::newRow("a size that is none")
       << 1 << "2 ГБ" << QByteArray()
       << QStringLiteral(

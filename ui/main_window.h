@@ -3,32 +3,25 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "commands/user_interface.h"
 #include "model/source_table.h"
 #include "model/start_address_box.h"
 #include "ui/contents_column.h"
+#include "ui/window_actions.h"
+#include "ui/window_controls.h"
+#include "ui/window_settings.h"
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QMenu;
-class QProgressBar;
 class QSettings;
-class QSplitter;
-class QToolBar;
 
 namespace morvane {
 
 class TAboutBox;
-class TFileListView;
-class TSourceGrid;
 class TSourceTableModel;
 class TWindowDialogs;
 class TWindowProgressSink;
@@ -39,12 +32,19 @@ class TWindowProgressSink;
 // Every control and action keeps a fixed object name ("TabFN", "CBox1",
 // "N2", ...) by which tests find it; the C++ names say what each one is.
 //
+// The window is made of its actions, menus and tool bar (window_actions.h),
+// the controls of its client area and status bar (window_controls.h) and
+// what it keeps between runs (window_settings.h). main_window.cpp connects
+// them and shows the table's state in them; the slots that run commands are
+// in main_window_commands.cpp, those of the file list in
+// main_window_file_commands.cpp.
+//
 // While an image is written the writer lets the window handle its events, so
 // that it repaints. Meanwhile nothing can change what is being written: the
 // actions, the grid, the start-address box and the list options take no
 // input, and a request to close the window is carried out only once the
 // write has ended.
-class THddFdd : public QMainWindow, private TSourceTableObserver {
+class TMainWindow : public QMainWindow, private TSourceTableObserver {
   Q_OBJECT
 
  public:
@@ -53,9 +53,9 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // settings the window comes back with the geometry and the list options
   // that it had when it was last closed, and keeps them there; without, it
   // remembers nothing.
-  THddFdd(TUserInterface& ui, TWindowDialogs& dialogs, QSettings* settings = nullptr,
-          QWidget* parent = nullptr);
-  ~THddFdd() override;
+  TMainWindow(TUserInterface& ui, TWindowDialogs& dialogs, QSettings* settings = nullptr,
+              QWidget* parent = nullptr);
+  ~TMainWindow() override;
 
   // The About box that Help > About... shows; the window does not own it.
   void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
@@ -133,20 +133,24 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   void FlagsChanged() override;
   void FddCountTextChanged() override;
 
-  void CreateActions();
-  void CreateMenus();
-  void CreateControls(QWidget* clientArea);
-  void CreateStatusBar();
-  // The table's start state, shown with the tag column 60 pixels wide.
+  // Building the window (main_window.cpp): its actions and controls connected
+  // to its slots, and the table's start state, shown with the tag column 60
+  // pixels wide.
+  void ConnectActions();
+  void ConnectControls();
   void SetUpTable();
 
-  // Runs a command; a failure it raises ends it and is shown here, in the
-  // window's one place for that.
-  template <typename Command>
-  void RunCommand(Command&& command);
+  // Running commands (main_window_commands.cpp and
+  // main_window_file_commands.cpp). RunCommand runs one; a failure it raises
+  // ends it and is shown there, in the window's one place for that.
+  void RunCommand(const std::function<void()>& command);
   // Moves the FDD row `from` to the place `to` (kept among the FDD rows); the
   // moved row becomes the current row.
   void MoveFddRow(int from, int to);
+  // Writes files dragged out of the file list into a folder of their own.
+  QStringList WriteDraggedFiles(const std::vector<TCatalogFile>& files);
+
+  // Showing the window's state (main_window.cpp).
   void ApplyStartAddress();
   void StartAddressTyped(const QString& text);
   // Keeps the input locked while an image is written; gives the focus back
@@ -167,80 +171,38 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   void ShowCaption();
   // Move up and Move down only where the current row can move.
   void UpdateMoveActions();
-  void RestoreSettings();
-  void StoreListOptions();
-  void PlaceStretchingControls();
-  // The contents column takes what the grid's width leaves of the others.
-  void FitContentsColumn();
-  // The grid and the file list below it share the grid's place in a
-  // splitter; files dropped from outside; "Extract floppy..." in the popup
-  // menu.
-  void CreateInsideViews();
+  // The grid's popup menu offers what the current row allows.
+  void UpdateGridMenu();
   // Reads what changed among the sources; the grid's column follows.
   void RefreshContents();
   // The file list shows the current row's contents.
   void ShowCurrentRowFiles();
   // The file list's actions are on while it shows an FDD row's files.
   void UpdateFileActions();
-  // The file list's actions and its drags and drops.
-  void CreateFileActions();
-  // Writes files dragged out of the file list into a folder of their own.
-  QStringList WriteDraggedFiles(const std::vector<TCatalogFile>& files);
   void ShowHintUnderPointer(const QPoint& globalPos);
+  void RestoreSettings();
+  void StoreListOptions();
 
   TUserInterface& ui_;
   TWindowDialogs& dialogs_;
-  QSettings* settings_ = nullptr;
+  TWindowSettings settings_;
   TAboutBox* aboutBox_ = nullptr;
 
   TSourceTable table_;
   TStartAddressBox startAddress_;
   TOpenDialogState openDialog_;
-
-  TSourceTableModel* gridModel_ = nullptr;
-  TSourceGrid* sourceGrid_ = nullptr;  // "TabFN"
-  QToolBar* toolBar_ = nullptr;
-  // The three steps, red until done, then green.
-  QLabel* mbrStepLabel_ = nullptr;          // "Label1"
-  QLabel* bootStepLabel_ = nullptr;         // "Label2"
-  QLabel* fddStepLabel_ = nullptr;          // "Label3"
-  QLabel* startAddressCaption_ = nullptr;   // "Label4"
-  QComboBox* startAddressCombo_ = nullptr;  // "CBox_Adr"
-  QCheckBox* saveListBox_ = nullptr;        // "CBox1", "Сохранить Список FDD"
-  QCheckBox* namesOnlyBox_ = nullptr;       // "CBox2", "Только имя файла FDD"
-  QProgressBar* progressBar_ = nullptr;     // "PrBar"
-  QLabel* hintPanel_ = nullptr;             // status panel 0: the hint under the pointer
-  QLabel* fddCountPanel_ = nullptr;         // status panel 1: "HDD = n FDD"
-  QLabel* writeStatusPanel_ = nullptr;      // status panel 2: the writer's state
-  QMenu* gridMenu_ = nullptr;               // "TabMenu", the grid's popup menu
-  // The labels, the start-address box and the check boxes at the grid's
-  // right, with their left edges at the starting size.
-  std::vector<std::pair<QWidget*, int>> rightControls_;
-
-  QAction* newAction_ = nullptr;        // "FileNew1"
-  QAction* openAction_ = nullptr;       // "FileOpen1"
-  QAction* saveAction_ = nullptr;       // "FileSave1"
-  QAction* saveAsAction_ = nullptr;     // "FileSaveAs1"
-  QAction* writeCardAction_ = nullptr;  // "FileWriteCard1", "Записать на карту..."
-  QAction* exitAction_ = nullptr;       // "FileExit1"
-  QAction* aboutAction_ = nullptr;      // "HelpAbout1"
-  QAction* guideAction_ = nullptr;      // "HelpContents1", "Справка"
-  QAction* insertAction_ = nullptr;     // "N2", "Вставить"
-  QAction* removeAction_ = nullptr;     // "N3", "Удалить"
-  QAction* moveUpAction_ = nullptr;     // "MoveFddUp", "Move up"
-  QAction* moveDownAction_ = nullptr;   // "MoveFddDown", "Move down"
-
-  // What the rows hold, and the views that show it beside and below the grid.
+  // What the rows hold, shown in the grid's last column and the file list.
   TContentsColumn contents_;
-  QSplitter* sourceSplitter_ = nullptr;  // "SourceSplitter": the grid over the file list
-  TFileListView* fileList_ = nullptr;    // "FileList"
-  QAction* extractAction_ = nullptr;     // "ExtractFloppy", "Извлечь дискету..."
-  QAction* newCardAction_ = nullptr;     // "NewCard", "Новая карта...", on the MBR row
+
+  TWindowActions actions_;
+  TWindowMenus menus_;
+  TSourceTableModel* gridModel_ = nullptr;
+  TWindowControls controls_;
+  std::unique_ptr<TWindowProgressSink> progress_;
+  QWidget* guide_ = nullptr;  // "HelpGuide", made when first shown
+
+  // The MBR files "Новая карта..." makes.
   std::unique_ptr<QTemporaryDir> newCards_;
-  QAction* newFloppyAction_ = nullptr;  // "NewFloppy", "Новая дискета", on the closing row
-  QAction* putFilesAction_ = nullptr;  // "PutFiles", "Добавить файлы...", in the file list
-  QAction* saveFilesAction_ = nullptr;    // "SaveFiles", "Сохранить файлы..."
-  QAction* removeFilesAction_ = nullptr;  // "RemoveFiles", "Удалить файлы"
   // The open dialog of "Добавить файлы...", apart from the sources' one.
   TOpenDialogState putDialog_;
   // Files dragged out of the file list are written here first, each drag in
@@ -248,9 +210,7 @@ class THddFdd : public QMainWindow, private TSourceTableObserver {
   // may copy them after the drag has ended.
   std::unique_ptr<QTemporaryDir> dragOut_;
   int dragCount_ = 0;
-  QWidget* guide_ = nullptr;  // "HelpGuide", made when first shown
 
-  std::unique_ptr<TWindowProgressSink> progress_;
   // The name the next save dialog offers: the image that Open opened.
   std::string saveOffer_;
   // The image the card dialog offers: the one saved or opened last.

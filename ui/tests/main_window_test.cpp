@@ -26,8 +26,8 @@
 #include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/about_box.h"
-#include "ui/hdd_fdd.h"
 #include "ui/help_guide.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
 #include "window_fixture.h"
@@ -104,7 +104,7 @@ QByteArray Slot(const QByteArray& fdd) {
 
 }  // namespace
 
-class HddFddTest : public QObject, protected testing::TWindowFixture {
+class MainWindowTest : public QObject, protected testing::TWindowFixture {
   Q_OBJECT
 
  private slots:
@@ -166,6 +166,7 @@ class HddFddTest : public QObject, protected testing::TWindowFixture {
   void moveActionsWhereTheRowCanMove_data();
   void moveActionsWhereTheRowCanMove();
   void guideIsBundled();
+  void tabOrder();
 
  private:
   template <typename T>
@@ -215,8 +216,8 @@ class HddFddTest : public QObject, protected testing::TWindowFixture {
   std::string mbrName_, osName_, floppyAName_, floppyBName_;
 };
 
-void HddFddTest::init() {
-  OpenWindow([this](THddFdd& window) {
+void MainWindowTest::init() {
+  OpenWindow([this](TMainWindow& window) {
     about_ = std::make_unique<TAboutBox>();
     window.SetAboutBox(about_.get());
   });
@@ -232,20 +233,20 @@ void HddFddTest::init() {
   floppyBName_ = WriteFixture(*dir_, "b.fdd", floppyB_);
 }
 
-void HddFddTest::cleanup() {
+void MainWindowTest::cleanup() {
   window_.reset();
   about_.reset();
   CloseWindow();
 }
 
-void HddFddTest::DoubleClickCell(int row, int column, Qt::MouseButton button) {
+void MainWindowTest::DoubleClickCell(int row, int column, Qt::MouseButton button) {
   const QPoint centre = Grid()->visualRect(Grid()->model()->index(row, column)).center();
   QTest::mouseClick(Grid()->viewport(), button, {}, centre);
   QTest::mouseDClick(Grid()->viewport(), button, {}, centre);
   QTest::mouseRelease(Grid()->viewport(), button, {}, centre);
 }
 
-void HddFddTest::RightClickCell(int row, int column) {
+void MainWindowTest::RightClickCell(int row, int column) {
   QWidget* viewport = Grid()->viewport();
   const QPoint centre = Grid()->visualRect(Grid()->model()->index(row, column)).center();
   QTest::mousePress(viewport, Qt::RightButton, {}, centre);
@@ -254,13 +255,13 @@ void HddFddTest::RightClickCell(int row, int column) {
   QTest::mouseRelease(viewport, Qt::RightButton, {}, centre);
 }
 
-void HddFddTest::ChooseEverything() {
+void MainWindowTest::ChooseEverything() {
   Choose(kMbrRow, {mbrName_});
   Choose(kBootRow, {osName_});
   Choose(kFirstFddRow, {floppyAName_, floppyBName_});
 }
 
-void HddFddTest::startState() {
+void MainWindowTest::startState() {
   QCOMPARE(window_->objectName(), QStringLiteral("HddFdd"));
   QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
   // The client area below the menu bar is 730 x 476.
@@ -338,7 +339,7 @@ void HddFddTest::startState() {
   QVERIFY(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2);
 }
 
-void HddFddTest::controlPlaces_data() {
+void MainWindowTest::controlPlaces_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QRect>("place");  // an empty size: only the top-left corner counts
   // The grid shares its place with the file list below it.
@@ -353,7 +354,7 @@ void HddFddTest::controlPlaces_data() {
   QTest::newRow("ToolBar1") << "ToolBar1" << QRect(0, 0, 730, 30);
 }
 
-void HddFddTest::controlPlaces() {
+void MainWindowTest::controlPlaces() {
   QFETCH(QString, name);
   QFETCH(QRect, place);
   auto* control = Control<QWidget>(qPrintable(name));
@@ -369,7 +370,7 @@ void HddFddTest::controlPlaces() {
   QCOMPARE(address->width(), 73);
 }
 
-void HddFddTest::progressBarFollowsTheWindow() {
+void MainWindowTest::progressBarFollowsTheWindow() {
   const int gridHeight = Grid()->height();
   window_->resize(900, window_->height() + 100);
   QTRY_COMPARE(Control<QProgressBar>("PrBar")->geometry(), QRect(0, 532, 899, 17));
@@ -392,7 +393,7 @@ void HddFddTest::progressBarFollowsTheWindow() {
   QCOMPARE(Control<QComboBox>("CBox_Adr")->pos(), QPoint(648, 192));
 }
 
-void HddFddTest::gridColumns_data() {
+void MainWindowTest::gridColumns_data() {
   QTest::addColumn<int>("width");
   QTest::addColumn<bool>("scrollsSideways");
   // At the starting size the first three columns keep their widths and the
@@ -402,7 +403,7 @@ void HddFddTest::gridColumns_data() {
   QTest::newRow("1300 pixels") << 1300 << false;
 }
 
-void HddFddTest::gridColumns() {
+void MainWindowTest::gridColumns() {
   QFETCH(int, width);
   QFETCH(bool, scrollsSideways);
   // An opened image: its boot area has the longest words of the column.
@@ -446,7 +447,7 @@ void HddFddTest::gridColumns() {
            grid->index(kBootRow, 3).data().toString());
 }
 
-void HddFddTest::actions_data() {
+void MainWindowTest::actions_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QKeySequence>("shortcut");
@@ -487,7 +488,7 @@ void HddFddTest::actions_data() {
                                  << "Краткое руководство по окну программы";
 }
 
-void HddFddTest::actions() {
+void MainWindowTest::actions() {
   QFETCH(QString, name);
   QFETCH(QString, caption);
   QFETCH(QKeySequence, shortcut);
@@ -500,7 +501,7 @@ void HddFddTest::actions() {
   QCOMPARE(action->statusTip(), statusTip);
 }
 
-void HddFddTest::menusAndToolBar() {
+void MainWindowTest::menusAndToolBar() {
   auto* mainMenu = Control<QMenuBar>("MainMenu1");
   QCOMPARE(window_->menuBar(), mainMenu);
   const QList<QAction*> titles = mainMenu->actions();
@@ -526,9 +527,8 @@ void HddFddTest::menusAndToolBar() {
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) {
     popupEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
   }
-  QCOMPARE(popupEntries,
-           (QStringList{"N2", "N3", "-", "MoveFddUp", "MoveFddDown", "-", "ExtractFloppy",
-                        "NewCard", "NewFloppy"}));
+  QCOMPARE(popupEntries, (QStringList{"N2", "N3", "-", "MoveFddUp", "MoveFddDown", "-",
+                                      "ExtractFloppy", "NewCard", "NewFloppy"}));
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) QVERIFY(entry->icon().isNull());
 
   auto* toolBar = Control<QToolBar>("ToolBar1");
@@ -545,7 +545,7 @@ void HddFddTest::menusAndToolBar() {
   for (int i = 0; i < 3; ++i) QVERIFY(!buttons[i]->icon().isNull());
 }
 
-void HddFddTest::chooseAndSave_data() {
+void MainWindowTest::chooseAndSave_data() {
   QTest::addColumn<bool>("floppyBoot");
   QTest::addColumn<bool>("writeList");
   QTest::addColumn<bool>("namesOnly");
@@ -554,7 +554,7 @@ void HddFddTest::chooseAndSave_data() {
   QTest::newRow("OS file, no list") << false << false << true;
 }
 
-void HddFddTest::chooseAndSave() {
+void MainWindowTest::chooseAndSave() {
   QFETCH(bool, floppyBoot);
   QFETCH(bool, writeList);
   QFETCH(bool, namesOnly);
@@ -625,7 +625,7 @@ void HddFddTest::chooseAndSave() {
   QCOMPARE(QApplication::focusWidget(), focus);
 }
 
-void HddFddTest::saveNeedsAllThreeSteps() {
+void MainWindowTest::saveNeedsAllThreeSteps() {
   Choose(kMbrRow, {mbrName_});
   Choose(kBootRow, {osName_});
   QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
@@ -636,7 +636,7 @@ void HddFddTest::saveNeedsAllThreeSteps() {
   QVERIFY(window_->Table().Modified());
 }
 
-void HddFddTest::openDeleteSave() {
+void MainWindowTest::openDeleteSave() {
   // A card of two floppies with its list, then a fresh table.
   ChooseEverything();
   const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
@@ -697,7 +697,7 @@ void HddFddTest::openDeleteSave() {
   QCOMPARE(dialogs_->Offers().back(), std::string());
 }
 
-void HddFddTest::openRefusesWhatItCannotRead() {
+void MainWindowTest::openRefusesWhatItCannotRead() {
   ChooseEverything();
   const int rows = Grid()->model()->rowCount();
   // With changes in the table Open asks first; No keeps them.
@@ -715,7 +715,7 @@ void HddFddTest::openRefusesWhatItCannotRead() {
   QVERIFY(ui_->AllAnswersUsed());
 }
 
-void HddFddTest::saveCancelled() {
+void MainWindowTest::saveCancelled() {
   ChooseEverything();
   dialogs_->CancelSave();
   Control<QAction>("FileSaveAs1")->trigger();
@@ -727,7 +727,7 @@ void HddFddTest::saveCancelled() {
   QVERIFY(QDir(dir_->path()).entryList({"*.hdd", "*.txt"}).isEmpty());
 }
 
-void HddFddTest::newCommand_data() {
+void MainWindowTest::newCommand_data() {
   QTest::addColumn<bool>("modified");
   QTest::addColumn<bool>("answer");
   QTest::addColumn<bool>("asks");
@@ -737,7 +737,7 @@ void HddFddTest::newCommand_data() {
   QTest::newRow("modified, No: kept") << true << false << true << false;
 }
 
-void HddFddTest::newCommand() {
+void MainWindowTest::newCommand() {
   QFETCH(bool, modified);
   QFETCH(bool, answer);
   QFETCH(bool, asks);
@@ -763,7 +763,7 @@ void HddFddTest::newCommand() {
   QCOMPARE(window_->Table().Modified(), modified && !clears);
 }
 
-void HddFddTest::newLeavesTheOtherControls() {
+void MainWindowTest::newLeavesTheOtherControls() {
   ChooseEverything();
   QTest::mouseClick(Control<QCheckBox>("CBox2"), Qt::LeftButton);
   dialogs_->AnswerSave(CoreFileName(dir_->filePath("work.hdd")));
@@ -783,7 +783,7 @@ void HddFddTest::newLeavesTheOtherControls() {
   QCOMPARE(window_->OpenDialogState().filter, dialogBefore.filter);
 }
 
-void HddFddTest::exitCommand_data() {
+void MainWindowTest::exitCommand_data() {
   QTest::addColumn<bool>("modified");
   QTest::addColumn<bool>("answer");
   QTest::addColumn<bool>("asks");
@@ -793,7 +793,7 @@ void HddFddTest::exitCommand_data() {
   QTest::newRow("modified, No: stays") << true << false << true << false;
 }
 
-void HddFddTest::exitCommand() {
+void MainWindowTest::exitCommand() {
   QFETCH(bool, modified);
   QFETCH(bool, answer);
   QFETCH(bool, asks);
@@ -808,14 +808,14 @@ void HddFddTest::exitCommand() {
   QCOMPARE(Cell(1, 1), modified ? QStringLiteral("mbr.img") : QString());
 }
 
-void HddFddTest::closingByTheFrame_data() {
+void MainWindowTest::closingByTheFrame_data() {
   exitCommand_data();
 }
 
 // The close box, Close in the system menu and Alt+F4 all ask for a close of
 // the window, which asks as Exit does: unsaved changes were lost without a
 // question before.
-void HddFddTest::closingByTheFrame() {
+void MainWindowTest::closingByTheFrame() {
   QFETCH(bool, modified);
   QFETCH(bool, answer);
   QFETCH(bool, asks);
@@ -831,7 +831,7 @@ void HddFddTest::closingByTheFrame() {
   QCOMPARE(Cell(1, 1), modified ? QStringLiteral("mbr.img") : QString());
 }
 
-void HddFddTest::saveListOptionGovernsNamesOnly() {
+void MainWindowTest::saveListOptionGovernsNamesOnly() {
   auto* list = Control<QCheckBox>("CBox1");
   auto* namesOnly = Control<QCheckBox>("CBox2");
   QTest::mouseClick(list, Qt::LeftButton);
@@ -847,7 +847,7 @@ void HddFddTest::saveListOptionGovernsNamesOnly() {
   QVERIFY(namesOnly->isChecked());
 }
 
-void HddFddTest::windowShortcuts_data() {
+void MainWindowTest::windowShortcuts_data() {
   QTest::addColumn<QString>("focus");
   QTest::addColumn<int>("key");
   QTest::addColumn<QString>("shown");
@@ -861,7 +861,7 @@ void HddFddTest::windowShortcuts_data() {
   }
 }
 
-void HddFddTest::windowShortcuts() {
+void MainWindowTest::windowShortcuts() {
   QFETCH(QString, focus);
   QFETCH(int, key);
   QFETCH(QString, shown);
@@ -879,7 +879,7 @@ void HddFddTest::windowShortcuts() {
   QCOMPARE(QString::fromStdString(Log().back()), shown);
 }
 
-void HddFddTest::gridKeys_data() {
+void MainWindowTest::gridKeys_data() {
   QTest::addColumn<QString>("focus");
   QTest::addColumn<int>("key");
   QTest::addColumn<QString>("shown");  // empty: the key runs no command
@@ -893,7 +893,7 @@ void HddFddTest::gridKeys_data() {
   }
 }
 
-void HddFddTest::gridKeys() {
+void MainWindowTest::gridKeys() {
   QFETCH(QString, focus);
   QFETCH(int, key);
   QFETCH(QString, shown);
@@ -914,7 +914,7 @@ void HddFddTest::gridKeys() {
   QCOMPARE(Grid()->model()->rowCount(), 5);
 }
 
-void HddFddTest::currentRowRules() {
+void MainWindowTest::currentRowRules() {
   QAbstractItemModel* model = Grid()->model();
   ClickCell(2, 0);  // tag column
   QCOMPARE(Grid()->currentIndex(), model->index(1, 1));
@@ -937,7 +937,7 @@ void HddFddTest::currentRowRules() {
   QVERIFY(Log().empty());
 }
 
-void HddFddTest::pressAndDragKeepsTheCurrentRow_data() {
+void MainWindowTest::pressAndDragKeepsTheCurrentRow_data() {
   QTest::addColumn<int>("fromRow");
   QTest::addColumn<int>("fromColumn");
   QTest::addColumn<int>("toRow");
@@ -949,7 +949,7 @@ void HddFddTest::pressAndDragKeepsTheCurrentRow_data() {
   QTest::newRow("from a tag cell: the boot row stays current") << 3 << 0 << 5 << 2;
 }
 
-void HddFddTest::pressAndDragKeepsTheCurrentRow() {
+void MainWindowTest::pressAndDragKeepsTheCurrentRow() {
   QFETCH(int, fromRow);
   QFETCH(int, fromColumn);
   QFETCH(int, toRow);
@@ -972,7 +972,7 @@ void HddFddTest::pressAndDragKeepsTheCurrentRow() {
   QCOMPARE(FddOrder(), QStringList({"a.fdd", "b.fdd"}));
 }
 
-void HddFddTest::moveRows_data() {
+void MainWindowTest::moveRows_data() {
   QTest::addColumn<int>("row");          // made current first
   QTest::addColumn<QString>("request");  // "Ctrl+Up", "Ctrl+Down", a menu entry, "drop on <row>"
   QTest::addColumn<QStringList>("order");
@@ -998,7 +998,7 @@ void HddFddTest::moveRows_data() {
   QTest::newRow("drag onto the boot row: refused") << 3 << "drop 4 on 2" << kept << 3;
 }
 
-void HddFddTest::moveRows() {
+void MainWindowTest::moveRows() {
   QFETCH(int, row);
   QFETCH(QString, request);
   QFETCH(QStringList, order);
@@ -1035,7 +1035,7 @@ void HddFddTest::moveRows() {
   QCOMPARE(Log(), logBefore);
 }
 
-void HddFddTest::onlyThisGridsRowsAreDropped() {
+void MainWindowTest::onlyThisGridsRowsAreDropped() {
   Choose(kFirstFddRow, {floppyAName_, floppyBName_});
   TSourceGrid otherGrid;
   otherGrid.setModel(Grid()->model());
@@ -1066,7 +1066,7 @@ void HddFddTest::onlyThisGridsRowsAreDropped() {
   QCOMPARE(grid->DraggedRow(secondRow.get()), std::optional<int>(4));
 }
 
-void HddFddTest::doubleClickActsOnTheCurrentRow() {
+void MainWindowTest::doubleClickActsOnTheCurrentRow() {
   ClickCell(2, 1);
   // On the tag cell of row 3: the boot row stays current and is acted on.
   ui_->CancelDialog();
@@ -1084,7 +1084,7 @@ void HddFddTest::doubleClickActsOnTheCurrentRow() {
   QCOMPARE(Log().size(), std::size_t{2});
 }
 
-void HddFddTest::shrinkMakesTheClosingRowCurrent() {
+void MainWindowTest::shrinkMakesTheClosingRowCurrent() {
   Choose(kFirstFddRow, {floppyAName_, floppyBName_, floppyAName_});
   ClickCell(5, 1);
   QCOMPARE(CurrentRow(), 5);
@@ -1100,7 +1100,7 @@ void HddFddTest::shrinkMakesTheClosingRowCurrent() {
   QCOMPARE(CurrentRow(), 3);
 }
 
-void HddFddTest::rightClickKeepsTheCurrentRow() {
+void MainWindowTest::rightClickKeepsTheCurrentRow() {
   Choose(kFirstFddRow, {floppyAName_, floppyBName_});
   ClickCell(3, 1);
   Control<QCheckBox>("CBox1")->setFocus();
@@ -1120,7 +1120,7 @@ void HddFddTest::rightClickKeepsTheCurrentRow() {
   QCOMPARE(Grid()->model()->rowCount(), 6);
 }
 
-void HddFddTest::startAddressBoxFollowsBothWays() {
+void MainWindowTest::startAddressBoxFollowsBothWays() {
   const std::string zeroStart = WriteFixture(*dir_, "os.r0m", os_);
   Choose(kBootRow, {zeroStart});
   auto* address = Control<QComboBox>("CBox_Adr");
@@ -1151,7 +1151,7 @@ void HddFddTest::startAddressBoxFollowsBothWays() {
   QCOMPARE(address->currentText(), QStringLiteral("C300h"));
 }
 
-void HddFddTest::statusBarHints_data() {
+void MainWindowTest::statusBarHints_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QString>("shown");
   QTest::newRow("TabFN") << "TabFN"
@@ -1178,7 +1178,7 @@ void HddFddTest::statusBarHints_data() {
                               << "";
 }
 
-void HddFddTest::statusBarHints() {
+void MainWindowTest::statusBarHints() {
   QFETCH(QString, control);
   QFETCH(QString, shown);
   Panel(0)->setText(QStringLiteral("before"));
@@ -1192,7 +1192,7 @@ void HddFddTest::statusBarHints() {
   }
 }
 
-void HddFddTest::menuHints() {
+void MainWindowTest::menuHints() {
   auto* mainMenu = Control<QMenuBar>("MainMenu1");
   auto* file = Control<QMenu>("File1");
   mainMenu->setActiveAction(file->menuAction());
@@ -1215,7 +1215,7 @@ void HddFddTest::menuHints() {
   QVERIFY(Log().empty());
 }
 
-void HddFddTest::aboutBox() {
+void MainWindowTest::aboutBox() {
   bool modal = false;
   bool escapeClosed = true;
   QMetaObject::invokeMethod(
@@ -1236,7 +1236,7 @@ void HddFddTest::aboutBox() {
   QVERIFY(window_->isVisible());
 }
 
-void HddFddTest::failingSaveShowsTheErrorBox() {
+void MainWindowTest::failingSaveShowsTheErrorBox() {
   ChooseEverything();
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
   dialogs_->AnswerSave(imageName);
@@ -1258,7 +1258,7 @@ void HddFddTest::failingSaveShowsTheErrorBox() {
   QCOMPARE(Grid()->model()->rowCount(), 6);
 }
 
-void HddFddTest::refusedSaveShowsANotice() {
+void MainWindowTest::refusedSaveShowsANotice() {
   ChooseEverything();
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
   dialogs_->AnswerSave(imageName);
@@ -1275,7 +1275,7 @@ void HddFddTest::refusedSaveShowsANotice() {
 // The list's name is checked before anything is written: a save whose list
 // cannot be written is refused with a notice, the earlier image stays and
 // "Файл записан." is not shown.
-void HddFddTest::listThatCannotBeWrittenRefusesTheSave() {
+void MainWindowTest::listThatCannotBeWrittenRefusesTheSave() {
   ChooseEverything();
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
   WriteFixture(*dir_, "work.hdd", PatternBytes(500, 9));
@@ -1294,7 +1294,7 @@ void HddFddTest::listThatCannotBeWrittenRefusesTheSave() {
   QCOMPARE(ReadFixture(imageName), PatternBytes(500, 9));
 }
 
-void HddFddTest::nothingChangesDuringAWrite() {
+void MainWindowTest::nothingChangesDuringAWrite() {
   ChooseEverything();
   ClickCell(kFirstFddRow, 1);
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
@@ -1351,7 +1351,7 @@ void HddFddTest::nothingChangesDuringAWrite() {
   QVERIFY(Control<QAction>("MoveFddDown")->isEnabled());
 }
 
-void HddFddTest::closeDuringAWriteWaitsForItsEnd() {
+void MainWindowTest::closeDuringAWriteWaitsForItsEnd() {
   ChooseEverything();
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
   dialogs_->AnswerSave(imageName);
@@ -1377,7 +1377,7 @@ void HddFddTest::closeDuringAWriteWaitsForItsEnd() {
   QVERIFY(Log().size() == 3);
 }
 
-void HddFddTest::captionNamesTheImage() {
+void MainWindowTest::captionNamesTheImage() {
   QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
   ChooseEverything();
   // Nothing opened or saved yet: no name and no mark, changes or not.
@@ -1411,7 +1411,7 @@ void HddFddTest::captionNamesTheImage() {
   QVERIFY(ui_->AllAnswersUsed());
 }
 
-void HddFddTest::openTellsWhatItOpened() {
+void MainWindowTest::openTellsWhatItOpened() {
   ChooseEverything();
   const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
   dialogs_->AnswerSave(imageName);
@@ -1433,7 +1433,7 @@ void HddFddTest::openTellsWhatItOpened() {
   QVERIFY(ui_->AllAnswersUsed());
 }
 
-void HddFddTest::fileOnTheCommandLine_data() {
+void MainWindowTest::fileOnTheCommandLine_data() {
   QTest::addColumn<QStringList>("files");  // names in the test's directory
   QTest::addColumn<int>("rows");           // the grid's rows afterwards
   QTest::addColumn<QString>("notice");     // {dir} for the directory
@@ -1445,7 +1445,7 @@ void HddFddTest::fileOnTheCommandLine_data() {
   QTest::newRow("no image") << QStringList{"a.fdd"} << 4 << "{dir}/a.fdd";
 }
 
-void HddFddTest::fileOnTheCommandLine() {
+void MainWindowTest::fileOnTheCommandLine() {
   QFETCH(QStringList, files);
   QFETCH(int, rows);
   QFETCH(QString, notice);
@@ -1472,7 +1472,7 @@ void HddFddTest::fileOnTheCommandLine() {
   if (rows == 6) QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — card.hdd"));
 }
 
-void HddFddTest::dialogTitles() {
+void MainWindowTest::dialogTitles() {
   // The open dialog is titled for what it chooses.
   Choose(kMbrRow, {mbrName_});
   Choose(kBootRow, {osName_});
@@ -1486,7 +1486,7 @@ void HddFddTest::dialogTitles() {
            (QStringList{"Источник MBR", "Источник BOOT", "Образы FDD", "Открыть образ HDD"}));
 }
 
-void HddFddTest::moveActionsWhereTheRowCanMove_data() {
+void MainWindowTest::moveActionsWhereTheRowCanMove_data() {
   QTest::addColumn<int>("row");
   QTest::addColumn<bool>("up");
   QTest::addColumn<bool>("down");
@@ -1499,7 +1499,7 @@ void HddFddTest::moveActionsWhereTheRowCanMove_data() {
   QTest::newRow("closing row") << 6 << false << false;
 }
 
-void HddFddTest::moveActionsWhereTheRowCanMove() {
+void MainWindowTest::moveActionsWhereTheRowCanMove() {
   QFETCH(int, row);
   QFETCH(bool, up);
   QFETCH(bool, down);
@@ -1518,7 +1518,7 @@ void HddFddTest::moveActionsWhereTheRowCanMove() {
   QCOMPARE(FddOrder(), order);
 }
 
-void HddFddTest::guideIsBundled() {
+void MainWindowTest::guideIsBundled() {
   QVERIFY(!window_->findChild<THelpGuide*>());
   QTest::keyClick(Grid(), Qt::Key_F1);
   auto* guide = window_->findChild<THelpGuide*>(QStringLiteral("HelpGuide"));
@@ -1535,5 +1535,18 @@ void HddFddTest::guideIsBundled() {
   QCOMPARE(window_->findChildren<THelpGuide*>().size(), 1);
 }
 
-QTEST_MAIN(HddFddTest)
-#include "hdd_fdd_test.moc"
+// The focus goes from the grid to the file list below it, then to the
+// start-address box and the two list options at the grid's right.
+void MainWindowTest::tabOrder() {
+  const QStringList controls{"TabFN", "FileList", "CBox_Adr", "CBox1", "CBox2"};
+  QStringList order;
+  QWidget* widget = Grid();
+  do {
+    if (controls.contains(widget->objectName())) order << widget->objectName();
+    widget = widget->nextInFocusChain();
+  } while (widget != Grid());
+  QCOMPARE(order, (QStringList{"TabFN", "FileList", "CBox_Adr", "CBox1", "CBox2"}));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,326 @@
+// The main window's commands on the sources and the image: each slot checks
+// what the window allows, runs its command of commands/ on the window's
+// table and shows what was done.
+
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QPointer>
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "commands/command_texts.h"
+#include "commands/drop_command.h"
+#include "commands/extract_floppy_command.h"
+#include "commands/open_command.h"
+#include "commands/russian_warning_texts.h"
+#include "commands/save_command.h"
+#include "commands/save_warnings.h"
+#include "commands/source_commands.h"
+#include "disk/mbr_area.h"
+#include "image/writing/image_writer.h"
+#include "image/writing/mbr_file.h"
+#include "platform/io_failure.h"
+#ifdef MORVANE_CARD_WRITING
+#include "ui/card_write_dialog.h"
+#endif
+#include "ui/qt_text.h"
+#include "ui/source_grid.h"
+#include "ui/source_table_model.h"
+#include "ui/window_dialogs.h"
+#include "ui/window_progress_sink.h"
+
+namespace morvane {
+namespace {
+
+constexpr char kExitCaption[] = "Выход из программы";
+constexpr char kExitQuestion[] =
+    "Были сделаны изменения, они НЕ вступят в силу. Выйти из программы?";
+
+// The user interface as the commands see it from the window: the window's
+// own rendering of the save's warnings, and the name the open dialog picked
+// last; everything else is the user interface's.
+class TWindowUserInterface : public TUserInterface {
+ public:
+  TWindowUserInterface(TUserInterface& ui, TWindowDialogs& dialogs) : ui_(ui), dialogs_(dialogs) {}
+  bool Ask(const std::string& caption, const std::string& text) override {
+    return ui_.Ask(caption, text);
+  }
+  void Notify(const std::string& text) override { ui_.Notify(text); }
+  bool RunOpenDialog(TOpenDialogState& dialog) override {
+    const bool picked = ui_.RunOpenDialog(dialog);
+    if (picked) picked_ = dialog.fileName;
+    return picked;
+  }
+  bool FileExists(const std::string& fullName) override { return ui_.FileExists(fullName); }
+  bool ConfirmSourceWarnings(const TSourceTable& table,
+                             const std::vector<TSourceWarning>& warnings) override {
+    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestion(table, warnings), {}) !=
+           TWarningsAnswer::kCancel;
+  }
+  // A diskette count that leaves floppies out of reach may be raised to the
+  // FDD count, where the MBR's geometry holds that many.
+  TWarningsAnswer AnswerSaveWarnings(const TSourceTable& table,
+                                     const std::vector<TSourceWarning>& warnings) override {
+    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestion(table, warnings),
+                                         RaiseCountOffer(table, warnings));
+  }
+  const std::string& Picked() const { return picked_; }
+
+ private:
+  TUserInterface& ui_;
+  TWindowDialogs& dialogs_;
+  std::string picked_;
+};
+
+// The open dialog's caption for the rows the choose command fills.
+const char* ChooseDialogTitle(int row) {
+  if (row == kMbrRow) return "Источник MBR";
+  if (row == kBootRow) return "Источник BOOT";
+  return "Образы FDD";
+}
+
+}  // namespace
+
+class TMainWindow::TWriteScope {
+ public:
+  explicit TWriteScope(TMainWindow& window) : window_(window), focus_(QApplication::focusWidget()) {
+    window_.LockInput(true);
+  }
+  ~TWriteScope() {
+    window_.LockInput(false);
+    if (focus_) focus_->setFocus();
+  }
+  TWriteScope(const TWriteScope&) = delete;
+  TWriteScope& operator=(const TWriteScope&) = delete;
+
+ private:
+  TMainWindow& window_;
+  QPointer<QWidget> focus_;
+};
+
+void TMainWindow::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const TSaveRefused& refused) {
+    ui_.Notify(refused.what());
+  } catch (const TIoFailure& failure) {
+    dialogs_.ShowError(ErrorBoxText(failure));
+  } catch (const std::exception& error) {
+    // Whatever else leaves a command is shown the same way, and the window
+    // goes on.
+    dialogs_.ShowError(WithFullStop(error.what()));
+  }
+}
+
+void TMainWindow::NewImage() {
+  if (writing_) return;
+  RunCommand([this] {
+    if (table_.Modified() && !ui_.Ask(kNewCaption, kDiscardChangesQuestion)) return;
+    table_.ClearTable();
+    saveOffer_.clear();
+    SetImageName({});
+  });
+}
+
+void TMainWindow::Open() {
+  if (writing_) return;
+  RunCommand([this] {
+    TWindowUserInterface ui(ui_, dialogs_);
+    TCommandContext context{table_, startAddress_, openDialog_, ui};
+    openDialog_.title = kOpenCaption;
+    const std::optional<std::string> imageName = OpenImage(context);
+    if (imageName) ShowOpened(ui.Picked(), *imageName);
+    ImageOpened(imageName);
+  });
+  // The box shows what the opened boot source holds.
+  ApplyStartAddress();
+}
+
+void TMainWindow::Save() {
+  if (writing_) return;
+  RunCommand([this] {
+    // After an Open the dialog offers the opened image's name, once.
+    TOfferOnce dialogs(dialogs_, saveOffer_);
+    TWindowUserInterface ui(ui_, dialogs_);
+    const TSaveContext context{.table = table_,
+                               .startAddressText = startAddress_.text,
+                               .listOptions = {.writeList = controls_.saveListBox->isChecked(),
+                                               .namesOnly = controls_.namesOnlyBox->isChecked()},
+                               .offeredName = saveOffer_,
+                               .ui = ui,
+                               .dialogs = dialogs,
+                               .progress = *progress_};
+    std::optional<std::string> imageName;
+    {
+      // The window takes no input from the first question to the end of the
+      // write: the writer lets the window repaint.
+      TWriteScope writing(*this);
+      imageName = SaveImage(context);
+    }
+    if (imageName) {
+      cardImage_ = *imageName;
+      SetImageName(*imageName);
+    }
+  });
+  if (closeRequested_) {
+    closeRequested_ = false;
+    close();
+  }
+}
+
+void TMainWindow::Exit() {
+  if (writing_) return;
+  // The window's close asks, as closing by the frame does.
+  close();
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  // During a write the window closes once the write has ended.
+  if (writing_) {
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  // File > Exit, the close box, Close in the system menu and Alt+F4 all end
+  // here, and all ask before unsaved changes are lost.
+  bool confirmed = false;
+  RunCommand([this, &confirmed] {
+    confirmed = !table_.Modified() || ui_.Ask(kExitCaption, kExitQuestion);
+  });
+  if (!confirmed) {
+    event->ignore();
+    return;
+  }
+  settings_.StoreGeometry(saveGeometry());
+  QMainWindow::closeEvent(event);
+}
+
+void TMainWindow::WriteCard() {
+#ifdef MORVANE_CARD_WRITING
+  if (writing_) return;
+  TCardWriteDialog dialog(ui_, dialogs_, cardImage_, this);
+  dialog.exec();
+#endif
+}
+
+void TMainWindow::OpenFiles(const QStringList& files) {
+  if (files.isEmpty() || writing_) return;
+  RunCommand([this, &files] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    const std::string first = CoreFileName(files.front());
+    const std::optional<std::string> imageName = OpenImageFile(context, first);
+    if (imageName) ShowOpened(first, *imageName);
+    ImageOpened(imageName);
+  });
+  ApplyStartAddress();
+  if (files.size() > 1) {
+    std::string notice = "Morvane открывает один файл. НЕ открыты:";
+    for (qsizetype i = 1; i < files.size(); ++i) notice += "\n" + CoreFileName(files[i]);
+    RunCommand([this, &notice] { ui_.Notify(notice); });
+  }
+}
+
+void TMainWindow::ChooseSources() {
+  if (writing_) return;
+  RunCommand([this] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    openDialog_.title = ChooseDialogTitle(CurrentRow());
+    morvane::ChooseSources(context, CurrentRow());
+  });
+  // The boot check may have preset the box, also when the command failed.
+  ApplyStartAddress();
+}
+
+void TMainWindow::RemoveSource() {
+  if (writing_) return;
+  RunCommand([this] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    morvane::RemoveSource(context, CurrentRow());
+  });
+}
+
+void TMainWindow::MoveSourceUp() {
+  MoveFddRow(CurrentRow(), CurrentRow() - 1);
+}
+
+void TMainWindow::MoveSourceDown() {
+  MoveFddRow(CurrentRow(), CurrentRow() + 1);
+}
+
+void TMainWindow::MoveFddRow(int from, int to) {
+  // Only an FDD row moves, and only among the FDD rows: the first cannot go
+  // up, the last cannot go down.
+  if (writing_ || !table_.IsFddRow(from) || !table_.IsFddRow(to) || from == to) return;
+  const int column = controls_.sourceGrid->CurrentColumn();
+  RunCommand([&] { table_.MoveFddRow(from, to); });
+  controls_.sourceGrid->SetCurrentCell(to,
+                                       std::max(column, int{TSourceTableModel::kFileNameColumn}));
+}
+
+void TMainWindow::DropFiles(int row, const QStringList& files) {
+  if (writing_) return;
+  std::vector<std::string> names;
+  for (const QString& file : files) names.push_back(CoreFileName(file));
+  RunCommand([this, row, &names] {
+    TCommandContext context{table_, startAddress_, openDialog_, ui_};
+    const std::optional<std::string> imageName = morvane::DropFiles(context, row, names);
+    if (imageName) ShowOpened(names.size() == 1 ? names.front() : std::string(), *imageName);
+    ImageOpened(imageName);
+  });
+  // The boot check or the opened image may have set the box.
+  ApplyStartAddress();
+}
+
+void TMainWindow::ExtractFloppy() {
+  const int row = CurrentRow();
+  if (writing_ || !CanExtractFloppy(table_, row)) return;
+  RunCommand([this, row] {
+    if (const std::optional<std::string> floppy =
+            ExtractFloppyCommand(table_, row, ui_, dialogs_)) {
+      ShowDone("Дискета записана: ", *floppy);
+    }
+  });
+}
+
+void TMainWindow::NewCard() {
+  if (writing_) return;
+  const std::optional<TNewCard> card = dialogs_.RunNewCardDialog(std::max(table_.FddCount(), 1));
+  if (!card) return;
+  const std::optional<std::int64_t> bytes = ParseCardSize(card->size);
+  if (!bytes) {
+    dialogs_.ShowError("Размер карты \"" + card->size +
+                       "\" не понят: нужно число байт или число с K, M, G или T, например 2G.");
+    return;
+  }
+  const auto count = static_cast<std::uint16_t>(card->diskettes);
+  const TMbrInfo fields = CardGeometryOfSize(*bytes, count);
+  // A card given by its size has 32 sectors per track, enough for a whole
+  // boot area in cylinder 0: what can refuse it is the diskettes its
+  // cylinders hold (none below one cylinder), and that is what the box says.
+  if (NewMbrRefusal(fields)) {
+    dialogs_.ShowError("Карта размером " + card->size + " вмещает не более " +
+                       std::to_string(fields.DiskettesGeometryHolds()) + " дискет, а не " +
+                       std::to_string(count) + ".");
+    return;
+  }
+  if (!newCards_) newCards_ = std::make_unique<QTemporaryDir>();
+  if (!newCards_->isValid()) {
+    dialogs_.ShowError("Новая карта НЕ создана: " + newCards_->errorString().toStdString());
+    return;
+  }
+  const std::string mbrName = CoreFileName(newCards_->filePath(QStringLiteral("Новая карта.mbr")));
+  bool written = false;
+  RunCommand([&] {
+    WriteMbrFile(mbrName, MakeMbrArea(fields));
+    written = true;
+  });
+  if (written) DropFiles(kMbrRow, {QtFileName(mbrName)});
+}
+
+}  // namespace morvane

@@ -1,0 +1,253 @@
+#include "ui/window_controls.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPalette>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
+#include <initializer_list>
+
+#include "model/start_address_box.h"
+#include "ui/file_list_view.h"
+#include "ui/hints.h"
+#include "ui/source_grid.h"
+#include "ui/source_table_model.h"
+#include "ui/window_actions.h"
+
+namespace morvane {
+namespace {
+
+// The area below the menu bar: tool bar, controls, progress bar and status
+// bar, laid out in pixels.
+constexpr int kClientWidth = 730;
+constexpr int kClientHeight = 476;
+// The smallest outer size, 730 x 512, less the frame that the outer size at
+// start (746 x 534) adds to the client area.
+constexpr int kMinClientWidth = 730 - (746 - kClientWidth);
+constexpr int kMinClientHeight = 512 - (534 - kClientHeight);
+constexpr int kToolBarHeight = 30;
+constexpr int kStatusBarHeight = 27;
+constexpr int kProgressBarHeight = 17;
+// The grid's place, which it shares with the file list below it: its top
+// left corner is fixed, it takes every pixel the window grows beyond its
+// starting width, and its bottom keeps this distance above the progress bar.
+constexpr int kSplitterLeft = 8;
+constexpr int kSplitterTop = 40;
+constexpr int kSplitterWidth = 537;
+constexpr int kSplitterGapAbove = 7;
+constexpr int kSplitterStartHeight = 385;
+// At start the grid shows ten rows and the file list the rest.
+constexpr int kGridStartHeight = 245;
+// The least width of the contents column.
+constexpr int kContentsMinWidth = 240;
+// The left edge of the controls at the grid's right, at the starting size.
+constexpr int kRightControlsLeft = 552;
+
+const QColor kStepNotDone(255, 0, 0);  // pure red
+const QColor kStepDone(0, 128, 0);     // dark green, half intensity
+
+void ShowStep(QLabel* label, bool done) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, done ? kStepDone : kStepNotDone);
+  label->setPalette(palette);
+}
+
+TSourceGrid* CreateGrid(QWidget& clientArea, TSourceTableModel& gridModel,
+                        const TWindowActions& actions) {
+  auto* grid = new TSourceGrid(&clientArea);
+  grid->setObjectName(QStringLiteral("TabFN"));
+  grid->setModel(&gridModel);
+  grid->verticalHeader()->setMinimumSectionSize(1);
+  grid->verticalHeader()->setDefaultSectionSize(24);
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->horizontalHeader()->setMinimumSectionSize(1);
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->setColumnWidth(TSourceTableModel::kTagColumn, 64);
+  grid->setColumnWidth(TSourceTableModel::kFileNameColumn, 161);
+  grid->setColumnWidth(TSourceTableModel::kDirectoryColumn, 283);
+  SetHint(grid, QStringLiteral("Двойной клик ЛКМ - выбор источника"));
+  grid->viewport()->setToolTip(grid->toolTip());
+  grid->addActions({actions.insert, actions.remove, actions.moveUp, actions.moveDown});
+  return grid;
+}
+
+// The labels, the start-address box and the list options at the grid's right.
+void CreateRightControls(QWidget& clientArea, TWindowControls& controls) {
+  struct TLabelSetup {
+    QLabel*& label;
+    const char* name;
+    QString caption;
+    QString hint;
+    int top;
+  };
+  const TLabelSetup labels[] = {
+      {controls.mbrStepLabel, "Label1", QStringLiteral("1. Указать источник MBR"),
+       QStringLiteral("Выбрать образ CF/SD содержащий MBR"), 72},
+      {controls.bootStepLabel, "Label2", QStringLiteral("2. Указать источник BOOT"),
+       QStringLiteral("Выбрать файл OS или образ FDD"), 96},
+      {controls.fddStepLabel, "Label3", QStringLiteral("3. Выбрать образы FDD"),
+       QStringLiteral("Добавить образы дискет для его копирования на образ HDD"), 120},
+      {controls.startAddressCaption, "Label4", QStringLiteral("Старт адрес:"), QString(), 194},
+  };
+  for (const TLabelSetup& setup : labels) {
+    auto* label = new QLabel(setup.caption, &clientArea);
+    label->setObjectName(QLatin1String(setup.name));
+    label->adjustSize();
+    label->move(kRightControlsLeft, setup.top);
+    if (!setup.hint.isEmpty()) {
+      SetHint(label, setup.hint);
+      label->setAutoFillBackground(true);
+      ShowStep(label, false);
+    }
+    setup.label = label;
+  }
+
+  QComboBox* combo = controls.startAddressCombo = new QComboBox(&clientArea);
+  combo->setObjectName(QStringLiteral("CBox_Adr"));
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  for (const char* item : TStartAddressBox::kItems) combo->addItem(QLatin1String(item));
+  combo->setGeometry(648, 192, 73, combo->sizeHint().height());
+  SetHint(combo, QStringLiteral("Стартовый адрес для файла OS (для Boot FDD)"));
+  controls.startAddressCaption->setBuddy(combo);
+
+  controls.saveListBox = new QCheckBox(QStringLiteral("Сохранить Список FDD"), &clientArea);
+  controls.saveListBox->setObjectName(QStringLiteral("CBox1"));
+  controls.saveListBox->setGeometry(kRightControlsLeft, 240, 177, 17);
+  controls.saveListBox->setChecked(true);
+
+  controls.namesOnlyBox = new QCheckBox(QStringLiteral("Только имя файла FDD"), &clientArea);
+  controls.namesOnlyBox->setObjectName(QStringLiteral("CBox2"));
+  controls.namesOnlyBox->setGeometry(kRightControlsLeft, 264, 177, 25);
+  controls.namesOnlyBox->setChecked(true);
+
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           controls.mbrStepLabel, controls.bootStepLabel, controls.fddStepLabel,
+           controls.startAddressCaption, combo, controls.saveListBox, controls.namesOnlyBox}) {
+    controls.rightControls.emplace_back(control, control->x());
+  }
+}
+
+// The grid and the file list below it share the grid's place in a splitter.
+void CreateSplitter(QWidget& clientArea, const TWindowActions& actions, TWindowControls& controls) {
+  QSplitter* splitter = controls.sourceSplitter = new QSplitter(Qt::Vertical, &clientArea);
+  splitter->setObjectName(QStringLiteral("SourceSplitter"));
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(controls.sourceGrid);
+  controls.fileList = new TFileListView(splitter);
+  splitter->addWidget(controls.fileList);
+  // The grid grows and shrinks with the window; at the smallest size it
+  // still shows the header, MBR, boot, one FDD and the closing row.
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 0);
+  const int fiveRows = 24 + 25 + 24 + 24 + 24;
+  controls.sourceGrid->setMinimumHeight(
+      fiveRows + 2 * controls.sourceGrid->frameWidth() +
+      controls.sourceGrid->horizontalScrollBar()->sizeHint().height());
+  controls.fileList->setMinimumHeight(60);
+  splitter->setGeometry(kSplitterLeft, kSplitterTop, kSplitterWidth, kSplitterStartHeight);
+  splitter->setSizes({kGridStartHeight, kSplitterStartHeight - kGridStartHeight});
+
+  controls.fileList->addActions({actions.putFiles, actions.saveFiles, actions.removeFiles});
+  controls.fileList->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void CreateStatusBar(QMainWindow& window, TWindowControls& controls) {
+  QStatusBar* bar = window.statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setFont(QApplication::font("QStatusBar"));
+  bar->setFixedHeight(kStatusBarHeight);
+  const std::pair<QLabel**, int> panels[] = {{&controls.hintPanel, 300},
+                                             {&controls.fddCountPanel, 100},
+                                             {&controls.writeStatusPanel, 300}};
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFixedWidth(panels[i].second);
+    bar->addWidget(panel);
+    *panels[i].first = panel;
+  }
+}
+
+}  // namespace
+
+TWindowControls CreateWindowControls(QMainWindow& window, TSourceTableModel& gridModel,
+                                     const TWindowActions& actions) {
+  auto* clientArea = new QWidget(&window);
+  clientArea->setObjectName(QStringLiteral("ClientArea"));
+  window.setCentralWidget(clientArea);
+
+  TWindowControls controls;
+  controls.toolBar = CreateToolBar(*clientArea, actions);
+  controls.sourceGrid = CreateGrid(*clientArea, gridModel, actions);
+  CreateRightControls(*clientArea, controls);
+  controls.progressBar = new QProgressBar(clientArea);
+  controls.progressBar->setObjectName(QStringLiteral("PrBar"));
+  controls.progressBar->setRange(0, 100);
+  controls.progressBar->setValue(0);
+  controls.progressBar->setTextVisible(false);
+  CreateSplitter(*clientArea, actions, controls);
+  CreateStatusBar(window, controls);
+
+  // The grid, then the file list, then the controls at the grid's right; the
+  // splitter takes the grid's place in the tab order.
+  QWidget::setTabOrder(controls.startAddressCombo, controls.saveListBox);
+  QWidget::setTabOrder(controls.saveListBox, controls.namesOnlyBox);
+  QWidget::setTabOrder(controls.sourceGrid, controls.fileList);
+  QWidget::setTabOrder(controls.fileList, controls.startAddressCombo);
+  // The first control in the tab order that can take the focus.
+  controls.sourceGrid->setFocus();
+
+  const int menuHeight = window.menuBar()->sizeHint().height();
+  window.resize(kClientWidth, kClientHeight + menuHeight);
+  window.setMinimumSize(kMinClientWidth, kMinClientHeight + menuHeight);
+  return controls;
+}
+
+void TWindowControls::Place(QSize clientArea) const {
+  toolBar->setGeometry(0, 0, clientArea.width(), kToolBarHeight);
+  // The progress bar follows the left, right and bottom edges, just above
+  // the status bar.
+  progressBar->setGeometry(0, clientArea.height() - kProgressBarHeight, clientArea.width() - 1,
+                           kProgressBarHeight);
+  // Beyond the starting width the grid grows and the controls at its right
+  // move along with the window's right edge; below it everything keeps its
+  // starting place.
+  const int growth = std::max(0, clientArea.width() - kClientWidth);
+  sourceSplitter->setGeometry(
+      kSplitterLeft, kSplitterTop, kSplitterWidth + growth,
+      clientArea.height() - kProgressBarHeight - kSplitterGapAbove - kSplitterTop);
+  for (const auto& [control, startLeft] : rightControls) {
+    control->move(startLeft + growth, control->y());
+  }
+}
+
+void TWindowControls::FitContentsColumn() const {
+  int taken = 0;
+  for (int column = 0; column < TSourceTableModel::kContentsColumn; ++column) {
+    taken += sourceGrid->columnWidth(column);
+  }
+  const int width = std::max(kContentsMinWidth, sourceGrid->viewport()->width() - taken);
+  if (sourceGrid->columnWidth(TSourceTableModel::kContentsColumn) != width) {
+    sourceGrid->setColumnWidth(TSourceTableModel::kContentsColumn, width);
+  }
+}
+
+void TWindowControls::ShowSteps(bool mbrReady, bool bootReady, bool fddReady) const {
+  ShowStep(mbrStepLabel, mbrReady);
+  ShowStep(bootStepLabel, bootReady);
+  ShowStep(fddStepLabel, fddReady);
+}
+
+}  // namespace morvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QSettings;
+
+namespace morvane {
+
+// The two check boxes below the start address: "Сохранить Список FDD" and
+// "Только имя файла FDD".
+struct TKeptListOptions {
+  bool saveList = true;
+  bool namesOnly = true;
+  bool operator==(const TKeptListOptions&) const = default;
+};
+
+// The file dialogs whose directory is kept.
+enum class TDialogDirectory { kOpen, kSave };
+
+// What the window and its dialogs keep between runs of the program: the
+// window's size and place, the list options, and the directory each file
+// dialog was last used in. Over no settings nothing is kept, and every value
+// reads as it does on a first run.
+class TWindowSettings {
+ public:
+  // The settings are not owned and must outlive this.
+  explicit TWindowSettings(QSettings* settings = nullptr) : settings_(settings) {}
+
+  // The geometry as QWidget::saveGeometry gives it; empty when none is kept.
+  QByteArray Geometry() const;
+  void StoreGeometry(const QByteArray& geometry);
+
+  // Both options are on until the user changes them.
+  TKeptListOptions ListOptions() const;
+  void StoreListOptions(const TKeptListOptions& options);
+
+  // Empty when the dialog has not been used yet.
+  QString Directory(TDialogDirectory dialog) const;
+  void StoreDirectory(TDialogDirectory dialog, const QString& directory);
+
+ private:
+  QSettings* settings_ = nullptr;
+};
+
+}  // namespace morvane
