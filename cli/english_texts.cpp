@@ -104,4 +104,22 @@ std::string DiskProblemText(const TDiskProblem& problem) {
   return name;
 }
 
+std::string NewMbrRefusalText(const TNewMbrRefusal& refusal) {
+  switch (refusal.kind) {
+    case TNewMbrRefusalKind::kNoCard:
+      return "the geometry describes no card";
+    case TNewMbrRefusalKind::kTooFewDiskettes:
+      return "the card this geometry describes holds at most " +
+             std::to_string(refusal.diskettesHeld) + " diskettes, fewer than " +
+             std::to_string(refusal.disketteCount);
+    case TNewMbrRefusalKind::kBootOutOfReach:
+      break;
+  }
+  return "at " + std::to_string(refusal.sectorsPerTrack) +
+         " sectors per track the boot ROM cannot read a whole boot area (" +
+         std::to_string(refusal.bootSectors) + " sectors) from cylinder 0, which holds " +
+         std::to_string(refusal.cylinderZeroSectors) + "; give at least " +
+         std::to_string(refusal.sectorsPerTrackNeeded) + " sectors per track";
+}
+
 }  // namespace morvane::cli

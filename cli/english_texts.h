@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/source_verdicts.h"
+#include "disk/mbr_area.h"
 #include "image/files/disk_target.h"
 #include "image/reading/floppy_extract.h"
 #include "image/writing/save_refused.h"
@@ -27,5 +28,6 @@ std::string ListNotWrittenText(const std::string& listName);
 std::string NotAnImageText(const std::string& file, std::int64_t size);
 std::string ExtractRefusalText(const TExtractRefusal& refusal);
 std::string DiskProblemText(const TDiskProblem& problem);
+std::string NewMbrRefusalText(const TNewMbrRefusal& refusal);
 
 }  // namespace morvane::cli

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/english_texts.h"
 #include "disk/catalog_texts.h"
 #include "disk/mbr_area.h"
 #include "image/writing/mbr_file.h"
@@ -56,7 +57,9 @@ TMbrInfo Fields(const TMbrOptions& options) {
 
 int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
   const TMbrInfo fields = Fields(options);
-  if (std::optional<std::string> refusal = NewMbrRefusal(fields)) throw TRefusal({*refusal});
+  if (const std::optional<TNewMbrRefusal> refusal = NewMbrRefusal(fields)) {
+    throw TRefusal({NewMbrRefusalText(*refusal)});
+  }
   aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
                                            : "no file " + options.output + " was created");
   WriteMbrFile(options.output, MakeMbrArea(fields));

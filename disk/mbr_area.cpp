@@ -49,21 +49,24 @@ void SetDisketteCount(std::span<std::byte, kMbrAreaSize> area, std::uint16_t cou
   area[kMbrGeometryOffset + 5] = static_cast<std::byte>(count >> 8);
 }
 
-std::optional<std::string> NewMbrRefusal(const TMbrInfo& fields) {
-  if (fields.GeometryBytes() <= 0) return "the geometry describes no card";
-  if (const int held = fields.DiskettesGeometryHolds(); held < fields.disketteCount) {
-    return "the card this geometry describes holds at most " + std::to_string(held) +
-           " diskettes, fewer than " + std::to_string(fields.disketteCount);
+std::optional<TNewMbrRefusal> NewMbrRefusal(const TMbrInfo& fields) {
+  TNewMbrRefusal refusal{.kind = TNewMbrRefusalKind::kNoCard,
+                         .diskettesHeld = fields.DiskettesGeometryHolds(),
+                         .disketteCount = fields.disketteCount,
+                         .sectorsPerTrack = fields.sectorsPerTrack,
+                         .bootSectors = BootSectorsRead(kWholeBootAreaKiB),
+                         .cylinderZeroSectors = kBootHeadsReached * int{fields.sectorsPerTrack},
+                         .sectorsPerTrackNeeded = (BootSectorsRead(kWholeBootAreaKiB) +
+                                                   kBootHeadsReached - 1) /
+                                                  kBootHeadsReached};
+  if (fields.GeometryBytes() <= 0) return refusal;
+  if (refusal.diskettesHeld < fields.disketteCount) {
+    refusal.kind = TNewMbrRefusalKind::kTooFewDiskettes;
+    return refusal;
   }
   if (!BootFitsCylinderZero(fields.sectorsPerTrack, kWholeBootAreaKiB)) {
-    return "at " + std::to_string(fields.sectorsPerTrack) +
-           " sectors per track the boot ROM cannot read a whole boot area (" +
-           std::to_string(BootSectorsRead(kWholeBootAreaKiB)) +
-           " sectors) from cylinder 0, which holds " +
-           std::to_string(kBootHeadsReached * int{fields.sectorsPerTrack}) + "; give at least " +
-           std::to_string((BootSectorsRead(kWholeBootAreaKiB) + kBootHeadsReached - 1) /
-                          kBootHeadsReached) +
-           " sectors per track";
+    refusal.kind = TNewMbrRefusalKind::kBootOutOfReach;
+    return refusal;
   }
   return std::nullopt;
 }

@@ -36,11 +36,30 @@ TMbrArea MakeMbrArea(const TMbrInfo& fields);
 // Sets bytes 84h-85h, low byte first, and nothing else.
 void SetDisketteCount(std::span<std::byte, kMbrAreaSize> area, std::uint16_t count);
 
-// Why these fields cannot make a card for the computer: a geometry that does
-// not hold the count's diskettes, or whose sectors per track leave the
-// largest boot (a whole 40960-byte boot area) out of cylinder 0. Nothing when
-// they can.
-std::optional<std::string> NewMbrRefusal(const TMbrInfo& fields);
+// Why these fields cannot make a card for the computer, with the numbers
+// that say it; each front end words it.
+enum class TNewMbrRefusalKind {
+  kNoCard,            // the geometry describes no card
+  kTooFewDiskettes,   // it holds `diskettesHeld`, fewer than `disketteCount`
+  kBootOutOfReach,    // `sectorsPerTrack` leave the largest boot (`bootSectors`
+                      // sectors) out of cylinder 0, which holds
+                      // `cylinderZeroSectors`; `sectorsPerTrackNeeded` would do
+};
+struct TNewMbrRefusal {
+  TNewMbrRefusalKind kind = TNewMbrRefusalKind::kNoCard;
+  int diskettesHeld = 0;
+  int disketteCount = 0;
+  int sectorsPerTrack = 0;
+  int bootSectors = 0;
+  int cylinderZeroSectors = 0;
+  int sectorsPerTrackNeeded = 0;
+  bool operator==(const TNewMbrRefusal&) const = default;
+};
+
+// A geometry that does not hold the count's diskettes, or whose sectors per
+// track leave the largest boot (a whole 40960-byte boot area) out of
+// cylinder 0. Nothing when the fields can make a card.
+std::optional<TNewMbrRefusal> NewMbrRefusal(const TMbrInfo& fields);
 
 // Reads a size such as 2G, 512M, 64K or 1000000 (bytes): a whole number with
 // an optional K, M, G or T (powers of 1024, either case). Nothing when the

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "image/list/fdd_list.h"
 #include "image/list/fdd_list_reader.h"
-#include "model/source_table.h"
+#include "table/source_table.h"
 
 namespace morvane::fuzz {
 namespace {

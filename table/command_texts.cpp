@@ -64,6 +64,21 @@ std::string NoticeListNotWritten(const std::string& listName) {
   return "Список FDD НЕ записан: имя файла " + listName + " совпадает с именем образа HDD.";
 }
 
+std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::string& sizeText) {
+  switch (refusal.kind) {
+    case TNewMbrRefusalKind::kNoCard:
+    case TNewMbrRefusalKind::kTooFewDiskettes:
+      break;
+    case TNewMbrRefusalKind::kBootOutOfReach:
+      return "Карта размером " + sizeText + " НЕ годится: при " +
+             IntToStr(refusal.sectorsPerTrack) + " секторах на дорожку ПЗУ не прочтёт Boot (" +
+             IntToStr(refusal.bootSectors) + " секторов) с цилиндра 0.";
+  }
+  // A card under one cylinder holds no diskettes.
+  return "Карта размером " + sizeText + " вмещает не более " + IntToStr(refusal.diskettesHeld) +
+         " дискет, а не " + IntToStr(refusal.disketteCount) + ".";
+}
+
 const char* StatusText(TWriteStatus status) {
   return status == TWriteStatus::kWriting ? kStatusWriting : kStatusWritten;
 }

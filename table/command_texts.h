@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/source_verdicts.h"
+#include "disk/mbr_area.h"
 #include "image/writing/progress_sink.h"
 #include "image/writing/save_refused.h"
 
@@ -54,6 +55,9 @@ std::string NoticeStartAddressInvalid(const std::string& text);
 std::string NoticeSaveRefused(const TSaveRefusal& refusal);
 // Not a refusal: the image was written, only its list was not.
 std::string NoticeListNotWritten(const std::string& listName);
+
+// "Новая карта...": a card of the size given (its text) that cannot be one.
+std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::string& sizeText);
 
 // The writer's state in the status bar.
 inline constexpr char kStatusWriting[] = "Запись файла...";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "image/list/fdd_list.h"
 #include "model/changed_floppy.h"
 #include "model/image_plan.h"
 #include "model/source_origin.h"

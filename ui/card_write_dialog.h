@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/user_interface.h"
+#include "table/user_interface.h"
 #include "commands/write_card_command.h"
 #include "devices/block_devices.h"
 

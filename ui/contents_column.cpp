@@ -1,7 +1,7 @@
 #include "ui/contents_column.h"
 
-#include "model/source_table.h"
-#include "commands/russian_contents_texts.h"
+#include "table/source_table.h"
+#include "table/russian_contents_texts.h"
 
 namespace morvane {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/reading/source_contents.h"
+#include "table/row_contents.h"
 
 namespace morvane {
 

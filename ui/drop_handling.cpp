@@ -5,8 +5,8 @@
 #include <QTableView>
 #include <QUrl>
 
-#include "commands/drop_command.h"
-#include "model/source_table.h"
+#include "table/drop_command.h"
+#include "table/source_table.h"
 #include "ui/qt_text.h"
 
 namespace morvane {

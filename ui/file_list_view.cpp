@@ -12,7 +12,7 @@
 
 #include "disk/catalog_texts.h"
 #include "image/reading/source_contents.h"
-#include "commands/russian_contents_texts.h"
+#include "table/russian_contents_texts.h"
 #include "ui/drop_handling.h"
 #include "ui/qt_text.h"
 

@@ -11,7 +11,7 @@
 #include <QStatusTipEvent>
 #include <algorithm>
 
-#include "commands/extract_floppy_command.h"
+#include "table/extract_row_command.h"
 #include "platform/file_names.h"
 #include "ui/about_box.h"
 #include "ui/drop_handling.h"

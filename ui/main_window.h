@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/user_interface.h"
-#include "model/source_table.h"
-#include "model/start_address_box.h"
+#include "table/user_interface.h"
+#include "table/source_table.h"
+#include "table/start_address_box.h"
 #include "ui/contents_column.h"
 #include "ui/window_actions.h"
 #include "ui/window_controls.h"

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_texts.h"
-#include "commands/drop_command.h"
-#include "commands/extract_floppy_command.h"
-#include "commands/open_command.h"
-#include "commands/russian_warning_texts.h"
-#include "commands/save_command.h"
-#include "commands/save_warnings.h"
-#include "commands/source_commands.h"
+#include "table/command_texts.h"
+#include "table/drop_command.h"
+#include "table/extract_row_command.h"
+#include "table/open_command.h"
+#include "table/russian_warning_texts.h"
+#include "table/table_save.h"
+#include "table/save_warnings.h"
+#include "table/source_commands.h"
 #include "disk/mbr_area.h"
 #include "image/writing/image_writer.h"
 #include "image/writing/mbr_file.h"
@@ -58,17 +58,11 @@ class TWindowUserInterface : public TUserInterface {
     return picked;
   }
   bool FileExists(const std::string& fullName) override { return ui_.FileExists(fullName); }
-  bool ConfirmSourceWarnings(const TSourceTable& table,
-                             const std::vector<TSourceWarning>& warnings) override {
-    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestion(table, warnings), {}) !=
-           TWarningsAnswer::kCancel;
-  }
   // A diskette count that leaves floppies out of reach may be raised to the
   // FDD count, where the MBR's geometry holds that many.
-  TWarningsAnswer AnswerSaveWarnings(const TSourceTable& table,
-                                     const std::vector<TSourceWarning>& warnings) override {
-    return dialogs_.AnswerSourceWarnings(SourceWarningsQuestion(table, warnings),
-                                         RaiseCountOffer(table, warnings));
+  TWarningsAnswer AnswerSaveWarnings(const std::string& question,
+                                     const std::string& raiseOffer) override {
+    return dialogs_.AnswerSourceWarnings(question, raiseOffer);
   }
   const std::string& Picked() const { return picked_; }
 
@@ -108,7 +102,7 @@ void TMainWindow::RunCommand(const std::function<void()>& command) {
   try {
     command();
   } catch (const TSaveRefused& refused) {
-    ui_.Notify(refused.what());
+    ui_.Notify(NoticeSaveRefused(refused.Refusal()));
   } catch (const TIoFailure& failure) {
     dialogs_.ShowError(ErrorBoxText(failure));
   } catch (const std::exception& error) {
@@ -148,20 +142,21 @@ void TMainWindow::Save() {
     // After an Open the dialog offers the opened image's name, once.
     TOfferOnce dialogs(dialogs_, saveOffer_);
     TWindowUserInterface ui(ui_, dialogs_);
-    const TSaveContext context{.table = table_,
-                               .startAddressText = startAddress_.text,
-                               .listOptions = {.writeList = controls_.saveListBox->isChecked(),
-                                               .namesOnly = controls_.namesOnlyBox->isChecked()},
-                               .offeredName = saveOffer_,
-                               .ui = ui,
-                               .dialogs = dialogs,
-                               .progress = *progress_};
+    const TTableSaveContext context{
+        .table = table_,
+        .startAddressText = startAddress_.text,
+        .listOptions = {.writeList = controls_.saveListBox->isChecked(),
+                        .namesOnly = controls_.namesOnlyBox->isChecked()},
+        .offeredName = saveOffer_,
+        .ui = ui,
+        .dialogs = dialogs,
+        .progress = *progress_};
     std::optional<std::string> imageName;
     {
       // The window takes no input from the first question to the end of the
       // write: the writer lets the window repaint.
       TWriteScope writing(*this);
-      imageName = SaveImage(context);
+      if (std::optional<TSaveResult> saved = SaveTable(context)) imageName = saved->imageName;
     }
     if (imageName) {
       cardImage_ = *imageName;
@@ -300,13 +295,8 @@ void TMainWindow::NewCard() {
   }
   const auto count = static_cast<std::uint16_t>(card->diskettes);
   const TMbrInfo fields = CardGeometryOfSize(*bytes, count);
-  // A card given by its size has 32 sectors per track, enough for a whole
-  // boot area in cylinder 0: what can refuse it is the diskettes its
-  // cylinders hold (none below one cylinder), and that is what the box says.
-  if (NewMbrRefusal(fields)) {
-    dialogs_.ShowError("Карта размером " + card->size + " вмещает не более " +
-                       std::to_string(fields.DiskettesGeometryHolds()) + " дискет, а не " +
-                       std::to_string(count) + ".");
+  if (const std::optional<TNewMbrRefusal> refusal = NewMbrRefusal(fields)) {
+    dialogs_.ShowError(NoticeNewCardRefused(*refusal, card->size));
     return;
   }
   if (!newCards_) newCards_ = std::make_unique<QTemporaryDir>();

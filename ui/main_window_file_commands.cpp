@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/row_files_command.h"
+#include "table/row_files_command.h"
 #include "ui/file_list_view.h"
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"

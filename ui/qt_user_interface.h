@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/user_interface.h"
+#include "table/user_interface.h"
 #include "ui/window_dialogs.h"
 #include "ui/window_settings.h"
 

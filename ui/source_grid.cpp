@@ -12,7 +12,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
-#include "model/source_table.h"
+#include "table/source_table.h"
 
 namespace morvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QPalette>
 
-#include "model/source_table.h"
+#include "table/source_table.h"
 #include "ui/contents_column.h"
 #include "ui/qt_text.h"
 

@@ -1,6 +1,6 @@
 #include "ui/source_warnings_box.h"
 
-#include "commands/command_texts.h"
+#include "table/command_texts.h"
 #include "ui/qt_text.h"
 
 namespace morvane {

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "model/start_address_box.h"
+#include "table/start_address_box.h"
 #include "ui/file_list_view.h"
 #include "ui/hints.h"
 #include "ui/source_grid.h"

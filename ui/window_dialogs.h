@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/user_interface.h"
+#include "table/user_interface.h"
 #include "platform/io_failure.h"
 
 namespace morvane {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "table/command_texts.h"
 #include "ui/qt_text.h"
 
 namespace morvane {
@@ -20,8 +21,8 @@ void TWindowProgressSink::Advance() {
   bar_.setValue(bar_.value() + 1);
 }
 
-void TWindowProgressSink::ShowStatus(const std::string& text) {
-  statusPanel_.setText(QtText(text));
+void TWindowProgressSink::ShowStatus(TWriteStatus status) {
+  statusPanel_.setText(QtText(StatusText(status)));
 }
 
 void TWindowProgressSink::Yield() {

@@ -17,7 +17,7 @@ class TWindowProgressSink : public TProgressSink {
   void SetMaximum(int maximum) override;
   void SetPosition(int position) override;
   void Advance() override;
-  void ShowStatus(const std::string& text) override;
+  void ShowStatus(TWriteStatus status) override;
   // Handles every waiting event, user input included: the window keeps
   // repainting while an image is written. The window takes no input that
   // could change what is being written meanwhile.

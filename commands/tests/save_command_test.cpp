@@ -1,4 +1,4 @@
-#include "commands/save_command.h"
+#include "table/table_save.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "disk/boot_record.h"
 #include "disk/boot_record_info.h"
 #include "image/writing/image_writer.h"
-#include "model/start_address_box.h"
+#include "table/start_address_box.h"
 #include "platform/byte_copy.h"
 #include "platform/byte_reader.h"
 #include "platform/io_failure.h"

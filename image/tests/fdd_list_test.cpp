@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/source_table.h"
+#include "table/source_table.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/writing/progress_sink.h"
-#include "model/source_table.h"
+#include "table/source_table.h"
 #include "testing/temp_dir.h"
 
 namespace morvane::testing {
@@ -16,7 +16,9 @@ class TRecordingSink : public TProgressSink {
   void SetMaximum(int maximum) override { events.push_back("max " + std::to_string(maximum)); }
   void SetPosition(int position) override { events.push_back("pos " + std::to_string(position)); }
   void Advance() override { events.push_back("advance"); }
-  void ShowStatus(const std::string& text) override { events.push_back("status " + text); }
+  void ShowStatus(TWriteStatus status) override {
+    events.push_back(status == TWriteStatus::kWriting ? "status writing" : "status written");
+  }
   void Yield() override {
     events.push_back("yield");
     if (onYield) onYield();
@@ -26,27 +28,28 @@ class TRecordingSink : public TProgressSink {
   std::function<void()> onYield;
 };
 
-// A temporary directory with sources made for the test and a table over them.
+// A temporary directory with sources made for the test and a plan over them.
 struct TImageFixture {
   TTempDir dir;
-  TSourceTable table{NativeNameRules()};
+  TImagePlan plan;
 
   // Writes a source of `size` pattern bytes and returns its full name.
   std::string Source(const std::string& name, std::int64_t size, unsigned seed) {
     WriteBytes(dir.Name(name), PatternBytes(size, seed));
     return dir.Name(name);
   }
-  // Fills the MBR and boot rows, opens one FDD row for each name and sets
-  // every step flag, as the choose commands leave a table ready to save.
+  // The plan of these files: the MBR source, the boot source and one floppy
+  // for each name, in order.
   void Fill(const std::string& mbr, const std::string& boot, const std::vector<std::string>& fdds) {
-    table.SetMbrSource(mbr);
-    table.SetBootSource(boot);
-    table.SetFddReady(true);
-    if (fdds.empty()) return;
-    table.OpenFddRows(table.ClosingRow(), static_cast<int>(fdds.size()));
-    for (std::size_t i = 0; i < fdds.size(); ++i) {
-      table.SetFddRow(kFirstFddRow + static_cast<int>(i), fdds[i]);
-    }
+    plan.mbr = {mbr};
+    plan.boot = {boot};
+    plan.floppies.clear();
+    for (const std::string& fdd : fdds) plan.floppies.push_back({fdd});
+  }
+  // Writes the plan with these list options.
+  TSavedImage Write(const std::string& outputName, const TListOptions& list, TProgressSink& sink) {
+    plan.list = list;
+    return WriteHddImage(plan, outputName, sink);
   }
 };
 

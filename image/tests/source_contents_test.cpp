@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/source_table.h"
+#include "table/source_table.h"
 #include "testing/floppy_maker.h"
 #include "testing/temp_dir.h"
 

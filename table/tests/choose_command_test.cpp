@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "commands/tests/command_fixture.h"
+#include "table/tests/command_fixture.h"
 #include "platform/io_failure.h"
 
 namespace morvane::command_tests {

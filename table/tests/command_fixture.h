@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/source_commands.h"
+#include "table/source_commands.h"
 #include "disk/boot_record_template.h"
 #include "image/writing/image_writer.h"
-#include "model/source_table.h"
+#include "table/source_table.h"
 #include "testing/scripted_user_interface.h"
 #include "testing/temp_dir.h"
 

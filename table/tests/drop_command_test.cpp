@@ -1,7 +1,7 @@
-#include "commands/drop_command.h"
+#include "table/drop_command.h"
 
-#include "command_fixture.h"
-#include "commands/command_texts.h"
+#include "table/tests/command_fixture.h"
+#include "table/command_texts.h"
 
 namespace morvane::command_tests {
 namespace {

@@ -1,9 +1,9 @@
-#include "commands/open_command.h"
+#include "table/open_command.h"
 
 #include <sys/stat.h>
 
-#include "command_fixture.h"
-#include "commands/command_texts.h"
+#include "table/tests/command_fixture.h"
+#include "table/command_texts.h"
 #include "image/reading/image_opening.h"
 #include "platform/text_file.h"
 

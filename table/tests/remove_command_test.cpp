@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/tests/command_fixture.h"
+#include "table/tests/command_fixture.h"
 
 namespace morvane::command_tests {
 namespace {

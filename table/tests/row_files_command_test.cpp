@@ -1,10 +1,10 @@
-#include "commands/row_files_command.h"
+#include "table/row_files_command.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "command_fixture.h"
-#include "commands/extract_floppy_command.h"
+#include "table/tests/command_fixture.h"
+#include "table/extract_row_command.h"
 #include "disk/directory.h"
 #include "image/list/fdd_list.h"
 #include "image/reading/source_contents.h"

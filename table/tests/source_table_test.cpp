@@ -1,4 +1,4 @@
-#include "model/source_table.h"
+#include "table/source_table.h"
 
 #include <stdexcept>
 #include <string>

@@ -22,7 +22,7 @@
 
 #include "disk/boot_record_template.h"
 #include "fixture_files.h"
-#include "model/source_table.h"
+#include "table/source_table.h"
 #include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/about_box.h"

@@ -4,13 +4,13 @@
 #include <QtTest>
 #include <string>
 
-#include "commands/russian_counts.h"
-#include "commands/russian_warning_texts.h"
-#include "commands/save_warnings.h"
+#include "table/russian_counts.h"
+#include "table/russian_warning_texts.h"
+#include "table/save_warnings.h"
 #include "disk/boot_record_info.h"
 #include "disk/mbr_info.h"
-#include "model/source_table.h"
-#include "commands/russian_contents_texts.h"
+#include "table/source_table.h"
+#include "table/russian_contents_texts.h"
 #include "ui/qt_text.h"
 
 using namespace morvane;

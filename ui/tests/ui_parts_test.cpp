@@ -15,7 +15,7 @@
 #include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
 #include "ui/source_warnings_box.h"
-#include "commands/russian_warning_texts.h"
+#include "table/russian_warning_texts.h"
 
 using namespace morvane;
 

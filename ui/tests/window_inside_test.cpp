@@ -21,7 +21,7 @@
 
 #include "fixture_files.h"
 #include "image/files/disk_target.h"
-#include "model/source_table.h"
+#include "table/source_table.h"
 #include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
 #include "ui/drop_handling.h"

@@ -1,6 +1,6 @@
-#include "commands/extract_floppy_command.h"
+#include "table/extract_row_command.h"
 
-#include "command_fixture.h"
+#include "table/tests/command_fixture.h"
 #include "testing/floppy_maker.h"
 
 namespace morvane::command_tests {
