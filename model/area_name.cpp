@@ -70,20 +70,20 @@ TAreaNameParse ParseArea(const std::string& image, std::string_view area) {
 TAreaNameParse ParseAreaName(const std::string& text) {
   const TAreaName file{.kind = TAreaNameKind::kFile, .file = text};
   const std::size_t at = text.rfind('@');
-  if (at == std::string::npos || at == 0) return {file};
+  if (at == std::string::npos || at == 0) return {file, TAreaNameProblem::kNone, {}};
   const std::string image = text.substr(0, at);
   const std::string_view area = std::string_view(text).substr(at + 1);
   if (FileExists(text)) {
     TAreaName taken = file;
     taken.shadowsArea = FileExists(image) && ParseArea(image, area).name.has_value();
-    return {taken};
+    return {taken, TAreaNameProblem::kNone, {}};
   }
   if (IsDirectory(image)) {
     return {std::nullopt, TAreaNameProblem::kImageIsDirectory, image};
   }
   // Neither the whole name nor the part before the @ is a file: the name of
   // a missing file, told as such when it is opened.
-  if (!FileExists(image)) return {file};
+  if (!FileExists(image)) return {file, TAreaNameProblem::kNone, {}};
   return ParseArea(image, area);
 }
 
