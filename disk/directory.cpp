@@ -6,42 +6,23 @@
 #include <set>
 #include <tuple>
 
+#include "disk/directory_entry.h"
 #include "disk/disk_reader.h"
 #include "platform/file_names.h"
 
 namespace morvane {
 namespace {
 
-constexpr std::uint8_t kFreeEntry = 0xE5;
-constexpr int kMaxUser = 15;
-constexpr int kBlocksPerEntry = 8;
 constexpr int kExtentsPerS2 = 32;
-// EX holds the extent's number modulo 32; its bits above are never set.
-constexpr std::uint8_t kExtentMask = 0x1F;
-constexpr int kMaxRecordsPerExtent = 0x80;
-constexpr std::int64_t kExtentSize = 16384;
-constexpr std::int64_t kRecordSize = 128;
 
-using TEntry = std::span<const std::uint8_t, kDirectoryEntrySize>;
-
-std::string Characters(TEntry entry, std::size_t first, std::size_t count) {
-  std::string text;
-  for (std::size_t i = first; i < first + count; ++i) text += static_cast<char>(entry[i] & 0x7F);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+bool IsControl(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 0x20 || code == 0x7F;
 }
 
-bool IsControl(std::uint8_t byte) {
-  const int c = byte & 0x7F;
-  return c < 0x20 || c == 0x7F;
-}
-
-bool HasControlCharacters(TEntry entry) {
-  return std::any_of(entry.begin() + 1, entry.begin() + 12, IsControl);
-}
-
-int ExtentIndex(TEntry entry) {
-  return (entry[12] & kExtentMask) + kExtentsPerS2 * entry[14];
+bool HasControlCharacters(const TDirectoryEntry& entry) {
+  return std::any_of(entry.name.begin(), entry.name.end(), IsControl) ||
+         std::any_of(entry.type.begin(), entry.type.end(), IsControl);
 }
 
 // The bytes a medium of that many blocks holds for files.
@@ -56,18 +37,11 @@ int LastPossibleExtent(std::int64_t fileBytes) {
   return fileBytes == 0 ? 0 : static_cast<int>((fileBytes - 1) / kExtentSize);
 }
 
-TEntry EntryAt(std::span<const std::uint8_t, kDirectorySize> entries, int index) {
-  return entries.subspan(static_cast<std::size_t>(index) * kDirectoryEntrySize)
-      .first<kDirectoryEntrySize>();
-}
-
-std::string EntryName(TEntry entry) {
-  TCatalogFile file;
-  file.name = Characters(entry, 1, 8);
-  file.type = Characters(entry, 9, 3);
-  std::string name = file.FileName();
+// The entry's file name with control characters as "?", for a text.
+std::string EntryName(const TDirectoryEntry& entry) {
+  std::string name = entry.FileName();
   for (char& c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (IsControl(c)) c = '?';
   }
   return name;
 }
@@ -88,10 +62,9 @@ class TDirectoryJudge {
 
   // Appends every non-zero block of a file entry to `blocks` and names each
   // that lies beyond DSM or the medium, in the directory, or is claimed twice.
-  void Blocks(int index, TEntry entry, const std::string& name, std::vector<int>& blocks) {
-    for (int i = 0; i < kBlocksPerEntry; ++i) {
-      const std::size_t at = 16 + 2 * static_cast<std::size_t>(i);
-      const int block = entry[at] | (entry[at + 1] << 8);
+  void Blocks(int index, const TDirectoryEntry& entry, const std::string& name,
+              std::vector<int>& blocks) {
+    for (const int block : entry.blocks) {
       if (block == 0) continue;
       blocks.push_back(block);
       if (block > kMaxBlockNumber) {
@@ -154,9 +127,9 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
   const int lastExtent = LastPossibleExtent(fileBytes);
 
   for (int index = 0; index < kDirectoryEntries; ++index) {
-    TEntry entry = EntryAt(entries, index);
-    const int user = entry[0];
-    if (user == kFreeEntry) continue;
+    const TDirectoryEntry entry = TDirectoryEntry::Read(EntryBytes(entries, index));
+    const int user = entry.user;
+    if (entry.IsFree()) continue;
     ++inUse;
     if (user > kMaxUser) {
       judge.Problem(index, "is no file: its user byte is " + IntToHex(user, 2) + "h");
@@ -166,26 +139,27 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
     // A name that begins with a control character is none (a zero-filled
     // area reads so); one further on is an oddity that real floppies hold,
     // often a 00h in the type, and the computer lists and uses the file.
-    if (IsControl(entry[1])) {
+    if (!entry.name.empty() && IsControl(entry.name.front())) {
       judge.Problem(index, name + ": the name begins with a control character");
     } else if (HasControlCharacters(entry)) {
       judge.Note(index, name + ": control characters in the name");
     }
-    if (entry[15] > kMaxRecordsPerExtent) {
-      judge.Problem(index, name + ": " + std::to_string(entry[15]) + " records in one extent");
+    if (entry.records > kMaxRecordsPerExtent) {
+      judge.Problem(index, name + ": " + std::to_string(entry.records) + " records in one extent");
     }
-    if ((entry[12] & ~kExtentMask) != 0) {
-      judge.Problem(index, name + ": EX byte " + IntToHex(entry[12], 2) + "h is above 1Fh");
+    if (entry.exHighBits != 0) {
+      const int ex = entry.exHighBits | (entry.extent % kExtentsPerS2);
+      judge.Problem(index, name + ": EX byte " + IntToHex(ex, 2) + "h is above 1Fh");
     }
-    if (ExtentIndex(entry) > lastExtent) {
-      judge.Problem(index, name + ": extent " + std::to_string(ExtentIndex(entry)) +
-                               " begins past the " + std::to_string(fileBytes) +
+    if (entry.extent > lastExtent) {
+      judge.Problem(index, name + ": extent " + std::to_string(entry.extent) + " begins past the " +
+                               std::to_string(fileBytes) +
                                " bytes that the medium holds for files");
     }
-    TExtent extent{ExtentIndex(entry), index, entry[15], {}};
+    TExtent extent{entry.extent, index, entry.records, {}};
     judge.Blocks(index, entry, name, extent.blocks);
 
-    auto key = std::make_tuple(user, Characters(entry, 1, 8), Characters(entry, 9, 3));
+    auto key = std::make_tuple(user, entry.name, entry.type);
     auto [found, fresh] = fileOf.try_emplace(key, directory.files.size());
     if (fresh) {
       TCatalogFile file;
@@ -202,9 +176,9 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
         std::none_of(fileExtents.begin(), fileExtents.end(),
                      [&](const TExtent& other) { return other.index <= extent.index; });
     if (firstSoFar) {
-      file.readOnly = (entry[9] & 0x80) != 0;
-      file.system = (entry[10] & 0x80) != 0;
-      file.archived = (entry[11] & 0x80) != 0;
+      file.readOnly = entry.readOnly;
+      file.system = entry.system;
+      file.archived = entry.archived;
     }
     fileExtents.push_back(std::move(extent));
   }
@@ -227,8 +201,8 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
     const std::int64_t blockBytes = static_cast<std::int64_t>(file.blocks.size()) * kBlockSize;
     file.size = std::min(size, blockBytes);
     if (size > blockBytes && !judge.Faulty(last.entry)) {
-      judge.Problem(last.entry, EntryName(EntryAt(entries, last.entry)) + ": " +
-                                    std::to_string(size) + " bytes exceed the " +
+      judge.Problem(last.entry, EntryName(TDirectoryEntry::Read(EntryBytes(entries, last.entry))) +
+                                    ": " + std::to_string(size) + " bytes exceed the " +
                                     std::to_string(blockBytes) + " bytes its blocks hold");
     }
   }

@@ -2,7 +2,8 @@
 
 // The CP/M 2.2 directory at the start of a data area (a floppy's, from byte
 // 40960, or a slot): blocks 0 and 1, 128 entries of 32 bytes, blocks of
-// 2048 bytes, EXM 0, DSM 0x187, so an entry holds eight 16-bit block
+// 2048 bytes, EXM 0, DSM 0x187, so an entry (disk/directory_entry.h, which
+// reads and writes its fields) holds eight 16-bit block
 // numbers (low byte first) and one extent of 16384 bytes.
 //   0      user: 0 to 15 a file, E5h a free entry, any other value no file
 //   1-8    name, 9-11 type: 7-bit characters; bit 7 of byte 9 read-only,

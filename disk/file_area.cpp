@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "disk/directory_entry.h"
 #include "disk/disk_layout.h"
 
 namespace morvane {
@@ -11,20 +12,11 @@ namespace {
 
 constexpr std::uint8_t kFree = 0xE5;
 constexpr std::uint8_t kEndOfText = 0x1A;
-constexpr int kMaxUser = 15;
-constexpr std::int64_t kRecordSize = 128;
-constexpr std::int64_t kRecordsPerExtent = 128;
-constexpr int kBlocksPerEntry = 8;
+constexpr std::int64_t kRecordsPerExtent = kMaxRecordsPerExtent;
 constexpr std::int64_t kKiB = 1024;
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
   return (a + b - 1) / b;
-}
-
-std::span<std::uint8_t, kDirectoryEntrySize> EntryAt(std::vector<std::uint8_t>& bytes, int index) {
-  return std::span(bytes)
-      .subspan(static_cast<std::size_t>(index) * kDirectoryEntrySize)
-      .first<kDirectoryEntrySize>();
 }
 
 bool SameFile(const TCatalogFile& file, int user, const TCpmName& name) {
@@ -88,7 +80,7 @@ std::optional<TAreaRefusal> TFileArea::DirectoryRefusal(const TDirectory& direct
 
 void TFileArea::FreeEntries(const TCatalogFile& file) {
   for (int index : file.entries) {
-    auto entry = EntryAt(bytes_, index);
+    auto entry = EntryBytes(std::span(bytes_), index);
     std::fill(entry.begin(), entry.end(), kFree);
   }
 }
@@ -129,7 +121,7 @@ std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
     const bool replaced = existing != nullptr &&
                           std::find(existing->entries.begin(), existing->entries.end(), index) !=
                               existing->entries.end();
-    if (bytes_[static_cast<std::size_t>(index) * kDirectoryEntrySize] == kFree || replaced) {
+    if (TDirectoryEntry::Read(EntryBytes(std::span(bytes_), index)).IsFree() || replaced) {
       freeEntries.push_back(index);
     }
   }
@@ -180,28 +172,23 @@ std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
     std::fill(target + static_cast<std::ptrdiff_t>(recordEnd), target + kBlockSize, kFree);
   }
   for (std::int64_t extent = 0; extent < entriesNeeded; ++extent) {
-    auto entry = EntryAt(changed.bytes_, freeEntries[static_cast<std::size_t>(extent)]);
-    std::fill(entry.begin(), entry.end(), std::uint8_t{0});
-    entry[0] = static_cast<std::uint8_t>(file.user);
-    for (std::size_t i = 0; i < 8; ++i) {
-      entry[1 + i] = static_cast<std::uint8_t>(i < name.name.size() ? name.name[i] : ' ');
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-      entry[9 + i] = static_cast<std::uint8_t>(i < name.type.size() ? name.type[i] : ' ');
-    }
-    if (file.readOnly) entry[9] |= 0x80;
-    if (file.system) entry[10] |= 0x80;
-    entry[12] = static_cast<std::uint8_t>(extent % 32);
-    entry[14] = static_cast<std::uint8_t>(extent / 32);
-    entry[15] = static_cast<std::uint8_t>(
+    TDirectoryEntry entry;
+    entry.user = static_cast<std::uint8_t>(file.user);
+    entry.name = name.name;
+    entry.type = name.type;
+    entry.readOnly = file.readOnly;
+    entry.system = file.system;
+    entry.extent = static_cast<int>(extent);
+    entry.records = static_cast<std::uint8_t>(
         std::min(kRecordsPerExtent, records - extent * kRecordsPerExtent));
     for (int i = 0; i < kBlocksPerEntry; ++i) {
       const std::int64_t b = extent * kBlocksPerEntry + i;
       if (b >= blocksNeeded) break;
-      const int block = freeBlocks[static_cast<std::size_t>(b)];
-      entry[16 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(block & 0xFF);
-      entry[17 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(block >> 8);
+      entry.blocks[static_cast<std::size_t>(i)] =
+          static_cast<std::uint16_t>(freeBlocks[static_cast<std::size_t>(b)]);
     }
+    entry.Write(
+        EntryBytes(std::span(changed.bytes_), freeEntries[static_cast<std::size_t>(extent)]));
   }
   if (changed.Directory().health != TDirectoryHealth::kGood) {
     throw std::logic_error("a file put into a good directory left it not good");
@@ -238,9 +225,10 @@ std::optional<TAreaRefusal> TFileArea::SetAttributes(int user, const std::string
                    "user " + std::to_string(user) + " " + check.name->FileName() + " is not there");
   }
   for (int index : file->entries) {
-    auto entry = EntryAt(bytes_, index);
-    entry[9] = static_cast<std::uint8_t>((entry[9] & 0x7F) | (readOnly ? 0x80 : 0));
-    entry[10] = static_cast<std::uint8_t>((entry[10] & 0x7F) | (system ? 0x80 : 0));
+    TDirectoryEntry entry = TDirectoryEntry::Read(EntryBytes(std::span(bytes_), index));
+    entry.readOnly = readOnly;
+    entry.system = system;
+    entry.Write(EntryBytes(std::span(bytes_), index));
   }
   return std::nullopt;
 }
