@@ -86,31 +86,51 @@ void TFileArea::FreeEntries(const TCatalogFile& file) {
 }
 
 std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
+  const TDirectory directory = Directory();
+  TPutPlan plan;
+  if (auto refusal = CheckPut(file, directory, plan)) return refusal;
+  if (auto refusal = Allocate(file, directory, plan)) return refusal;
+  if (plan.replaced != nullptr) FreeEntries(*plan.replaced);
+  CopyRecords(file.content, plan.blocks);
+  WriteEntries(file, plan);
+  return std::nullopt;
+}
+
+std::optional<TAreaRefusal> TFileArea::CheckPut(const TNewFile& file, const TDirectory& directory,
+                                                TPutPlan& plan) const {
   const TCpmNameCheck check = ParseCpmName(file.fileName);
   if (!check.name) return Refusal(TAreaRefusalKind::kBadName, check.problem);
-  const TCpmName& name = *check.name;
+  plan.name = *check.name;
   if (file.user < 0 || file.user > kMaxUser) {
     return Refusal(TAreaRefusalKind::kBadUser,
                    "user " + std::to_string(file.user) + ": a user is 0 to 15");
   }
-  const TDirectory directory = Directory();
   if (auto refusal = DirectoryRefusal(directory)) return refusal;
-  const TCatalogFile* existing = FindFile(directory, file.user, name);
-  if (existing != nullptr && !file.replace) {
+  plan.replaced = FindFile(directory, file.user, plan.name);
+  if (plan.replaced != nullptr && !file.replace) {
     return Refusal(TAreaRefusalKind::kExists, "user " + std::to_string(file.user) + " " +
-                                                  name.FileName() +
+                                                  plan.name.FileName() +
                                                   " is there already (replacing it was not asked)");
   }
+  return std::nullopt;
+}
 
+std::optional<TAreaRefusal> TFileArea::Allocate(const TNewFile& file, const TDirectory& directory,
+                                                TPutPlan& plan) const {
   const auto size = static_cast<std::int64_t>(file.content.size());
-  const std::int64_t records = CeilDiv(size, kRecordSize);
+  plan.records = CeilDiv(size, kRecordSize);
   const std::int64_t blocksNeeded = CeilDiv(size, kBlockSize);
-  const std::int64_t entriesNeeded = std::max<std::int64_t>(1, CeilDiv(records, kRecordsPerExtent));
+  const std::int64_t entriesNeeded =
+      std::max<std::int64_t>(1, CeilDiv(plan.records, kRecordsPerExtent));
 
-  // What is free once the file replaced, if any, is gone.
+  // What is free once the file replaced, if any, is gone. In a good
+  // directory every entry in use is a file's.
   std::set<int> heldBlocks;
+  std::set<int> heldEntries;
   for (const TCatalogFile& other : directory.files) {
-    if (&other != existing) heldBlocks.insert(other.blocks.begin(), other.blocks.end());
+    if (&other == plan.replaced) continue;
+    heldBlocks.insert(other.blocks.begin(), other.blocks.end());
+    heldEntries.insert(other.entries.begin(), other.entries.end());
   }
   std::vector<int> freeBlocks;
   for (int block = kDirectoryBlocks; block < mediumBlocks_; ++block) {
@@ -118,21 +138,17 @@ std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
   }
   std::vector<int> freeEntries;
   for (int index = 0; index < kDirectoryEntries; ++index) {
-    const bool replaced = existing != nullptr &&
-                          std::find(existing->entries.begin(), existing->entries.end(), index) !=
-                              existing->entries.end();
-    if (TDirectoryEntry::Read(EntryBytes(std::span(bytes_), index)).IsFree() || replaced) {
-      freeEntries.push_back(index);
-    }
+    if (!heldEntries.contains(index)) freeEntries.push_back(index);
   }
 
   const std::int64_t neededKiB = blocksNeeded * kBlockSize / kKiB;
   const std::int64_t freeKiB = static_cast<std::int64_t>(freeBlocks.size()) * kBlockSize / kKiB;
   const std::int64_t mediumKiB = std::max(0, mediumBlocks_ - kDirectoryBlocks) * kBlockSize / kKiB;
+  const std::string fileName = plan.name.FileName();
   if (blocksNeeded > mediumBlocks_ - kDirectoryBlocks) {
     TAreaRefusal refusal =
         Refusal(TAreaRefusalKind::kTooLarge,
-                name.FileName() + " needs " + std::to_string(neededKiB) + " KiB, more than the " +
+                fileName + " needs " + std::to_string(neededKiB) + " KiB, more than the " +
                     std::to_string(mediumKiB) + " KiB this disk of " +
                     std::to_string(mediumBlocks_) + " blocks holds for files");
     refusal.freeKiB = freeKiB;
@@ -140,10 +156,9 @@ std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
     return refusal;
   }
   if (blocksNeeded > static_cast<std::int64_t>(freeBlocks.size())) {
-    TAreaRefusal refusal =
-        Refusal(TAreaRefusalKind::kDiskFull, "the disk is full: " + std::to_string(freeKiB) +
-                                                 " KiB free, " + name.FileName() + " needs " +
-                                                 std::to_string(neededKiB) + " KiB");
+    TAreaRefusal refusal = Refusal(TAreaRefusalKind::kDiskFull,
+                                   "the disk is full: " + std::to_string(freeKiB) + " KiB free, " +
+                                       fileName + " needs " + std::to_string(neededKiB) + " KiB");
     refusal.freeKiB = freeKiB;
     refusal.neededKiB = neededKiB;
     return refusal;
@@ -151,19 +166,22 @@ std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
   if (entriesNeeded > static_cast<std::int64_t>(freeEntries.size())) {
     return Refusal(TAreaRefusalKind::kDirectoryFull,
                    "the directory is full: " + std::to_string(freeEntries.size()) +
-                       " of its 128 entries free, " + name.FileName() + " needs " +
+                       " of its 128 entries free, " + fileName + " needs " +
                        std::to_string(entriesNeeded));
   }
+  // The lowest free blocks and entries, as МикроДос takes them.
+  plan.blocks.assign(freeBlocks.begin(), freeBlocks.begin() + blocksNeeded);
+  plan.entries.assign(freeEntries.begin(), freeEntries.begin() + entriesNeeded);
+  return std::nullopt;
+}
 
-  // Written on a copy, so that nothing changes unless the result is good.
-  TFileArea changed = *this;
-  if (existing != nullptr) changed.FreeEntries(*existing);
-  for (std::int64_t b = 0; b < blocksNeeded; ++b) {
-    const auto at = static_cast<std::size_t>(freeBlocks[static_cast<std::size_t>(b)] * kBlockSize);
-    const auto from = static_cast<std::size_t>(b * kBlockSize);
-    const std::size_t count = std::min<std::size_t>(kBlockSize, file.content.size() - from);
-    auto target = changed.bytes_.begin() + static_cast<std::ptrdiff_t>(at);
-    std::copy_n(file.content.begin() + static_cast<std::ptrdiff_t>(from), count, target);
+void TFileArea::CopyRecords(std::span<const std::uint8_t> content, std::span<const int> blocks) {
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const auto at = static_cast<std::size_t>(blocks[b] * kBlockSize);
+    const std::size_t from = b * kBlockSize;
+    const std::size_t count = std::min<std::size_t>(kBlockSize, content.size() - from);
+    auto target = bytes_.begin() + static_cast<std::ptrdiff_t>(at);
+    std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(from), count, target);
     // The last record padded with 1Ah, the rest of the block erased.
     const std::size_t recordEnd = static_cast<std::size_t>(
         CeilDiv(static_cast<std::int64_t>(count), kRecordSize) * kRecordSize);
@@ -171,30 +189,26 @@ std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
               target + static_cast<std::ptrdiff_t>(recordEnd), kEndOfText);
     std::fill(target + static_cast<std::ptrdiff_t>(recordEnd), target + kBlockSize, kFree);
   }
-  for (std::int64_t extent = 0; extent < entriesNeeded; ++extent) {
+}
+
+void TFileArea::WriteEntries(const TNewFile& file, const TPutPlan& plan) {
+  for (std::size_t extent = 0; extent < plan.entries.size(); ++extent) {
     TDirectoryEntry entry;
     entry.user = static_cast<std::uint8_t>(file.user);
-    entry.name = name.name;
-    entry.type = name.type;
+    entry.name = plan.name.name;
+    entry.type = plan.name.type;
     entry.readOnly = file.readOnly;
     entry.system = file.system;
     entry.extent = static_cast<int>(extent);
-    entry.records = static_cast<std::uint8_t>(
-        std::min(kRecordsPerExtent, records - extent * kRecordsPerExtent));
-    for (int i = 0; i < kBlocksPerEntry; ++i) {
-      const std::int64_t b = extent * kBlocksPerEntry + i;
-      if (b >= blocksNeeded) break;
-      entry.blocks[static_cast<std::size_t>(i)] =
-          static_cast<std::uint16_t>(freeBlocks[static_cast<std::size_t>(b)]);
+    const auto recordsBefore = static_cast<std::int64_t>(extent) * kRecordsPerExtent;
+    entry.records =
+        static_cast<std::uint8_t>(std::min(kRecordsPerExtent, plan.records - recordsBefore));
+    const std::size_t firstBlock = extent * kBlocksPerEntry;
+    for (std::size_t i = 0; i < entry.blocks.size() && firstBlock + i < plan.blocks.size(); ++i) {
+      entry.blocks[i] = static_cast<std::uint16_t>(plan.blocks[firstBlock + i]);
     }
-    entry.Write(
-        EntryBytes(std::span(changed.bytes_), freeEntries[static_cast<std::size_t>(extent)]));
+    entry.Write(EntryBytes(std::span(bytes_), plan.entries[extent]));
   }
-  if (changed.Directory().health != TDirectoryHealth::kGood) {
-    throw std::logic_error("a file put into a good directory left it not good");
-  }
-  bytes_ = std::move(changed.bytes_);
-  return std::nullopt;
 }
 
 std::optional<TAreaRefusal> TFileArea::Remove(std::span<const TCatalogFile> files) {

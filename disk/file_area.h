@@ -73,7 +73,26 @@ class TFileArea {
                                             bool system);
 
  private:
+  // Where a put goes: the name stored, the file it replaces, the blocks and
+  // entries it takes (one entry per extent), lowest first.
+  struct TPutPlan {
+    TCpmName name;
+    const TCatalogFile* replaced = nullptr;
+    std::int64_t records = 0;
+    std::vector<int> blocks;
+    std::vector<int> entries;
+  };
+
   std::optional<TAreaRefusal> DirectoryRefusal(const TDirectory& directory) const;
+  // The steps of a put: its name, user and directory checked, then the
+  // blocks and entries found (nothing changes until both pass); the content
+  // copied into the blocks, the entries written.
+  std::optional<TAreaRefusal> CheckPut(const TNewFile& file, const TDirectory& directory,
+                                       TPutPlan& plan) const;
+  std::optional<TAreaRefusal> Allocate(const TNewFile& file, const TDirectory& directory,
+                                       TPutPlan& plan) const;
+  void CopyRecords(std::span<const std::uint8_t> content, std::span<const int> blocks);
+  void WriteEntries(const TNewFile& file, const TPutPlan& plan);
   void FreeEntries(const TCatalogFile& file);
 
   std::vector<std::uint8_t> bytes_;
