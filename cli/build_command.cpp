@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/build_progress.h"
+#include "cli/disk_texts.h"
 #include "cli/source_names.h"
 #include "commands/save_command.h"
 #include "commands/source_verdicts.h"
@@ -76,7 +77,8 @@ class TBuildInterface : public TUserInterface, public TSaveDialogs {
   bool ConfirmSourceWarnings(const TSourceTable&,
                              const std::vector<TSourceWarning>& warnings) override {
     for (const TSourceWarning& warning : warnings) {
-      err_ << WarningLine(Given(warning.row) + ": " + SourceWarningText(warning));
+      err_ << WarningLine(Given(warning.row) + ": " +
+                          SourceWarningText(warning, DirectoryProblemText));
     }
     return true;
   }

@@ -83,8 +83,8 @@ enum class THostFileProblem {
 struct THostFileToPut {
   std::string fileName;  // the base name, as given
   THostFileProblem problem = THostFileProblem::kNone;
-  std::string nameProblem;  // ParseCpmName's words, for kBadName
-  std::string storedName;   // "GAME.COM"
+  TCpmNameProblem nameProblem;  // for kBadName
+  std::string storedName;       // "GAME.COM"
   std::int64_t size = 0;
   std::vector<std::uint8_t> content;
 };

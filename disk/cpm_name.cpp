@@ -2,15 +2,13 @@
 
 #include <cstddef>
 #include <string_view>
-#include <tuple>
 
 #include "disk/directory.h"
+#include "disk/directory_entry.h"
 
 namespace morvane {
 namespace {
 
-constexpr std::size_t kNameLength = 8;
-constexpr std::size_t kTypeLength = 3;
 constexpr std::string_view kSigns = "!#$%&'()+-@^";
 
 char Upper(char c) {
@@ -21,17 +19,15 @@ bool Typeable(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kSigns.find(c) != kSigns.npos;
 }
 
-// Why the part cannot be stored, or empty.
-std::string PartProblem(const std::string& part, const char* what, std::size_t longest) {
-  if (part.size() > longest) {
-    return std::string("its ") + what + " has " + std::to_string(part.size()) +
-           " characters, more than " + std::to_string(longest);
-  }
+// Why the part cannot be stored, or kNone.
+TCpmNameProblem PartProblem(const std::string& part, TCpmNameProblemKind tooLong,
+                            std::size_t longest) {
+  if (part.size() > longest) return {.kind = tooLong, .length = part.size()};
   for (char c : part) {
     if (Typeable(c)) continue;
     const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code >= 0x7F) return "it holds characters МикроДос cannot type";
-    return std::string("it holds the character ") + c + ", which МикроДос cannot take in a name";
+    if (code < 0x20 || code >= 0x7F) return {.kind = TCpmNameProblemKind::kUntypeable};
+    return {.kind = TCpmNameProblemKind::kForbiddenCharacter, .character = c};
   }
   return {};
 }
@@ -68,19 +64,20 @@ TCpmNameCheck ParseCpmName(const std::string& fileName) {
   for (char c : fileName) upper += Upper(c);
   const std::size_t dot = upper.find('.');
   TCpmName name{upper.substr(0, dot), dot == std::string::npos ? "" : upper.substr(dot + 1)};
-  const std::string quoted = "\"" + fileName + "\"";
-  if (name.name.empty())
-    return {std::nullopt, quoted + ": a file name needs a name before its type"};
-  if (dot != std::string::npos && name.type.find('.') != std::string::npos) {
-    return {std::nullopt, quoted + ": a file name has one dot at most"};
-  }
-  for (const auto& [part, what, longest] :
-       {std::tuple(&name.name, "name", kNameLength), std::tuple(&name.type, "type", kTypeLength)}) {
-    if (std::string problem = PartProblem(*part, what, longest); !problem.empty()) {
-      return {std::nullopt, quoted + ": " + problem};
+  TCpmNameProblem problem;
+  if (name.name.empty()) {
+    problem.kind = TCpmNameProblemKind::kNoName;
+  } else if (dot != std::string::npos && name.type.find('.') != std::string::npos) {
+    problem.kind = TCpmNameProblemKind::kTwoDots;
+  } else {
+    problem = PartProblem(name.name, TCpmNameProblemKind::kNameTooLong, kNameLength);
+    if (problem.kind == TCpmNameProblemKind::kNone) {
+      problem = PartProblem(name.type, TCpmNameProblemKind::kTypeTooLong, kTypeLength);
     }
   }
-  return {name, {}};
+  if (problem.kind == TCpmNameProblemKind::kNone) return {name, {}};
+  problem.fileName = fileName;
+  return {std::nullopt, problem};
 }
 
 bool MatchesPattern(const TCatalogFile& file, const std::string& pattern) {

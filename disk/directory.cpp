@@ -8,7 +8,6 @@
 
 #include "disk/directory_entry.h"
 #include "disk/disk_reader.h"
-#include "platform/file_names.h"
 
 namespace morvane {
 namespace {
@@ -46,38 +45,39 @@ std::string EntryName(const TDirectoryEntry& entry) {
   return name;
 }
 
+using TKind = TDirectoryProblemKind;
+
 class TDirectoryJudge {
  public:
   TDirectoryJudge(TDirectory& directory, int mediumBlocks)
       : directory_(directory), mediumBlocks_(mediumBlocks) {}
 
-  void Problem(int entry, const std::string& text) {
-    directory_.problems.push_back({entry, "entry " + std::to_string(entry) + " " + text});
-    faulty_.insert(entry);
+  // A problem of the entry, its file name and kind set here.
+  void Problem(const TDirectoryEntry& entry, int index, TDirectoryProblem problem) {
+    Add(directory_.problems, entry, index, std::move(problem));
+    faulty_.insert(index);
   }
 
-  void Note(int entry, const std::string& text) {
-    directory_.notes.push_back({entry, "entry " + std::to_string(entry) + " " + text});
+  void Note(const TDirectoryEntry& entry, int index, TDirectoryProblem note) {
+    Add(directory_.notes, entry, index, std::move(note));
   }
 
   // Appends every non-zero block of a file entry to `blocks` and names each
   // that lies beyond DSM or the medium, in the directory, or is claimed twice.
-  void Blocks(int index, const TDirectoryEntry& entry, const std::string& name,
-              std::vector<int>& blocks) {
+  void Blocks(int index, const TDirectoryEntry& entry, std::vector<int>& blocks) {
     for (const int block : entry.blocks) {
       if (block == 0) continue;
       blocks.push_back(block);
       if (block > kMaxBlockNumber) {
-        Problem(index, name + ": block " + std::to_string(block) + " lies beyond DSM (" +
-                           std::to_string(kMaxBlockNumber) + ")");
+        Problem(entry, index, {.kind = TKind::kBlockBeyondDsm, .block = block});
       } else if (block >= mediumBlocks_) {
-        Problem(index, name + ": block " + std::to_string(block) + " lies beyond the " +
-                           std::to_string(mediumBlocks_) + " blocks of the medium");
+        Problem(entry, index,
+                {.kind = TKind::kBlockBeyondMedium, .block = block, .mediumBlocks = mediumBlocks_});
       } else if (block < kDirectoryBlocks) {
-        Problem(index, name + ": block " + std::to_string(block) + " is the directory's");
+        Problem(entry, index, {.kind = TKind::kDirectoryBlock, .block = block});
       } else if (auto [owner, fresh] = owners_.try_emplace(block, index); !fresh) {
-        Problem(index, name + ": block " + std::to_string(block) + " is claimed by entry " +
-                           std::to_string(owner->second) + " too");
+        Problem(entry, index,
+                {.kind = TKind::kBlockClaimedTwice, .block = block, .otherEntry = owner->second});
       }
     }
   }
@@ -87,6 +87,13 @@ class TDirectoryJudge {
   int UsedBlocks() const { return static_cast<int>(owners_.size()); }
 
  private:
+  static void Add(std::vector<TDirectoryProblem>& list, const TDirectoryEntry& entry, int index,
+                  TDirectoryProblem problem) {
+    problem.entry = index;
+    if (problem.kind != TKind::kNoFile) problem.fileName = EntryName(entry);
+    list.push_back(std::move(problem));
+  }
+
   TDirectory& directory_;
   int mediumBlocks_;
   std::map<int, int> owners_;  // block -> first entry that claims it
@@ -132,32 +139,30 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
     if (entry.IsFree()) continue;
     ++inUse;
     if (user > kMaxUser) {
-      judge.Problem(index, "is no file: its user byte is " + IntToHex(user, 2) + "h");
+      judge.Problem(entry, index, {.kind = TKind::kNoFile, .byte = user});
       continue;
     }
-    const std::string name = EntryName(entry);
     // A name that begins with a control character is none (a zero-filled
     // area reads so); one further on is an oddity that real floppies hold,
     // often a 00h in the type, and the computer lists and uses the file.
     if (!entry.name.empty() && IsControl(entry.name.front())) {
-      judge.Problem(index, name + ": the name begins with a control character");
+      judge.Problem(entry, index, {.kind = TKind::kControlFirst});
     } else if (HasControlCharacters(entry)) {
-      judge.Note(index, name + ": control characters in the name");
+      judge.Note(entry, index, {.kind = TKind::kControlCharacters});
     }
     if (entry.records > kMaxRecordsPerExtent) {
-      judge.Problem(index, name + ": " + std::to_string(entry.records) + " records in one extent");
+      judge.Problem(entry, index, {.kind = TKind::kTooManyRecords, .records = entry.records});
     }
     if (entry.exHighBits != 0) {
       const int ex = entry.exHighBits | (entry.extent % kExtentsPerS2);
-      judge.Problem(index, name + ": EX byte " + IntToHex(ex, 2) + "h is above 1Fh");
+      judge.Problem(entry, index, {.kind = TKind::kExBitsAbove, .byte = ex});
     }
     if (entry.extent > lastExtent) {
-      judge.Problem(index, name + ": extent " + std::to_string(entry.extent) + " begins past the " +
-                               std::to_string(fileBytes) +
-                               " bytes that the medium holds for files");
+      judge.Problem(entry, index,
+                    {.kind = TKind::kExtentPastMedium, .extent = entry.extent, .bytes = fileBytes});
     }
     TExtent extent{entry.extent, index, entry.records, {}};
-    judge.Blocks(index, entry, name, extent.blocks);
+    judge.Blocks(index, entry, extent.blocks);
 
     auto key = std::make_tuple(user, entry.name, entry.type);
     auto [found, fresh] = fileOf.try_emplace(key, directory.files.size());
@@ -201,9 +206,8 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
     const std::int64_t blockBytes = static_cast<std::int64_t>(file.blocks.size()) * kBlockSize;
     file.size = std::min(size, blockBytes);
     if (size > blockBytes && !judge.Faulty(last.entry)) {
-      judge.Problem(last.entry, EntryName(TDirectoryEntry::Read(EntryBytes(entries, last.entry))) +
-                                    ": " + std::to_string(size) + " bytes exceed the " +
-                                    std::to_string(blockBytes) + " bytes its blocks hold");
+      judge.Problem(TDirectoryEntry::Read(EntryBytes(entries, last.entry)), last.entry,
+                    {.kind = TKind::kSizeBeyondBlocks, .bytes = size, .blockBytes = blockBytes});
     }
   }
 
@@ -235,18 +239,6 @@ std::optional<TDirectory> DataAreaDirectory(std::span<const std::uint8_t> dataAr
   if (dataArea.size() < kDirectorySize) return std::nullopt;
   return ParseDirectory(dataArea.first<kDirectorySize>(),
                         BlocksInDataArea(static_cast<std::int64_t>(dataArea.size())));
-}
-
-std::string HealthText(TDirectoryHealth health) {
-  switch (health) {
-    case TDirectoryHealth::kGood:
-      return "good";
-    case TDirectoryHealth::kDamaged:
-      return "damaged";
-    case TDirectoryHealth::kNotMicroDos:
-      break;
-  }
-  return "not a МикроДос directory";
 }
 
 }  // namespace morvane

@@ -46,10 +46,38 @@ struct TCatalogFile {
 
 enum class TDirectoryHealth { kGood, kDamaged, kNotMicroDos };
 
-// A fault of one directory entry; the text names the entry.
+// What is wrong with one directory entry (a problem), or odd about it
+// without harm (a note), with the numbers it names; each front end words it.
+enum class TDirectoryProblemKind {
+  // Problems.
+  kNoFile,             // `byte`: the user byte, neither 0 to 15 nor E5h
+  kControlFirst,       // the name begins with a control character
+  kTooManyRecords,     // `records` in one extent, more than 80h
+  kExBitsAbove,        // `byte`: the EX byte, above 1Fh
+  kExtentPastMedium,   // `extent` begins past the `bytes` the medium holds for files
+  kBlockBeyondDsm,     // `block` beyond DSM (kMaxBlockNumber)
+  kBlockBeyondMedium,  // `block` beyond the `mediumBlocks` of the medium
+  kDirectoryBlock,     // `block` is one of the directory's
+  kBlockClaimedTwice,  // `block` is claimed by `otherEntry` too
+  kSizeBeyondBlocks,   // `bytes`, from the last extent, exceed the `blockBytes` its blocks hold
+  // Notes.
+  kControlCharacters,  // in the name after its first character
+};
+
 struct TDirectoryProblem {
   int entry = 0;
-  std::string text;
+  TDirectoryProblemKind kind = TDirectoryProblemKind::kNoFile;
+  // The entry's "NAME.EXT" as stored, control characters as "?"; empty for
+  // kNoFile.
+  std::string fileName = {};
+  int byte = 0;
+  int records = 0;
+  int extent = 0;
+  int block = 0;
+  int otherEntry = 0;
+  int mediumBlocks = 0;
+  std::int64_t bytes = 0;
+  std::int64_t blockBytes = 0;
   bool operator==(const TDirectoryProblem&) const = default;
 };
 
@@ -87,8 +115,5 @@ std::optional<TDirectory> ReadDataAreaDirectory(TDiskReader& disk, std::int64_t 
                                                 std::int64_t dataAreaBytes);
 // The same for a data area held in memory.
 std::optional<TDirectory> DataAreaDirectory(std::span<const std::uint8_t> dataArea);
-
-// "good", "damaged" or "not a МикроДос directory".
-std::string HealthText(TDirectoryHealth health);
 
 }  // namespace morvane

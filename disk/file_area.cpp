@@ -30,13 +30,6 @@ const TCatalogFile* FindFile(const TDirectory& directory, int user, const TCpmNa
   return nullptr;
 }
 
-TAreaRefusal Refusal(TAreaRefusalKind kind, std::string text) {
-  TAreaRefusal refusal;
-  refusal.kind = kind;
-  refusal.text = std::move(text);
-  return refusal;
-}
-
 }  // namespace
 
 TFileArea::TFileArea(std::vector<std::uint8_t> bytes)
@@ -74,8 +67,7 @@ std::vector<std::uint8_t> TFileArea::FileContent(const TCatalogFile& file) const
 
 std::optional<TAreaRefusal> TFileArea::DirectoryRefusal(const TDirectory& directory) const {
   if (directory.health == TDirectoryHealth::kGood) return std::nullopt;
-  return Refusal(TAreaRefusalKind::kDirectoryNotGood,
-                 "the directory is " + HealthText(directory.health) + ": nothing is changed in it");
+  return TAreaRefusal{.kind = TAreaRefusalKind::kDirectoryNotGood, .health = directory.health};
 }
 
 void TFileArea::FreeEntries(const TCatalogFile& file) {
@@ -99,18 +91,18 @@ std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
 std::optional<TAreaRefusal> TFileArea::CheckPut(const TNewFile& file, const TDirectory& directory,
                                                 TPutPlan& plan) const {
   const TCpmNameCheck check = ParseCpmName(file.fileName);
-  if (!check.name) return Refusal(TAreaRefusalKind::kBadName, check.problem);
+  if (!check.name) {
+    return TAreaRefusal{.kind = TAreaRefusalKind::kBadName, .nameProblem = check.problem};
+  }
   plan.name = *check.name;
   if (file.user < 0 || file.user > kMaxUser) {
-    return Refusal(TAreaRefusalKind::kBadUser,
-                   "user " + std::to_string(file.user) + ": a user is 0 to 15");
+    return TAreaRefusal{.kind = TAreaRefusalKind::kBadUser, .user = file.user};
   }
   if (auto refusal = DirectoryRefusal(directory)) return refusal;
   plan.replaced = FindFile(directory, file.user, plan.name);
   if (plan.replaced != nullptr && !file.replace) {
-    return Refusal(TAreaRefusalKind::kExists, "user " + std::to_string(file.user) + " " +
-                                                  plan.name.FileName() +
-                                                  " is there already (replacing it was not asked)");
+    return TAreaRefusal{
+        .kind = TAreaRefusalKind::kExists, .user = file.user, .fileName = plan.name.FileName()};
   }
   return std::nullopt;
 }
@@ -141,33 +133,25 @@ std::optional<TAreaRefusal> TFileArea::Allocate(const TNewFile& file, const TDir
     if (!heldEntries.contains(index)) freeEntries.push_back(index);
   }
 
-  const std::int64_t neededKiB = blocksNeeded * kBlockSize / kKiB;
-  const std::int64_t freeKiB = static_cast<std::int64_t>(freeBlocks.size()) * kBlockSize / kKiB;
-  const std::int64_t mediumKiB = std::max(0, mediumBlocks_ - kDirectoryBlocks) * kBlockSize / kKiB;
-  const std::string fileName = plan.name.FileName();
+  TAreaRefusal refusal{
+      .fileName = plan.name.FileName(),
+      .neededKiB = blocksNeeded * kBlockSize / kKiB,
+      .freeKiB = static_cast<std::int64_t>(freeBlocks.size()) * kBlockSize / kKiB,
+      .mediumKiB = std::max(0, mediumBlocks_ - kDirectoryBlocks) * kBlockSize / kKiB,
+      .mediumBlocks = mediumBlocks_,
+      .neededEntries = static_cast<int>(entriesNeeded),
+      .freeEntries = static_cast<int>(freeEntries.size())};
   if (blocksNeeded > mediumBlocks_ - kDirectoryBlocks) {
-    TAreaRefusal refusal =
-        Refusal(TAreaRefusalKind::kTooLarge,
-                fileName + " needs " + std::to_string(neededKiB) + " KiB, more than the " +
-                    std::to_string(mediumKiB) + " KiB this disk of " +
-                    std::to_string(mediumBlocks_) + " blocks holds for files");
-    refusal.freeKiB = freeKiB;
-    refusal.neededKiB = neededKiB;
+    refusal.kind = TAreaRefusalKind::kTooLarge;
     return refusal;
   }
   if (blocksNeeded > static_cast<std::int64_t>(freeBlocks.size())) {
-    TAreaRefusal refusal = Refusal(TAreaRefusalKind::kDiskFull,
-                                   "the disk is full: " + std::to_string(freeKiB) + " KiB free, " +
-                                       fileName + " needs " + std::to_string(neededKiB) + " KiB");
-    refusal.freeKiB = freeKiB;
-    refusal.neededKiB = neededKiB;
+    refusal.kind = TAreaRefusalKind::kDiskFull;
     return refusal;
   }
   if (entriesNeeded > static_cast<std::int64_t>(freeEntries.size())) {
-    return Refusal(TAreaRefusalKind::kDirectoryFull,
-                   "the directory is full: " + std::to_string(freeEntries.size()) +
-                       " of its 128 entries free, " + fileName + " needs " +
-                       std::to_string(entriesNeeded));
+    refusal.kind = TAreaRefusalKind::kDirectoryFull;
+    return refusal;
   }
   // The lowest free blocks and entries, as МикроДос takes them.
   plan.blocks.assign(freeBlocks.begin(), freeBlocks.begin() + blocksNeeded);
@@ -218,8 +202,8 @@ std::optional<TAreaRefusal> TFileArea::Remove(std::span<const TCatalogFile> file
   for (const TCatalogFile& file : files) {
     const TCatalogFile* stored = FindFile(directory, file.user, {file.name, file.type});
     if (stored == nullptr) {
-      return Refusal(TAreaRefusalKind::kNoSuchFile,
-                     "user " + std::to_string(file.user) + " " + file.FileName() + " is not there");
+      return TAreaRefusal{
+          .kind = TAreaRefusalKind::kNoSuchFile, .user = file.user, .fileName = file.FileName()};
     }
     found.push_back(stored);
   }
@@ -230,13 +214,15 @@ std::optional<TAreaRefusal> TFileArea::Remove(std::span<const TCatalogFile> file
 std::optional<TAreaRefusal> TFileArea::SetAttributes(int user, const std::string& fileName,
                                                      bool readOnly, bool system) {
   const TCpmNameCheck check = ParseCpmName(fileName);
-  if (!check.name) return Refusal(TAreaRefusalKind::kBadName, check.problem);
+  if (!check.name) {
+    return TAreaRefusal{.kind = TAreaRefusalKind::kBadName, .nameProblem = check.problem};
+  }
   const TDirectory directory = Directory();
   if (auto refusal = DirectoryRefusal(directory)) return refusal;
   const TCatalogFile* file = FindFile(directory, user, *check.name);
   if (file == nullptr) {
-    return Refusal(TAreaRefusalKind::kNoSuchFile,
-                   "user " + std::to_string(user) + " " + check.name->FileName() + " is not there");
+    return TAreaRefusal{
+        .kind = TAreaRefusalKind::kNoSuchFile, .user = user, .fileName = check.name->FileName()};
   }
   for (int index : file->entries) {
     TDirectoryEntry entry = TDirectoryEntry::Read(EntryBytes(std::span(bytes_), index));

@@ -22,24 +22,33 @@
 
 namespace morvane {
 
+// Why a change was refused, with the numbers and names it needs; each
+// front end words it.
 enum class TAreaRefusalKind {
-  kBadName,           // not 8.3, or characters МикроДос cannot type
-  kBadUser,           // not 0 to 15
-  kDirectoryNotGood,  // damaged or not a МикроДос directory
-  kExists,            // a file of the same user and name, replacing not asked
-  kDirectoryFull,     // too few free entries
-  kDiskFull,          // too few free blocks
-  kTooLarge,          // more than the medium holds for files at all
-  kNoSuchFile,
+  kBadName,           // `nameProblem`: not 8.3, or characters МикроДос cannot type
+  kBadUser,           // `user` is not 0 to 15
+  kDirectoryNotGood,  // `health`: damaged or not a МикроДос directory
+  kExists,            // `user` `fileName` is there, replacing it was not asked
+  kDirectoryFull,     // `fileName` needs `neededEntries`, `freeEntries` are free
+  kDiskFull,          // `fileName` needs `neededKiB`, `freeKiB` are free
+  kTooLarge,          // `fileName` needs `neededKiB`, more than the `mediumKiB` that
+                      // the medium of `mediumBlocks` holds for files
+  kNoSuchFile,        // `user` `fileName` is not there
 };
 
-// Why a change was refused, with the numbers it names and the command line's
-// words.
 struct TAreaRefusal {
   TAreaRefusalKind kind = TAreaRefusalKind::kBadName;
-  std::string text;
-  std::int64_t freeKiB = 0;    // kDiskFull, kTooLarge: what there is
-  std::int64_t neededKiB = 0;  // and what the file needs
+  TCpmNameProblem nameProblem = {};
+  int user = 0;
+  std::string fileName = {};  // as stored: "GAME.COM"
+  TDirectoryHealth health = TDirectoryHealth::kGood;
+  std::int64_t neededKiB = 0;
+  std::int64_t freeKiB = 0;
+  std::int64_t mediumKiB = 0;
+  int mediumBlocks = 0;
+  int neededEntries = 0;
+  int freeEntries = 0;
+  bool operator==(const TAreaRefusal&) const = default;
 };
 
 struct TNewFile {

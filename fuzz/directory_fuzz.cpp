@@ -9,6 +9,7 @@
 #include <set>
 
 #include "cli/catalog_json.h"
+#include "cli/disk_texts.h"
 #include "disk/catalog_texts.h"
 #include "disk/directory.h"
 #include "disk/disk_catalog.h"
@@ -81,8 +82,9 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
   std::set<int> faulty;
   for (const TDirectoryProblem& problem : directory.problems) {
     MORVANE_FUZZ_CHECK(problem.entry >= 0 && problem.entry < kDirectoryEntries);
-    MORVANE_FUZZ_CHECK(problem.text.starts_with("entry " + std::to_string(problem.entry) + " "));
-    MORVANE_FUZZ_CHECK(problem.text.find('\n') == std::string::npos);
+    const std::string text = cli::DirectoryProblemText(problem);
+    MORVANE_FUZZ_CHECK(text.starts_with("entry " + std::to_string(problem.entry) + " "));
+    MORVANE_FUZZ_CHECK(text.find('\n') == std::string::npos);
     faulty.insert(problem.entry);
   }
   if (faulty.empty()) {

@@ -80,9 +80,7 @@ void WarnDirectory(int row, const std::optional<TDirectory>& read,
     warnings.push_back({.row = row, .kind = TSourceWarningKind::kNotMicroDosDirectory});
   } else if (directory.health == TDirectoryHealth::kDamaged) {
     TSourceWarning warning{.row = row, .kind = TSourceWarningKind::kDamagedDirectory};
-    for (const TDirectoryProblem& problem : directory.problems) {
-      warning.problems.push_back(problem.text);
-    }
+    warning.problems = directory.problems;
     warnings.push_back(std::move(warning));
   }
 }

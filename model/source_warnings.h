@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/directory.h"
 #include "disk/disk_layout.h"
 
 namespace morvane {
@@ -52,7 +53,7 @@ struct TSourceWarning {
   std::uint16_t loadAddress = 0;
   std::int64_t firstByteLost = 0;
   std::int64_t lastByteLost = 0;
-  std::vector<std::string> problems = {};
+  std::vector<TDirectoryProblem> problems = {};
   bool operator==(const TSourceWarning&) const = default;
 };
 

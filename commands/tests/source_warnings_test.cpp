@@ -48,6 +48,13 @@ Bytes Mbr(std::uint8_t sectorsPerTrack, std::uint16_t diskettes) {
 
 const std::vector<TEntrySpec> kGoodDirectory{{0, "MDOS", "SYS", 0, 0x40, {2, 3, 4, 5}}};
 
+// The entry, name and block a problem of a block names, as the command line
+// words them; the words of each kind are cli's to test.
+std::string BlockProblem(const TDirectoryProblem& problem) {
+  return "entry " + std::to_string(problem.entry) + " " + problem.fileName + ": block " +
+         std::to_string(problem.block) + " of entry " + std::to_string(problem.otherEntry);
+}
+
 class SourceWarningsTest : public ::testing::Test {
  protected:
   std::string Make(const std::string& name, const Bytes& bytes) {
@@ -72,7 +79,7 @@ class SourceWarningsTest : public ::testing::Test {
     }
     std::vector<TWordedWarning> worded;
     for (const TSourceWarning& warning : SourceWarnings(table)) {
-      worded.push_back({warning.row, SourceWarningText(warning)});
+      worded.push_back({warning.row, SourceWarningText(warning, BlockProblem)});
     }
     return worded;
   }
@@ -170,8 +177,8 @@ TEST_F(SourceWarningsTest, FloppiesWhoseDirectoryIsNotWhole) {
   EXPECT_EQ(warnings,
             (std::vector<TWordedWarning>{
                 {kFirstFddRow + 1,
-                 "the directory is damaged (taken all the same): entry 1 B.COM: block 2 is "
-                 "claimed by entry 0 too"},
+                 "the directory is damaged (taken all the same): entry 1 B.COM: block 2 of "
+                 "entry 0"},
                 {kFirstFddRow + 2, "not a МикроДос directory (taken all the same)"}}));
 }
 

@@ -10,10 +10,20 @@
 #include "testing/floppy_maker.h"
 
 namespace morvane {
+
+// Names a problem in failure messages.
+void PrintTo(const TDirectoryProblem& p, std::ostream* os) {
+  *os << "{entry " << p.entry << ", kind " << static_cast<int>(p.kind) << ", " << p.fileName
+      << ", byte " << p.byte << ", records " << p.records << ", extent " << p.extent << ", block "
+      << p.block << ", other entry " << p.otherEntry << ", medium blocks " << p.mediumBlocks
+      << ", bytes " << p.bytes << ", block bytes " << p.blockBytes << "}";
+}
+
 namespace {
 
 using testing::DataArea;
 using testing::TEntrySpec;
+using K = TDirectoryProblemKind;
 
 constexpr int kSlotBlocks = 392;
 
@@ -164,7 +174,7 @@ struct HealthCase {
   void (*damage)(std::vector<std::uint8_t>& area);
   int mediumBlocks;
   TDirectoryHealth health;
-  std::vector<std::string> problems;
+  std::vector<TDirectoryProblem> problems;
 };
 
 void PrintTo(const HealthCase& c, std::ostream* os) {
@@ -199,25 +209,33 @@ const HealthCase kHealthCases[] = {
      NoDamage,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B.COM: block 392 lies beyond DSM (391)"}},
+     {{.entry = 1, .kind = K::kBlockBeyondDsm, .fileName = "B.COM", .block = 392}}},
     {"BlockBeyondTheMedium",
      WithSecond({0, "B", "COM", 0, 8, {385}}),
      NoDamage,
      380,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B.COM: block 385 lies beyond the 380 blocks of the medium"}},
+     {{.entry = 1,
+       .kind = K::kBlockBeyondMedium,
+       .fileName = "B.COM",
+       .block = 385,
+       .mediumBlocks = 380}}},
     {"BlockClaimedTwice",
      WithSecond({0, "B", "COM", 0, 8, {2}}),
      NoDamage,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B.COM: block 2 is claimed by entry 0 too"}},
+     {{.entry = 1,
+       .kind = K::kBlockClaimedTwice,
+       .fileName = "B.COM",
+       .block = 2,
+       .otherEntry = 0}}},
     {"DirectoryBlock",
      WithSecond({0, "B", "COM", 0, 8, {1}}),
      NoDamage,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B.COM: block 1 is the directory's"}},
+     {{.entry = 1, .kind = K::kDirectoryBlock, .fileName = "B.COM", .block = 1}}},
     {"ControlCharactersAreNoDamage",
      ThreeGoodFiles(),
      ControlCharacterInSecondName,
@@ -229,26 +247,26 @@ const HealthCase kHealthCases[] = {
      ControlCharacterFirstInSecondName,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 ?.COM: the name begins with a control character"}},
+     {{.entry = 1, .kind = K::kControlFirst, .fileName = "?.COM"}}},
     {"TooManyRecords",
      WithSecond({0, "B", "COM", 0, 0x81, {3}}),
      NoDamage,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B.COM: 129 records in one extent"}},
+     {{.entry = 1, .kind = K::kTooManyRecords, .fileName = "B.COM", .records = 129}}},
     {"NoFile",
      ThreeGoodFiles(),
      UserByte5Ah,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 is no file: its user byte is 5Ah"}},
+     {{.entry = 1, .kind = K::kNoFile, .byte = 0x5A}}},
     {"MostEntriesFaulty",
      {{0, "A", "COM", 0, 8, {2}}, {0, "B", "COM", 0, 8, {900}}, {0, "C", "COM", 0, 8, {901}}},
      NoDamage,
      392,
      TDirectoryHealth::kNotMicroDos,
-     {"entry 1 B.COM: block 900 lies beyond DSM (391)",
-      "entry 2 C.COM: block 901 lies beyond DSM (391)"}},
+     {{.entry = 1, .kind = K::kBlockBeyondDsm, .fileName = "B.COM", .block = 900},
+      {.entry = 2, .kind = K::kBlockBeyondDsm, .fileName = "C.COM", .block = 901}}},
 };
 
 class DirectoryHealthTest : public ::testing::TestWithParam<HealthCase> {};
@@ -258,10 +276,8 @@ TEST_P(DirectoryHealthTest, VerdictNamesTheEntries) {
   std::vector<std::uint8_t> area = DataArea(c.entries, kDirectorySize);
   c.damage(area);
   TDirectory directory = Parse(area, c.mediumBlocks);
-  EXPECT_EQ(HealthText(directory.health), HealthText(c.health));
-  std::vector<std::string> problems;
-  for (const TDirectoryProblem& problem : directory.problems) problems.push_back(problem.text);
-  EXPECT_EQ(problems, c.problems);
+  EXPECT_EQ(directory.health, c.health);
+  EXPECT_EQ(directory.problems, c.problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Health, DirectoryHealthTest, ::testing::ValuesIn(kHealthCases),
@@ -275,12 +291,12 @@ TEST(DirectoryTest, ControlBytesInANameAreANote) {
     const char* name;
     std::size_t offset;  // in the second entry
     std::uint8_t value;
-    std::string note;
+    std::string fileName;  // as the note names it
   } cases[] = {
-      {"NulInTheType", 11, 0x00, "entry 1 B.CO?: control characters in the name"},
-      {"NulAsTheTypesFirst", 9, 0x00, "entry 1 B.?OM: control characters in the name"},
-      {"BellInTheName", 2, 0x07, "entry 1 B?.COM: control characters in the name"},
-      {"DeleteInTheName", 8, 0x7F, "entry 1 B      ?.COM: control characters in the name"},
+      {"NulInTheType", 11, 0x00, "B.CO?"},
+      {"NulAsTheTypesFirst", 9, 0x00, "B.?OM"},
+      {"BellInTheName", 2, 0x07, "B?.COM"},
+      {"DeleteInTheName", 8, 0x7F, "B      ?.COM"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,9 +305,9 @@ TEST(DirectoryTest, ControlBytesInANameAreANote) {
     TDirectory directory = Parse(area);
     EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
     EXPECT_TRUE(directory.problems.empty());
-    ASSERT_EQ(directory.notes.size(), 1u);
-    EXPECT_EQ(directory.notes[0].entry, 1);
-    EXPECT_EQ(directory.notes[0].text, c.note);
+    EXPECT_EQ(directory.notes,
+              (std::vector<TDirectoryProblem>{
+                  {.entry = 1, .kind = K::kControlCharacters, .fileName = c.fileName}}));
     ASSERT_EQ(directory.files.size(), 3u);
     EXPECT_EQ(directory.files[1].blocks, std::vector<int>{3});
     EXPECT_EQ(directory.UsedKiB(), 6);
@@ -302,7 +318,6 @@ TEST(DirectoryTest, ZeroedAreaIsNotAMicroDosDirectory) {
   std::vector<std::uint8_t> area(kDirectorySize, 0);
   TDirectory directory = Parse(area);
   EXPECT_EQ(directory.health, TDirectoryHealth::kNotMicroDos);
-  EXPECT_EQ(HealthText(directory.health), "not a МикроДос directory");
   EXPECT_EQ(directory.problems.size(), 128u);
 }
 
@@ -323,11 +338,29 @@ struct ExtentCase {
   void (*damage)(std::vector<std::uint8_t>& area);
   int mediumBlocks;
   std::int64_t size;  // of B.COM
-  std::vector<std::string> problems;
+  std::vector<TDirectoryProblem> problems;
 };
 
 void PrintTo(const ExtentCase& c, std::ostream* os) {
   *os << c.name;
+}
+
+TDirectoryProblem SizeBeyond(int entry, const char* fileName, std::int64_t bytes,
+                             std::int64_t blockBytes) {
+  return {.entry = entry,
+          .kind = K::kSizeBeyondBlocks,
+          .fileName = fileName,
+          .bytes = bytes,
+          .blockBytes = blockBytes};
+}
+
+// Of entry 1.
+TDirectoryProblem ExtentPast(const char* fileName, int extent, std::int64_t bytes) {
+  return {.entry = 1,
+          .kind = K::kExtentPastMedium,
+          .fileName = fileName,
+          .extent = extent,
+          .bytes = bytes};
 }
 
 void SecondExBit5(std::vector<std::uint8_t>& area) {
@@ -370,25 +403,25 @@ const ExtentCase kExtentCases[] = {
      NoDamage,
      392,
      2048,
-     {"entry 1 B.COM: 2176 bytes exceed the 2048 bytes its blocks hold"}},
+     {SizeBeyond(1, "B.COM", 2176, 2048)}},
     {"FullExtentOnOneBlock",
      WithSecond({0, "B", "COM", 0, 0x80, {3}}),
      NoDamage,
      392,
      2048,
-     {"entry 1 B.COM: 16384 bytes exceed the 2048 bytes its blocks hold"}},
+     {SizeBeyond(1, "B.COM", 16384, 2048)}},
     {"ShortExtentBeforeTheLastNamesTheLast",
      {{0, "B", "COM", 0, 0x80, {10}}, {0, "B", "COM", 1, 0x80, {11, 12, 13, 14, 15, 16, 17, 18}}},
      NoDamage,
      392,
      9 * 2048,
-     {"entry 1 B.COM: 32768 bytes exceed the 18432 bytes its blocks hold"}},
+     {SizeBeyond(1, "B.COM", 32768, 18432)}},
     {"TooManyRecordsOnOneBlock",
      WithSecond({0, "B", "COM", 0, 0x81, {3}}),
      NoDamage,
      392,
      2048,
-     {"entry 1 B.COM: 129 records in one extent"}},
+     {{.entry = 1, .kind = K::kTooManyRecords, .fileName = "B.COM", .records = 129}}},
     {"SizeProblemInEntryOrder",
      {{0, "B", "COM", 0, 0x80, {10}},
       {0, "A", "COM", 0, 0x10, {20, 520}},
@@ -397,32 +430,32 @@ const ExtentCase kExtentCases[] = {
      NoDamage,
      392,
      2048,
-     {"entry 0 B.COM: 16384 bytes exceed the 2048 bytes its blocks hold",
-      "entry 1 A.COM: block 520 lies beyond DSM (391)"}},
+     {SizeBeyond(0, "B.COM", 16384, 2048),
+      {.entry = 1, .kind = K::kBlockBeyondDsm, .fileName = "A.COM", .block = 520}}},
     {"ExBitsAboveTheExtentNumber",
      WithSecond({0, "B", "COM", 0, 0x10, {3}}),
      SecondExBit5,
      392,
      2048,
-     {"entry 1 B.COM: EX byte 20h is above 1Fh"}},
+     {{.entry = 1, .kind = K::kExBitsAbove, .fileName = "B.COM", .byte = 0x20}}},
     {"S2FFh",
      WithSecond({0, "B", "COM", 255 * 32, 0x80, {3}}),
      NoDamage,
      392,
      2048,
-     {"entry 1 B.COM: extent 8160 begins past the 798720 bytes that the medium holds for files"}},
+     {ExtentPast("B.COM", 8160, 798720)}},
     {"ExtentPastTheMedium",
      WithSecond({0, "B", "COM", 49, 0, {3}}),
      NoDamage,
      392,
      2048,
-     {"entry 1 B.COM: extent 49 begins past the 798720 bytes that the medium holds for files"}},
+     {ExtentPast("B.COM", 49, 798720)}},
     {"ExtentPastASmallerMedium",
      WithSecond({0, "B", "COM", 48, 0, {3}}),
      NoDamage,
      380,
      2048,
-     {"entry 1 B.COM: extent 48 begins past the 774144 bytes that the medium holds for files"}},
+     {ExtentPast("B.COM", 48, 774144)}},
 };
 
 class DirectoryExtentTest : public ::testing::TestWithParam<ExtentCase> {};
@@ -432,9 +465,7 @@ TEST_P(DirectoryExtentTest, SizeNeverExceedsTheBlocks) {
   std::vector<std::uint8_t> area = DataArea(c.entries, kDirectorySize);
   c.damage(area);
   TDirectory directory = Parse(area, c.mediumBlocks);
-  std::vector<std::string> problems;
-  for (const TDirectoryProblem& problem : directory.problems) problems.push_back(problem.text);
-  EXPECT_EQ(problems, c.problems);
+  EXPECT_EQ(directory.problems, c.problems);
   EXPECT_EQ(directory.health,
             c.problems.empty() ? TDirectoryHealth::kGood : TDirectoryHealth::kDamaged);
   bool found = false;
@@ -459,8 +490,9 @@ TEST(DirectoryTest, ExBitsAboveTheNumberDoNotMoveTheExtent) {
   EXPECT_EQ(directory.files[0].entries, (std::vector<int>{1, 0}));
   EXPECT_EQ(directory.files[0].blocks, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 20}));
   EXPECT_EQ(directory.files[0].size, 16384 + 2048);
-  ASSERT_EQ(directory.problems.size(), 1u);
-  EXPECT_EQ(directory.problems[0].text, "entry 1 B.COM: EX byte 20h is above 1Fh");
+  EXPECT_EQ(directory.problems,
+            (std::vector<TDirectoryProblem>{
+                {.entry = 1, .kind = K::kExBitsAbove, .fileName = "B.COM", .byte = 0x20}}));
 }
 
 // Every entry faulty, one of them S2 = FFh with a block beyond the medium:

@@ -4,13 +4,13 @@
 #include <QtTest>
 #include <string>
 
+#include "commands/russian_contents_texts.h"
 #include "commands/russian_counts.h"
 #include "commands/russian_warning_texts.h"
 #include "commands/save_warnings.h"
 #include "disk/boot_record_info.h"
 #include "disk/mbr_info.h"
 #include "model/source_table.h"
-#include "commands/russian_contents_texts.h"
 #include "ui/qt_text.h"
 
 using namespace morvane;
@@ -80,9 +80,9 @@ class RussianTextsTest : public QObject {
                                   << "не каталог МикроДос (взят как есть)";
     QTest::newRow("damaged") << TSourceWarning{.row = kFirstFddRow,
                                                .kind = kDamagedDirectory,
-                                               .problems = {"entry 1: block 2 claimed twice",
-                                                            "entry 4: 129 records",
-                                                            "entry 7: block 999 beyond the disk"}}
+                                               .problems = {{.entry = 1},
+                                                            {.entry = 4},
+                                                            {.entry = 7}}}
                              << "каталог повреждён (взят как есть): 3 ошибки в записях";
     QTest::newRow("beyond the slot")
         << TSourceWarning{.row = kFirstFddRow,
