@@ -59,8 +59,20 @@ const char* ProblemKindName(TDirectoryProblemKind kind) {
       return "block_claimed_twice";
     case TDirectoryProblemKind::kSizeBeyondBlocks:
       return "size_beyond_blocks";
+    case TDirectoryProblemKind::kShortExtent:
+      return "short_extent";
+    case TDirectoryProblemKind::kMissingExtent:
+      return "missing_extent";
+    case TDirectoryProblemKind::kSecondEntryForExtent:
+      return "second_entry_for_extent";
     case TDirectoryProblemKind::kControlCharacters:
       return "control_characters";
+    case TDirectoryProblemKind::kBlankName:
+      return "blank_name";
+    case TDirectoryProblemKind::kLowerCase:
+      return "lower_case";
+    case TDirectoryProblemKind::kUntypeable:
+      return "untypeable";
   }
   return "";
 }

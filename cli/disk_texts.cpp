@@ -45,8 +45,24 @@ std::string ProblemWords(const TDirectoryProblem& p) {
     case TDirectoryProblemKind::kSizeBeyondBlocks:
       return Number(p.bytes) + " bytes exceed the " + Number(p.blockBytes) +
              " bytes its blocks hold";
+    case TDirectoryProblemKind::kShortExtent:
+      return "extent " + Number(p.extent) + " holds " + Number(p.records) +
+             " records, fewer than 128, and is not the file's last: the computer reads no further";
+    case TDirectoryProblemKind::kMissingExtent:
+      return "extent " + Number(p.extent) + " is missing: the computer reads " + Number(p.bytes) +
+             " bytes of the file and no more";
+    case TDirectoryProblemKind::kSecondEntryForExtent:
+      return "a second entry for extent " + Number(p.extent) +
+             ", which the computer reads from entry " + Number(p.otherEntry);
     case TDirectoryProblemKind::kControlCharacters:
       return "control characters in the name";
+    case TDirectoryProblemKind::kBlankName:
+      return "a blank name";
+    case TDirectoryProblemKind::kLowerCase:
+      return "lower-case letters in the name, which the computer shows as Cyrillic";
+    case TDirectoryProblemKind::kUntypeable:
+      return std::string("the name holds ") + static_cast<char>(p.byte) +
+             ", which МикроДос cannot take in a name";
   }
   return {};
 }

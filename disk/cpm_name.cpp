@@ -9,14 +9,8 @@
 namespace morvane {
 namespace {
 
-constexpr std::string_view kSigns = "!#$%&'()+-@^";
-
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool Typeable(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kSigns.find(c) != kSigns.npos;
 }
 
 // Why the part cannot be stored, or kNone.
@@ -24,7 +18,7 @@ TCpmNameProblem PartProblem(const std::string& part, TCpmNameProblemKind tooLong
                             std::size_t longest) {
   if (part.size() > longest) return {.kind = tooLong, .length = part.size()};
   for (char c : part) {
-    if (Typeable(c)) continue;
+    if (IsTypeableInName(c)) continue;
     const auto code = static_cast<unsigned char>(c);
     if (code < 0x20 || code >= 0x7F) return {.kind = TCpmNameProblemKind::kUntypeable};
     return {.kind = TCpmNameProblemKind::kForbiddenCharacter, .character = c};

@@ -100,6 +100,101 @@ class TDirectoryJudge {
   std::set<int> faulty_;
 };
 
+// One extent of a file as its entry gives it.
+struct TExtent {
+  int index;
+  int entry;
+  int records;
+  std::vector<int> blocks;
+};
+
+// Names what МикроДос cannot type in the file's name: a blank name, lower
+// case (which the computer shows as Cyrillic letters), another character a
+// name cannot hold ("." in "." and "..", "*"), and control characters after
+// the first. The file is listed and read all the same, so each is a note,
+// made once for a file, on its first entry in the directory.
+void NoteName(TDirectoryJudge& judge, const TDirectoryEntry& entry, int index) {
+  const std::string characters = entry.name + entry.type;
+  if (HasControlCharacters(entry)) judge.Note(entry, index, {.kind = TKind::kControlCharacters});
+  if (entry.name.empty()) judge.Note(entry, index, {.kind = TKind::kBlankName});
+  if (std::any_of(characters.begin(), characters.end(),
+                  [](char c) { return c >= 'a' && c <= 'z'; })) {
+    judge.Note(entry, index, {.kind = TKind::kLowerCase});
+  }
+  const auto untypeable = std::find_if(characters.begin(), characters.end(), [](char c) {
+    return !IsControl(c) && !(c >= 'a' && c <= 'z') && !IsTypeableInName(c);
+  });
+  if (untypeable != characters.end()) {
+    judge.Note(entry, index, {.kind = TKind::kUntypeable, .byte = *untypeable});
+  }
+}
+
+// Sets the file's entries, blocks and size from its extents (in extent
+// order, those of one number in directory order) and names what the
+// computer reads otherwise than they say. It reads extent 0, 1, 2... in
+// turn, each from the first entry that holds it, and stops after an extent
+// of fewer than 128 records or before a missing one, so the size shown is
+// what it reads. The entries and blocks it never reaches (a second entry for
+// an extent, those past where it stops) come after those it reads. Only the
+// last extent may hold fewer than 16384 bytes, so a size beyond the file's
+// blocks comes from a damaged entry; the size shown is then what the blocks
+// hold, never more. An entry already named for its extent or records is not
+// named again for what they make.
+void JudgeExtents(TDirectoryJudge& judge, std::span<const std::uint8_t, kDirectorySize> entries,
+                  const std::vector<TExtent>& extents, TCatalogFile& file) {
+  const auto problem = [&](const TExtent& extent, TDirectoryProblem found) {
+    if (judge.Faulty(extent.entry)) return;
+    judge.Problem(TDirectoryEntry::Read(EntryBytes(entries, extent.entry)), extent.entry,
+                  std::move(found));
+  };
+  const int lastIndex = extents.back().index;
+  std::vector<const TExtent*> unread;
+  std::int64_t readBytes = 0;
+  std::size_t readBlocks = 0;
+  const TExtent* firstOfIndex = nullptr;
+  bool stopped = false;
+  for (const TExtent& extent : extents) {
+    if (firstOfIndex != nullptr && extent.index == firstOfIndex->index) {
+      problem(extent, {.kind = TKind::kSecondEntryForExtent,
+                       .extent = extent.index,
+                       .otherEntry = firstOfIndex->entry});
+      unread.push_back(&extent);
+      continue;
+    }
+    const int expected = firstOfIndex == nullptr ? 0 : firstOfIndex->index + 1;
+    firstOfIndex = &extent;
+    if (extent.records < kMaxRecordsPerExtent && extent.index < lastIndex) {
+      problem(extent,
+              {.kind = TKind::kShortExtent, .records = extent.records, .extent = extent.index});
+    }
+    if (!stopped && extent.index != expected) {
+      problem(extent, {.kind = TKind::kMissingExtent, .extent = expected, .bytes = readBytes});
+      stopped = true;
+    }
+    if (stopped) {
+      unread.push_back(&extent);
+      continue;
+    }
+    file.entries.push_back(extent.entry);
+    file.blocks.insert(file.blocks.end(), extent.blocks.begin(), extent.blocks.end());
+    readBlocks += extent.blocks.size();
+    readBytes += std::min(extent.records, kMaxRecordsPerExtent) * kRecordSize;
+    stopped = extent.records < kMaxRecordsPerExtent;
+  }
+  for (const TExtent* extent : unread) {
+    file.entries.push_back(extent->entry);
+    file.blocks.insert(file.blocks.end(), extent->blocks.begin(), extent->blocks.end());
+  }
+  file.size = std::min(readBytes, static_cast<std::int64_t>(readBlocks) * kBlockSize);
+
+  const TExtent& last = extents.back();
+  const std::int64_t size = last.index * kExtentSize + last.records * kRecordSize;
+  const std::int64_t blockBytes = static_cast<std::int64_t>(file.blocks.size()) * kBlockSize;
+  if (size > blockBytes) {
+    problem(last, {.kind = TKind::kSizeBeyondBlocks, .bytes = size, .blockBytes = blockBytes});
+  }
+}
+
 }  // namespace
 
 std::string TCatalogFile::FileName() const {
@@ -121,12 +216,6 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
   TDirectoryJudge judge(directory, mediumBlocks);
 
   // A file's extents, by its user, name and type as stored (7-bit).
-  struct TExtent {
-    int index;
-    int entry;
-    int records;
-    std::vector<int> blocks;
-  };
   std::map<std::tuple<int, std::string, std::string>, std::size_t> fileOf;
   std::vector<std::vector<TExtent>> extents;
   std::size_t inUse = 0;
@@ -145,11 +234,8 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
     // A name that begins with a control character is none (a zero-filled
     // area reads so); one further on is an oddity that real floppies hold,
     // often a 00h in the type, and the computer lists and uses the file.
-    if (!entry.name.empty() && IsControl(entry.name.front())) {
-      judge.Problem(entry, index, {.kind = TKind::kControlFirst});
-    } else if (HasControlCharacters(entry)) {
-      judge.Note(entry, index, {.kind = TKind::kControlCharacters});
-    }
+    const bool controlFirst = !entry.name.empty() && IsControl(entry.name.front());
+    if (controlFirst) judge.Problem(entry, index, {.kind = TKind::kControlFirst});
     if (entry.records > kMaxRecordsPerExtent) {
       judge.Problem(entry, index, {.kind = TKind::kTooManyRecords, .records = entry.records});
     }
@@ -167,6 +253,7 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
     auto key = std::make_tuple(user, entry.name, entry.type);
     auto [found, fresh] = fileOf.try_emplace(key, directory.files.size());
     if (fresh) {
+      if (!controlFirst) NoteName(judge, entry, index);
       TCatalogFile file;
       file.user = user;
       file.name = std::get<1>(key);
@@ -192,23 +279,7 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
     std::vector<TExtent>& fileExtents = extents[i];
     std::stable_sort(fileExtents.begin(), fileExtents.end(),
                      [](const TExtent& a, const TExtent& b) { return a.index < b.index; });
-    TCatalogFile& file = directory.files[i];
-    for (const TExtent& extent : fileExtents) {
-      file.entries.push_back(extent.entry);
-      file.blocks.insert(file.blocks.end(), extent.blocks.begin(), extent.blocks.end());
-    }
-    // Only the last extent may hold fewer than 16384 bytes, so a size beyond
-    // the file's blocks comes from a damaged entry; the size shown is then
-    // what the blocks hold, never more. An entry already named for its
-    // extent or records is not named again for the size they make.
-    const TExtent& last = fileExtents.back();
-    const std::int64_t size = last.index * kExtentSize + last.records * kRecordSize;
-    const std::int64_t blockBytes = static_cast<std::int64_t>(file.blocks.size()) * kBlockSize;
-    file.size = std::min(size, blockBytes);
-    if (size > blockBytes && !judge.Faulty(last.entry)) {
-      judge.Problem(TDirectoryEntry::Read(EntryBytes(entries, last.entry)), last.entry,
-                    {.kind = TKind::kSizeBeyondBlocks, .bytes = size, .blockBytes = blockBytes});
-    }
+    JudgeExtents(judge, entries, fileExtents, directory.files[i]);
   }
 
   // The size problems come after the entries' own: the list reads in entry

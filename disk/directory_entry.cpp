@@ -1,5 +1,7 @@
 #include "disk/directory_entry.h"
 
+#include <string_view>
+
 namespace morvane {
 namespace {
 
@@ -77,6 +79,11 @@ void TDirectoryEntry::Write(std::span<std::uint8_t, kDirectoryEntrySize> bytes) 
     bytes[kBlocksAt + 2 * i] = static_cast<std::uint8_t>(blocks[i] & 0xFF);
     bytes[kBlocksAt + 2 * i + 1] = static_cast<std::uint8_t>(blocks[i] >> 8);
   }
+}
+
+bool IsTypeableInName(char c) {
+  static constexpr std::string_view kSigns = "!#$%&'()+-@^";
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kSigns.find(c) != kSigns.npos;
 }
 
 std::string TDirectoryEntry::FileName() const {

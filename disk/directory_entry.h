@@ -61,6 +61,11 @@ struct TDirectoryEntry {
   bool operator==(const TDirectoryEntry&) const = default;
 };
 
+// Whether a name may hold the character as МикроДос stores it: an upper-case
+// Latin letter, a digit or one of ! # $ % & ' ( ) + - @ ^, what a user can
+// type of a name on the computer's keyboard.
+bool IsTypeableInName(char c);
+
 // Entry `index` of a directory (4096 bytes) or of a data area, which begins
 // with one.
 std::span<const std::uint8_t, kDirectoryEntrySize> EntryBytes(std::span<const std::uint8_t> area,

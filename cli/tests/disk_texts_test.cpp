@@ -46,7 +46,16 @@ TEST(DiskTextsTest, DirectoryProblemsNameTheEntryAndTheirNumbers) {
       {text({.kind = K::kBlockClaimedTwice, .block = 2, .otherEntry = 0}), {"block 2", "entry 0"}},
       {text({.kind = K::kSizeBeyondBlocks, .bytes = 2176, .blockBytes = 2048}),
        {"2176 bytes", "2048 bytes"}},
+      {text({.kind = K::kShortExtent, .records = 16, .extent = 0}),
+       {"extent 0", "16 records", "not the file's last"}},
+      {text({.kind = K::kMissingExtent, .extent = 1, .bytes = 16384}),
+       {"extent 1 is missing", "16384 bytes"}},
+      {text({.kind = K::kSecondEntryForExtent, .extent = 0, .otherEntry = 3}),
+       {"second entry for extent 0", "entry 3"}},
       {text({.kind = K::kControlCharacters}), {"entry 7 B.COM: ", "control characters"}},
+      {text({.kind = K::kBlankName}), {"entry 7 ", "blank name"}},
+      {text({.kind = K::kLowerCase}), {"entry 7 ", "lower-case"}},
+      {text({.kind = K::kUntypeable, .byte = '*'}), {"entry 7 ", "holds *"}},
   });
   EXPECT_EQ(DirectoryProblemText({.entry = 1, .kind = K::kNoFile, .byte = 0x31}).find("B.COM"),
             std::string::npos);

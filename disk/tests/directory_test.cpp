@@ -292,11 +292,12 @@ TEST(DirectoryTest, ControlBytesInANameAreANote) {
     std::size_t offset;  // in the second entry
     std::uint8_t value;
     std::string fileName;  // as the note names it
+    bool innerBlank;       // the blanks before the control character are noted too
   } cases[] = {
-      {"NulInTheType", 11, 0x00, "B.CO?"},
-      {"NulAsTheTypesFirst", 9, 0x00, "B.?OM"},
-      {"BellInTheName", 2, 0x07, "B?.COM"},
-      {"DeleteInTheName", 8, 0x7F, "B      ?.COM"},
+      {"NulInTheType", 11, 0x00, "B.CO?", false},
+      {"NulAsTheTypesFirst", 9, 0x00, "B.?OM", false},
+      {"BellInTheName", 2, 0x07, "B?.COM", false},
+      {"DeleteInTheName", 8, 0x7F, "B      ?.COM", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,9 +306,12 @@ TEST(DirectoryTest, ControlBytesInANameAreANote) {
     TDirectory directory = Parse(area);
     EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
     EXPECT_TRUE(directory.problems.empty());
-    EXPECT_EQ(directory.notes,
-              (std::vector<TDirectoryProblem>{
-                  {.entry = 1, .kind = K::kControlCharacters, .fileName = c.fileName}}));
+    std::vector<TDirectoryProblem> notes{
+        {.entry = 1, .kind = K::kControlCharacters, .fileName = c.fileName}};
+    if (c.innerBlank) {
+      notes.push_back({.entry = 1, .kind = K::kUntypeable, .fileName = c.fileName, .byte = ' '});
+    }
+    EXPECT_EQ(directory.notes, notes);
     ASSERT_EQ(directory.files.size(), 3u);
     EXPECT_EQ(directory.files[1].blocks, std::vector<int>{3});
     EXPECT_EQ(directory.UsedKiB(), 6);
@@ -442,19 +446,19 @@ const ExtentCase kExtentCases[] = {
      WithSecond({0, "B", "COM", 255 * 32, 0x80, {3}}),
      NoDamage,
      392,
-     2048,
+     0,  // no extent 0: the computer opens nothing
      {ExtentPast("B.COM", 8160, 798720)}},
     {"ExtentPastTheMedium",
      WithSecond({0, "B", "COM", 49, 0, {3}}),
      NoDamage,
      392,
-     2048,
+     0,  // no extent 0: the computer opens nothing
      {ExtentPast("B.COM", 49, 798720)}},
     {"ExtentPastASmallerMedium",
      WithSecond({0, "B", "COM", 48, 0, {3}}),
      NoDamage,
      380,
-     2048,
+     0,  // no extent 0: the computer opens nothing
      {ExtentPast("B.COM", 48, 774144)}},
 };
 
@@ -496,7 +500,7 @@ TEST(DirectoryTest, ExBitsAboveTheNumberDoNotMoveTheExtent) {
 }
 
 // Every entry faulty, one of them S2 = FFh with a block beyond the medium:
-// the file's size still stays within its one block.
+// each file's size still stays within its one block.
 TEST(DirectoryTest, SizesStayWithinBlocksWhenNoEntryIsRight) {
   TDirectory directory = Parse({{0, "A", "COM", 0, 0x81, {2}},
                                 {0, "B", "COM", 255 * 32, 0x80, {385}},
@@ -505,7 +509,144 @@ TEST(DirectoryTest, SizesStayWithinBlocksWhenNoEntryIsRight) {
                                380);
   EXPECT_EQ(directory.health, TDirectoryHealth::kNotMicroDos);
   ASSERT_EQ(directory.files.size(), 4u);
-  for (const TCatalogFile& file : directory.files) EXPECT_EQ(file.size, 2048) << file.FileName();
+  // B.COM has no extent 0, which the computer opens first.
+  const std::int64_t sizes[] = {2048, 0, 2048, 2048};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(directory.files[i].size, sizes[i]) << directory.files[i].FileName();
+  }
+}
+
+// What the computer reads of a file: extent 0, 1, 2... each from the first
+// entry that holds it, up to an extent of fewer than 128 records or a
+// missing one. Where that differs from what the entries say, the entry is
+// named and the size shown is what the computer reads.
+struct ReadingCase {
+  const char* name;
+  std::vector<TEntrySpec> entries;  // A.COM at entry 0, B.COM from entry 1
+  std::int64_t size;                // of B.COM
+  std::vector<int> blocks;          // of B.COM, those read first
+  std::vector<TDirectoryProblem> problems;
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<TEntrySpec> AWith(std::vector<TEntrySpec> b) {
+  b.insert(b.begin(), {0, "A", "COM", 0, 8, {2}});
+  return b;
+}
+
+const std::vector<int> kEight{3, 4, 5, 6, 7, 8, 9, 10};
+
+const ReadingCase kReadingCases[] = {
+    {"ShortMiddleExtent",
+     AWith({{0, "B", "COM", 0, 0x10, kEight}, {0, "B", "COM", 1, 0x10, {11}}}),
+     2048,
+     {3, 4, 5, 6, 7, 8, 9, 10, 11},
+     {{.entry = 1, .kind = K::kShortExtent, .fileName = "B.COM", .records = 0x10, .extent = 0}}},
+    {"EmptyMiddleExtent",
+     AWith({{0, "B", "COM", 0, 0x80, kEight},
+            {0, "B", "COM", 1, 0, {}},
+            {0, "B", "COM", 2, 0x10, {11}}}),
+     16384,
+     {3, 4, 5, 6, 7, 8, 9, 10, 11},
+     {{.entry = 2, .kind = K::kShortExtent, .fileName = "B.COM", .records = 0, .extent = 1},
+      // Extent 2 begins at 32768, past the blocks of the two before it.
+      SizeBeyond(3, "B.COM", 32768 + 2048, 9 * 2048)}},
+    {"MissingMiddleExtent",
+     AWith({{0, "B", "COM", 0, 0x80, kEight}, {0, "B", "COM", 2, 0x10, {11}}}),
+     16384,
+     {3, 4, 5, 6, 7, 8, 9, 10, 11},
+     {{.entry = 2, .kind = K::kMissingExtent, .fileName = "B.COM", .extent = 1, .bytes = 16384}}},
+    {"MissingFirstExtent",
+     AWith({{0, "B", "COM", 1, 0x10, {11}}}),
+     0,
+     {11},
+     {{.entry = 1, .kind = K::kMissingExtent, .fileName = "B.COM", .extent = 0, .bytes = 0}}},
+    {"TwoEntriesForTheLastExtent",
+     AWith({{0, "B", "COM", 0, 0x10, {3}}, {0, "B", "COM", 0, 0x20, {4, 5}}}),
+     2048,
+     {3, 4, 5},
+     {{.entry = 2,
+       .kind = K::kSecondEntryForExtent,
+       .fileName = "B.COM",
+       .extent = 0,
+       .otherEntry = 1}}},
+    // The second entry's blocks come after those read, so the file's bytes
+    // are those of the first entry and then extent 1.
+    {"TwoEntriesForAMiddleExtent",
+     AWith({{0, "B", "COM", 0, 0x80, kEight},
+            {0, "B", "COM", 0, 0x80, {11, 12, 13, 14, 15, 16, 17, 18}},
+            {0, "B", "COM", 1, 0x10, {19}}}),
+     16384 + 2048,
+     {3, 4, 5, 6, 7, 8, 9, 10, 19, 11, 12, 13, 14, 15, 16, 17, 18},
+     {{.entry = 2,
+       .kind = K::kSecondEntryForExtent,
+       .fileName = "B.COM",
+       .extent = 0,
+       .otherEntry = 1}}},
+    {"ExtentsListedBackwardsAreWhole",
+     AWith({{0, "B", "COM", 1, 0x10, {11}}, {0, "B", "COM", 0, 0x80, kEight}}),
+     16384 + 2048,
+     {3, 4, 5, 6, 7, 8, 9, 10, 11},
+     {}},
+};
+
+class DirectoryReadingTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(DirectoryReadingTest, SizeIsWhatTheComputerReads) {
+  const ReadingCase& c = GetParam();
+  const TDirectory directory = Parse(c.entries);
+  EXPECT_EQ(directory.problems, c.problems);
+  EXPECT_EQ(directory.health,
+            c.problems.empty() ? TDirectoryHealth::kGood : TDirectoryHealth::kDamaged);
+  ASSERT_EQ(directory.files.size(), 2u);
+  const TCatalogFile& file = directory.files[1];
+  EXPECT_EQ(file.size, c.size);
+  EXPECT_EQ(file.blocks, c.blocks);
+  EXPECT_EQ(file.entries.size(), c.entries.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reading, DirectoryReadingTest, ::testing::ValuesIn(kReadingCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Names the computer lists but МикроДос cannot type are noted, once for a
+// file, and leave the directory good: the file is read, got and removed.
+TEST(DirectoryTest, NamesMicroDosCannotTypeAreNotes) {
+  const struct {
+    const char* name;
+    const char* type;
+    std::vector<TDirectoryProblem> notes;  // of entry 1
+  } cases[] = {
+      {"", "", {{.kind = K::kBlankName}}},
+      {"", "COM", {{.kind = K::kBlankName, .fileName = ".COM"}}},
+      {".", "", {{.kind = K::kUntypeable, .fileName = ".", .byte = '.'}}},
+      {"..", "", {{.kind = K::kUntypeable, .fileName = "..", .byte = '.'}}},
+      {"low", "COM", {{.kind = K::kLowerCase, .fileName = "low.COM"}}},
+      {"LOW", "com", {{.kind = K::kLowerCase, .fileName = "LOW.com"}}},
+      {"A*", "COM", {{.kind = K::kUntypeable, .fileName = "A*.COM", .byte = '*'}}},
+      {"A B", "", {{.kind = K::kUntypeable, .fileName = "A B", .byte = ' '}}},
+      {"a_b",
+       "",
+       {{.kind = K::kLowerCase, .fileName = "a_b"},
+        {.kind = K::kUntypeable, .fileName = "a_b", .byte = '_'}}},
+      {"ZZ09!^", "@-(", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "." + c.type);
+    // Two extents of the odd name: one note all the same.
+    const TDirectory directory = Parse({{0, "A", "COM", 0, 8, {2}},
+                                        {0, c.name, c.type, 0, 0x80, kEight},
+                                        {0, c.name, c.type, 1, 0x10, {11}}});
+    EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
+    EXPECT_TRUE(directory.problems.empty());
+    std::vector<TDirectoryProblem> notes = c.notes;
+    for (TDirectoryProblem& note : notes) note.entry = 1;
+    EXPECT_EQ(directory.notes, notes);
+    ASSERT_EQ(directory.files.size(), 2u);
+    EXPECT_EQ(directory.files[1].size, 16384 + 2048);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Extents, DirectoryExtentTest, ::testing::ValuesIn(kExtentCases),
