@@ -68,7 +68,8 @@ std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
 bool AddNewFloppy(TSourceTable& table, TUserInterface& ui);
 
 // A file's name as a file of this computer: control characters and the
-// directory separator, which a foreign disk may hold, become "_".
+// directory separator, which a foreign disk may hold, become "_", and so do
+// the dots of a name no file can have ("." and "..", "_" for a blank one).
 std::string HostFileName(const TCatalogFile& file);
 
 // A file of this computer to put on a disk, named by its base name: read

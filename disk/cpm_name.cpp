@@ -26,16 +26,23 @@ TCpmNameProblem PartProblem(const std::string& part, TCpmNameProblemKind tooLong
   return {};
 }
 
-// Glob matching of a whole text: * any characters, ? any one.
+// A pattern's character against a stored one: ? matches any, a lower-case
+// letter either case, any other character itself.
+bool Matches(char pattern, char stored) {
+  return pattern == '?' || pattern == stored || Upper(pattern) == stored;
+}
+
+// Glob matching of a whole text: * any characters, ? any one. A "*" in the
+// text is a character like any other, matched by a wildcard.
 bool Glob(std::string_view pattern, std::string_view text) {
   std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
   while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-      ++p;
-      ++t;
-    } else if (p < pattern.size() && pattern[p] == '*') {
+    if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       resume = t;
+    } else if (p < pattern.size() && Matches(pattern[p], text[t])) {
+      ++p;
+      ++t;
     } else if (star != std::string_view::npos) {
       p = star + 1;
       t = ++resume;
@@ -75,11 +82,9 @@ TCpmNameCheck ParseCpmName(const std::string& fileName) {
 }
 
 bool MatchesPattern(const TCatalogFile& file, const std::string& pattern) {
-  std::string upper;
-  for (char c : pattern) upper += Upper(c);
-  if (Glob(upper, file.FileName())) return true;
-  return file.type.empty() && upper.ends_with(".*") &&
-         Glob(std::string_view(upper).substr(0, upper.size() - 2), file.name);
+  if (Glob(pattern, file.FileName())) return true;
+  return file.type.empty() && pattern.ends_with(".*") &&
+         Glob(std::string_view(pattern).substr(0, pattern.size() - 2), file.name);
 }
 
 }  // namespace morvane

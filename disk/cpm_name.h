@@ -55,7 +55,12 @@ struct TCpmNameCheck {
 
 TCpmNameCheck ParseCpmName(const std::string& fileName);
 
-// Whether the file's name matches the pattern, in any case.
+// Whether the file's name, as stored, matches the pattern: a wildcard matches
+// any character of it ("*" and "?" too, which a foreign disk may hold); a
+// lower-case letter of the pattern matches that letter in either case, an
+// upper-case one only itself, since a stored lower-case letter is another
+// character on the computer ("low.COM" matches low.COM and LOW.COM,
+// "LOW.COM" only LOW.COM).
 bool MatchesPattern(const TCatalogFile& file, const std::string& pattern);
 
 }  // namespace morvane

@@ -94,22 +94,48 @@ TEST(CpmNameTest, NamesAreStoredUpperCaseOrRefused) {
   }
 }
 
-TEST(CpmNameTest, PatternsMatchAsTheComputerDoes) {
+TEST(CpmNameTest, PatternsMatchTheNamesAsStored) {
   const struct {
     const char* pattern;
     const char* name;
     const char* type;
     bool matches;
   } cases[] = {
-      {"*", "GAME", "COM", true},        {"*", "README", "", true},
-      {"*.*", "GAME", "COM", true},      {"*.*", "README", "", true},
-      {"*.COM", "GAME", "COM", true},    {"*.com", "GAME", "COM", true},
-      {"*.COM", "GAME", "BAS", false},   {"*.COM", "COM", "", false},
-      {"G?ME.*", "GAME", "COM", true},   {"G?ME.*", "GAMES", "COM", false},
-      {"GAME", "GAME", "COM", false},    {"GAME", "GAME", "", true},
-      {"GAME.COM", "GAME", "COM", true}, {"?.*", "AB", "C", false},
-      {"*E*", "README", "", true},       {"*E*", "GAME", "COM", true},
-      {"*X*", "GAME", "COM", false},     {"A*B", "AXXB", "", true},
+      {"*", "GAME", "COM", true},
+      {"*", "README", "", true},
+      {"*.*", "GAME", "COM", true},
+      {"*.*", "README", "", true},
+      {"*.COM", "GAME", "COM", true},
+      {"*.com", "GAME", "COM", true},
+      {"*.COM", "GAME", "BAS", false},
+      {"*.COM", "COM", "", false},
+      {"G?ME.*", "GAME", "COM", true},
+      {"G?ME.*", "GAMES", "COM", false},
+      {"GAME", "GAME", "COM", false},
+      {"GAME", "GAME", "", true},
+      {"GAME.COM", "GAME", "COM", true},
+      {"?.*", "AB", "C", false},
+      {"*E*", "README", "", true},
+      {"*E*", "GAME", "COM", true},
+      {"*X*", "GAME", "COM", false},
+      {"A*B", "AXXB", "", true},
+      // Names as stored, which a foreign disk may hold: a wildcard matches
+      // a "*" or "?" in them; a lower-case letter of a pattern matches
+      // either case, an upper-case one only itself, as a stored lower-case
+      // letter is another character on the computer.
+      {"*", "*", "COM", true},
+      {"*", "A*", "", true},
+      {"*.COM", "*", "COM", true},
+      {"*.*", "A?", "", true},
+      {"?*", "*", "", true},
+      {"A?", "A*", "", true},
+      {"low.COM", "low", "COM", true},
+      {"LOW.COM", "low", "COM", false},
+      {"low.com", "LOW", "COM", true},
+      {"l*", "low", "COM", true},
+      {"*", "", "", true},
+      {"..", "..", "", true},
+      {"?", ".", "", true},
   };
   for (const auto& c : cases) {
     TCatalogFile file;
