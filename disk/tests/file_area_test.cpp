@@ -94,6 +94,29 @@ TEST(CpmNameTest, NamesAreStoredUpperCaseOrRefused) {
   }
 }
 
+// The first and last of each range МикроДос can type, and each sign, are
+// taken in the name and in the type (lower case stored upper case); the
+// characters just beyond each range are refused.
+TEST(CpmNameTest, EveryCharacterTheComputerCanTypeIsTaken) {
+  for (const char c : std::string("AZaz09!#$%&'()+-@^")) {
+    const char stored = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (const std::string& given :
+         {std::string(1, c), std::string("X") + c + ".C", std::string("X.") + c + "C"}) {
+      SCOPED_TRACE(given);
+      const TCpmNameCheck check = ParseCpmName(given);
+      ASSERT_TRUE(check.name.has_value()) << static_cast<int>(check.problem.kind);
+      EXPECT_NE(check.name->FileName().find(stored), std::string::npos);
+      // And a put takes it.
+      TFileArea area = TFileArea::Formatted(kFloppy82Area);
+      EXPECT_FALSE(area.Put(NewFile(given, Bytes(10, 1))).has_value());
+    }
+  }
+  for (const char c : std::string("[/:`{\"\x7F")) {
+    SCOPED_TRACE(std::string(1, c));
+    EXPECT_FALSE(ParseCpmName(std::string("X") + c).name.has_value());
+  }
+}
+
 TEST(CpmNameTest, PatternsMatchTheNamesAsStored) {
   const struct {
     const char* pattern;
@@ -411,6 +434,27 @@ TEST_P(FileAreaRefusalTest, RefusedAndNothingChanged) {
 
 INSTANTIATE_TEST_SUITE_P(Put, FileAreaRefusalTest, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// A put that needs exactly the entries left takes them: the last free
+// entry, and the last two for a file of two extents.
+TEST(FileAreaTest, APutTakesTheDirectorysLastEntries) {
+  const struct {
+    int used;
+    std::int64_t size;
+  } cases[] = {{127, 10}, {126, 16385}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.used);
+    std::vector<TEntrySpec> entries = FullDirectory();
+    entries.resize(static_cast<std::size_t>(c.used));
+    TFileArea area(DataArea(entries, static_cast<std::size_t>(kSlotArea)));
+    const std::optional<TAreaRefusal> refusal = area.Put(Sized("LAST", c.size));
+    ASSERT_FALSE(refusal.has_value()) << static_cast<int>(refusal->kind);
+    const TDirectory directory = area.Directory();
+    EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
+    EXPECT_EQ(directory.files.size(), static_cast<std::size_t>(c.used) + 1);
+    EXPECT_EQ(area.Put(Sized("MORE", 1))->kind, TAreaRefusalKind::kDirectoryFull);
+  }
+}
 
 TEST(FileAreaTest, ChangesOfADamagedDirectoryAreRefused) {
   TFileArea area(
