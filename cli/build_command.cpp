@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/build_progress.h"
+#include "cli/disk_texts.h"
 #include "cli/english_texts.h"
 #include "cli/source_names.h"
 #include "cli/source_warning_texts.h"
@@ -72,7 +73,8 @@ class TBuildInterface : public TSaveInterface, public TSaveDialogs {
   TWarningsAnswer AnswerSaveWarnings(const TImagePlan&,
                                      const std::vector<TSourceWarning>& warnings) override {
     for (const TSourceWarning& warning : warnings) {
-      err_ << WarningLine(Given(warning.part) + ": " + SourceWarningText(warning));
+      err_ << WarningLine(Given(warning.part) + ": " +
+                          SourceWarningText(warning, DirectoryProblemText));
     }
     return TWarningsAnswer::kSave;
   }

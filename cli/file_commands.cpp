@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/disk_texts.h"
 #include "cli/english_texts.h"
 #include "commands/host_files.h"
 #include "disk/file_area.h"
@@ -68,7 +69,7 @@ int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostrea
     THostFileToPut host = ReadHostFileToPut(fileName, given);
     switch (host.problem) {
       case THostFileProblem::kBadName:
-        reasons.push_back(host.nameProblem);
+        reasons.push_back(CpmNameProblemText(host.nameProblem));
         continue;
       case THostFileProblem::kSecondName:
         reasons.push_back(fileName + ": a second file named " + host.storedName);
@@ -88,7 +89,7 @@ int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostrea
     file.readOnly = options.readOnly;
     file.system = options.system;
     if (std::optional<TAreaRefusal> refusal = opening.area->Put(file)) {
-      reasons.push_back(fileName + ": " + refusal->text);
+      reasons.push_back(fileName + ": " + AreaRefusalText(*refusal));
       continue;
     }
     done.push_back("put " + host.storedName + " (user " + std::to_string(options.user) + ", " +
@@ -161,7 +162,7 @@ int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::
   if (!reasons.empty()) throw TRefusal(reasons);
   const std::vector<TCatalogFile> files = MatchingFiles(directory, options.patterns, options.user);
   if (std::optional<TAreaRefusal> refusal = opening.area->Remove(files)) {
-    throw TRefusal({target.Name() + ": " + refusal->text});
+    throw TRefusal({target.Name() + ": " + AreaRefusalText(*refusal)});
   }
   SaveChanged(target, opening, aftermath);
   for (const TCatalogFile& file : files) {

@@ -1,5 +1,6 @@
 #include "table/row_files_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "table/command_texts.h"
+#include "table/russian_disk_texts.h"
 #include "disk/cpm_name.h"
 #include "disk/disk_layout.h"
 #include "image/files/disk_target.h"
@@ -21,14 +23,6 @@ namespace {
 constexpr char kFilesNotPut[] = "Файлы НЕ записаны на дискету:";
 constexpr char kFilesNotRemoved[] = "Файлы НЕ удалены с дискеты:";
 constexpr char kFilesNotSaved[] = "Файлы НЕ сохранены:";
-
-constexpr char kBadNameText[] =
-    "имя не годится для МикроДос: до 8 знаков, точка и до 3 знаков из латинских букв, цифр и "
-    "! # $ % & ' ( ) + - @ ^";
-
-std::string KiBText(std::int64_t kib) {
-  return std::to_string(kib) + " КиБ";
-}
 
 // "A.COM", "B.TXT (пользователь 3)"
 std::string NamedFile(const TCatalogFile& file) {
@@ -46,30 +40,6 @@ std::string Lines(const std::string& first, const std::vector<std::string>& line
   std::string text = first;
   for (const std::string& line : lines) text += "\n" + line;
   return text;
-}
-
-std::string RefusalText(const TAreaRefusal& refusal) {
-  switch (refusal.kind) {
-    case TAreaRefusalKind::kBadName:
-      return kBadNameText;
-    case TAreaRefusalKind::kBadUser:
-      return "номер пользователя не от 0 до 15";
-    case TAreaRefusalKind::kDirectoryNotGood:
-      return "каталог дискеты повреждён или не каталог МикроДос, в нём ничего не меняется";
-    case TAreaRefusalKind::kExists:
-      return "такой файл на дискете уже есть";
-    case TAreaRefusalKind::kDirectoryFull:
-      return "в каталоге дискеты нет свободных записей";
-    case TAreaRefusalKind::kDiskFull:
-      return "на дискете свободно " + KiBText(refusal.freeKiB) + ", нужно " +
-             KiBText(refusal.neededKiB);
-    case TAreaRefusalKind::kTooLarge:
-      return "файл больше дискеты: нужно " + KiBText(refusal.neededKiB) + ", дискета вмещает " +
-             KiBText(refusal.freeKiB);
-    case TAreaRefusalKind::kNoSuchFile:
-      return "такого файла на дискете нет";
-  }
-  return {};
 }
 
 // Keeps the changed area with the row; a floppy made in the window keeps its
@@ -128,7 +98,7 @@ bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>&
     THostFileToPut host = ReadHostFileToPut(fullName, given);
     switch (host.problem) {
       case THostFileProblem::kBadName:
-        reasons.push_back(host.fileName + ": " + kBadNameText);
+        reasons.push_back(host.fileName + ": " + RussianCpmNameProblemText(host.nameProblem));
         continue;
       case THostFileProblem::kSecondName:
         reasons.push_back(host.fileName + ": второй файл с именем " + host.storedName);
@@ -159,7 +129,7 @@ bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>&
     newFile.content = std::move(file.content);
     newFile.replace = true;
     if (std::optional<TAreaRefusal> refusal = area.Put(newFile)) {
-      reasons.push_back(file.fileName + ": " + RefusalText(*refusal));
+      reasons.push_back(file.fileName + ": " + RussianAreaRefusalText(*refusal));
     }
   }
   if (!reasons.empty()) {
@@ -182,7 +152,7 @@ bool RemoveFilesFromRow(TSourceTable& table, int row, const std::vector<TCatalog
     return false;
   }
   if (std::optional<TAreaRefusal> refusal = area->Remove(files)) {
-    ui.Notify(Lines(kFilesNotRemoved, {RefusalText(*refusal)}));
+    ui.Notify(Lines(kFilesNotRemoved, {RussianAreaRefusalText(*refusal)}));
     return false;
   }
   KeepChange(table, row, *area);
