@@ -92,7 +92,7 @@ TDiskTargetParse ParseDiskTarget(const std::string& name) {
         error ? std::nullopt : HddSlotCount(static_cast<std::int64_t>(size));
     if ((slots && *slots > 0) || (!error && EndsWithHdd(area.file))) {
       result.problem.kind = TDiskProblemKind::kImageNeedsSlot;
-      result.problem.slots = slots.value_or(0);
+      result.problem.slotCount = slots.value_or(0);
       return result;
     }
   }
@@ -104,7 +104,7 @@ TDiskOpening ReadDiskArea(const TDiskTarget& target) {
   TByteReader file(target.file);
   const std::int64_t size = file.Size();
   TDiskProblem problem{.kind = TDiskProblemKind::kNone, .name = target.Name(), .file = target.file,
-                       .slots = 0, .slot = target.slot, .size = size};
+                       .slotCount = 0, .slot = target.slot, .size = size};
   if (target.bootArea) {
     problem.kind = TDiskProblemKind::kBootArea;
     return {std::nullopt, problem};
@@ -113,7 +113,7 @@ TDiskOpening ReadDiskArea(const TDiskTarget& target) {
     const int slotCount = WholeSlotCount(size);
     if (target.slot > slotCount) {
       problem.kind = TDiskProblemKind::kNoSuchSlot;
-      problem.slots = slotCount;
+      problem.slotCount = slotCount;
       return {std::nullopt, problem};
     }
     return {TFileArea(ReadBytesAt(file, SlotOffset(target.slot), kSlotSize)), {}, size};

@@ -42,8 +42,8 @@ enum class TDiskProblemKind {
   kRangeOfSlots,       // a range names more than one disk
   kMbrArea,            // an MBR area holds no files
   kBootArea,           // a boot area holds no files
-  kImageNeedsSlot,     // `file` is an image of `slots` slots: name one
-  kNoSuchSlot,         // `file` holds `slots` slots, no slot `slot`
+  kImageNeedsSlot,     // `file` is an image of `slotCount` slots: name one
+  kNoSuchSlot,         // `file` holds `slotCount` slots, no slot `slot`
   kTooShort,           // `file` is `size` bytes, too short for a system area and directory
   kSlotHasNoSystemArea,  // a slot as the source of a system area
   kTooShortForSystemArea,  // `size` bytes, fewer than a system area
@@ -52,7 +52,7 @@ struct TDiskProblem {
   TDiskProblemKind kind = TDiskProblemKind::kNone;
   std::string name;  // the disk as named: "card.hdd@7"
   std::string file;
-  int slots = 0;
+  int slotCount = 0;
   int slot = 0;
   std::int64_t size = 0;
   bool operator==(const TDiskProblem&) const = default;
