@@ -149,8 +149,7 @@ std::optional<std::uint16_t> FitDisketteCount(std::optional<std::uint16_t> count
 
 // A count the card that the MBR's geometry describes cannot hold is refused;
 // an MBR without a geometry (a zero among bytes 80h-83h) tells nothing.
-void CheckDisketteCount(const TImagePlan& plan, const std::string& mbrGiven,
-                        std::uint16_t count) {
+void CheckDisketteCount(const TImagePlan& plan, const std::string& mbrGiven, std::uint16_t count) {
   TDiskReader mbrSource(plan.mbr.SourceFile());
   if (mbrSource.Size() < kMbrFieldsEnd) return;
   const TMbrInfo mbr = ReadMbr(mbrSource);

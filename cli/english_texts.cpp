@@ -88,8 +88,8 @@ std::string DiskProblemText(const TDiskProblem& problem) {
       }
       return name + ": an image; name one of its slots as " + name + "@N";
     case TDiskProblemKind::kNoSuchSlot:
-      return problem.file + ": holds " + std::to_string(problem.slotCount) + " FDD slots, no slot " +
-             std::to_string(problem.slot);
+      return problem.file + ": holds " + std::to_string(problem.slotCount) +
+             " FDD slots, no slot " + std::to_string(problem.slot);
     case TDiskProblemKind::kTooShort:
       return problem.file + ": " + std::to_string(problem.size) +
              " bytes, too short for a floppy's system area and directory";
