@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "cli/disk_texts.h"
-#include "disk/catalog_texts.h"
+#include "cli/catalog_texts.h"
 #include "disk/directory.h"
 #include "image/list/fdd_list.h"
 #include "model/image_plan.h"

@@ -1,6 +1,6 @@
 #include "cli/disk_texts.h"
 
-#include "disk/catalog_texts.h"
+#include "cli/catalog_texts.h"
 #include "disk/disk_layout.h"
 #include "platform/file_names.h"
 

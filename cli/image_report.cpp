@@ -7,7 +7,7 @@
 
 #include "cli/catalog_json.h"
 #include "cli/disk_texts.h"
-#include "disk/catalog_texts.h"
+#include "cli/catalog_texts.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "image/files/disk_target.h"

@@ -1,6 +1,6 @@
 #include "cli/source_warning_texts.h"
 
-#include "disk/catalog_texts.h"
+#include "cli/catalog_texts.h"
 #include "platform/file_names.h"
 
 namespace morvane::cli {

@@ -46,12 +46,12 @@ enum class TFileRefusalKind {
 };
 struct TFileRefusal {
   TFileRefusalKind kind = TFileRefusalKind::kHostFile;
-  std::string fileName;  // the file as given (a put) or as stored (a get)
-  THostFileToPut host;   // its problem and names, without its content
-  TAreaRefusal area;
-  TCatalogFile file;
-  TCatalogFile other;
-  std::string output;
+  std::string fileName = {};  // the file as given (a put) or as stored (a get)
+  THostFileToPut host = {};   // its problem and names, without its content
+  TAreaRefusal area = {};
+  TCatalogFile file = {};
+  TCatalogFile other = {};
+  std::string output = {};
 };
 
 struct TPutOptions {

@@ -7,7 +7,7 @@
 
 #include "cli/catalog_json.h"
 #include "disk/boot_record_info.h"
-#include "disk/catalog_texts.h"
+#include "cli/catalog_texts.h"
 #include "disk/disk_catalog.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"

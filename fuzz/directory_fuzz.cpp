@@ -10,7 +10,7 @@
 
 #include "cli/catalog_json.h"
 #include "cli/disk_texts.h"
-#include "disk/catalog_texts.h"
+#include "cli/catalog_texts.h"
 #include "disk/directory.h"
 #include "disk/disk_catalog.h"
 #include "disk/disk_layout.h"

@@ -1,7 +1,7 @@
 #include "table/russian_contents_texts.h"
 
 #include "disk/boot_record.h"
-#include "disk/catalog_texts.h"
+#include "disk/field_texts.h"
 #include "platform/file_names.h"
 #include "table/russian_counts.h"
 #include "table/source_table.h"
@@ -11,10 +11,6 @@ namespace {
 
 std::string Bytes(std::int64_t count) {
   return RussianCount(count, "байт", "байта", "байт");
-}
-
-std::string Hex2(unsigned value) {
-  return IntToHex(value, 2) + "h";
 }
 
 std::string BootKindWords(TBootSourceKind kind) {

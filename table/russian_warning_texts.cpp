@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "disk/catalog_texts.h"
+#include "disk/field_texts.h"
 #include "platform/file_names.h"
 #include "table/russian_counts.h"
 #include "table/source_table.h"

@@ -51,8 +51,8 @@ enum class TDiskProblemKind {
 };
 struct TDiskProblem {
   TDiskProblemKind kind = TDiskProblemKind::kNone;
-  std::string name;  // the disk as named: "card.hdd@7"
-  std::string file;
+  std::string name = {};  // the disk as named: "card.hdd@7"
+  std::string file = {};
   int slotCount = 0;
   int slot = 0;
   std::int64_t size = 0;

@@ -19,9 +19,9 @@ enum class TSaveRefusalKind {
 
 struct TSaveRefusal {
   TSaveRefusalKind kind = TSaveRefusalKind::kOsFileTooLarge;
-  std::string file;
-  std::string other;
-  std::string reason;  // the I/O failure's own words, for kListUnusable
+  std::string file = {};
+  std::string other = {};
+  std::string reason = {};  // the I/O failure's own words, for kListUnusable
   bool operator==(const TSaveRefusal&) const = default;
 };
 
