@@ -19,8 +19,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "disk/file_area.h"
 #include "fixture_files.h"
-#include "image/files/disk_target.h"
 #include "table/source_table.h"
 #include "testing/floppy_maker.h"
 #include "testing/scripted_user_interface.h"
@@ -42,12 +42,22 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+constexpr qsizetype kMbrArea = 1024;
 constexpr qsizetype kBootArea = 40960;
+constexpr qsizetype kSlot = 803840;
 constexpr int kContents = 3;
 
 QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()),
                     static_cast<qsizetype>(bytes.size()));
+}
+
+// The data area of slot `slot` (from 1) of a card image: its 803840 bytes
+// after the MBR and boot areas and the slots before it.
+TFileArea SlotArea(const QByteArray& card, int slot) {
+  const QByteArray bytes = card.mid(kMbrArea + kBootArea + (slot - 1) * kSlot, kSlot);
+  if (bytes.size() != kSlot) qFatal("the card holds no slot %d", slot);
+  return TFileArea(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 // A card image's first bytes with its geometry and diskette count.
@@ -706,18 +716,18 @@ void WindowInsideTest::filesOfAFloppy() {
   QVERIFY(ReadFixture(game) == floppy);
   // The changes are in the image; the rows now read it and are no longer
   // marked.
-  TDiskOpening first = ReadDiskArea({card, 1, false});
-  QVERIFY(first.area);
+  const QByteArray cardBytes = ReadFixture(card);
+  QCOMPARE(cardBytes.size(), kMbrArea + kBootArea + 2 * kSlot);
+  const TFileArea first = SlotArea(cardBytes, 1);
   std::vector<std::string> names;
-  for (const TCatalogFile& file : first.area->Directory().files) names.push_back(file.FileName());
+  for (const TCatalogFile& file : first.Directory().files) names.push_back(file.FileName());
   QCOMPARE(names, (Lines{"BIG.DAT", "ALPHA.TXT", "HELLO.COM"}));
-  const TCatalogFile helloOnCard = first.area->Directory().files.back();
-  const std::vector<std::uint8_t> content = first.area->FileContent(helloOnCard);
+  const TCatalogFile helloOnCard = first.Directory().files.back();
+  const std::vector<std::uint8_t> content = first.FileContent(helloOnCard);
   QVERIFY(Bytes(content) == hello + QByteArray(84, '\x1A'));
-  TDiskOpening second = ReadDiskArea({card, 2, false});
-  QVERIFY(second.area);
-  QCOMPARE(second.area->Directory().files.size(), std::size_t{1});
-  QCOMPARE(second.area->Directory().files.front().FileName(), std::string("NOTE.TXT"));
+  const TFileArea second = SlotArea(cardBytes, 2);
+  QCOMPARE(second.Directory().files.size(), std::size_t{1});
+  QCOMPARE(second.Directory().files.front().FileName(), std::string("NOTE.TXT"));
   // A slot holds 392 blocks, two more than the floppy did.
   QCOMPARE(Cell(kFirstFddRow, kContents),
            QStringLiteral("3 файла, занято 20 КиБ, свободно 760 КиБ"));
