@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,10 @@ struct TCutCase {
   std::string label;
   int warnings;
 };
+
+void PrintTo(const TCutCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class WarningsCutTest : public CommandTest, public ::testing::WithParamInterface<TCutCase> {};
 
