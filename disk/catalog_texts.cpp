@@ -61,6 +61,18 @@ std::string AddressText(std::uint16_t address) {
   return IntToHex(address, 4) + "h";
 }
 
+std::string HealthText(TDirectoryHealth health) {
+  switch (health) {
+    case TDirectoryHealth::kGood:
+      return "good";
+    case TDirectoryHealth::kDamaged:
+      return "damaged";
+    case TDirectoryHealth::kNotMicroDos:
+      break;
+  }
+  return "not a МикроДос directory";
+}
+
 std::string DirectorySummaryText(const TDirectory& directory) {
   if (directory.health == TDirectoryHealth::kNotMicroDos) {
     return HealthText(directory.health);

@@ -27,6 +27,8 @@ std::string KibReadText(const TBootRecordInfo& record);
 std::string DiskParametersText(const TDiskParameters& parameters);
 // "0100h"
 std::string AddressText(std::uint16_t address);
+// "good", "damaged" or "not a МикроДос directory".
+std::string HealthText(TDirectoryHealth health);
 // "3 files, 54 KiB used, 726 KiB free", preceded by "damaged: " for a
 // damaged directory; "not a МикроДос directory" alone for that verdict.
 std::string DirectorySummaryText(const TDirectory& directory);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "cli/catalog_json.h"
+#include "cli/disk_texts.h"
 #include "disk/catalog_texts.h"
 #include "disk/directory.h"
 #include "disk/disk_catalog.h"
@@ -47,8 +48,11 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
     if (user <= 15) fileEntries.insert(i);
   }
 
-  // Every entry of a file belongs to exactly one file, in extent order; the
-  // size comes from the last extent and never exceeds what the blocks hold.
+  // Every entry of a file belongs to exactly one file; the size never
+  // exceeds what the blocks hold nor the file's last extent. In a good
+  // directory the entries are in extent order and the size comes from the
+  // last extent.
+  const bool good = directory.health == TDirectoryHealth::kGood;
   std::set<int> seen;
   std::vector<int> allBlocks;
   for (const TCatalogFile& file : directory.files) {
@@ -62,17 +66,20 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
       MORVANE_FUZZ_CHECK(fileEntries.count(index) == 1);
       const std::uint8_t* entry = Entry(entries, index);
       MORVANE_FUZZ_CHECK(entry[0] == file.user);
-      MORVANE_FUZZ_CHECK(ExtentNumber(entry) >= previousExtent);
-      previousExtent = ExtentNumber(entry);
+      MORVANE_FUZZ_CHECK(!good || ExtentNumber(entry) >= previousExtent);
+      previousExtent = std::max(previousExtent, ExtentNumber(entry));
       for (int i = 0; i < 8; ++i) blockCount += BlockAt(entry, i) != 0 ? 1 : 0;
     }
     MORVANE_FUZZ_CHECK(file.blocks.size() == blockCount);
     const std::int64_t blockBytes = static_cast<std::int64_t>(blockCount) * kBlockSize;
-    const std::uint8_t* last = Entry(entries, file.entries.back());
-    const std::int64_t lastSize = std::int64_t{ExtentNumber(last)} * 16384 + last[15] * 128;
     MORVANE_FUZZ_CHECK(file.size >= 0);
     MORVANE_FUZZ_CHECK(file.size <= blockBytes);
-    MORVANE_FUZZ_CHECK(file.size == std::min(lastSize, blockBytes));
+    MORVANE_FUZZ_CHECK(file.size <= (std::int64_t{previousExtent} + 1) * 16384);
+    if (good) {
+      const std::uint8_t* last = Entry(entries, file.entries.back());
+      const std::int64_t lastSize = std::int64_t{ExtentNumber(last)} * 16384 + last[15] * 128;
+      MORVANE_FUZZ_CHECK(file.size == std::min(lastSize, blockBytes));
+    }
     MORVANE_FUZZ_CHECK(AttributeText(file).size() == 3);
     allBlocks.insert(allBlocks.end(), file.blocks.begin(), file.blocks.end());
   }
@@ -81,8 +88,9 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
   std::set<int> faulty;
   for (const TDirectoryProblem& problem : directory.problems) {
     MORVANE_FUZZ_CHECK(problem.entry >= 0 && problem.entry < kDirectoryEntries);
-    MORVANE_FUZZ_CHECK(problem.text.starts_with("entry " + std::to_string(problem.entry) + " "));
-    MORVANE_FUZZ_CHECK(problem.text.find('\n') == std::string::npos);
+    const std::string text = cli::DirectoryProblemText(problem);
+    MORVANE_FUZZ_CHECK(text.starts_with("entry " + std::to_string(problem.entry) + " "));
+    MORVANE_FUZZ_CHECK(text.find('\n') == std::string::npos);
     faulty.insert(problem.entry);
   }
   if (faulty.empty()) {

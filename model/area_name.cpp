@@ -20,9 +20,8 @@ bool IsDirectory(const std::string& name) {
 // A slot number: decimal digits, leading zeros allowed; 0 or one above 255
 // gives kSlotOutOfRange's marker -1, anything but digits nothing.
 std::optional<int> SlotNumber(std::string_view text) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   const std::size_t first = std::min(text.find_first_not_of('0'), text.size());
@@ -70,20 +69,20 @@ TAreaNameParse ParseArea(const std::string& image, std::string_view area) {
 TAreaNameParse ParseAreaName(const std::string& text) {
   const TAreaName file{.kind = TAreaNameKind::kFile, .file = text};
   const std::size_t at = text.rfind('@');
-  if (at == std::string::npos || at == 0) return {file};
+  if (at == std::string::npos || at == 0) return {file, TAreaNameProblem::kNone, {}};
   const std::string image = text.substr(0, at);
   const std::string_view area = std::string_view(text).substr(at + 1);
   if (FileExists(text)) {
     TAreaName taken = file;
     taken.shadowsArea = FileExists(image) && ParseArea(image, area).name.has_value();
-    return {taken};
+    return {taken, TAreaNameProblem::kNone, {}};
   }
   if (IsDirectory(image)) {
     return {std::nullopt, TAreaNameProblem::kImageIsDirectory, image};
   }
   // Neither the whole name nor the part before the @ is a file: the name of
   // a missing file, told as such when it is opened.
-  if (!FileExists(image)) return {file};
+  if (!FileExists(image)) return {file, TAreaNameProblem::kNone, {}};
   return ParseArea(image, area);
 }
 

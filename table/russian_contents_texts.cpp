@@ -2,9 +2,9 @@
 
 #include "disk/boot_record.h"
 #include "disk/catalog_texts.h"
-#include "table/source_table.h"
 #include "platform/file_names.h"
 #include "table/russian_counts.h"
+#include "table/source_table.h"
 
 namespace morvane {
 namespace {

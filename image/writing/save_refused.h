@@ -6,8 +6,8 @@
 // A refusal is a kind with the files it names; each front end words it.
 
 #include <exception>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace morvane {
 
