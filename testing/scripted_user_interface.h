@@ -4,6 +4,8 @@
 // question, notice and dialog in order, as text lines:
 //   "ask <caption>: <text>"   "notify <text>"   "open <filter>"
 //   "save <offered name>"     "save floppy <offered name>"
+// The save's warnings are the question Ask puts ("ask Внимание!: ..."),
+// unless an answer of their own was scripted ("warnings <question>").
 // Running out of scripted answers fails loudly instead of guessing.
 
 #include <deque>
@@ -14,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "table/user_interface.h"
 #include "platform/byte_reader.h"
+#include "table/user_interface.h"
 
 namespace morvane::testing {
 
@@ -33,6 +35,9 @@ class TScriptedUserInterface : public TUserInterface, public TSaveDialogs {
   // One scripted run of a save dialog: the name chosen, or a cancel.
   void AnswerSave(std::string fullName) { saves_.emplace_back(std::move(fullName)); }
   void CancelSave() { saves_.emplace_back(std::nullopt); }
+  // One scripted answer to the save's warnings (raising the diskette count,
+  // say), in place of the question.
+  void AnswerWarnings(TWarningsAnswer answer) { warningAnswers_.push_back(answer); }
   // Runs once, right after the next open dialog has returned its files (to
   // make a picked file vanish before it is checked, say).
   void AfterNextDialog(std::function<void()> action) { hooks_.push_back(std::move(action)); }
@@ -51,6 +56,16 @@ class TScriptedUserInterface : public TUserInterface, public TSaveDialogs {
   }
 
   void Notify(const std::string& text) override { log_.push_back("notify " + text); }
+
+  TWarningsAnswer AnswerSaveWarnings(const std::string& question,
+                                     const std::string& raiseOffer) override {
+    raiseOffers_.push_back(raiseOffer);
+    if (warningAnswers_.empty()) return TUserInterface::AnswerSaveWarnings(question, raiseOffer);
+    log_.push_back("warnings " + question);
+    const TWarningsAnswer answer = warningAnswers_.front();
+    warningAnswers_.pop_front();
+    return answer;
+  }
 
   bool RunOpenDialog(TOpenDialogState& dialog) override {
     log_.push_back("open " + dialog.filter);
@@ -84,7 +99,11 @@ class TScriptedUserInterface : public TUserInterface, public TSaveDialogs {
   const std::vector<std::string>& Log() const { return log_; }
   // The dialog's state as each run found it, for checking options and filters.
   const std::vector<TOpenDialogState>& SeenDialogs() const { return seenDialogs_; }
-  bool AllAnswersUsed() const { return answers_.empty() && dialogs_.empty() && saves_.empty(); }
+  // The raise offer of each save's warnings, in order (empty: none made).
+  const std::vector<std::string>& RaiseOffers() const { return raiseOffers_; }
+  bool AllAnswersUsed() const {
+    return answers_.empty() && dialogs_.empty() && saves_.empty() && warningAnswers_.empty();
+  }
 
  private:
   static void RunOnce(std::vector<std::function<void()>>& hooks) {
@@ -103,9 +122,11 @@ class TScriptedUserInterface : public TUserInterface, public TSaveDialogs {
   std::deque<bool> answers_;
   std::deque<std::optional<std::string>> saves_;
   std::deque<DialogAnswer> dialogs_;
+  std::deque<TWarningsAnswer> warningAnswers_;
   std::vector<std::function<void()>> hooks_;
   std::vector<std::function<void()>> existsHooks_;
   std::vector<std::string> log_;
+  std::vector<std::string> raiseOffers_;
   std::vector<TOpenDialogState> seenDialogs_;
 };
 

@@ -8,13 +8,16 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "table/source_commands.h"
 #include "disk/boot_record_template.h"
 #include "image/writing/image_writer.h"
+#include "table/source_commands.h"
 #include "table/source_table.h"
+#include "table/table_save.h"
+#include "testing/recording_sink.h"
 #include "testing/scripted_user_interface.h"
 #include "testing/temp_dir.h"
 
@@ -130,6 +133,18 @@ class CommandTest : public ::testing::Test {
 
   void Choose(int row) { ChooseSources(context_, row); }
   void Remove(int row) { RemoveSource(context_, row); }
+  // The table's Save, with the scripted user's answers and dialogs.
+  std::optional<TSaveResult> Save(const std::string& startAddressText = "0100h",
+                                  const TListOptions& listOptions = {},
+                                  const std::string& offeredName = "") {
+    return SaveTable({.table = table_,
+                      .startAddressText = startAddressText,
+                      .listOptions = listOptions,
+                      .offeredName = offeredName,
+                      .ui = ui_,
+                      .dialogs = ui_,
+                      .progress = sink_});
+  }
 
   morvane::testing::TTempDir dir_;
   TSourceTable table_;
@@ -137,6 +152,7 @@ class CommandTest : public ::testing::Test {
   TOpenDialogState dialog_;
   morvane::testing::TScriptedUserInterface ui_;
   TCommandContext context_{table_, startAddress_, dialog_, ui_};
+  morvane::testing::TRecordingSink sink_;
 };
 
 }  // namespace morvane::command_tests

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "table/tests/command_fixture.h"
-#include "table/extract_row_command.h"
 #include "disk/directory.h"
 #include "image/list/fdd_list.h"
 #include "image/reading/source_contents.h"
-#include "image/tests/image_fixture.h"
 #include "image/writing/image_writer.h"
 #include "model/source_warnings.h"
+#include "table/extract_row_command.h"
+#include "table/row_contents.h"
+#include "table/tests/command_fixture.h"
 #include "testing/floppy_maker.h"
 
 namespace morvane::command_tests {
@@ -303,13 +303,19 @@ TEST_F(RowFilesTest, ASaveWritesTheChangedBytesAndPointsTheRowsAtTheImage) {
   const TRowArea fresh = ReadRowArea(table_, kFirstFddRow + 2);
 
   // The warnings read the changes too: a new floppy has no file to read.
-  for (const TSourceWarning& warning : SourceWarnings(table_)) {
-    EXPECT_LT(warning.row, kFirstFddRow) << "row " << warning.row;
+  const std::vector<TSourceWarning> warnings = SourceWarnings(table_.Plan(0x01, {}));
+  for (const TSourceWarning& warning : warnings) {
+    EXPECT_NE(warning.part.kind, TPlanPartKind::kFloppy) << "floppy " << warning.part.floppy;
   }
 
   const std::string output = dir_.Name("out.hdd");
-  morvane::testing::TRecordingSink sink;
-  ASSERT_FALSE(WriteHddImage(table_, output, "0100h", {}, sink));
+  if (!warnings.empty()) ui_.AnswerQuestion(true);
+  ui_.AnswerSave(output);
+  const std::optional<TSaveResult> saved = Save();
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(ui_.AllAnswersUsed());
+  EXPECT_TRUE(saved->saved.listNotWritten.empty());
+  EXPECT_FALSE(table_.Modified());
   const Bytes written = ReadBytes(output);
   ASSERT_EQ(written.size(), static_cast<std::size_t>(kImageHead + 3 * kSlot));
   const auto slotBytes = [&](int k) {
@@ -333,10 +339,10 @@ TEST_F(RowFilesTest, ASaveWritesTheChangedBytesAndPointsTheRowsAtTheImage) {
     EXPECT_EQ(row.Origin, ImageSlotOrigin(output, k)) << k;
   }
   EXPECT_EQ(RowFileNames(kFirstFddRow + 2), (std::vector<std::string>{"0 NEW.TXT"}));
-  const std::vector<std::string> list = FddListLines(output, table_, false);
-  EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const std::string& line) {
-    return line.ends_with("Новая дискета 1.fdd");
-  })) << "the new floppy is listed by its name";
+  const Bytes list = ReadBytes(FddListName(output, saved->plan));
+  EXPECT_NE(std::string(list.begin(), list.end()).find("  Новая дискета 1.fdd\r\n"),
+            std::string::npos)
+      << "the new floppy is listed by its name";
 }
 
 TEST_F(RowFilesTest, ExtractWritesTheChangedFloppyNeverOverItsSource) {

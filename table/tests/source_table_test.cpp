@@ -284,10 +284,9 @@ TEST(SourceTableOriginTest, OpenedSourcesReplaceTheTableAndItsFlags) {
   for (int r = kFirstFddRow; r < kFirstFddRow + 5; ++r) table.SetFddRow(r, "/fdd/x.fdd");
   table.SetModified(true);
   const std::string image = "/cards/card.hdd";
-  table.SetOpenedSources({"", "cf.img", "", ImageMbrOrigin(image)},
-                         {"", "card.hdd", "/cards/", ImageBootOrigin(image)},
-                         {{"", "a.fdd", "", ImageSlotOrigin(image, 1)},
-                          {"", "card.hdd #2", "/cards/", ImageSlotOrigin(image, 2)}});
+  table.SetOpenedSources(
+      {"cf.img", ImageMbrOrigin(image)}, {"/cards/card.hdd", ImageBootOrigin(image)},
+      {{"a.fdd", ImageSlotOrigin(image, 1)}, {"/cards/card.hdd #2", ImageSlotOrigin(image, 2)}});
   EXPECT_EQ(Rows(table),
             (std::vector<std::string>{"MBR cf.img ", "Boot card.hdd /cards/", "1/01 a.fdd ",
                                       "2/02 card.hdd #2 /cards/", "+FDD  "}));
@@ -296,7 +295,7 @@ TEST(SourceTableOriginTest, OpenedSourcesReplaceTheTableAndItsFlags) {
   EXPECT_EQ(table.FddCountText(), "HDD = 2 FDD");
   // A list whose MBR file is gone leaves the MBR step undone; no slots at all
   // still counts as the FDD step done.
-  table.SetOpenedSources({}, {"", "os.rom", "/os/", {}}, {});
+  table.SetOpenedSources({}, {"/os/os.rom"}, {});
   EXPECT_FALSE(table.MbrReady());
   EXPECT_TRUE(table.BootReady());
   EXPECT_TRUE(table.FddReady());
