@@ -46,8 +46,8 @@ TEST(FddListTest, SlotTagsInDecimalAndHexadecimal) {
   const struct {
     int slot;
     const char* tag;
-  } cases[] = {{1, "1/01"}, {9, "9/09"}, {10, "10/0A"}, {16, "16/10"}, {100, "100/64"},
-               {255, "255/FF"}};
+  } cases[] = {{1, "1/01"},   {9, "9/09"},     {10, "10/0A"},
+               {16, "16/10"}, {100, "100/64"}, {255, "255/FF"}};
   for (const auto& c : cases) EXPECT_EQ(SlotTag(c.slot), c.tag) << c.slot;
 }
 

@@ -210,6 +210,10 @@ struct UnreadableListCase {
   bool (*make)(const std::string& listName);
 };
 
+void PrintTo(const UnreadableListCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class UnreadableListTest : public ::testing::TestWithParam<UnreadableListCase> {};
 
 TEST_P(UnreadableListTest, GivesImageNamesAndSaysSo) {
