@@ -9,7 +9,10 @@ std::optional<TSaveRefusal> SaveRefusal(const TImagePlan& plan) {
   if (CopiesBootArea(plan.boot)) return std::nullopt;
   TByteReader boot(plan.boot.name);
   if (boot.Size() > kMaxOsFileSize) {
-    return TSaveRefusal{.kind = TSaveRefusalKind::kOsFileTooLarge, .file = plan.boot.name};
+    return TSaveRefusal{.kind = TSaveRefusalKind::kOsFileTooLarge,
+                        .file = plan.boot.name,
+                        .other = {},
+                        .reason = {}};
   }
   return std::nullopt;
 }

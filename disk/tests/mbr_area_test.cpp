@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace morvane {
@@ -63,29 +66,53 @@ TEST(MbrAreaTest, GeometryWithoutAZeroFieldHoldsDiskettes) {
   EXPECT_EQ((TMbrInfo{1, 1, 1651, 0}.DiskettesGeometryHolds()), 0);
 }
 
+// A refusal by its kind and the numbers that kind names.
+struct TRefusalSeen {
+  TNewMbrRefusalKind kind = TNewMbrRefusalKind::kNoCard;
+  std::vector<int> numbers;
+  bool operator==(const TRefusalSeen&) const = default;
+};
+void PrintTo(const TRefusalSeen& seen, std::ostream* os) {
+  *os << "kind " << static_cast<int>(seen.kind) << " " << ::testing::PrintToString(seen.numbers);
+}
+std::optional<TRefusalSeen> Seen(const std::optional<TNewMbrRefusal>& refusal) {
+  if (!refusal) return std::nullopt;
+  switch (refusal->kind) {
+    case TNewMbrRefusalKind::kNoCard:
+      break;
+    case TNewMbrRefusalKind::kTooFewDiskettes:
+      return TRefusalSeen{refusal->kind, {refusal->diskettesHeld, refusal->disketteCount}};
+    case TNewMbrRefusalKind::kBootOutOfReach:
+      return TRefusalSeen{refusal->kind,
+                          {refusal->sectorsPerTrack, refusal->bootSectors,
+                           refusal->cylinderZeroSectors, refusal->sectorsPerTrackNeeded}};
+  }
+  return TRefusalSeen{refusal->kind, {}};
+}
+
 struct TRefusalCase {
   TMbrInfo fields;
-  const char* refusal;  // nullptr: accepted
+  std::optional<TRefusalSeen> refusal;  // nothing: accepted
 };
 
 TEST(MbrAreaTest, NewMbrIsRefusedWhenItCannotHoldTheCountOrTheBoot) {
+  using K = TNewMbrRefusalKind;
   const TRefusalCase cases[] = {
-      {{32, 16, 100, 32}, nullptr},
-      {{32, 16, 100, 33},
-       "the card this geometry describes holds at most 32 diskettes, fewer than 33"},
-      {{6, 16, 2000, 1}, nullptr},  // cylinder 0 holds 96 sectors, the boot reads 82
-      {{5, 16, 2000, 1},
-       "at 5 sectors per track the boot ROM cannot read a whole boot area (82 sectors) from "
-       "cylinder 0, which holds 80; give at least 6 sectors per track"},
-      {{0, 16, 2000, 1}, "the geometry describes no card"},
+      {{32, 16, 100, 32}, std::nullopt},
+      // The geometry holds 32 diskettes (51118 sectors after the two areas).
+      {{32, 16, 100, 33}, TRefusalSeen{K::kTooFewDiskettes, {32, 33}}},
+      {{6, 16, 2000, 1}, std::nullopt},  // cylinder 0 holds 96 sectors, the boot reads 82
+      // 5 sectors per track: cylinder 0 holds 80 of the boot's 82 sectors; 6 would do.
+      {{5, 16, 2000, 1}, TRefusalSeen{K::kBootOutOfReach, {5, 82, 80, 6}}},
+      {{0, 16, 2000, 1}, TRefusalSeen{K::kNoCard, {}}},
+      {{32, 0, 2000, 1}, TRefusalSeen{K::kNoCard, {}}},
+      {{32, 16, 0, 1}, TRefusalSeen{K::kNoCard, {}}},
   };
   for (const TRefusalCase& c : cases) {
-    const std::optional<std::string> refusal = NewMbrRefusal(c.fields);
-    if (c.refusal == nullptr) {
-      EXPECT_FALSE(refusal) << *refusal;
-    } else {
-      EXPECT_EQ(refusal.value_or("accepted"), c.refusal);
-    }
+    SCOPED_TRACE(std::to_string(c.fields.cylinders) + "/" + std::to_string(c.fields.heads) + "/" +
+                 std::to_string(c.fields.sectorsPerTrack) + ", " +
+                 std::to_string(c.fields.disketteCount) + " diskettes");
+    EXPECT_EQ(Seen(NewMbrRefusal(c.fields)), c.refusal);
   }
 }
 

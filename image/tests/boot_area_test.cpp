@@ -5,7 +5,6 @@
 #include "disk/boot_record.h"
 #include "disk/boot_record_info.h"
 #include "image/writing/image_writer.h"
-#include "table/start_address_box.h"
 #include "platform/byte_copy.h"
 #include "platform/byte_reader.h"
 #include "platform/io_failure.h"
@@ -22,12 +21,12 @@ using testing::WriteBytes;
 
 // The OS boot area for an OS file of `size` bytes, written through the
 // image's own output file.
-std::vector<std::uint8_t> OsBootArea(TTempDir& dir, std::int64_t size, const std::string& startText,
+std::vector<std::uint8_t> OsBootArea(TTempDir& dir, std::int64_t size, std::uint8_t startAddress,
                                      std::int64_t claimedSize = -1) {
   WriteBytes(dir.Name("os.rom"), PatternBytes(size, 3));
   TByteReader os(dir.Name("os.rom"));
   TOutputFile image(dir.Name("area"));
-  WriteOsBootArea(image, os, claimedSize < 0 ? size : claimedSize, startText);
+  WriteOsBootArea(image, os, claimedSize < 0 ? size : claimedSize, startAddress);
   image.Commit();
   return ReadBytes(dir.Name("area"));
 }
@@ -35,14 +34,14 @@ std::vector<std::uint8_t> OsBootArea(TTempDir& dir, std::int64_t size, const std
 TEST(OsBootAreaTest, RecordZerosFileAndFill) {
   const struct {
     std::int64_t size;
-    const char* start;
-  } cases[] = {{8192, "0100h"}, {0, "0000h"}, {40832, "0100h"}, {1, "C300h"}};
+    std::uint8_t start;  // the start address's high byte
+  } cases[] = {{8192, 0x01}, {0, 0x00}, {40832, 0x01}, {1, 0xC3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     TTempDir dir;
     std::vector<std::uint8_t> area = OsBootArea(dir, c.size, c.start);
     ASSERT_EQ(area.size(), 40960u);
-    std::array<std::uint8_t, 32> record = MakeBootRecord(*ParseStartAddress(c.start), c.size);
+    std::array<std::uint8_t, 32> record = MakeBootRecord(c.start, c.size);
     EXPECT_TRUE(std::equal(record.begin(), record.end(), area.begin()));
     EXPECT_TRUE(std::all_of(area.begin() + 32, area.begin() + 128, [](auto b) { return b == 0; }));
     EXPECT_TRUE(std::equal(area.begin() + 128, area.begin() + 128 + c.size,
@@ -54,8 +53,8 @@ TEST(OsBootAreaTest, RecordZerosFileAndFill) {
 
 TEST(OsBootAreaTest, StartAddressChangesOnlyItsBytesAndTheChecksum) {
   TTempDir dir;
-  std::vector<std::uint8_t> low = OsBootArea(dir, 8192, "0000h");
-  std::vector<std::uint8_t> high = OsBootArea(dir, 8192, "0100h");
+  std::vector<std::uint8_t> low = OsBootArea(dir, 8192, 0x00);
+  std::vector<std::uint8_t> high = OsBootArea(dir, 8192, 0x01);
   std::vector<std::size_t> differences;
   for (std::size_t i = 0; i < low.size(); ++i) {
     if (low[i] != high[i]) differences.push_back(i);
@@ -67,12 +66,11 @@ TEST(OsBootAreaTest, FailuresLeaveNoArea) {
   TTempDir dir;
   // The OS file shrank after its size was taken.
   try {
-    OsBootArea(dir, 100, "0100h", 200);
+    OsBootArea(dir, 100, 0x01, 200);
     FAIL() << "no failure";
   } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
   }
-  EXPECT_THROW(OsBootArea(dir, 100, "XY00h"), TSaveRefused);
   EXPECT_EQ(dir.Listing(), std::vector<std::string>{"os.rom"});
 }
 

@@ -23,39 +23,73 @@ using testing::TEntrySpec;
 using testing::TTempDir;
 using testing::WriteBytes;
 
+// Names are read against the files that exist: a temporary directory holds
+// the files the names of the table speak of.
 TEST(DiskTargetTest, NamesGiveFloppiesSlotsAndBootAreas) {
+  TTempDir dir;
+  WriteBytes(dir.Name("game.fdd"), testing::FloppyImage({}));
+  testing::MakeSizedFile(dir.Name("card.hdd"), HddImageSize(3));
+  testing::MakeSizedFile(dir.Name("CARD.HDD"), HddImageSize(2));
+  testing::MakeSizedFile(dir.Name("card.img"), HddImageSize(4));  // an image by its size
+  testing::MakeSizedFile(dir.Name("odd.hdd"), 100);  // an image by its name, of no image's size
+  std::filesystem::create_directory(dir.Name("sub"));
+  WriteBytes(dir.Name("sub/a@b.hdd"), PatternBytes(100, 1));
+  WriteBytes(dir.Name("me@home.fdd"), testing::FloppyImage({}));
+  // Both x and x@3 are files: the name x@3 is the file x@3.
+  WriteBytes(dir.Name("x"), testing::FloppyImage({}));
+  WriteBytes(dir.Name("x@3"), testing::FloppyImage({}));
+
+  using K = TDiskProblemKind;
   const struct {
-    const char* name;
-    const char* file;  // nullptr: refused
+    const char* name;  // in the test's directory
+    const char* file;  // the target's file; nullptr: refused
     int slot;
     bool bootArea;
-    const char* problem;
+    // For a refusal: its kind, the file it names and the image's slots.
+    K kind;
+    const char* problemFile;
+    int slots;
   } cases[] = {
-      {"game.fdd", "game.fdd", 0, false, ""},
-      {"card.hdd@7", "card.hdd", 7, false, ""},
-      {"card.hdd@007", "card.hdd", 7, false, ""},
-      {"card.hdd@255", "card.hdd", 255, false, ""},
-      {"card.hdd@boot", "card.hdd", 0, true, ""},
-      {"dir/a@b.hdd@1", "dir/a@b.hdd", 1, false, ""},
-      {"me@home.fdd", "me@home.fdd", 0, false, ""},
-      {"card.hdd@0", nullptr, 0, false, "card.hdd@0: a slot is 1 to 255"},
-      {"card.hdd@256", nullptr, 0, false, "card.hdd@256: a slot is 1 to 255"},
-      {"card.hdd@99999999999", nullptr, 0, false, "card.hdd@99999999999: a slot is 1 to 255"},
-      {"card.hdd", nullptr, 0, false, "card.hdd: an image; name one of its slots as card.hdd@N"},
-      {"CARD.HDD", nullptr, 0, false, "CARD.HDD: an image; name one of its slots as CARD.HDD@N"},
+      {"game.fdd", "game.fdd", 0, false, K::kNone, "", 0},
+      {"card.hdd@7", "card.hdd", 7, false, K::kNone, "", 0},
+      {"card.hdd@007", "card.hdd", 7, false, K::kNone, "", 0},
+      {"card.hdd@0007", "card.hdd", 7, false, K::kNone, "", 0},
+      {"card.hdd@255", "card.hdd", 255, false, K::kNone, "", 0},
+      {"card.hdd@boot", "card.hdd", 0, true, K::kNone, "", 0},
+      {"sub/a@b.hdd@1", "sub/a@b.hdd", 1, false, K::kNone, "", 0},
+      {"me@home.fdd", "me@home.fdd", 0, false, K::kNone, "", 0},
+      {"x@3", "x@3", 0, false, K::kNone, "", 0},
+      // A file that is not there is opened as a floppy and fails there.
+      {"gone.hdd", "gone.hdd", 0, false, K::kNone, "", 0},
+      {"gone.hdd@3", "gone.hdd@3", 0, false, K::kNone, "", 0},
+      {"card.hdd@0", nullptr, 0, false, K::kSlotOutOfRange, "card.hdd", 0},
+      {"card.hdd@256", nullptr, 0, false, K::kSlotOutOfRange, "card.hdd", 0},
+      {"card.hdd@99999999999", nullptr, 0, false, K::kSlotOutOfRange, "card.hdd", 0},
+      {"card.hdd@3-1", nullptr, 0, false, K::kSlotOutOfRange, "card.hdd", 0},
+      {"card.hdd@first", nullptr, 0, false, K::kBadArea, "card.hdd", 0},
+      {"card.hdd@mbr", nullptr, 0, false, K::kMbrArea, "card.hdd", 0},
+      {"card.hdd@1-3", nullptr, 0, false, K::kRangeOfSlots, "card.hdd", 0},
+      {"sub@2", nullptr, 0, false, K::kImageIsDirectory, "sub", 0},
+      {"card.hdd", nullptr, 0, false, K::kImageNeedsSlot, "card.hdd", 3},
+      {"CARD.HDD", nullptr, 0, false, K::kImageNeedsSlot, "CARD.HDD", 2},
+      {"card.img", nullptr, 0, false, K::kImageNeedsSlot, "card.img", 4},
+      {"odd.hdd", nullptr, 0, false, K::kImageNeedsSlot, "odd.hdd", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TDiskTargetParse parse = ParseDiskTarget(c.name);
+    const TDiskTargetParse parse = ParseDiskTarget(dir.Name(c.name));
     if (c.file == nullptr) {
       EXPECT_FALSE(parse.target.has_value());
-      EXPECT_EQ(parse.problem, c.problem);
+      EXPECT_EQ(parse.problem, (TDiskProblem{.kind = c.kind,
+                                             .name = dir.Name(c.name),
+                                             .file = dir.Name(c.problemFile),
+                                             .slots = c.slots,
+                                             .slot = 0,
+                                             .size = 0}));
       continue;
     }
-    ASSERT_TRUE(parse.target.has_value()) << parse.problem;
-    EXPECT_EQ(parse.target->file, c.file);
-    EXPECT_EQ(parse.target->slot, c.slot);
-    EXPECT_EQ(parse.target->bootArea, c.bootArea);
+    ASSERT_TRUE(parse.target.has_value()) << static_cast<int>(parse.problem.kind);
+    EXPECT_EQ(*parse.target, (TDiskTarget{dir.Name(c.file), c.slot, c.bootArea}));
   }
 }
 
@@ -83,7 +117,7 @@ TEST_F(DiskTargetFileTest, ASlotIsReadAndSavedInItsPlace) {
   const Bytes before = ReadBytes(image);
   const TDiskTarget target{image, 2, false};
   TDiskOpening opening = ReadDiskArea(target);
-  ASSERT_TRUE(opening.area.has_value()) << opening.problem;
+  ASSERT_TRUE(opening.area.has_value()) << static_cast<int>(opening.problem.kind);
   EXPECT_EQ(opening.area->MediumBlocks(), 392);
   ASSERT_EQ(opening.area->Directory().files.at(0).FileName(), "S2");
   TNewFile file;
@@ -128,17 +162,18 @@ TEST_F(DiskTargetFileTest, AFloppyKeepsItsSystemAreaAndSize) {
 TEST_F(DiskTargetFileTest, WhatCannotBeReadIsNamed) {
   const std::string image = MakeImage();
   WriteBytes(dir_.Name("short.fdd"), Bytes(40960 + 4095, 0xE5));
+  const std::int64_t imageSize = HddImageSize(3);
   const struct {
     TDiskTarget target;
-    std::string problem;
+    TDiskProblem problem;
   } cases[] = {
-      {{image, 4, false}, image + ": holds 3 FDD slots, no slot 4"},
-      {{image, 0, true}, image + "@boot: a boot area holds no files"},
+      {{image, 4, false}, {TDiskProblemKind::kNoSuchSlot, image + "@4", image, 3, 4, imageSize}},
+      {{image, 0, true}, {TDiskProblemKind::kBootArea, image + "@boot", image, 0, 0, imageSize}},
       {{dir_.Name("short.fdd"), 0, false},
-       dir_.Name("short.fdd") +
-           ": 45055 bytes, too short for a floppy's system area and directory"},
+       {TDiskProblemKind::kTooShort, dir_.Name("short.fdd"), dir_.Name("short.fdd"), 0, 0, 45055}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.target.Name());
     const TDiskOpening opening = ReadDiskArea(c.target);
     EXPECT_FALSE(opening.area.has_value());
     EXPECT_EQ(opening.problem, c.problem);
@@ -197,7 +232,7 @@ TEST_F(DiskTargetFileTest, NewFloppiesAreEmptyWithTheSystemAreaGiven) {
     std::optional<Bytes> systemArea;
     if (c.source) {
       const TSystemArea read = ReadSystemArea(*c.source);
-      ASSERT_TRUE(read.bytes.has_value()) << read.problem;
+      ASSERT_TRUE(read.bytes.has_value()) << static_cast<int>(read.problem.kind);
       systemArea = read.bytes;
     }
     WriteNewFloppy(dir_.Name("new.fdd"), c.cylinders, systemArea);
@@ -211,10 +246,11 @@ TEST_F(DiskTargetFileTest, NewFloppiesAreEmptyWithTheSystemAreaGiven) {
     EXPECT_EQ(opening.area->Directory().FreeKiB(), c.cylinders == 80 ? 756 : 776);
   }
   EXPECT_EQ(ReadSystemArea({image, 2, false}).problem,
-            image + "@2: a slot has no system area; take a floppy or " + image + "@boot");
+            (TDiskProblem{TDiskProblemKind::kSlotHasNoSystemArea, image + "@2", image, 0, 0, 0}));
   WriteBytes(dir_.Name("tiny.fdd"), Bytes(100, 0));
   EXPECT_EQ(ReadSystemArea({dir_.Name("tiny.fdd"), 0, false}).problem,
-            dir_.Name("tiny.fdd") + ": 100 bytes, too short to hold a system area of 40960 bytes");
+            (TDiskProblem{TDiskProblemKind::kTooShortForSystemArea, dir_.Name("tiny.fdd"),
+                          dir_.Name("tiny.fdd"), 0, 0, 100}));
 }
 
 }  // namespace

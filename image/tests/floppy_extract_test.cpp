@@ -36,17 +36,35 @@ Bytes Image(const std::vector<Bytes>& slots) {
   return image;
 }
 
+// A refusal by its kind and everything it names, to compare whole.
+using Refusal = std::tuple<TExtractRefusalKind, std::string, int, int, int, std::string, int, int,
+                           std::int64_t>;
+std::vector<Refusal> Fields(const std::vector<TExtractRefusal>& refusals) {
+  std::vector<Refusal> fields;
+  for (const TExtractRefusal& r : refusals) {
+    fields.emplace_back(r.kind, r.file, r.slots, r.slot, r.user, r.fileName, r.block,
+                        r.floppyBlocks, r.floppySize);
+  }
+  return fields;
+}
+// User `user`'s file has block `block`, beyond the `blocks` blocks of a
+// floppy of `size` bytes.
+Refusal BlockBeyond(int user, const std::string& fileName, int block, int blocks,
+                    std::int64_t size) {
+  return {TExtractRefusalKind::kBlockBeyond, "", 0, 0, user, fileName, block, blocks, size};
+}
+Refusal NoSuchSlot(const std::string& image, int slots, int slot) {
+  return {TExtractRefusalKind::kNoSuchSlot, image, slots, slot, 0, "", 0, 0, 0};
+}
+Refusal NamesSource(const std::string& output) {
+  return {TExtractRefusalKind::kNamesSource, output, 0, 0, 0, "", 0, 0, 0};
+}
+
 class FloppyExtractTest : public ::testing::Test {
  protected:
-  // The command line's words of each refusal.
-  static std::vector<std::string> Texts(const std::vector<TExtractRefusal>& refusals) {
-    std::vector<std::string> texts;
-    for (const TExtractRefusal& refusal : refusals) texts.push_back(refusal.text);
-    return texts;
-  }
-  std::vector<std::string> Extract(int slot, std::int64_t size,
-                                   std::optional<std::string> system = std::nullopt) {
-    return Texts(ExtractFloppy({dir_.Name("card.hdd"), slot, dir_.Name("out.fdd"), system, size}));
+  std::vector<Refusal> Extract(int slot, std::int64_t size,
+                               std::optional<std::string> system = std::nullopt) {
+    return Fields(ExtractFloppy({dir_.Name("card.hdd"), slot, dir_.Name("out.fdd"), system, size}));
   }
 
   TTempDir dir_;
@@ -57,7 +75,7 @@ TEST_F(FloppyExtractTest, SystemAreaFromTheBootAreaDataFromTheSlot) {
   second[803839] = 0x42;  // beyond every floppy: never copied
   const Bytes image = Image({DataArea({}, 803840), second});
   WriteBytes(dir_.Name("card.hdd"), image);
-  ASSERT_EQ(Extract(2, 839680), std::vector<std::string>{});
+  ASSERT_EQ(Extract(2, 839680), std::vector<Refusal>{});
   const Bytes floppy = ReadBytes(dir_.Name("out.fdd"));
   ASSERT_EQ(floppy.size(), 839680u);
   EXPECT_EQ(Slice(floppy, 0, 40960), Slice(image, 1024, 40960));
@@ -69,7 +87,7 @@ TEST_F(FloppyExtractTest, SystemAreaFromAnotherFloppy) {
   WriteBytes(dir_.Name("card.hdd"), Image({slot}));
   const Bytes system = PatternBytes(819200, 9);
   WriteBytes(dir_.Name("system.fdd"), system);
-  ASSERT_EQ(Extract(1, 819200, dir_.Name("system.fdd")), std::vector<std::string>{});
+  ASSERT_EQ(Extract(1, 819200, dir_.Name("system.fdd")), std::vector<Refusal>{});
   const Bytes floppy = ReadBytes(dir_.Name("out.fdd"));
   ASSERT_EQ(floppy.size(), 819200u);
   EXPECT_EQ(Slice(floppy, 0, 40960), Slice(system, 0, 40960));
@@ -83,28 +101,11 @@ TEST_F(FloppyExtractTest, RefusalsNameTheFilesAndWriteNothing) {
                               803840);
   WriteBytes(dir_.Name("card.hdd"), Image({slot, slot}));
   WriteBytes(dir_.Name("out.fdd"), Bytes{1, 2, 3});
-  EXPECT_EQ(Extract(2, 819200),
-            (std::vector<std::string>{
-                "user 2 BIG.DAT: block 380 lies beyond the 380 blocks of a floppy of 819200 bytes",
-                "user 0 LAST: block 391 lies beyond the 380 blocks of a floppy of 819200 bytes"}));
-  EXPECT_EQ(Extract(1, 839680),
-            (std::vector<std::string>{
-                "user 0 LAST: block 391 lies beyond the 390 blocks of a floppy of 839680 bytes"}));
-  EXPECT_EQ(Extract(3, 839680),
-            std::vector<std::string>{dir_.Name("card.hdd") + ": holds 2 FDD slots, no slot 3"});
-  // What each names, for the window's words.
-  const std::vector<TExtractRefusal> beyond =
-      ExtractFloppy({dir_.Name("card.hdd"), 2, dir_.Name("out.fdd"), std::nullopt, 819200});
-  ASSERT_EQ(beyond.size(), 2u);
-  EXPECT_EQ(beyond[0].kind, TExtractRefusalKind::kBlockBeyond);
-  EXPECT_EQ(std::tie(beyond[0].user, beyond[0].fileName, beyond[0].block, beyond[0].floppyBlocks,
-                     beyond[0].floppySize),
-            std::make_tuple(2, std::string("BIG.DAT"), 380, 380, std::int64_t{819200}));
-  const std::vector<TExtractRefusal> noSlot =
-      ExtractFloppy({dir_.Name("card.hdd"), 3, dir_.Name("out.fdd"), std::nullopt, 839680});
-  ASSERT_EQ(noSlot.size(), 1u);
-  EXPECT_EQ(std::tie(noSlot[0].kind, noSlot[0].file, noSlot[0].slots, noSlot[0].slot),
-            std::make_tuple(TExtractRefusalKind::kNoSuchSlot, dir_.Name("card.hdd"), 2, 3));
+  // Each file with a block beyond the floppy, by its first such block.
+  EXPECT_EQ(Extract(2, 819200), (std::vector<Refusal>{BlockBeyond(2, "BIG.DAT", 380, 380, 819200),
+                                                      BlockBeyond(0, "LAST", 391, 380, 819200)}));
+  EXPECT_EQ(Extract(1, 839680), (std::vector<Refusal>{BlockBeyond(0, "LAST", 391, 390, 839680)}));
+  EXPECT_EQ(Extract(3, 839680), (std::vector<Refusal>{NoSuchSlot(dir_.Name("card.hdd"), 2, 3)}));
   EXPECT_EQ(ReadBytes(dir_.Name("out.fdd")), (Bytes{1, 2, 3}));
   EXPECT_EQ(dir_.Listing(), (std::vector<std::string>{"card.hdd", "out.fdd"}));
 }
@@ -112,9 +113,9 @@ TEST_F(FloppyExtractTest, RefusalsNameTheFilesAndWriteNothing) {
 TEST_F(FloppyExtractTest, OutputThatNamesTheImageIsRefused) {
   const Bytes image = Image({DataArea({}, 803840)});
   WriteBytes(dir_.Name("card.hdd"), image);
-  EXPECT_EQ(
-      Texts(ExtractFloppy({dir_.Name("card.hdd"), 1, dir_.Name("card.hdd"), std::nullopt, 839680})),
-      std::vector<std::string>{dir_.Name("card.hdd") + ": names a source of the floppy"});
+  EXPECT_EQ(Fields(ExtractFloppy(
+                {dir_.Name("card.hdd"), 1, dir_.Name("card.hdd"), std::nullopt, 839680})),
+            (std::vector<Refusal>{NamesSource(dir_.Name("card.hdd"))}));
   EXPECT_EQ(ReadBytes(dir_.Name("card.hdd")), image);
 }
 

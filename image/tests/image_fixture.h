@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "image/writing/image_writer.h"
 #include "image/writing/progress_sink.h"
-#include "table/source_table.h"
+#include "model/image_plan.h"
 #include "testing/temp_dir.h"
 
 namespace morvane::testing {

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <iostream>
 
 #include "disk/disk_layout.h"
 #include "image/list/fdd_list.h"
@@ -42,16 +42,40 @@ struct CardFixture : TImageFixture {
     std::filesystem::remove(dir.Name("boot.fdd"));
   }
 
-  // What File > Open does to the table.
+  // The plan of what Open gives.
   void Open(const std::string& name) {
     const TOpenedSources opened = OpenSources(name);
-    table.SetOpenedSources(opened.mbr, opened.boot, opened.fdds);
+    plan.mbr = opened.mbr;
+    plan.boot = opened.boot;
+    plan.floppies = opened.fdds;
   }
 
+  // Saves the plan with its list, then points the sources that now read from
+  // the new image at their places in it, as every caller of the writer does.
   void Save(const std::string& output) {
     TRecordingSink sink;
-    ASSERT_EQ(WriteHddImage(table, output, "0100h", TListOptions{}, sink), std::nullopt);
+    const TSavedImage saved = Write(output, TListOptions{}, sink);
+    ASSERT_EQ(saved.listNotWritten, "");
+    partsInImage = saved.partsInImage;
+    for (const TPlanPart& part : saved.partsInImage) {
+      Source(part).origin = PartOrigin(part, output);
+    }
   }
+  TPlannedSource& Source(const TPlanPart& part) {
+    switch (part.kind) {
+      case TPlanPartKind::kMbr:
+        return plan.mbr;
+      case TPlanPartKind::kBoot:
+        return plan.boot;
+      case TPlanPartKind::kFloppy:
+        break;
+    }
+    return plan.floppies.at(static_cast<std::size_t>(part.floppy));
+  }
+  using TImageFixture::Source;
+
+  // What the last save told to read from its image.
+  std::vector<TPlanPart> partsInImage;
 };
 
 // The FDD names of a list file; nothing when the reader takes it for no
@@ -66,7 +90,7 @@ std::optional<std::vector<std::string>> ListedFdds(const std::string& listName) 
 std::vector<std::string> ListLines(int fdds) {
   std::vector<std::string> lines{"w.hdd", "", "   MBR  m.img", "  Boot  b.fdd"};
   for (int k = 1; k <= fdds; ++k) {
-    lines.push_back(PadListTag(FddTag(kFirstFddRow + k - 1)) + "f" + std::to_string(k) + ".fdd");
+    lines.push_back(PadListTag(SlotTag(k)) + "f" + std::to_string(k) + ".fdd");
   }
   return lines;
 }
@@ -97,25 +121,19 @@ TEST(ImageOpeningTest, SlotCountBySize) {
 TEST(ImageOpeningTest, OpenedImageShowsItsAreasUnderItsListNames) {
   CardFixture f;
   f.BuildCard(3);
-  f.Open(f.card);
-  const TSourceTable& table = f.table;
-  EXPECT_TRUE(table.MbrReady());
-  EXPECT_TRUE(table.BootReady());
-  EXPECT_TRUE(table.FddReady());
-  EXPECT_FALSE(table.Modified());
-  EXPECT_EQ(table.FddCountText(), "HDD = 3 FDD");
-  ASSERT_EQ(table.FddCount(), 3);
-  EXPECT_EQ(table.Row(kMbrRow).FileName, "cf.img");
-  EXPECT_EQ(table.Row(kMbrRow).Origin, ImageMbrOrigin(f.card));
-  EXPECT_EQ(table.Row(kBootRow).FileName, "boot.fdd");
-  EXPECT_EQ(table.Row(kBootRow).Origin, ImageBootOrigin(f.card));
+  const TOpenedSources opened = OpenSources(f.card);
+  EXPECT_EQ(opened.imageName, f.card);
+  EXPECT_EQ(opened.mbr, (TPlannedSource{"cf.img", ImageMbrOrigin(f.card), {}}));
+  EXPECT_EQ(opened.boot, (TPlannedSource{"boot.fdd", ImageBootOrigin(f.card), {}}));
+  ASSERT_EQ(opened.fdds.size(), 3u);
   for (int k = 1; k <= 3; ++k) {
-    const TSourceRow& row = table.Row(kFirstFddRow + k - 1);
-    EXPECT_EQ(row.Tag, FddTag(kFirstFddRow + k - 1));
-    EXPECT_EQ(row.FileName, "disk" + std::to_string(k) + ".fdd");
-    EXPECT_EQ(row.Directory, "");
-    EXPECT_EQ(row.Origin, ImageSlotOrigin(f.card, k));
+    // The list holds names without their directories: the names stay so.
+    EXPECT_EQ(
+        opened.fdds[static_cast<std::size_t>(k - 1)],
+        (TPlannedSource{"disk" + std::to_string(k) + ".fdd", ImageSlotOrigin(f.card, k), {}}));
   }
+  EXPECT_TRUE(opened.missing.empty());
+  EXPECT_EQ(opened.listNotRead, "");
 }
 
 TEST(ImageOpeningTest, ListNamesPairOnlyWhenTheCountsMatch) {
@@ -164,10 +182,10 @@ TEST(ImageOpeningTest, AFullImageIsNamedByItsListOf255) {
     testing::WriteTextFile(f.dir.Name("full.txt"), ListLines(c.listed));
     const TOpenedSources opened = OpenSources(image);
     ASSERT_EQ(opened.fdds.size(), 255u);
-    EXPECT_EQ(opened.mbr.FileName, c.fromList ? "m.img" : "full.hdd");
-    EXPECT_EQ(opened.fdds[0].FileName, c.fromList ? "f1.fdd" : "full.hdd #1");
-    EXPECT_EQ(opened.fdds[254].FileName, c.fromList ? "f255.fdd" : "full.hdd #255");
-    EXPECT_EQ(opened.fdds[254].Origin, ImageSlotOrigin(image, 255));
+    EXPECT_EQ(opened.mbr.name, c.fromList ? "m.img" : image);
+    EXPECT_EQ(opened.fdds[0].name, c.fromList ? "f1.fdd" : image + " #1");
+    EXPECT_EQ(opened.fdds[254].name, c.fromList ? "f255.fdd" : image + " #255");
+    EXPECT_EQ(opened.fdds[254].origin, ImageSlotOrigin(image, 255));
   }
 }
 
@@ -176,56 +194,67 @@ TEST(ImageOpeningTest, WithoutAListSlotsReadImageAndNumber) {
   f.BuildCard(2);
   std::filesystem::remove(f.dir.Name("card.txt"));
   f.Open(f.card);
-  EXPECT_EQ(f.table.Row(kMbrRow).FullName(), f.card);
-  EXPECT_EQ(f.table.Row(kFirstFddRow + 1).FileName, "card.hdd #2");
-  EXPECT_EQ(f.table.Row(kFirstFddRow + 1).Directory, f.dir.DirectoryName());
+  EXPECT_EQ(f.plan.mbr.name, f.card);
+  EXPECT_EQ(f.plan.boot.name, f.card);
+  ASSERT_EQ(f.plan.FloppyCount(), 2);
+  EXPECT_EQ(f.plan.floppies[1].name, f.dir.Name("card.hdd #2"));
+  EXPECT_EQ(f.plan.floppies[1].origin, ImageSlotOrigin(f.card, 2));
 }
 
 // Something under the list's name that cannot be read gives the names of
 // an image without a list, and says so; it is never waited on (a FIFO) nor
 // read (a device).
-TEST(ImageOpeningTest, AListThatCannotBeReadGivesImageNamesAndSaysSo) {
-  const struct {
-    const char* what;
-    bool (*make)(const std::string& listName);
-  } cases[] = {
-      {"directory", [](const std::string& name) { return ::mkdir(name.c_str(), 0755) == 0; }},
-      {"FIFO", [](const std::string& name) { return ::mkfifo(name.c_str(), 0644) == 0; }},
-      {"link to the zero device",
-       [](const std::string& name) { return ::symlink("/dev/zero", name.c_str()) == 0; }},
-      {"no permission",
-       [](const std::string& name) {
-         testing::WriteTextFile(name, ListLines(2));
-         // The super-user reads it all the same.
-         return ::geteuid() != 0 && ::chmod(name.c_str(), 0) == 0;
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TImageFixture f;
-    const std::string image = f.dir.Name("set.hdd");
-    const std::string listName = f.dir.Name("set.txt");
-    testing::MakeSizedFile(image, HddImageSize(2));
-    if (!c.make(listName)) {
-      std::cout << "skipped: " << c.what << " cannot be made here\n";
-      continue;
-    }
-    const TImageAreaNames names = ImageAreaNames(image, 2);
-    EXPECT_FALSE(names.fromList);
-    EXPECT_EQ(names.mbr, image);
-    EXPECT_EQ(names.fdds, (std::vector<std::string>{image + " #1", image + " #2"}));
-    EXPECT_EQ(names.listNotRead, listName);
-    EXPECT_FALSE(names.listFailure.empty());
+struct UnreadableListCase {
+  const char* label;
+  // Makes it under the list's name; false when it cannot be made here.
+  bool (*make)(const std::string& listName);
+};
 
-    const TOpenedSources opened = OpenSources(image);
-    ASSERT_EQ(opened.fdds.size(), 2u);
-    EXPECT_EQ(opened.fdds[1].FileName, "set.hdd #2");
-    EXPECT_EQ(opened.listNotRead, listName);
-    EXPECT_EQ(NoticeListNotRead(listName, names.listFailure),
-              "Список " + listName + " НЕ прочитан (" + names.listFailure +
-                  "): FDD названы по образу, как без списка.");
-  }
+void PrintTo(const UnreadableListCase& c, std::ostream* os) {
+  *os << c.label;
 }
+
+class UnreadableListTest : public ::testing::TestWithParam<UnreadableListCase> {};
+
+TEST_P(UnreadableListTest, GivesImageNamesAndSaysSo) {
+  TImageFixture f;
+  const std::string image = f.dir.Name("set.hdd");
+  const std::string listName = f.dir.Name("set.txt");
+  testing::MakeSizedFile(image, HddImageSize(2));
+  if (!GetParam().make(listName)) {
+    GTEST_SKIP() << "a list of this kind (" << GetParam().label << ") cannot be made here";
+  }
+  const TImageAreaNames names = ImageAreaNames(image, 2);
+  EXPECT_FALSE(names.fromList);
+  EXPECT_EQ(names.mbr, image);
+  EXPECT_EQ(names.fdds, (std::vector<std::string>{image + " #1", image + " #2"}));
+  EXPECT_EQ(names.listNotRead, listName);
+  EXPECT_FALSE(names.listFailure.empty());
+
+  const TOpenedSources opened = OpenSources(image);
+  ASSERT_EQ(opened.fdds.size(), 2u);
+  EXPECT_EQ(opened.fdds[1].name, image + " #2");
+  EXPECT_EQ(opened.listNotRead, listName);
+  EXPECT_EQ(opened.listFailure, names.listFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableListTest,
+    ::testing::Values(
+        UnreadableListCase{
+            "directory", [](const std::string& name) { return ::mkdir(name.c_str(), 0755) == 0; }},
+        UnreadableListCase{
+            "FIFO", [](const std::string& name) { return ::mkfifo(name.c_str(), 0644) == 0; }},
+        UnreadableListCase{
+            "link_to_the_zero_device",
+            [](const std::string& name) { return ::symlink("/dev/zero", name.c_str()) == 0; }},
+        UnreadableListCase{"no_permission",
+                           [](const std::string& name) {
+                             testing::WriteTextFile(name, ListLines(2));
+                             // The super-user reads it all the same.
+                             return ::geteuid() != 0 && ::chmod(name.c_str(), 0) == 0;
+                           }}),
+    [](const ::testing::TestParamInfo<UnreadableListCase>& param) { return param.param.label; });
 
 // No list at all, or a link to none, is no fault to report.
 TEST(ImageOpeningTest, NoListIsNoNotice) {
@@ -268,7 +297,7 @@ TEST(ImageOpeningTest, SavedUnchangedIsByteIdentical) {
   CardFixture f;
   f.BuildCard(3);
   const Bytes before = ReadBytes(f.card);
-  const std::vector<std::string> listBefore = FddListLines(f.card, f.table, true);
+  const std::vector<std::string> listBefore = FddListLines(f.card, f.plan);
   f.Open(f.card);
   // To another name and over the image itself.
   f.Save(f.dir.Name("copy.hdd"));
@@ -276,7 +305,7 @@ TEST(ImageOpeningTest, SavedUnchangedIsByteIdentical) {
   f.Save(f.card);
   EXPECT_EQ(ReadBytes(f.card), before);
   // The list keeps the names the image's list gave the rows.
-  EXPECT_EQ(FddListLines(f.card, f.table, true), listBefore);
+  EXPECT_EQ(FddListLines(f.card, f.plan), listBefore);
   EXPECT_EQ(ListedFdds(f.dir.Name("card.txt")),
             (std::vector<std::string>{"disk1.fdd", "disk2.fdd", "disk3.fdd"}));
 }
@@ -287,10 +316,11 @@ TEST(ImageOpeningTest, ReplacingOneSlotOverTheSameImageChangesOnlyThatSlot) {
   const Bytes before = ReadBytes(f.card);
   f.Open(f.card);
   const std::string fresh = f.Source("new.fdd", 839680, 77);
-  f.table.DeleteFddRow(kFirstFddRow + 1);
-  f.table.OpenFddRows(kFirstFddRow + 1, 1);
-  f.table.SetFddRow(kFirstFddRow + 1, fresh);
+  f.plan.floppies[1] = {fresh};
   f.Save(f.card);
+  // Slots 1 and 3, the MBR and the boot area read from the image it replaced.
+  EXPECT_EQ(f.partsInImage,
+            (std::vector<TPlanPart>{MbrPart(), BootPart(), FloppyPart(0), FloppyPart(2)}));
 
   const Bytes after = ReadBytes(f.card);
   ASSERT_EQ(after.size(), before.size());
@@ -310,7 +340,7 @@ TEST(ImageOpeningTest, RemovingSlotMovesTheLaterOnesUpUnchanged) {
     f.BuildCard(4);
     const Bytes before = ReadBytes(f.card);
     f.Open(f.card);
-    f.table.DeleteFddRow(kFirstFddRow + removed - 1);
+    f.plan.floppies.erase(f.plan.floppies.begin() + removed - 1);
     f.Save(f.card);
 
     const Bytes after = ReadBytes(f.card);
@@ -319,10 +349,9 @@ TEST(ImageOpeningTest, RemovingSlotMovesTheLaterOnesUpUnchanged) {
     for (int k = 1; k <= 3; ++k) {
       EXPECT_EQ(SlotBytes(after, k), SlotBytes(before, k < removed ? k : k + 1)) << "slot " << k;
     }
-    // Each row now reads its own slot of the new image.
-    for (int k = 1; k <= 3; ++k) {
-      EXPECT_EQ(f.table.Row(kFirstFddRow + k - 1).Origin, ImageSlotOrigin(f.card, k));
-    }
+    // Each floppy is told to read its own slot of the new image.
+    EXPECT_EQ(f.partsInImage, (std::vector<TPlanPart>{MbrPart(), BootPart(), FloppyPart(0),
+                                                      FloppyPart(1), FloppyPart(2)}));
   }
 }
 
@@ -332,10 +361,7 @@ TEST(ImageOpeningTest, ReorderedSlotsKeepTheirBytes) {
   const Bytes before = ReadBytes(f.card);
   f.Open(f.card);
   // Slot 3 moves to the front: 3, 1, 2.
-  const TSourceRow third = f.table.Row(kFirstFddRow + 2);
-  f.table.DeleteFddRow(kFirstFddRow + 2);
-  f.table.OpenFddRows(kFirstFddRow, 1);
-  f.table.SetFddRow(kFirstFddRow, third.FullName(), third.Origin);
+  std::rotate(f.plan.floppies.begin(), f.plan.floppies.begin() + 2, f.plan.floppies.end());
   f.Save(f.card);
 
   const Bytes after = ReadBytes(f.card);
@@ -351,11 +377,11 @@ TEST(ImageOpeningTest, ASecondSaveOverTheSameImageReadsTheNewLayout) {
   f.BuildCard(3);
   const Bytes before = ReadBytes(f.card);
   f.Open(f.card);
-  f.table.DeleteFddRow(kFirstFddRow);  // 2, 3
+  f.plan.floppies.erase(f.plan.floppies.begin());  // 2, 3
   f.Save(f.card);
-  // The rows now read from the new image, whose slot 1 holds the old slot 2.
-  EXPECT_EQ(f.table.Row(kFirstFddRow).Origin, ImageSlotOrigin(f.card, 1));
-  f.table.DeleteFddRow(kFirstFddRow + 1);  // 2
+  // The floppies now read from the new image, whose slot 1 holds the old slot 2.
+  EXPECT_EQ(f.plan.floppies[0].origin, ImageSlotOrigin(f.card, 1));
+  f.plan.floppies.erase(f.plan.floppies.begin() + 1);  // 2
   f.Save(f.card);
   const Bytes after = ReadBytes(f.card);
   ASSERT_EQ(after.size(), static_cast<std::size_t>(HddImageSize(1)));
@@ -367,7 +393,8 @@ TEST(ImageOpeningTest, RowsFromAnotherImageKeepTheirOrigin) {
   f.BuildCard(2);
   f.Open(f.card);
   f.Save(f.dir.Name("other.hdd"));
-  EXPECT_EQ(f.table.Row(kFirstFddRow + 1).Origin, ImageSlotOrigin(f.card, 2));
+  EXPECT_TRUE(f.partsInImage.empty());
+  EXPECT_EQ(f.plan.floppies[1].origin, ImageSlotOrigin(f.card, 2));
 }
 
 TEST(ImageOpeningTest, AFileOfAnotherSizeIsNotAnImage) {
@@ -377,7 +404,8 @@ TEST(ImageOpeningTest, AFileOfAnotherSizeIsNotAnImage) {
     OpenSources(floppy);
     FAIL() << "opened";
   } catch (const TNotAnImage& refused) {
-    EXPECT_EQ(std::string(refused.what()), NoticeNotAnImage(floppy, 839680));
+    EXPECT_EQ(refused.File(), floppy);
+    EXPECT_EQ(refused.Size(), 839680);
   }
 }
 
@@ -397,14 +425,13 @@ TEST(ImageOpeningTest, AListWithFullNamesOpensAsItsFilesAndReportsTheMissing) {
 
   const TOpenedSources opened = OpenSources(list);
   EXPECT_EQ(opened.imageName, f.dir.Name("lists/work.hdd"));
-  EXPECT_EQ(opened.mbr.FullName(), mbr);
-  EXPECT_FALSE(opened.mbr.Origin.FromImage());
-  EXPECT_EQ(opened.boot.FullName(), boot);
+  EXPECT_EQ(opened.mbr, TPlannedSource{mbr});
+  EXPECT_EQ(opened.boot, TPlannedSource{boot});
   ASSERT_EQ(opened.fdds.size(), 3u);
-  EXPECT_EQ(opened.fdds[0].FullName(), first);
-  EXPECT_EQ(opened.fdds[1].FullName(), third);
+  EXPECT_EQ(opened.fdds[0], TPlannedSource{first});
+  EXPECT_EQ(opened.fdds[1], TPlannedSource{third});
   // A name without a directory lies beside the list.
-  EXPECT_EQ(opened.fdds[2].FullName(), here);
+  EXPECT_EQ(opened.fdds[2], TPlannedSource{here});
   EXPECT_EQ(opened.missing, std::vector<std::string>{gone});
 }
 
@@ -452,13 +479,14 @@ TEST(ImageOpeningTest, AListNamesAtMost255Floppies) {
 
 TEST(ImageOpeningTest, ListWithTwoDigitAndThreeDigitTags) {
   std::vector<std::string> lines{"w.hdd", "", "   MBR  m", "  Boot  b"};
-  for (int row = kFirstFddRow; row < kFirstFddRow + 120; ++row) {
-    lines.push_back(PadListTag(FddTag(row)) + "f" + std::to_string(row));
+  for (int slot = 1; slot <= 120; ++slot) {
+    lines.push_back(PadListTag(SlotTag(slot)) + "f" + std::to_string(slot));
   }
   const std::optional<TFddListNames> names = ParseFddList(lines);
   ASSERT_TRUE(names);
   ASSERT_EQ(names->fdds.size(), 120u);
-  EXPECT_EQ(names->fdds[99], "f102");
+  EXPECT_EQ(names->fdds[9], "f10");
+  EXPECT_EQ(names->fdds[99], "f100");
 }
 
 }  // namespace

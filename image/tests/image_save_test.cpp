@@ -33,8 +33,7 @@ TEST(ImageSaveTest, ListFileOptions) {
            {f.Source("a.fdd", 819200, 3)});
     f.Source("out.txt", 10, 8);
     TRecordingSink sink;
-    EXPECT_EQ(WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", c.options, sink),
-              std::nullopt);
+    EXPECT_EQ(f.Write(f.dir.Name("out.hdd"), c.options, sink).listNotWritten, "");
     const std::vector<std::uint8_t> list = ReadBytes(f.dir.Name("out.txt"));
     if (c.listText == nullptr) {
       EXPECT_EQ(list, PatternBytes(10, 8));
@@ -48,7 +47,7 @@ TEST(ImageSaveTest, FullNamesInTheList) {
   TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   TRecordingSink sink;
-  WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, false}, sink);
+  f.Write(f.dir.Name("out.hdd"), {true, false}, sink);
   const std::vector<std::uint8_t> list = ReadBytes(f.dir.Name("out.txt"));
   EXPECT_EQ(std::string(list.begin(), list.end()), "out.hdd\r\n\r\n   MBR  " +
                                                        f.dir.Name("cf.img") + "\r\n  Boot  " +
@@ -59,20 +58,18 @@ TEST(ImageSaveTest, ListIsNotWrittenOverAnImageSavedAsText) {
   TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   TRecordingSink sink;
-  EXPECT_EQ(WriteHddImage(f.table, f.dir.Name("image.txt"), "0100h", {true, true}, sink),
-            "Список FDD НЕ записан: имя файла " + f.dir.Name("image.txt") +
-                " совпадает с именем образа HDD.");
+  EXPECT_EQ(f.Write(f.dir.Name("image.txt"), {true, true}, sink).listNotWritten,
+            f.dir.Name("image.txt"));
   EXPECT_EQ(std::filesystem::file_size(f.dir.Name("image.txt")), 41984u) << "the image stays";
   EXPECT_EQ(f.dir.Listing(), (std::vector<std::string>{"boot.fdd", "cf.img", "image.txt"}));
-  EXPECT_FALSE(f.table.Modified());
+  EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "status written"), 1);
 }
 
 TEST(ImageSaveTest, ImageNamedInCapitalsGetsItsListBesideIt) {
   TImageFixture f;
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   TRecordingSink sink;
-  EXPECT_EQ(WriteHddImage(f.table, f.dir.Name("image.TXT"), "0100h", {true, true}, sink),
-            std::nullopt);
+  EXPECT_EQ(f.Write(f.dir.Name("image.TXT"), {true, true}, sink).listNotWritten, "");
   EXPECT_EQ(std::filesystem::file_size(f.dir.Name("image.TXT")), 41984u);
   const std::vector<std::uint8_t> list = ReadBytes(f.dir.Name("image.txt"));
   EXPECT_EQ(std::string(list.begin(), list.end()),
@@ -88,17 +85,21 @@ TEST(ImageSaveTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
     const char* what;
     std::string image;  // in the test's directory
     std::function<void(TImageFixture&)> prepare;
-    std::string notice;  // after "Образ HDD НЕ записан: список FDD <list> "
+    TSaveRefusalKind kind;
+    std::string other;   // the source the list would replace, in the test's directory
+    std::string reason;  // why the list cannot be written
   } cases[] = {
-      {"list is the MBR source", "cf.hdd", [](TImageFixture&) {}, "заменил бы источник %cf.txt."},
+      {"list is the MBR source", "cf.hdd", [](TImageFixture&) {},
+       TSaveRefusalKind::kListNamesSource, "cf.txt", ""},
       {"list is an FDD image by another spelling", "a.hdd",
        [](TImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "sub"); },
-       "заменил бы источник %sub/../a.txt."},
+       TSaveRefusalKind::kListNamesSource, "sub/../a.txt", ""},
       {"list is a directory", "out.hdd",
        [](TImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "out.txt"); },
-       "НЕ может быть записан (Is a directory, not a regular file that a save may replace)."},
-      {"list name too long", longStem, [](TImageFixture&) {},
-       "НЕ может быть записан (Invalid filename)."},
+       TSaveRefusalKind::kListUnusable, "",
+       "Is a directory, not a regular file that a save may replace"},
+      {"list name too long", longStem, [](TImageFixture&) {}, TSaveRefusalKind::kListUnusable, "",
+       "Invalid filename"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,21 +111,23 @@ TEST(ImageSaveTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
     f.Fill(f.Source("cf.txt", 1024, 1), f.Source("boot.fdd", 40960, 2), {fdd});
     f.Source(c.image, 500, 9);
     const std::vector<std::string> listing = f.dir.Listing();
-    const std::string listName = FddListName(f.dir.Name(c.image), f.table);
-    std::string notice = c.notice;
-    if (notice.find('%') != std::string::npos)
-      notice.replace(notice.find('%'), 1, f.dir.DirectoryName());
     TRecordingSink sink;
+    bool inPlace = false;
+    f.plan.list = {true, true};
     try {
-      WriteHddImage(f.table, f.dir.Name(c.image), "0100h", {true, true}, sink);
+      WriteHddImage(f.plan, f.dir.Name(c.image), sink,
+                    [&](const std::vector<TPlanPart>&) { inPlace = true; });
       ADD_FAILURE() << "saved";
     } catch (const TSaveRefused& refused) {
-      EXPECT_EQ(refused.what(), "Образ HDD НЕ записан: список FDD " + listName + " " + notice);
+      EXPECT_EQ(refused.Refusal().kind, c.kind);
+      EXPECT_EQ(refused.Refusal().file, FddListName(f.dir.Name(c.image), f.plan));
+      EXPECT_EQ(refused.Refusal().other, c.other.empty() ? "" : f.dir.Name(c.other));
+      EXPECT_EQ(refused.Refusal().reason, c.reason);
     }
     EXPECT_TRUE(sink.events.empty()) << "no status, no progress";
+    EXPECT_FALSE(inPlace);
     EXPECT_EQ(f.dir.Listing(), listing);
     EXPECT_EQ(ReadBytes(f.dir.Name(c.image)), PatternBytes(500, 9));
-    EXPECT_TRUE(f.table.Modified());
   }
 }
 
@@ -134,7 +137,7 @@ TEST(ImageSaveTest, ImageNameThatIsNoFileIsRefusedBeforeAnythingIsWritten) {
   std::filesystem::create_directory(f.dir.Path() / "out.hdd");
   TRecordingSink sink;
   try {
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
+    f.Write(f.dir.Name("out.hdd"), {true, true}, sink);
     ADD_FAILURE() << "saved";
   } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrNotAFile);
@@ -154,8 +157,11 @@ TEST(ImageSaveTest, ImageThatCannotBePutInPlaceLeavesTheEarlierList) {
   // While the image is written, a directory with an entry takes its name: no
   // file can be renamed over it.
   sink.onYield = [&] { std::filesystem::create_directories(f.dir.Path() / "out.hdd" / "inner"); };
+  f.plan.list = {true, true};
+  bool inPlace = false;
   try {
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
+    WriteHddImage(f.plan, f.dir.Name("out.hdd"), sink,
+                  [&](const std::vector<TPlanPart>&) { inPlace = true; });
     ADD_FAILURE() << "saved";
   } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Step(), "putting the temporary file in place of " + f.dir.Name("out.hdd"));
@@ -164,33 +170,40 @@ TEST(ImageSaveTest, ImageThatCannotBePutInPlaceLeavesTheEarlierList) {
   EXPECT_EQ(ReadBytes(f.dir.Name("out.txt")), PatternBytes(50, 8));
   EXPECT_EQ(f.dir.Listing(),
             (std::vector<std::string>{"boot.fdd", "cf.img", "out.hdd", "out.txt"}));
-  EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "status Файл записан."), 0);
-  EXPECT_TRUE(f.table.Modified());
+  EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "status written"), 0);
+  EXPECT_FALSE(inPlace) << "no source reads from an image that is not there";
 }
 
 // Only the list's own rename, the very last step, can fail after the image
-// is in place; the message says so, and the save is not reported done.
+// is in place; the message says so, and the save is not reported done. The
+// sources that read from the image it replaced are told to read from the new
+// one all the same.
 TEST(ImageSaveTest, FailedLastRenameSaysTheImageIsNewAndTheListIsNot) {
   TImageFixture f;
-  f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
-  f.Source("out.hdd", 500, 9);
+  const std::string old = f.Source("out.hdd", 41984, 9);
+  f.Fill(old, f.Source("boot.fdd", 40960, 2), {});
+  f.plan.mbr.origin = ImageMbrOrigin(old);
   TRecordingSink sink;
   // While the image is written, a directory with an entry takes the list's
   // name: no file can be renamed over it.
   sink.onYield = [&] { std::filesystem::create_directories(f.dir.Path() / "out.txt" / "inner"); };
+  f.plan.list = {true, true};
+  std::optional<std::vector<TPlanPart>> inPlace;
   try {
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", {true, true}, sink);
+    WriteHddImage(f.plan, old, sink, [&](const std::vector<TPlanPart>& parts) { inPlace = parts; });
     ADD_FAILURE() << "saved";
   } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Step(), "putting the temporary file in place of " + f.dir.Name("out.txt"));
     EXPECT_EQ(failure.Note(), "The new image " + f.dir.Name("out.hdd") +
                                   " is in place; the list file beside it is not the new one");
   }
-  EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")), 41984u) << "the new image";
-  EXPECT_EQ(f.dir.Listing(),
-            (std::vector<std::string>{"boot.fdd", "cf.img", "out.hdd", "out.txt"}));
-  EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "status Файл записан."), 0);
-  EXPECT_TRUE(f.table.Modified());
+  const std::vector<std::uint8_t> image = ReadBytes(old);
+  ASSERT_EQ(image.size(), 41984u);
+  EXPECT_EQ(testing::Slice(image, 0, 1024), testing::Slice(PatternBytes(41984, 9), 0, 1024));
+  EXPECT_EQ(testing::Slice(image, 1024, 40960), PatternBytes(40960, 2)) << "the new image";
+  EXPECT_EQ(f.dir.Listing(), (std::vector<std::string>{"boot.fdd", "out.hdd", "out.txt"}));
+  EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "status written"), 0);
+  EXPECT_EQ(inPlace, std::vector<TPlanPart>{MbrPart()});
 }
 
 }  // namespace

@@ -26,12 +26,12 @@ using Events = std::vector<std::string>;
 constexpr TListOptions kNoList{.writeList = false};
 
 Events ExpectedProgress(int fddCount) {
-  Events events{"status Запись файла...", "yield", "pos 1", "yield", "pos 2", "yield"};
+  Events events{"status writing", "yield", "pos 1", "yield", "pos 2", "yield"};
   for (int k = 0; k < fddCount; ++k) {
     events.push_back("advance");
     events.push_back("yield");
   }
-  events.insert(events.end(), {"status Файл записан.", "pos 0"});
+  events.insert(events.end(), {"status written", "pos 0"});
   return events;
 }
 
@@ -48,12 +48,14 @@ TEST(ImageWriterTest, SizeAndProgressByFddCount) {
     f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 819200, 2),
            std::vector<std::string>(static_cast<std::size_t>(c.fddCount), fdd));
     TRecordingSink sink;
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
+    const TSavedImage saved = f.Write(f.dir.Name("out.hdd"), kNoList, sink);
     EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")),
               static_cast<std::uintmax_t>(c.size));
     EXPECT_EQ(HddImageSize(c.fddCount), c.size);
     EXPECT_EQ(sink.events, ExpectedProgress(c.fddCount));
-    EXPECT_FALSE(f.table.Modified());
+    // No source read from out.hdd, and none is changed.
+    EXPECT_TRUE(saved.partsInImage.empty());
+    EXPECT_EQ(saved.listNotWritten, "");
   }
 }
 
@@ -65,8 +67,9 @@ TEST(ImageWriterTest, AreasComeFromTheirSources) {
   const std::string second = f.Source("b.fdd", 839680, 4);
   f.Fill(mbr, boot, {second, first, second});
   TRecordingSink sink;
-  // The start-address text is not read for a floppy boot source.
-  WriteHddImage(f.table, f.dir.Name("out.hdd"), "not an address", kNoList, sink);
+  // The start address does not change the boot area of a floppy boot source.
+  f.plan.startAddress = 0xC3;
+  f.Write(f.dir.Name("out.hdd"), kNoList, sink);
 
   const std::vector<std::uint8_t> image = ReadBytes(f.dir.Name("out.hdd"));
   ASSERT_EQ(image.size(), 41984u + 3 * 803840u);
@@ -89,7 +92,7 @@ TEST(ImageWriterTest, SlotHoldsTheImageAfterItsSystemAreaThenFill) {
     f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2),
            {f.Source("disk.fdd", c.fddSize, 3)});
     TRecordingSink sink;
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
+    f.Write(f.dir.Name("out.hdd"), kNoList, sink);
     const std::vector<std::uint8_t> slot = Slice(ReadBytes(f.dir.Name("out.hdd")), 41984, 803840);
     EXPECT_EQ(Slice(slot, 0, c.copied), Slice(PatternBytes(c.fddSize, 3), 40960, c.copied));
     EXPECT_TRUE(std::all_of(slot.begin() + c.copied, slot.end(), [](auto b) { return b == 0xE5; }));
@@ -97,14 +100,19 @@ TEST(ImageWriterTest, SlotHoldsTheImageAfterItsSystemAreaThenFill) {
 }
 
 TEST(ImageWriterTest, EveryOtherBootSourceIsAnOsFile) {
-  for (const char* name : {"os.bin", "os", "os.ROM", "boot.fdd.c0m"}) {
-    SCOPED_TRACE(name);
+  const struct {
+    const char* name;
+    std::uint8_t startAddress;  // the plan's high byte goes into the record
+  } cases[] = {{"os.bin", 0x01}, {"os", 0xC3}, {"os.ROM", 0x00}, {"boot.fdd.c0m", 0x01}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TImageFixture f;
-    f.Fill(f.Source("cf.img", 1024, 1), f.Source(name, 8192, 2), {});
+    f.Fill(f.Source("cf.img", 1024, 1), f.Source(c.name, 8192, 2), {});
+    f.plan.startAddress = c.startAddress;
     TRecordingSink sink;
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
+    f.Write(f.dir.Name("out.hdd"), kNoList, sink);
     const std::vector<std::uint8_t> image = ReadBytes(f.dir.Name("out.hdd"));
-    const std::array<std::uint8_t, 32> record = MakeBootRecord(1, 8192);
+    const std::array<std::uint8_t, 32> record = MakeBootRecord(c.startAddress, 8192);
     EXPECT_EQ(Slice(image, 1024, 32), std::vector<std::uint8_t>(record.begin(), record.end()));
     EXPECT_EQ(Slice(image, 1152, 8192), PatternBytes(8192, 2));
     EXPECT_EQ(image.size(), 41984u);
@@ -116,7 +124,7 @@ TEST(ImageWriterTest, OutputMayNameASource) {
   const std::string old = f.Source("old.hdd", 41984, 7);
   f.Fill(old, f.Source("boot.fdd", 40960, 2), {old, old});
   TRecordingSink sink;
-  WriteHddImage(f.table, old, "0100h", kNoList, sink);
+  f.Write(old, kNoList, sink);
   const std::vector<std::uint8_t> image = ReadBytes(old);
   ASSERT_EQ(image.size(), 41984u + 2 * 803840u);
   EXPECT_EQ(Slice(image, 0, 1024), Slice(PatternBytes(41984, 7), 0, 1024));
@@ -129,26 +137,30 @@ TEST(ImageWriterTest, ShorterImageReplacesALongerFileWhole) {
   f.Source("out.hdd", 3000000, 9);
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("boot.fdd", 40960, 2), {});
   TRecordingSink sink;
-  WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
+  f.Write(f.dir.Name("out.hdd"), kNoList, sink);
   EXPECT_EQ(std::filesystem::file_size(f.dir.Name("out.hdd")), 41984u);
 }
 
 // A failed write leaves no trace: the earlier output is intact, no other file
-// appears, Modified and the status keep their values.
+// appears, the status never says written and no source is told to read from
+// the image.
 void ExpectFailureLeavesNoTrace(TImageFixture& f, int code) {
   f.Source("out.hdd", 777, 9);
   const std::vector<std::string> listing = f.dir.Listing();
   TRecordingSink sink;
+  f.plan.list = kNoList;
+  bool inPlace = false;
   try {
-    WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink);
+    WriteHddImage(f.plan, f.dir.Name("out.hdd"), sink,
+                  [&](const std::vector<TPlanPart>&) { inPlace = true; });
     FAIL() << "no failure";
   } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), code);
   }
   EXPECT_EQ(ReadBytes(f.dir.Name("out.hdd")), PatternBytes(777, 9));
   EXPECT_EQ(f.dir.Listing(), listing);
-  EXPECT_TRUE(f.table.Modified());
-  EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "status Файл записан."), 0);
+  EXPECT_FALSE(inPlace);
+  EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "status written"), 0);
 }
 
 TEST(ImageWriterTest, SourceFailuresLeaveNoTrace) {
@@ -193,7 +205,13 @@ TEST(ImageWriterTest, OsFileThatGrewPastItsLimitIsRefused) {
   f.Fill(f.Source("cf.img", 1024, 1), f.Source("os.rom", 8192, 2), {});
   TRecordingSink sink;
   f.Source("os.rom", 40833, 2);
-  EXPECT_THROW(WriteHddImage(f.table, f.dir.Name("out.hdd"), "0100h", kNoList, sink), TSaveRefused);
+  try {
+    f.Write(f.dir.Name("out.hdd"), kNoList, sink);
+    ADD_FAILURE() << "saved";
+  } catch (const TSaveRefused& refused) {
+    EXPECT_EQ(refused.Refusal().kind, TSaveRefusalKind::kOsFileTooLarge);
+    EXPECT_EQ(refused.Refusal().file, f.dir.Name("os.rom"));
+  }
   EXPECT_EQ(f.dir.Listing(), (std::vector<std::string>{"cf.img", "os.rom"}));
 }
 

@@ -1,14 +1,12 @@
 // The order in which a save's image and list reach the disk: both temporary
 // files are flushed before the first rename, so that a list that cannot be
 // flushed leaves the earlier image and list as they were. fsync and rename
-// are replaced here, in this test program alone, by versions that record
-// each call and forward it.
+// are replaced, in this test program alone, by versions that record each
+// call and forward it (testing/sync_interposers.h).
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -18,18 +16,17 @@
 #include "image/writing/image_writer.h"
 #include "image_fixture.h"
 #include "platform/io_failure.h"
+#include "testing/sync_interposers.h"
 
+namespace morvane {
 namespace {
 
-std::vector<std::string> calls;
-bool recording = false;
-// The kind of file ("image" or "list") whose flush fails, or empty.
-std::string failFlushOf;
-
-template <typename Function>
-Function Real(const char* name) {
-  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
+using testing::PatternBytes;
+using testing::ReadBytes;
+using testing::syncCalls;
+using testing::TImageFixture;
+using testing::TRecordingSink;
+using testing::WriteBytes;
 
 // The file by its size: an image holds at least the MBR and boot areas, a
 // list a few lines.
@@ -37,59 +34,29 @@ std::string KindOf(int fd) {
   struct stat status;
   if (::fstat(fd, &status) != 0) return "?";
   if (S_ISDIR(status.st_mode)) return "directory";
-  return status.st_size >= morvane::kFirstSlotOffset ? "image" : "list";
+  return status.st_size >= kFirstSlotOffset ? "image" : "list";
 }
-
-}  // namespace
-
-extern "C" int fsync(int fd) {
-  static auto real = Real<int (*)(int)>("fsync");
-  const std::string kind = KindOf(fd);
-  if (recording) calls.push_back("fsync " + kind);
-  if (recording && kind == failFlushOf) {
-    errno = EIO;
-    return -1;
-  }
-  return real(fd);
-}
-
-extern "C" int rename(const char* from, const char* to) noexcept {
-  static auto real = Real<int (*)(const char*, const char*)>("rename");
-  if (recording) calls.push_back("rename");
-  return real(from, to);
-}
-
-namespace morvane {
-namespace {
-
-using testing::PatternBytes;
-using testing::ReadBytes;
-using testing::TImageFixture;
-using testing::TRecordingSink;
-using testing::WriteBytes;
 
 class SaveDurabilityTest : public ::testing::Test, public TImageFixture {
  protected:
   void SetUp() override {
+    syncCalls.kindOf = KindOf;
     Fill(Source("cf.img", 1024, 1), Source("os.com", 300, 2),
          {Source("a.fdd", 839680, 3), Source("b.fdd", 819200, 4)});
     WriteBytes(dir.Name("card.hdd"), PatternBytes(HddImageSize(1), 5));
     WriteBytes(dir.Name("card.txt"), PatternBytes(100, 6));
   }
-  void TearDown() override {
-    recording = false;
-    failFlushOf.clear();
-    calls.clear();
-  }
+  void TearDown() override { syncCalls.Reset(); }
   void Save() {
     TRecordingSink sink;
-    recording = true;
-    WriteHddImage(table, dir.Name("card.hdd"), "0100h", TListOptions{}, sink);
-    recording = false;
+    syncCalls.recording = true;
+    Write(dir.Name("card.hdd"), TListOptions{}, sink);
+    syncCalls.recording = false;
   }
 };
 
 TEST_F(SaveDurabilityTest, BothFilesAreFlushedBeforeTheFirstRename) {
+  const std::vector<std::string>& calls = syncCalls.calls;
   Save();
   const auto firstRename = std::find(calls.begin(), calls.end(), "rename");
   ASSERT_NE(firstRename, calls.end());
@@ -103,16 +70,17 @@ TEST_F(SaveDurabilityTest, BothFilesAreFlushedBeforeTheFirstRename) {
 
 // A flush that fails, of either file, leaves the earlier image and list.
 TEST_F(SaveDurabilityTest, AFailedFlushOfEitherFileLeavesBothEarlierFiles) {
+  const std::vector<std::string>& calls = syncCalls.calls;
   for (const char* kind : {"image", "list"}) {
     SCOPED_TRACE(kind);
-    failFlushOf = kind;
+    syncCalls.failFlushOf = kind;
     EXPECT_THROW(Save(), TIoFailure);
-    recording = false;
+    syncCalls.recording = false;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "rename"), 0)
         << ::testing::PrintToString(calls);
     EXPECT_EQ(ReadBytes(dir.Name("card.hdd")), PatternBytes(HddImageSize(1), 5));
     EXPECT_EQ(ReadBytes(dir.Name("card.txt")), PatternBytes(100, 6));
-    calls.clear();
+    syncCalls.calls.clear();
   }
 }
 

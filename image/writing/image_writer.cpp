@@ -62,7 +62,10 @@ void WriteBootArea(const TImagePlan& plan, TOutputFile& output, std::vector<std:
     // A longer OS file would push every slot away from its fixed place. The
     // save refuses it before it starts; this catches a file that grew since.
     if (size > kMaxOsFileSize) {
-      throw TSaveRefused({.kind = TSaveRefusalKind::kOsFileTooLarge, .file = bootSource.name});
+      throw TSaveRefused({.kind = TSaveRefusalKind::kOsFileTooLarge,
+                          .file = bootSource.name,
+                          .other = {},
+                          .reason = {}});
     }
     WriteOsBootArea(output, boot, size, plan.startAddress);
   }
@@ -136,16 +139,20 @@ std::string CheckSaveOutputs(const TImagePlan& plan, const std::string& outputNa
   const auto refuseIfSource = [&listName](const TPlannedSource& planned) {
     const std::string source = planned.SourceFile();
     if (SameFile(listName, source)) {
-      throw TSaveRefused(
-          {.kind = TSaveRefusalKind::kListNamesSource, .file = listName, .other = source});
+      throw TSaveRefused({.kind = TSaveRefusalKind::kListNamesSource,
+                          .file = listName,
+                          .other = source,
+                          .reason = {}});
     }
   };
   refuseIfSource(plan.mbr);
   refuseIfSource(plan.boot);
   for (const TPlannedSource& floppy : plan.floppies) refuseIfSource(floppy);
   if (std::optional<TIoFailure> problem = OutputProblem(listName)) {
-    throw TSaveRefused(
-        {.kind = TSaveRefusalKind::kListUnusable, .file = listName, .reason = problem->Reason()});
+    throw TSaveRefused({.kind = TSaveRefusalKind::kListUnusable,
+                        .file = listName,
+                        .other = {},
+                        .reason = problem->Reason()});
   }
   return listName;
 }
