@@ -83,7 +83,7 @@ TEST(DiskTargetTest, NamesGiveFloppiesSlotsAndBootAreas) {
       EXPECT_EQ(parse.problem, (TDiskProblem{.kind = c.kind,
                                              .name = dir.Name(c.name),
                                              .file = dir.Name(c.problemFile),
-                                             .slots = c.slots,
+                                             .slotCount = c.slots,
                                              .slot = 0,
                                              .size = 0}));
       continue;

@@ -71,7 +71,7 @@ struct TDirectorySeen {
 };
 std::ostream& operator<<(std::ostream& os, const TDirectorySeen& seen) {
   return os << seen.files << " files, " << seen.usedKiB << " KiB used, " << seen.freeKiB
-            << " KiB free, " << HealthText(seen.health);
+            << " KiB free, health " << static_cast<int>(seen.health);
 }
 std::optional<TDirectorySeen> DirectorySeen(const TSourceContents& contents) {
   if (!contents.directory) return std::nullopt;
