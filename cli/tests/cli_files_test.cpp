@@ -227,7 +227,7 @@ const RefusalCase kRefusalCases[] = {
     {"ImageWithoutSlot",
      {"put", "card.hdd", "new.com"},
      1,
-     "card.hdd: an image; name one of its slots as card.hdd@N"},
+     "card.hdd is an image: name one of its slots, card.hdd@1 to card.hdd@3"},
     {"SlotZero", {"rm", "card.hdd@0", "*"}, 1, "card.hdd@0: a slot is 1 to 255"},
     {"GetMatchesNothing",
      {"get", "game.fdd", "*.bas"},

@@ -104,8 +104,8 @@ TEST_F(CliSafetyTest, ListThatWouldReplaceASourceRefusesTheBuild) {
   TCliRun run = RunMorvaneCli({"build", "-o", Name("card.hdd"), "--mbr", Name("card.txt"), "--boot",
                                Make("os.com", PatternBytes(300, 2))});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "error: Образ HDD НЕ записан: список FDD " + Name("card.txt") +
-                                    " заменил бы источник " + Name("card.txt") + "."));
+  EXPECT_TRUE(Contains(run.err, "error: the image is not written: the list " + Name("card.txt") +
+                                    " would replace the source " + Name("card.txt") + "\n"));
   EXPECT_EQ(Read("card.txt"), card);
   EXPECT_FALSE(Exists("card.hdd"));
 }
@@ -212,8 +212,9 @@ TEST_F(CliSafetyTest, StartAddressMustBeTwoHexDigitsAndZeros) {
     if (c.status == 0) {
       EXPECT_EQ(Read("out.hdd").at(1025), c.highByte);
     } else {
-      EXPECT_TRUE(
-          Contains(run.err, std::string("error: Старт адрес \"") + c.text + "\" НЕ корректен!"));
+      EXPECT_TRUE(Contains(run.err, std::string("error: start address \"") + c.text +
+                                        "\" is not valid: it takes two hexadecimal digits and "
+                                        "00h, such as 0100h\n"));
       EXPECT_FALSE(Exists("out.hdd"));
     }
   }
