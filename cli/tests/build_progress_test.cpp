@@ -96,7 +96,8 @@ TEST(TerminalBarTest, BlanksCoverWhatALongerLineLeft) {
     const char* lastDraw;
   } cases[] = {
       {"comparing", "verifying", "verifying [##############################] 4/4\n"},
-      {"verifying card.hdd", "written", "written [##############################] 4/4           \n"},
+      {"verifying card.hdd", "written",
+       "written [##############################] 4/4           \n"},
       {"дискета.fdd", "written", "written [##############################] 4/4    \n"},
       {"written", "дискета.fdd", "дискета.fdd [##############################] 4/4\n"},
   };

@@ -245,8 +245,8 @@ TEST_P(DoubtfulSourceTest, RefusedWithoutYesLeavingTheOutputAsItWas) {
   Make("out.hdd", earlier);
   TCliRun run = Build(false);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "error: " + Name(GetParam().doubtfulFile) + ": refused: " +
-                                    GetParam().doubt + " (--yes takes it)\n"));
+  EXPECT_TRUE(Contains(run.err, "error: " + Name(GetParam().doubtfulFile) +
+                                    ": refused: " + GetParam().doubt + " (--yes takes it)\n"));
   EXPECT_EQ(Read("out.hdd"), earlier);
   EXPECT_FALSE(Exists("out.txt"));
 }
@@ -254,8 +254,8 @@ TEST_P(DoubtfulSourceTest, RefusedWithoutYesLeavingTheOutputAsItWas) {
 TEST_P(DoubtfulSourceTest, TakenWithYesAndNamedInAWarning) {
   const DoubtCase& c = GetParam();
   TCliRun run = Build(true);
-  EXPECT_TRUE(
-      Contains(run.err, "warning: " + Name(c.doubtfulFile) + ": taken by --yes: " + c.doubt + "\n"));
+  EXPECT_TRUE(Contains(run.err,
+                       "warning: " + Name(c.doubtfulFile) + ": taken by --yes: " + c.doubt + "\n"));
   if (c.failureWithYes != nullptr) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Contains(run.err, c.failureWithYes));
@@ -311,7 +311,12 @@ const RefusalCase kRefusalCases[] = {
      {},
      256,
      "256 FDD images: a card holds at most 255 FDD images"},
-    {"OsFileOver40832Bytes", "os.bin", PatternBytes(40833, 2), {}, 1, "os.bin: an OS file over 40832 bytes does not fit into the boot area"},
+    {"OsFileOver40832Bytes",
+     "os.bin",
+     PatternBytes(40833, 2),
+     {},
+     1,
+     "os.bin: an OS file over 40832 bytes does not fit into the boot area"},
     {"StartAddressNotHexadecimal",
      "os.bin",
      PatternBytes(300, 2),
@@ -364,7 +369,8 @@ TEST_F(CliTest, MoreThan40FloppiesWarnAndBuildUpTo255) {
     TCliRun run = RunMorvaneCli(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Contains(run.err, "warning: " + std::to_string(count) + " FDD images"));
-    EXPECT_TRUE(Contains(run.err, ": МикроДос handles at most 40 floppies (building all the same)"));
+    EXPECT_TRUE(
+        Contains(run.err, ": МикроДос handles at most 40 floppies (building all the same)"));
     ASSERT_EQ(std::filesystem::file_size(Name("out.hdd")),
               static_cast<std::uintmax_t>(ImageSize(count)));
 

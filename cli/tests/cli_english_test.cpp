@@ -51,34 +51,33 @@ TEST(CyrillicLineTest, FindsTheLineOfTheFirstCyrillicLetter) {
 }
 
 // Files of Cyrillic names, made once for every case.
-const char kMbr[] = "мбр.img";              // 32 diskettes by its geometry, a count of 2
-const char kShortMbr[] = "короткий.img";    // 512 bytes
-const char kUnpreparedMbr[] = "нуль.img";   // a count of 0
-const char kSlowMbr[] = "медленный.img";    // 1 sector per track
-const char kBoot[] = "загрузка.fdd";        // a boot floppy of 0100h
-const char kOddBoot[] = "сомнительный.fdd"; // its boot record differs from the template
-const char kShortBoot[] = "обрезок.fdd";    // 40959 bytes
-const char kC300Boot[] = "с300.fdd";        // a boot floppy of C300h
-const char kOs[] = "система.com";           // 300 bytes
-const char kLargeOs[] = "большая.com";      // 32769 bytes
-const char kHugeOs[] = "огромная.bin";      // 40833 bytes
-const char kFloppy[] = "диск.fdd";          // an empty floppy of 819200 bytes
-const char kOddFloppy[] = "странный.fdd";   // 819201 bytes
-const char kPattern[] = "данные.fdd";       // no МикроДос directory
-const char kDamaged[] = "повреждённый.fdd"; // two files share a block
-const char kLong[] = "длинный.fdd";         // data beyond its slot
-const char kCard[] = "карта.hdd";           // an image of 3 slots
-const char kListDirectory[] = "папка.txt";  // a directory
-const char kListSource[] = "список.txt";    // an MBR source named as a list
-const char kMissing[] = "нет.com";          // no such file
+const char kMbr[] = "мбр.img";               // 32 diskettes by its geometry, a count of 2
+const char kShortMbr[] = "короткий.img";     // 512 bytes
+const char kUnpreparedMbr[] = "нуль.img";    // a count of 0
+const char kSlowMbr[] = "медленный.img";     // 1 sector per track
+const char kBoot[] = "загрузка.fdd";         // a boot floppy of 0100h
+const char kOddBoot[] = "сомнительный.fdd";  // its boot record differs from the template
+const char kShortBoot[] = "обрезок.fdd";     // 40959 bytes
+const char kC300Boot[] = "с300.fdd";         // a boot floppy of C300h
+const char kOs[] = "система.com";            // 300 bytes
+const char kLargeOs[] = "большая.com";       // 32769 bytes
+const char kHugeOs[] = "огромная.bin";       // 40833 bytes
+const char kFloppy[] = "диск.fdd";           // an empty floppy of 819200 bytes
+const char kOddFloppy[] = "странный.fdd";    // 819201 bytes
+const char kPattern[] = "данные.fdd";        // no МикроДос directory
+const char kDamaged[] = "повреждённый.fdd";  // two files share a block
+const char kLong[] = "длинный.fdd";          // data beyond its slot
+const char kCard[] = "карта.hdd";            // an image of 3 slots
+const char kListDirectory[] = "папка.txt";   // a directory
+const char kListSource[] = "список.txt";     // an MBR source named as a list
+const char kMissing[] = "нет.com";           // no such file
 
 // The names the cases give, and those the command line makes of them.
-const char* const kNames[] = {kMbr,     kShortMbr,  kUnpreparedMbr, kSlowMbr,   kBoot,
-                              kOddBoot, kShortBoot, kC300Boot,      kOs,        kLargeOs,
-                              kHugeOs,  kFloppy,    kOddFloppy,     kPattern,   kDamaged,
-                              kLong,    kCard,      kListDirectory, kListSource, kMissing,
-                              "папка.hdd", "список.hdd", "образ.txt", "вывод.hdd", "вывод.txt",
-                              "новый.fdd", "новый.mbr"};
+const char* const kNames[] = {
+    kMbr,         kShortMbr,   kUnpreparedMbr, kSlowMbr,       kBoot,       kOddBoot,   kShortBoot,
+    kC300Boot,    kOs,         kLargeOs,       kHugeOs,        kFloppy,     kOddFloppy, kPattern,
+    kDamaged,     kLong,       kCard,          kListDirectory, kListSource, kMissing,   "папка.hdd",
+    "список.hdd", "образ.txt", "вывод.hdd",    "вывод.txt",    "новый.fdd", "новый.mbr"};
 
 struct EnglishCase {
   const char* name;
@@ -172,20 +171,30 @@ const EnglishCase kEnglishCases[] = {
     {"InspectBadArea", {"inspect", std::string(kCard) + "@ы"}, 1, "after @ comes a slot"},
     {"GetSlotNotHeld", {"get", std::string(kCard) + "@9"}, 1, "holds 3 FDD slots, no slot 9"},
     {"PutIntoTheImage", {"put", kCard, kOs}, 1, "is an image: name one of its slots"},
-    {"PutIntoTheBootArea", {"put", std::string(kCard) + "@boot", kOs}, 1,
+    {"PutIntoTheBootArea",
+     {"put", std::string(kCard) + "@boot", kOs},
+     1,
      "a boot area holds no files"},
     {"PutARange", {"put", std::string(kCard) + "@1-2", kOs}, 1, "name one slot, not a range"},
-    {"PutAForbiddenName", {"put", kFloppy, "my_game.com"}, 1,
+    {"PutAForbiddenName",
+     {"put", kFloppy, "my_game.com"},
+     1,
      "which МикроДос cannot take in a name"},
-    {"ExtractSlotNotHeld", {"extract", kCard, "--slot", "9", "-o", "новый.fdd"}, 1,
+    {"ExtractSlotNotHeld",
+     {"extract", kCard, "--slot", "9", "-o", "новый.fdd"},
+     1,
      "holds 3 FDD slots, no slot 9"},
     {"ExtractShortSystem",
      {"extract", kCard, "--slot", "1", "-o", "новый.fdd", "--system", kShortBoot},
      1,
      "fewer than the 40960 bytes of a system area"},
-    {"FormatShortSystem", {"format", "новый.fdd", "--system", kShortBoot}, 1,
+    {"FormatShortSystem",
+     {"format", "новый.fdd", "--system", kShortBoot},
+     1,
      "too short to hold a system area of 40960 bytes"},
-    {"FormatSystemOfASlot", {"format", "новый.fdd", "--system", std::string(kCard) + "@1"}, 1,
+    {"FormatSystemOfASlot",
+     {"format", "новый.fdd", "--system", std::string(kCard) + "@1"},
+     1,
      "a slot has no system area"},
 };
 
@@ -213,10 +222,9 @@ class EnglishMessagesTest : public ::testing::TestWithParam<EnglishCase> {
     Make(kFloppy, FloppyImage({}, 819200));
     Make(kOddFloppy, PatternBytes(819201, 4));
     Make(kPattern, PatternBytes(819200, 5));
-    Make(kDamaged, FloppyImage({{0, "A", "", 0, 1, {2}},
-                                {0, "B", "", 0, 1, {2}},
-                                {0, "C", "", 0, 1, {3}}},
-                               819200));
+    Make(kDamaged,
+         FloppyImage({{0, "A", "", 0, 1, {2}}, {0, "B", "", 0, 1, {2}}, {0, "C", "", 0, 1, {3}}},
+                     819200));
     Bytes longFloppy = FloppyImage({}, 849920);
     std::fill(longFloppy.end() - 100, longFloppy.end(), 0x42);
     Make(kLong, longFloppy);

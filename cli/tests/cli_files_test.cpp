@@ -408,7 +408,9 @@ const LeadingZerosCase kLeadingZerosCases[] = {
      "Slot 7 (7/07)\nDirectory: 1 file, 2 KiB used, 778 KiB free\n  user  name          size  "
      "attributes\n     0  SLOT7.COM      128  ---\n",
      false},
-    {"Get", {"get", "card.hdd@0007", "-o", "out"}, "got user 0 SLOT7.COM (1 KiB) as out/SLOT7.COM\n",
+    {"Get",
+     {"get", "card.hdd@0007", "-o", "out"},
+     "got user 0 SLOT7.COM (1 KiB) as out/SLOT7.COM\n",
      false},
     {"Put", {"put", "card.hdd@0007", "new.com"}, "put NEW.COM (user 0, 1 KiB)\n", true},
     {"Remove", {"rm", "card.hdd@0007", "slot7.com"}, "removed user 0 SLOT7.COM (1 KiB)\n", true},

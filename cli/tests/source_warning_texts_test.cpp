@@ -71,7 +71,9 @@ TSourceWarning BeyondSlot(std::int64_t first, std::int64_t last) {
 }
 
 const WordingCase kWordingCases[] = {
-    {"CountOfZero", NotPrepared(0), {"diskette count (bytes 84h and 85h) is 0000h", "prepared card"}},
+    {"CountOfZero",
+     NotPrepared(0),
+     {"diskette count (bytes 84h and 85h) is 0000h", "prepared card"}},
     {"CountOfFFFFh", NotPrepared(0xFFFF), {"is FFFFh", "prepared card"}},
     {"FewerDiskettesThanFloppies",
      FewerDiskettes(40, 42, 83),
@@ -96,7 +98,8 @@ const WordingCase kWordingCases[] = {
      Warning(TSourceWarningKind::kNotMicroDosDirectory),
      {"not a МикроДос directory", "taken all the same"}},
     {"DamagedDirectory",
-     Damaged({{3, "entry 3: block 2 belongs to another file"}, {7, "entry 7: block 900 lies beyond"}}),
+     Damaged(
+         {{3, "entry 3: block 2 belongs to another file"}, {7, "entry 7: block 900 lies beyond"}}),
      {"the directory is damaged (taken all the same): ",
       "entry 3: block 2 belongs to another file; entry 7: block 900 lies beyond"}},
     {"DataBeyondTheSlot",
@@ -125,11 +128,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SourceWarningTextTest, ::testing::ValuesIn(kWord
 
 // Each kind has words of its own, whatever the numbers.
 TEST(SourceWarningKindTextTest, EachKindIsWordedApart) {
-  const TSourceWarningKind kinds[] = {
-      TSourceWarningKind::kMbrNotPrepared,        TSourceWarningKind::kFewerDiskettesThanFdd,
-      TSourceWarningKind::kBootBlockedAtCylinderZero, TSourceWarningKind::kBootLoadsElsewhere,
-      TSourceWarningKind::kNotMicroDosDirectory,  TSourceWarningKind::kDamagedDirectory,
-      TSourceWarningKind::kDataBeyondSlot};
+  const TSourceWarningKind kinds[] = {TSourceWarningKind::kMbrNotPrepared,
+                                      TSourceWarningKind::kFewerDiskettesThanFdd,
+                                      TSourceWarningKind::kBootBlockedAtCylinderZero,
+                                      TSourceWarningKind::kBootLoadsElsewhere,
+                                      TSourceWarningKind::kNotMicroDosDirectory,
+                                      TSourceWarningKind::kDamagedDirectory,
+                                      TSourceWarningKind::kDataBeyondSlot};
   std::set<std::string> texts;
   for (TSourceWarningKind kind : kinds) {
     const std::string text = SourceWarningText(Warning(kind));
