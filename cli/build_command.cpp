@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/build_progress.h"
+#include "cli/disk_texts.h"
 #include "cli/english_texts.h"
 #include "cli/source_names.h"
 #include "cli/source_warning_texts.h"
@@ -72,7 +73,8 @@ class TBuildInterface : public TSaveInterface, public TSaveDialogs {
   TWarningsAnswer AnswerSaveWarnings(const TImagePlan&,
                                      const std::vector<TSourceWarning>& warnings) override {
     for (const TSourceWarning& warning : warnings) {
-      err_ << WarningLine(Given(warning.part) + ": " + SourceWarningText(warning));
+      err_ << WarningLine(Given(warning.part) + ": " +
+                          SourceWarningText(warning, DirectoryProblemText));
     }
     return TWarningsAnswer::kSave;
   }
@@ -147,8 +149,7 @@ std::optional<std::uint16_t> FitDisketteCount(std::optional<std::uint16_t> count
 
 // A count the card that the MBR's geometry describes cannot hold is refused;
 // an MBR without a geometry (a zero among bytes 80h-83h) tells nothing.
-void CheckDisketteCount(const TImagePlan& plan, const std::string& mbrGiven,
-                        std::uint16_t count) {
+void CheckDisketteCount(const TImagePlan& plan, const std::string& mbrGiven, std::uint16_t count) {
   TDiskReader mbrSource(plan.mbr.SourceFile());
   if (mbrSource.Size() < kMbrFieldsEnd) return;
   const TMbrInfo mbr = ReadMbr(mbrSource);

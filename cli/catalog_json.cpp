@@ -5,6 +5,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/disk_texts.h"
+#include "cli/catalog_texts.h"
 #include "disk/directory.h"
 #include "image/list/fdd_list.h"
 #include "model/image_plan.h"
@@ -35,6 +37,57 @@ json RecordJson(const TBootRecordInfo& record) {
             {"off", p.off}}}};
 }
 
+// The kind of a directory's problem or note, as a script tests it.
+const char* ProblemKindName(TDirectoryProblemKind kind) {
+  switch (kind) {
+    case TDirectoryProblemKind::kNoFile:
+      return "no_file";
+    case TDirectoryProblemKind::kControlFirst:
+      return "control_first";
+    case TDirectoryProblemKind::kTooManyRecords:
+      return "too_many_records";
+    case TDirectoryProblemKind::kExBitsAbove:
+      return "ex_bits_above";
+    case TDirectoryProblemKind::kExtentPastMedium:
+      return "extent_past_medium";
+    case TDirectoryProblemKind::kBlockBeyondDsm:
+      return "block_beyond_dsm";
+    case TDirectoryProblemKind::kBlockBeyondMedium:
+      return "block_beyond_medium";
+    case TDirectoryProblemKind::kDirectoryBlock:
+      return "directory_block";
+    case TDirectoryProblemKind::kBlockClaimedTwice:
+      return "block_claimed_twice";
+    case TDirectoryProblemKind::kSizeBeyondBlocks:
+      return "size_beyond_blocks";
+    case TDirectoryProblemKind::kShortExtent:
+      return "short_extent";
+    case TDirectoryProblemKind::kMissingExtent:
+      return "missing_extent";
+    case TDirectoryProblemKind::kSecondEntryForExtent:
+      return "second_entry_for_extent";
+    case TDirectoryProblemKind::kControlCharacters:
+      return "control_characters";
+    case TDirectoryProblemKind::kBlankName:
+      return "blank_name";
+    case TDirectoryProblemKind::kLowerCase:
+      return "lower_case";
+    case TDirectoryProblemKind::kUntypeable:
+      return "untypeable";
+  }
+  return "";
+}
+
+json ProblemsJson(const std::vector<TDirectoryProblem>& problems) {
+  json list = json::array();
+  for (const TDirectoryProblem& problem : problems) {
+    list.push_back({{"entry", problem.entry},
+                    {"kind", ProblemKindName(problem.kind)},
+                    {"text", DirectoryProblemText(problem)}});
+  }
+  return list;
+}
+
 json FilesJson(const TDirectory& directory) {
   json files = json::array();
   for (const TCatalogFile& file : directory.files) {
@@ -55,16 +108,8 @@ void AddDirectory(json& object, const TDirectory& directory) {
   object["health"] = HealthText(directory.health);
   object["used_kib"] = directory.UsedKiB();
   object["free_kib"] = directory.FreeKiB();
-  json problems = json::array();
-  for (const TDirectoryProblem& problem : directory.problems) {
-    problems.push_back({{"entry", problem.entry}, {"text", problem.text}});
-  }
-  object["problems"] = problems;
-  json notes = json::array();
-  for (const TDirectoryProblem& note : directory.notes) {
-    notes.push_back({{"entry", note.entry}, {"text", note.text}});
-  }
-  object["notes"] = notes;
+  object["problems"] = ProblemsJson(directory.problems);
+  object["notes"] = ProblemsJson(directory.notes);
 }
 
 std::string Dump(const json& value) {

@@ -82,14 +82,14 @@ std::string DiskProblemText(const TDiskProblem& problem) {
     case TDiskProblemKind::kBootArea:
       return name + ": a boot area holds no files";
     case TDiskProblemKind::kImageNeedsSlot:
-      if (problem.slots > 0) {
+      if (problem.slotCount > 0) {
         return name + " is an image: name one of its slots, " + name + "@1 to " + name + "@" +
-               std::to_string(problem.slots);
+               std::to_string(problem.slotCount);
       }
       return name + ": an image; name one of its slots as " + name + "@N";
     case TDiskProblemKind::kNoSuchSlot:
-      return problem.file + ": holds " + std::to_string(problem.slots) + " FDD slots, no slot " +
-             std::to_string(problem.slot);
+      return problem.file + ": holds " + std::to_string(problem.slotCount) +
+             " FDD slots, no slot " + std::to_string(problem.slot);
     case TDiskProblemKind::kTooShort:
       return problem.file + ": " + std::to_string(problem.size) +
              " bytes, too short for a floppy's system area and directory";

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/disk_texts.h"
 #include "cli/english_texts.h"
+#include "commands/disk_files_command.h"
 #include "commands/host_files.h"
 #include "disk/file_area.h"
 #include "image/files/disk_target.h"
@@ -22,7 +24,10 @@ TDiskTarget Target(const std::string& name) {
   TDiskTargetParse parse = ParseDiskTarget(name);
   if (!parse.target) throw TRefusal({DiskProblemText(parse.problem)});
   if (parse.target->bootArea) {
-    throw TRefusal({DiskProblemText({.kind = TDiskProblemKind::kBootArea, .name = name})});
+    TDiskProblem problem;
+    problem.kind = TDiskProblemKind::kBootArea;
+    problem.name = name;
+    throw TRefusal({DiskProblemText(problem)});
   }
   return *parse.target;
 }
@@ -56,50 +61,80 @@ void SaveChanged(const TDiskTarget& target, const TDiskOpening& opening,
   aftermath.Clear();
 }
 
+// The command line asks nothing: --replace says what is done with a name
+// taken already, and the files written are kept for the failure's words.
+class TCliFilesInterface : public TDiskFilesInterface {
+ public:
+  explicit TCliFilesInterface(TFailureAftermath& aftermath) : aftermath_(aftermath) {}
+  bool ConfirmReplace(const std::vector<std::string>&) override { return false; }
+  bool ConfirmOverwrite(const std::vector<std::string>&) override { return false; }
+  bool ConfirmRemove(const std::vector<TCatalogFile>&) override { return true; }
+  void Writing(const std::string& output) override {
+    aftermath_.Set(output + " is left as it was; the files before it are written");
+  }
+
+ private:
+  TFailureAftermath& aftermath_;
+};
+
+TTakenName Taken(bool replace) {
+  return replace ? TTakenName::kReplace : TTakenName::kRefuse;
+}
+
+std::string FileRefusalText(const TFileRefusal& refusal) {
+  switch (refusal.kind) {
+    case TFileRefusalKind::kHostFile:
+      switch (refusal.host.problem) {
+        case THostFileProblem::kBadName:
+          return CpmNameProblemText(refusal.host.nameProblem);
+        case THostFileProblem::kSecondName:
+          return refusal.fileName + ": a second file named " + refusal.host.storedName;
+        case THostFileProblem::kTooLarge:
+          return refusal.fileName + ": " + std::to_string(refusal.host.size) +
+                 " bytes, more than a disk holds";
+        case THostFileProblem::kNone:
+          break;
+      }
+      return refusal.fileName;
+    case TFileRefusalKind::kArea:
+      return refusal.fileName + ": " + AreaRefusalText(refusal.area);
+    case TFileRefusalKind::kSameOutput:
+      return UserAndName(refusal.file) + " and " + UserAndName(refusal.other) +
+             " would both be written to " + refusal.output;
+    case TFileRefusalKind::kOutputExists:
+      break;
+  }
+  return refusal.output + " exists (--replace replaces it)";
+}
+
+std::vector<std::string> RefusalTexts(const std::vector<TFileRefusal>& refusals) {
+  std::vector<std::string> texts;
+  for (const TFileRefusal& refusal : refusals) texts.push_back(FileRefusalText(refusal));
+  return texts;
+}
+
 }  // namespace
 
 int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
   const TDiskTarget target = Target(options.target);
   TDiskOpening opening = Open(target);
-  std::vector<std::string> reasons;
-  std::vector<std::string> done;
-  std::set<std::string> given;
-  for (const std::string& fileName : options.files) {
-    THostFileToPut host = ReadHostFileToPut(fileName, given);
-    switch (host.problem) {
-      case THostFileProblem::kBadName:
-        reasons.push_back(host.nameProblem);
-        continue;
-      case THostFileProblem::kSecondName:
-        reasons.push_back(fileName + ": a second file named " + host.storedName);
-        continue;
-      case THostFileProblem::kTooLarge:
-        reasons.push_back(fileName + ": " + std::to_string(host.size) +
-                          " bytes, more than a disk holds");
-        continue;
-      case THostFileProblem::kNone:
-        break;
-    }
-    TNewFile file;
-    file.fileName = host.storedName;
-    file.user = options.user;
-    file.content = std::move(host.content);
-    file.replace = options.replace;
-    file.readOnly = options.readOnly;
-    file.system = options.system;
-    if (std::optional<TAreaRefusal> refusal = opening.area->Put(file)) {
-      reasons.push_back(fileName + ": " + refusal->text);
-      continue;
-    }
-    done.push_back("put " + host.storedName + " (user " + std::to_string(options.user) + ", " +
-                   KiB(static_cast<std::int64_t>(file.content.size())) + ")\n");
-  }
-  if (!reasons.empty()) {
+  TCliFilesInterface ui(aftermath);
+  const TPutResult result = PutFiles(*opening.area, options.files,
+                                     {.user = options.user,
+                                      .readOnly = options.readOnly,
+                                      .system = options.system,
+                                      .taken = Taken(options.replace)},
+                                     ui);
+  if (!result.changed) {
+    std::vector<std::string> reasons = RefusalTexts(result.refusals);
     reasons.push_back("nothing was put into " + target.Name());
     throw TRefusal(reasons);
   }
   SaveChanged(target, opening, aftermath);
-  for (const std::string& line : done) out << line;
+  for (const TPutFile& file : result.put) {
+    out << "put " << file.storedName << " (user " << options.user << ", " << KiB(file.size)
+        << ")\n";
+  }
   out << Summary(target, opening.area->Directory());
   return kExitSuccess;
 }
@@ -117,32 +152,18 @@ int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostrea
                         (options.user ? " of user " + std::to_string(*options.user) : ""));
     }
   }
+  TCliFilesInterface ui(aftermath);
   const std::vector<TCatalogFile> files = MatchingFiles(directory, patterns, options.user);
-  std::map<std::string, const TCatalogFile*> outputs;
-  for (const TCatalogFile& file : files) {
-    const std::string output =
-        (std::filesystem::path(options.outputDirectory) / HostFileName(file)).string();
-    auto [earlier, fresh] = outputs.try_emplace(output, &file);
-    if (!fresh) {
-      reasons.push_back(UserAndName(*earlier->second) + " and " + UserAndName(file) +
-                        " would both be written to " + output);
-    } else if (std::filesystem::exists(output) && !options.replace) {
-      reasons.push_back(output + " exists (--replace replaces it)");
-    } else if (std::optional<TIoFailure> problem = OutputProblem(output)) {
-      throw *problem;
-    }
-  }
+  const TGetResult result =
+      GetFiles(*opening.area, reasons.empty() ? files : std::vector<TCatalogFile>{},
+               options.outputDirectory, Taken(options.replace), ui);
+  for (const std::string& text : RefusalTexts(result.refusals)) reasons.push_back(text);
   if (!reasons.empty()) throw TRefusal(reasons);
-  for (const auto& [output, file] : outputs) {
-    aftermath.Set(output + " is left as it was; the files before it are written");
-    const std::vector<std::uint8_t> content = opening.area->FileContent(*file);
-    TOutputFile written(output);
-    written.Write(std::as_bytes(std::span(content)));
-    written.Commit();
-    out << "got " << UserAndName(*file) << " (" << KiB(static_cast<std::int64_t>(content.size()))
-        << ") as " << output << '\n';
-  }
   aftermath.Clear();
+  for (const TGotFile& got : result.got) {
+    out << "got " << UserAndName(got.file) << " (" << KiB(got.size) << ") as " << got.output
+        << '\n';
+  }
   out << Summary(target, directory);
   return kExitSuccess;
 }
@@ -160,9 +181,9 @@ int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::
   }
   if (!reasons.empty()) throw TRefusal(reasons);
   const std::vector<TCatalogFile> files = MatchingFiles(directory, options.patterns, options.user);
-  if (std::optional<TAreaRefusal> refusal = opening.area->Remove(files)) {
-    throw TRefusal({target.Name() + ": " + refusal->text});
-  }
+  TCliFilesInterface ui(aftermath);
+  const TRemoveResult result = RemoveFiles(*opening.area, files, ui);
+  if (result.refusal) throw TRefusal({target.Name() + ": " + AreaRefusalText(*result.refusal)});
   SaveChanged(target, opening, aftermath);
   for (const TCatalogFile& file : files) {
     out << "removed " << UserAndName(file) << " (" << KiB(file.size) << ")\n";

@@ -6,7 +6,8 @@
 #include <sstream>
 
 #include "cli/catalog_json.h"
-#include "disk/catalog_texts.h"
+#include "cli/disk_texts.h"
+#include "cli/catalog_texts.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "image/files/disk_target.h"
@@ -53,10 +54,10 @@ void FormatDirectory(std::ostream& out, const std::string& head, const TDirector
   out << head << DirectorySummaryText(directory) << '\n';
   if (directory.health == TDirectoryHealth::kNotMicroDos) return;
   for (const TDirectoryProblem& problem : directory.problems) {
-    out << indent << problem.text << '\n';
+    out << indent << DirectoryProblemText(problem) << '\n';
   }
   for (const TDirectoryProblem& note : directory.notes) {
-    out << indent << "note: " << note.text << '\n';
+    out << indent << "note: " << DirectoryProblemText(note) << '\n';
   }
   if (withFiles) FormatFiles(out, directory, indent);
 }

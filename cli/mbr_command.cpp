@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/english_texts.h"
-#include "disk/catalog_texts.h"
+#include "cli/catalog_texts.h"
 #include "disk/mbr_area.h"
 #include "image/writing/mbr_file.h"
 #include "platform/byte_reader.h"

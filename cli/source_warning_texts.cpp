@@ -1,11 +1,13 @@
 #include "cli/source_warning_texts.h"
 
-#include "disk/catalog_texts.h"
+#include "cli/catalog_texts.h"
 #include "platform/file_names.h"
 
 namespace morvane::cli {
 
-std::string SourceWarningText(const TSourceWarning& warning) {
+std::string SourceWarningText(
+    const TSourceWarning& warning,
+    const std::function<std::string(const TDirectoryProblem&)>& problemText) {
   switch (warning.kind) {
     case TSourceWarningKind::kMbrNotPrepared:
       return "its diskette count (bytes 84h and 85h) is " + IntToHex(warning.disketteCount, 4) +
@@ -31,7 +33,7 @@ std::string SourceWarningText(const TSourceWarning& warning) {
     case TSourceWarningKind::kDamagedDirectory: {
       std::string text = "the directory is damaged (taken all the same): ";
       for (std::size_t i = 0; i < warning.problems.size(); ++i) {
-        text += (i == 0 ? "" : "; ") + warning.problems[i].text;
+        text += (i == 0 ? "" : "; ") + problemText(warning.problems[i]);
       }
       return text;
     }

@@ -80,7 +80,8 @@ TExtractOutcome ExtractFloppyCommand(const TPlannedSource& floppy, const TNameRu
                                      TSaveDialogs& dialogs) {
   TExtractOutcome outcome;
   if (!CanExtractFloppy(floppy)) return outcome;
-  std::optional<std::string> output = dialogs.RunFloppySaveDialog(ExtractedFloppyName(floppy, rules));
+  std::optional<std::string> output =
+      dialogs.RunFloppySaveDialog(ExtractedFloppyName(floppy, rules));
   if (!output) return outcome;
   outcome.refusals = ExtractFloppyTo(floppy, *output);
   if (outcome.refusals.empty()) outcome.written = output;

@@ -1,5 +1,6 @@
 #include "commands/host_files.h"
 
+#include <algorithm>
 #include <span>
 
 #include "disk/cpm_name.h"
@@ -14,6 +15,10 @@ std::string HostFileName(const TCatalogFile& file) {
   for (char& c : name) {
     const auto code = static_cast<unsigned char>(c);
     if (code < 0x20 || code == 0x7F || c == '/') c = '_';
+  }
+  // No file of this computer has these names.
+  if (name.empty() || name == "." || name == "..") {
+    name.assign(std::max<std::size_t>(1, name.size()), '_');
   }
   return name;
 }

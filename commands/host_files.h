@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "disk/cpm_name.h"
 #include "disk/directory.h"
 
 namespace morvane {
 
 // A file's name as a file of this computer: control characters and the
-// directory separator, which a foreign disk may hold, become "_".
+// directory separator, which a foreign disk may hold, become "_", and so do
+// the dots of a name no file can have ("." and "..", "_" for a blank one).
 std::string HostFileName(const TCatalogFile& file);
 
 // A file of this computer to put on a disk, named by its base name: read
@@ -28,8 +30,8 @@ enum class THostFileProblem {
 struct THostFileToPut {
   std::string fileName;  // the base name, as given
   THostFileProblem problem = THostFileProblem::kNone;
-  std::string nameProblem;  // ParseCpmName's words, for kBadName
-  std::string storedName;   // "GAME.COM"
+  TCpmNameProblem nameProblem;  // for kBadName
+  std::string storedName;       // "GAME.COM"
   std::int64_t size = 0;
   std::vector<std::uint8_t> content;
 };

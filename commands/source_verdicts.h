@@ -13,12 +13,12 @@ enum class TVerdictKind { kAccept, kAsk, kRefuse };
 
 enum class TVerdictReason {
   kNone,
-  kMbrDoubt,            // ask: perhaps no MBR (under 1024 bytes)
-  kBootDoubt,           // ask: a floppy of an unusual size
-  kBootRecordDiffers,   // ask: a floppy whose boot record differs from the template
-  kBootTooShort,        // refuse: a floppy under 40960 bytes
-  kBootTooLarge,        // refuse: an OS file over 32 KiB
-  kFddOddSize,          // ask: not one of the standard floppy sizes
+  kMbrDoubt,           // ask: perhaps no MBR (under 1024 bytes)
+  kBootDoubt,          // ask: a floppy of an unusual size
+  kBootRecordDiffers,  // ask: a floppy whose boot record differs from the template
+  kBootTooShort,       // refuse: a floppy under 40960 bytes
+  kBootTooLarge,       // refuse: an OS file over 32 KiB
+  kFddOddSize,         // ask: not one of the standard floppy sizes
 };
 
 struct TSourceVerdict {

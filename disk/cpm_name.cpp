@@ -2,50 +2,47 @@
 
 #include <cstddef>
 #include <string_view>
-#include <tuple>
 
 #include "disk/directory.h"
+#include "disk/directory_entry.h"
 
 namespace morvane {
 namespace {
-
-constexpr std::size_t kNameLength = 8;
-constexpr std::size_t kTypeLength = 3;
-constexpr std::string_view kSigns = "!#$%&'()+-@^";
 
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool Typeable(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kSigns.find(c) != kSigns.npos;
-}
-
-// Why the part cannot be stored, or empty.
-std::string PartProblem(const std::string& part, const char* what, std::size_t longest) {
-  if (part.size() > longest) {
-    return std::string("its ") + what + " has " + std::to_string(part.size()) +
-           " characters, more than " + std::to_string(longest);
-  }
+// Why the part cannot be stored, or kNone.
+TCpmNameProblem PartProblem(const std::string& part, TCpmNameProblemKind tooLong,
+                            std::size_t longest) {
+  if (part.size() > longest) return {.kind = tooLong, .length = part.size()};
   for (char c : part) {
-    if (Typeable(c)) continue;
+    if (IsTypeableInName(c)) continue;
     const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code >= 0x7F) return "it holds characters МикроДос cannot type";
-    return std::string("it holds the character ") + c + ", which МикроДос cannot take in a name";
+    if (code < 0x20 || code >= 0x7F) return {.kind = TCpmNameProblemKind::kUntypeable};
+    return {.kind = TCpmNameProblemKind::kForbiddenCharacter, .character = c};
   }
   return {};
 }
 
-// Glob matching of a whole text: * any characters, ? any one.
+// A pattern's character against a stored one: ? matches any, a lower-case
+// letter either case, any other character itself.
+bool Matches(char pattern, char stored) {
+  return pattern == '?' || pattern == stored || Upper(pattern) == stored;
+}
+
+// Glob matching of a whole text: * any characters, ? any one. A "*" in the
+// text is a character like any other, matched by a wildcard.
 bool Glob(std::string_view pattern, std::string_view text) {
   std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
   while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-      ++p;
-      ++t;
-    } else if (p < pattern.size() && pattern[p] == '*') {
+    if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       resume = t;
+    } else if (p < pattern.size() && Matches(pattern[p], text[t])) {
+      ++p;
+      ++t;
     } else if (star != std::string_view::npos) {
       p = star + 1;
       t = ++resume;
@@ -68,27 +65,26 @@ TCpmNameCheck ParseCpmName(const std::string& fileName) {
   for (char c : fileName) upper += Upper(c);
   const std::size_t dot = upper.find('.');
   TCpmName name{upper.substr(0, dot), dot == std::string::npos ? "" : upper.substr(dot + 1)};
-  const std::string quoted = "\"" + fileName + "\"";
-  if (name.name.empty())
-    return {std::nullopt, quoted + ": a file name needs a name before its type"};
-  if (dot != std::string::npos && name.type.find('.') != std::string::npos) {
-    return {std::nullopt, quoted + ": a file name has one dot at most"};
-  }
-  for (const auto& [part, what, longest] :
-       {std::tuple(&name.name, "name", kNameLength), std::tuple(&name.type, "type", kTypeLength)}) {
-    if (std::string problem = PartProblem(*part, what, longest); !problem.empty()) {
-      return {std::nullopt, quoted + ": " + problem};
+  TCpmNameProblem problem;
+  if (name.name.empty()) {
+    problem.kind = TCpmNameProblemKind::kNoName;
+  } else if (dot != std::string::npos && name.type.find('.') != std::string::npos) {
+    problem.kind = TCpmNameProblemKind::kTwoDots;
+  } else {
+    problem = PartProblem(name.name, TCpmNameProblemKind::kNameTooLong, kNameLength);
+    if (problem.kind == TCpmNameProblemKind::kNone) {
+      problem = PartProblem(name.type, TCpmNameProblemKind::kTypeTooLong, kTypeLength);
     }
   }
-  return {name, {}};
+  if (problem.kind == TCpmNameProblemKind::kNone) return {name, {}};
+  problem.fileName = fileName;
+  return {std::nullopt, problem};
 }
 
 bool MatchesPattern(const TCatalogFile& file, const std::string& pattern) {
-  std::string upper;
-  for (char c : pattern) upper += Upper(c);
-  if (Glob(upper, file.FileName())) return true;
-  return file.type.empty() && upper.ends_with(".*") &&
-         Glob(std::string_view(upper).substr(0, upper.size() - 2), file.name);
+  if (Glob(pattern, file.FileName())) return true;
+  return file.type.empty() && pattern.ends_with(".*") &&
+         Glob(std::string_view(pattern).substr(0, pattern.size() - 2), file.name);
 }
 
 }  // namespace morvane

@@ -6,42 +6,22 @@
 #include <set>
 #include <tuple>
 
+#include "disk/directory_entry.h"
 #include "disk/disk_reader.h"
-#include "platform/file_names.h"
 
 namespace morvane {
 namespace {
 
-constexpr std::uint8_t kFreeEntry = 0xE5;
-constexpr int kMaxUser = 15;
-constexpr int kBlocksPerEntry = 8;
 constexpr int kExtentsPerS2 = 32;
-// EX holds the extent's number modulo 32; its bits above are never set.
-constexpr std::uint8_t kExtentMask = 0x1F;
-constexpr int kMaxRecordsPerExtent = 0x80;
-constexpr std::int64_t kExtentSize = 16384;
-constexpr std::int64_t kRecordSize = 128;
 
-using TEntry = std::span<const std::uint8_t, kDirectoryEntrySize>;
-
-std::string Characters(TEntry entry, std::size_t first, std::size_t count) {
-  std::string text;
-  for (std::size_t i = first; i < first + count; ++i) text += static_cast<char>(entry[i] & 0x7F);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+bool IsControl(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 0x20 || code == 0x7F;
 }
 
-bool IsControl(std::uint8_t byte) {
-  const int c = byte & 0x7F;
-  return c < 0x20 || c == 0x7F;
-}
-
-bool HasControlCharacters(TEntry entry) {
-  return std::any_of(entry.begin() + 1, entry.begin() + 12, IsControl);
-}
-
-int ExtentIndex(TEntry entry) {
-  return (entry[12] & kExtentMask) + kExtentsPerS2 * entry[14];
+bool HasControlCharacters(const TDirectoryEntry& entry) {
+  return std::any_of(entry.name.begin(), entry.name.end(), IsControl) ||
+         std::any_of(entry.type.begin(), entry.type.end(), IsControl);
 }
 
 // The bytes a medium of that many blocks holds for files.
@@ -56,55 +36,48 @@ int LastPossibleExtent(std::int64_t fileBytes) {
   return fileBytes == 0 ? 0 : static_cast<int>((fileBytes - 1) / kExtentSize);
 }
 
-TEntry EntryAt(std::span<const std::uint8_t, kDirectorySize> entries, int index) {
-  return entries.subspan(static_cast<std::size_t>(index) * kDirectoryEntrySize)
-      .first<kDirectoryEntrySize>();
-}
-
-std::string EntryName(TEntry entry) {
-  TCatalogFile file;
-  file.name = Characters(entry, 1, 8);
-  file.type = Characters(entry, 9, 3);
-  std::string name = file.FileName();
+// The entry's file name with control characters as "?", for a text.
+std::string EntryName(const TDirectoryEntry& entry) {
+  std::string name = entry.FileName();
   for (char& c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (IsControl(c)) c = '?';
   }
   return name;
 }
+
+using TKind = TDirectoryProblemKind;
 
 class TDirectoryJudge {
  public:
   TDirectoryJudge(TDirectory& directory, int mediumBlocks)
       : directory_(directory), mediumBlocks_(mediumBlocks) {}
 
-  void Problem(int entry, const std::string& text) {
-    directory_.problems.push_back({entry, "entry " + std::to_string(entry) + " " + text});
-    faulty_.insert(entry);
+  // A problem of the entry, its file name and kind set here.
+  void Problem(const TDirectoryEntry& entry, int index, TDirectoryProblem problem) {
+    Add(directory_.problems, entry, index, std::move(problem));
+    faulty_.insert(index);
   }
 
-  void Note(int entry, const std::string& text) {
-    directory_.notes.push_back({entry, "entry " + std::to_string(entry) + " " + text});
+  void Note(const TDirectoryEntry& entry, int index, TDirectoryProblem note) {
+    Add(directory_.notes, entry, index, std::move(note));
   }
 
   // Appends every non-zero block of a file entry to `blocks` and names each
   // that lies beyond DSM or the medium, in the directory, or is claimed twice.
-  void Blocks(int index, TEntry entry, const std::string& name, std::vector<int>& blocks) {
-    for (int i = 0; i < kBlocksPerEntry; ++i) {
-      const std::size_t at = 16 + 2 * static_cast<std::size_t>(i);
-      const int block = entry[at] | (entry[at + 1] << 8);
+  void Blocks(int index, const TDirectoryEntry& entry, std::vector<int>& blocks) {
+    for (const int block : entry.blocks) {
       if (block == 0) continue;
       blocks.push_back(block);
       if (block > kMaxBlockNumber) {
-        Problem(index, name + ": block " + std::to_string(block) + " lies beyond DSM (" +
-                           std::to_string(kMaxBlockNumber) + ")");
+        Problem(entry, index, {.kind = TKind::kBlockBeyondDsm, .block = block});
       } else if (block >= mediumBlocks_) {
-        Problem(index, name + ": block " + std::to_string(block) + " lies beyond the " +
-                           std::to_string(mediumBlocks_) + " blocks of the medium");
+        Problem(entry, index,
+                {.kind = TKind::kBlockBeyondMedium, .block = block, .mediumBlocks = mediumBlocks_});
       } else if (block < kDirectoryBlocks) {
-        Problem(index, name + ": block " + std::to_string(block) + " is the directory's");
+        Problem(entry, index, {.kind = TKind::kDirectoryBlock, .block = block});
       } else if (auto [owner, fresh] = owners_.try_emplace(block, index); !fresh) {
-        Problem(index, name + ": block " + std::to_string(block) + " is claimed by entry " +
-                           std::to_string(owner->second) + " too");
+        Problem(entry, index,
+                {.kind = TKind::kBlockClaimedTwice, .block = block, .otherEntry = owner->second});
       }
     }
   }
@@ -114,11 +87,113 @@ class TDirectoryJudge {
   int UsedBlocks() const { return static_cast<int>(owners_.size()); }
 
  private:
+  static void Add(std::vector<TDirectoryProblem>& list, const TDirectoryEntry& entry, int index,
+                  TDirectoryProblem problem) {
+    problem.entry = index;
+    if (problem.kind != TKind::kNoFile) problem.fileName = EntryName(entry);
+    list.push_back(std::move(problem));
+  }
+
   TDirectory& directory_;
   int mediumBlocks_;
   std::map<int, int> owners_;  // block -> first entry that claims it
   std::set<int> faulty_;
 };
+
+// One extent of a file as its entry gives it.
+struct TExtent {
+  int index;
+  int entry;
+  int records;
+  std::vector<int> blocks;
+};
+
+// Names what МикроДос cannot type in the file's name: a blank name, lower
+// case (which the computer shows as Cyrillic letters), another character a
+// name cannot hold ("." in "." and "..", "*"), and control characters after
+// the first. The file is listed and read all the same, so each is a note,
+// made once for a file, on its first entry in the directory.
+void NoteName(TDirectoryJudge& judge, const TDirectoryEntry& entry, int index) {
+  const std::string characters = entry.name + entry.type;
+  if (HasControlCharacters(entry)) judge.Note(entry, index, {.kind = TKind::kControlCharacters});
+  if (entry.name.empty()) judge.Note(entry, index, {.kind = TKind::kBlankName});
+  if (std::any_of(characters.begin(), characters.end(),
+                  [](char c) { return c >= 'a' && c <= 'z'; })) {
+    judge.Note(entry, index, {.kind = TKind::kLowerCase});
+  }
+  const auto untypeable = std::find_if(characters.begin(), characters.end(), [](char c) {
+    return !IsControl(c) && !(c >= 'a' && c <= 'z') && !IsTypeableInName(c);
+  });
+  if (untypeable != characters.end()) {
+    judge.Note(entry, index, {.kind = TKind::kUntypeable, .byte = *untypeable});
+  }
+}
+
+// Sets the file's entries, blocks and size from its extents (in extent
+// order, those of one number in directory order) and names what the
+// computer reads otherwise than they say. It reads extent 0, 1, 2... in
+// turn, each from the first entry that holds it, and stops after an extent
+// of fewer than 128 records or before a missing one, so the size shown is
+// what it reads. The entries and blocks it never reaches (a second entry for
+// an extent, those past where it stops) come after those it reads. Only the
+// last extent may hold fewer than 16384 bytes, so a size beyond the file's
+// blocks comes from a damaged entry; the size shown is then what the blocks
+// hold, never more. An entry already named for its extent or records is not
+// named again for what they make.
+void JudgeExtents(TDirectoryJudge& judge, std::span<const std::uint8_t, kDirectorySize> entries,
+                  const std::vector<TExtent>& extents, TCatalogFile& file) {
+  const auto problem = [&](const TExtent& extent, TDirectoryProblem found) {
+    if (judge.Faulty(extent.entry)) return;
+    judge.Problem(TDirectoryEntry::Read(EntryBytes(entries, extent.entry)), extent.entry,
+                  std::move(found));
+  };
+  const int lastIndex = extents.back().index;
+  std::vector<const TExtent*> unread;
+  std::int64_t readBytes = 0;
+  std::size_t readBlocks = 0;
+  const TExtent* firstOfIndex = nullptr;
+  bool stopped = false;
+  for (const TExtent& extent : extents) {
+    if (firstOfIndex != nullptr && extent.index == firstOfIndex->index) {
+      problem(extent, {.kind = TKind::kSecondEntryForExtent,
+                       .extent = extent.index,
+                       .otherEntry = firstOfIndex->entry});
+      unread.push_back(&extent);
+      continue;
+    }
+    const int expected = firstOfIndex == nullptr ? 0 : firstOfIndex->index + 1;
+    firstOfIndex = &extent;
+    if (extent.records < kMaxRecordsPerExtent && extent.index < lastIndex) {
+      problem(extent,
+              {.kind = TKind::kShortExtent, .records = extent.records, .extent = extent.index});
+    }
+    if (!stopped && extent.index != expected) {
+      problem(extent, {.kind = TKind::kMissingExtent, .extent = expected, .bytes = readBytes});
+      stopped = true;
+    }
+    if (stopped) {
+      unread.push_back(&extent);
+      continue;
+    }
+    file.entries.push_back(extent.entry);
+    file.blocks.insert(file.blocks.end(), extent.blocks.begin(), extent.blocks.end());
+    readBlocks += extent.blocks.size();
+    readBytes += std::min(extent.records, kMaxRecordsPerExtent) * kRecordSize;
+    stopped = extent.records < kMaxRecordsPerExtent;
+  }
+  for (const TExtent* extent : unread) {
+    file.entries.push_back(extent->entry);
+    file.blocks.insert(file.blocks.end(), extent->blocks.begin(), extent->blocks.end());
+  }
+  file.size = std::min(readBytes, static_cast<std::int64_t>(readBlocks) * kBlockSize);
+
+  const TExtent& last = extents.back();
+  const std::int64_t size = last.index * kExtentSize + last.records * kRecordSize;
+  const std::int64_t blockBytes = static_cast<std::int64_t>(file.blocks.size()) * kBlockSize;
+  if (size > blockBytes) {
+    problem(last, {.kind = TKind::kSizeBeyondBlocks, .bytes = size, .blockBytes = blockBytes});
+  }
+}
 
 }  // namespace
 
@@ -141,12 +216,6 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
   TDirectoryJudge judge(directory, mediumBlocks);
 
   // A file's extents, by its user, name and type as stored (7-bit).
-  struct TExtent {
-    int index;
-    int entry;
-    int records;
-    std::vector<int> blocks;
-  };
   std::map<std::tuple<int, std::string, std::string>, std::size_t> fileOf;
   std::vector<std::vector<TExtent>> extents;
   std::size_t inUse = 0;
@@ -154,40 +223,37 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
   const int lastExtent = LastPossibleExtent(fileBytes);
 
   for (int index = 0; index < kDirectoryEntries; ++index) {
-    TEntry entry = EntryAt(entries, index);
-    const int user = entry[0];
-    if (user == kFreeEntry) continue;
+    const TDirectoryEntry entry = TDirectoryEntry::Read(EntryBytes(entries, index));
+    const int user = entry.user;
+    if (entry.IsFree()) continue;
     ++inUse;
     if (user > kMaxUser) {
-      judge.Problem(index, "is no file: its user byte is " + IntToHex(user, 2) + "h");
+      judge.Problem(entry, index, {.kind = TKind::kNoFile, .byte = user});
       continue;
     }
-    const std::string name = EntryName(entry);
     // A name that begins with a control character is none (a zero-filled
     // area reads so); one further on is an oddity that real floppies hold,
     // often a 00h in the type, and the computer lists and uses the file.
-    if (IsControl(entry[1])) {
-      judge.Problem(index, name + ": the name begins with a control character");
-    } else if (HasControlCharacters(entry)) {
-      judge.Note(index, name + ": control characters in the name");
+    const bool controlFirst = !entry.name.empty() && IsControl(entry.name.front());
+    if (controlFirst) judge.Problem(entry, index, {.kind = TKind::kControlFirst});
+    if (entry.records > kMaxRecordsPerExtent) {
+      judge.Problem(entry, index, {.kind = TKind::kTooManyRecords, .records = entry.records});
     }
-    if (entry[15] > kMaxRecordsPerExtent) {
-      judge.Problem(index, name + ": " + std::to_string(entry[15]) + " records in one extent");
+    if (entry.exHighBits != 0) {
+      const int ex = entry.exHighBits | (entry.extent % kExtentsPerS2);
+      judge.Problem(entry, index, {.kind = TKind::kExBitsAbove, .byte = ex});
     }
-    if ((entry[12] & ~kExtentMask) != 0) {
-      judge.Problem(index, name + ": EX byte " + IntToHex(entry[12], 2) + "h is above 1Fh");
+    if (entry.extent > lastExtent) {
+      judge.Problem(entry, index,
+                    {.kind = TKind::kExtentPastMedium, .extent = entry.extent, .bytes = fileBytes});
     }
-    if (ExtentIndex(entry) > lastExtent) {
-      judge.Problem(index, name + ": extent " + std::to_string(ExtentIndex(entry)) +
-                               " begins past the " + std::to_string(fileBytes) +
-                               " bytes that the medium holds for files");
-    }
-    TExtent extent{ExtentIndex(entry), index, entry[15], {}};
-    judge.Blocks(index, entry, name, extent.blocks);
+    TExtent extent{entry.extent, index, entry.records, {}};
+    judge.Blocks(index, entry, extent.blocks);
 
-    auto key = std::make_tuple(user, Characters(entry, 1, 8), Characters(entry, 9, 3));
+    auto key = std::make_tuple(user, entry.name, entry.type);
     auto [found, fresh] = fileOf.try_emplace(key, directory.files.size());
     if (fresh) {
+      if (!controlFirst) NoteName(judge, entry, index);
       TCatalogFile file;
       file.user = user;
       file.name = std::get<1>(key);
@@ -202,9 +268,9 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
         std::none_of(fileExtents.begin(), fileExtents.end(),
                      [&](const TExtent& other) { return other.index <= extent.index; });
     if (firstSoFar) {
-      file.readOnly = (entry[9] & 0x80) != 0;
-      file.system = (entry[10] & 0x80) != 0;
-      file.archived = (entry[11] & 0x80) != 0;
+      file.readOnly = entry.readOnly;
+      file.system = entry.system;
+      file.archived = entry.archived;
     }
     fileExtents.push_back(std::move(extent));
   }
@@ -213,24 +279,7 @@ TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries,
     std::vector<TExtent>& fileExtents = extents[i];
     std::stable_sort(fileExtents.begin(), fileExtents.end(),
                      [](const TExtent& a, const TExtent& b) { return a.index < b.index; });
-    TCatalogFile& file = directory.files[i];
-    for (const TExtent& extent : fileExtents) {
-      file.entries.push_back(extent.entry);
-      file.blocks.insert(file.blocks.end(), extent.blocks.begin(), extent.blocks.end());
-    }
-    // Only the last extent may hold fewer than 16384 bytes, so a size beyond
-    // the file's blocks comes from a damaged entry; the size shown is then
-    // what the blocks hold, never more. An entry already named for its
-    // extent or records is not named again for the size they make.
-    const TExtent& last = fileExtents.back();
-    const std::int64_t size = last.index * kExtentSize + last.records * kRecordSize;
-    const std::int64_t blockBytes = static_cast<std::int64_t>(file.blocks.size()) * kBlockSize;
-    file.size = std::min(size, blockBytes);
-    if (size > blockBytes && !judge.Faulty(last.entry)) {
-      judge.Problem(last.entry, EntryName(EntryAt(entries, last.entry)) + ": " +
-                                    std::to_string(size) + " bytes exceed the " +
-                                    std::to_string(blockBytes) + " bytes its blocks hold");
-    }
+    JudgeExtents(judge, entries, fileExtents, directory.files[i]);
   }
 
   // The size problems come after the entries' own: the list reads in entry
@@ -261,18 +310,6 @@ std::optional<TDirectory> DataAreaDirectory(std::span<const std::uint8_t> dataAr
   if (dataArea.size() < kDirectorySize) return std::nullopt;
   return ParseDirectory(dataArea.first<kDirectorySize>(),
                         BlocksInDataArea(static_cast<std::int64_t>(dataArea.size())));
-}
-
-std::string HealthText(TDirectoryHealth health) {
-  switch (health) {
-    case TDirectoryHealth::kGood:
-      return "good";
-    case TDirectoryHealth::kDamaged:
-      return "damaged";
-    case TDirectoryHealth::kNotMicroDos:
-      break;
-  }
-  return "not a МикроДос directory";
 }
 
 }  // namespace morvane

@@ -2,7 +2,8 @@
 
 // The CP/M 2.2 directory at the start of a data area (a floppy's, from byte
 // 40960, or a slot): blocks 0 and 1, 128 entries of 32 bytes, blocks of
-// 2048 bytes, EXM 0, DSM 0x187, so an entry holds eight 16-bit block
+// 2048 bytes, EXM 0, DSM 0x187, so an entry (disk/directory_entry.h, which
+// reads and writes its fields) holds eight 16-bit block
 // numbers (low byte first) and one extent of 16384 bytes.
 //   0      user: 0 to 15 a file, E5h a free entry, any other value no file
 //   1-8    name, 9-11 type: 7-bit characters; bit 7 of byte 9 read-only,
@@ -34,7 +35,7 @@ struct TCatalogFile {
   bool readOnly = false;
   bool system = false;
   bool archived = false;
-  std::int64_t size = 0;
+  std::int64_t size = 0;     // what the computer reads
   std::vector<int> blocks;   // in extent order
   std::vector<int> entries;  // its directory entries, in extent order
 
@@ -45,10 +46,44 @@ struct TCatalogFile {
 
 enum class TDirectoryHealth { kGood, kDamaged, kNotMicroDos };
 
-// A fault of one directory entry; the text names the entry.
+// What is wrong with one directory entry (a problem), or odd about it
+// without harm (a note), with the numbers it names; each front end words it.
+enum class TDirectoryProblemKind {
+  // Problems.
+  kNoFile,                // `byte`: the user byte, neither 0 to 15 nor E5h
+  kControlFirst,          // the name begins with a control character
+  kTooManyRecords,        // `records` in one extent, more than 80h
+  kExBitsAbove,           // `byte`: the EX byte, above 1Fh
+  kExtentPastMedium,      // `extent` begins past the `bytes` the medium holds for files
+  kBlockBeyondDsm,        // `block` beyond DSM (kMaxBlockNumber)
+  kBlockBeyondMedium,     // `block` beyond the `mediumBlocks` of the medium
+  kDirectoryBlock,        // `block` is one of the directory's
+  kBlockClaimedTwice,     // `block` is claimed by `otherEntry` too
+  kSizeBeyondBlocks,      // `bytes`, from the last extent, exceed the `blockBytes` its blocks hold
+  kShortExtent,           // `extent` holds `records`, fewer than 80h, and is not the file's last
+  kMissingExtent,         // `extent` is missing: the computer reads `bytes` and no more
+  kSecondEntryForExtent,  // `extent` is held by `otherEntry` too, which the computer reads
+  // Notes.
+  kControlCharacters,  // in the name after its first character
+  kBlankName,          // the name is all blanks
+  kLowerCase,          // lower-case letters, which the computer shows as Cyrillic
+  kUntypeable,         // `byte`: a character that МикроДос cannot take in a name
+};
+
 struct TDirectoryProblem {
   int entry = 0;
-  std::string text;
+  TDirectoryProblemKind kind = TDirectoryProblemKind::kNoFile;
+  // The entry's "NAME.EXT" as stored, control characters as "?"; empty for
+  // kNoFile.
+  std::string fileName = {};
+  int byte = 0;
+  int records = 0;
+  int extent = 0;
+  int block = 0;
+  int otherEntry = 0;
+  int mediumBlocks = 0;
+  std::int64_t bytes = 0;
+  std::int64_t blockBytes = 0;
   bool operator==(const TDirectoryProblem&) const = default;
 };
 
@@ -73,10 +108,14 @@ struct TDirectory {
 // an extent that begins past the bytes the medium holds for files, blocks beyond DSM, beyond the
 // medium or in the directory, and blocks claimed twice are problems, and so is
 // a file whose size exceeds what its blocks hold (named by its last extent's
-// entry; its size is then what the blocks hold). When the faulty entries
-// are more than half of those in use, the area is not a МикроДос directory;
-// any fewer make it damaged. Control characters in a name are a note: the
-// computer lists and uses such a file all the same.
+// entry; its size is then what the blocks hold), and so are the extents the
+// computer reads otherwise than the entries say: one of fewer than 128
+// records before the file's last, a missing one, a second entry for one.
+// When the faulty entries are more than half of those in use, the area is
+// not a МикроДос directory; any fewer make it damaged. A name МикроДос cannot
+// type (control characters after the first, blanks, lower case, a character
+// such as "." or "*") is a note, once for a file: the computer lists and
+// reads such a file all the same.
 TDirectory ParseDirectory(std::span<const std::uint8_t, kDirectorySize> entries, int mediumBlocks);
 // Reads the 4096 bytes at the offset (the start of a data area).
 TDirectory ReadDirectory(TDiskReader& disk, std::int64_t dataAreaOffset, int mediumBlocks);
@@ -86,8 +125,5 @@ std::optional<TDirectory> ReadDataAreaDirectory(TDiskReader& disk, std::int64_t 
                                                 std::int64_t dataAreaBytes);
 // The same for a data area held in memory.
 std::optional<TDirectory> DataAreaDirectory(std::span<const std::uint8_t> dataArea);
-
-// "good", "damaged" or "not a МикроДос directory".
-std::string HealthText(TDirectoryHealth health);
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "disk/directory_entry.h"
 #include "disk/disk_layout.h"
 
 namespace morvane {
@@ -11,20 +12,11 @@ namespace {
 
 constexpr std::uint8_t kFree = 0xE5;
 constexpr std::uint8_t kEndOfText = 0x1A;
-constexpr int kMaxUser = 15;
-constexpr std::int64_t kRecordSize = 128;
-constexpr std::int64_t kRecordsPerExtent = 128;
-constexpr int kBlocksPerEntry = 8;
+constexpr std::int64_t kRecordsPerExtent = kMaxRecordsPerExtent;
 constexpr std::int64_t kKiB = 1024;
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
   return (a + b - 1) / b;
-}
-
-std::span<std::uint8_t, kDirectoryEntrySize> EntryAt(std::vector<std::uint8_t>& bytes, int index) {
-  return std::span(bytes)
-      .subspan(static_cast<std::size_t>(index) * kDirectoryEntrySize)
-      .first<kDirectoryEntrySize>();
 }
 
 bool SameFile(const TCatalogFile& file, int user, const TCpmName& name) {
@@ -36,13 +28,6 @@ const TCatalogFile* FindFile(const TDirectory& directory, int user, const TCpmNa
     if (SameFile(file, user, name)) return &file;
   }
   return nullptr;
-}
-
-TAreaRefusal Refusal(TAreaRefusalKind kind, std::string text) {
-  TAreaRefusal refusal;
-  refusal.kind = kind;
-  refusal.text = std::move(text);
-  return refusal;
 }
 
 }  // namespace
@@ -82,43 +67,62 @@ std::vector<std::uint8_t> TFileArea::FileContent(const TCatalogFile& file) const
 
 std::optional<TAreaRefusal> TFileArea::DirectoryRefusal(const TDirectory& directory) const {
   if (directory.health == TDirectoryHealth::kGood) return std::nullopt;
-  return Refusal(TAreaRefusalKind::kDirectoryNotGood,
-                 "the directory is " + HealthText(directory.health) + ": nothing is changed in it");
+  return TAreaRefusal{.kind = TAreaRefusalKind::kDirectoryNotGood, .health = directory.health};
 }
 
 void TFileArea::FreeEntries(const TCatalogFile& file) {
   for (int index : file.entries) {
-    auto entry = EntryAt(bytes_, index);
+    auto entry = EntryBytes(std::span(bytes_), index);
     std::fill(entry.begin(), entry.end(), kFree);
   }
 }
 
 std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
-  const TCpmNameCheck check = ParseCpmName(file.fileName);
-  if (!check.name) return Refusal(TAreaRefusalKind::kBadName, check.problem);
-  const TCpmName& name = *check.name;
-  if (file.user < 0 || file.user > kMaxUser) {
-    return Refusal(TAreaRefusalKind::kBadUser,
-                   "user " + std::to_string(file.user) + ": a user is 0 to 15");
-  }
   const TDirectory directory = Directory();
-  if (auto refusal = DirectoryRefusal(directory)) return refusal;
-  const TCatalogFile* existing = FindFile(directory, file.user, name);
-  if (existing != nullptr && !file.replace) {
-    return Refusal(TAreaRefusalKind::kExists, "user " + std::to_string(file.user) + " " +
-                                                  name.FileName() +
-                                                  " is there already (replacing it was not asked)");
+  TPutPlan plan;
+  if (auto refusal = CheckPut(file, directory, plan)) return refusal;
+  if (auto refusal = Allocate(file, directory, plan)) return refusal;
+  if (plan.replaced != nullptr) FreeEntries(*plan.replaced);
+  CopyRecords(file.content, plan.blocks);
+  WriteEntries(file, plan);
+  return std::nullopt;
+}
+
+std::optional<TAreaRefusal> TFileArea::CheckPut(const TNewFile& file, const TDirectory& directory,
+                                                TPutPlan& plan) const {
+  const TCpmNameCheck check = ParseCpmName(file.fileName);
+  if (!check.name) {
+    return TAreaRefusal{.kind = TAreaRefusalKind::kBadName, .nameProblem = check.problem};
   }
+  plan.name = *check.name;
+  if (file.user < 0 || file.user > kMaxUser) {
+    return TAreaRefusal{.kind = TAreaRefusalKind::kBadUser, .user = file.user};
+  }
+  if (auto refusal = DirectoryRefusal(directory)) return refusal;
+  plan.replaced = FindFile(directory, file.user, plan.name);
+  if (plan.replaced != nullptr && !file.replace) {
+    return TAreaRefusal{
+        .kind = TAreaRefusalKind::kExists, .user = file.user, .fileName = plan.name.FileName()};
+  }
+  return std::nullopt;
+}
 
+std::optional<TAreaRefusal> TFileArea::Allocate(const TNewFile& file, const TDirectory& directory,
+                                                TPutPlan& plan) const {
   const auto size = static_cast<std::int64_t>(file.content.size());
-  const std::int64_t records = CeilDiv(size, kRecordSize);
+  plan.records = CeilDiv(size, kRecordSize);
   const std::int64_t blocksNeeded = CeilDiv(size, kBlockSize);
-  const std::int64_t entriesNeeded = std::max<std::int64_t>(1, CeilDiv(records, kRecordsPerExtent));
+  const std::int64_t entriesNeeded =
+      std::max<std::int64_t>(1, CeilDiv(plan.records, kRecordsPerExtent));
 
-  // What is free once the file replaced, if any, is gone.
+  // What is free once the file replaced, if any, is gone. In a good
+  // directory every entry in use is a file's.
   std::set<int> heldBlocks;
+  std::set<int> heldEntries;
   for (const TCatalogFile& other : directory.files) {
-    if (&other != existing) heldBlocks.insert(other.blocks.begin(), other.blocks.end());
+    if (&other == plan.replaced) continue;
+    heldBlocks.insert(other.blocks.begin(), other.blocks.end());
+    heldEntries.insert(other.entries.begin(), other.entries.end());
   }
   std::vector<int> freeBlocks;
   for (int block = kDirectoryBlocks; block < mediumBlocks_; ++block) {
@@ -126,52 +130,42 @@ std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
   }
   std::vector<int> freeEntries;
   for (int index = 0; index < kDirectoryEntries; ++index) {
-    const bool replaced = existing != nullptr &&
-                          std::find(existing->entries.begin(), existing->entries.end(), index) !=
-                              existing->entries.end();
-    if (bytes_[static_cast<std::size_t>(index) * kDirectoryEntrySize] == kFree || replaced) {
-      freeEntries.push_back(index);
-    }
+    if (!heldEntries.contains(index)) freeEntries.push_back(index);
   }
 
-  const std::int64_t neededKiB = blocksNeeded * kBlockSize / kKiB;
-  const std::int64_t freeKiB = static_cast<std::int64_t>(freeBlocks.size()) * kBlockSize / kKiB;
-  const std::int64_t mediumKiB = std::max(0, mediumBlocks_ - kDirectoryBlocks) * kBlockSize / kKiB;
+  TAreaRefusal refusal{
+      .fileName = plan.name.FileName(),
+      .neededKiB = blocksNeeded * kBlockSize / kKiB,
+      .freeKiB = static_cast<std::int64_t>(freeBlocks.size()) * kBlockSize / kKiB,
+      .mediumKiB = std::max(0, mediumBlocks_ - kDirectoryBlocks) * kBlockSize / kKiB,
+      .mediumBlocks = mediumBlocks_,
+      .neededEntries = static_cast<int>(entriesNeeded),
+      .freeEntries = static_cast<int>(freeEntries.size())};
   if (blocksNeeded > mediumBlocks_ - kDirectoryBlocks) {
-    TAreaRefusal refusal =
-        Refusal(TAreaRefusalKind::kTooLarge,
-                name.FileName() + " needs " + std::to_string(neededKiB) + " KiB, more than the " +
-                    std::to_string(mediumKiB) + " KiB this disk of " +
-                    std::to_string(mediumBlocks_) + " blocks holds for files");
-    refusal.freeKiB = freeKiB;
-    refusal.neededKiB = neededKiB;
+    refusal.kind = TAreaRefusalKind::kTooLarge;
     return refusal;
   }
   if (blocksNeeded > static_cast<std::int64_t>(freeBlocks.size())) {
-    TAreaRefusal refusal =
-        Refusal(TAreaRefusalKind::kDiskFull, "the disk is full: " + std::to_string(freeKiB) +
-                                                 " KiB free, " + name.FileName() + " needs " +
-                                                 std::to_string(neededKiB) + " KiB");
-    refusal.freeKiB = freeKiB;
-    refusal.neededKiB = neededKiB;
+    refusal.kind = TAreaRefusalKind::kDiskFull;
     return refusal;
   }
   if (entriesNeeded > static_cast<std::int64_t>(freeEntries.size())) {
-    return Refusal(TAreaRefusalKind::kDirectoryFull,
-                   "the directory is full: " + std::to_string(freeEntries.size()) +
-                       " of its 128 entries free, " + name.FileName() + " needs " +
-                       std::to_string(entriesNeeded));
+    refusal.kind = TAreaRefusalKind::kDirectoryFull;
+    return refusal;
   }
+  // The lowest free blocks and entries, as МикроДос takes them.
+  plan.blocks.assign(freeBlocks.begin(), freeBlocks.begin() + blocksNeeded);
+  plan.entries.assign(freeEntries.begin(), freeEntries.begin() + entriesNeeded);
+  return std::nullopt;
+}
 
-  // Written on a copy, so that nothing changes unless the result is good.
-  TFileArea changed = *this;
-  if (existing != nullptr) changed.FreeEntries(*existing);
-  for (std::int64_t b = 0; b < blocksNeeded; ++b) {
-    const auto at = static_cast<std::size_t>(freeBlocks[static_cast<std::size_t>(b)] * kBlockSize);
-    const auto from = static_cast<std::size_t>(b * kBlockSize);
-    const std::size_t count = std::min<std::size_t>(kBlockSize, file.content.size() - from);
-    auto target = changed.bytes_.begin() + static_cast<std::ptrdiff_t>(at);
-    std::copy_n(file.content.begin() + static_cast<std::ptrdiff_t>(from), count, target);
+void TFileArea::CopyRecords(std::span<const std::uint8_t> content, std::span<const int> blocks) {
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const auto at = static_cast<std::size_t>(blocks[b] * kBlockSize);
+    const std::size_t from = b * kBlockSize;
+    const std::size_t count = std::min<std::size_t>(kBlockSize, content.size() - from);
+    auto target = bytes_.begin() + static_cast<std::ptrdiff_t>(at);
+    std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(from), count, target);
     // The last record padded with 1Ah, the rest of the block erased.
     const std::size_t recordEnd = static_cast<std::size_t>(
         CeilDiv(static_cast<std::int64_t>(count), kRecordSize) * kRecordSize);
@@ -179,35 +173,26 @@ std::optional<TAreaRefusal> TFileArea::Put(const TNewFile& file) {
               target + static_cast<std::ptrdiff_t>(recordEnd), kEndOfText);
     std::fill(target + static_cast<std::ptrdiff_t>(recordEnd), target + kBlockSize, kFree);
   }
-  for (std::int64_t extent = 0; extent < entriesNeeded; ++extent) {
-    auto entry = EntryAt(changed.bytes_, freeEntries[static_cast<std::size_t>(extent)]);
-    std::fill(entry.begin(), entry.end(), std::uint8_t{0});
-    entry[0] = static_cast<std::uint8_t>(file.user);
-    for (std::size_t i = 0; i < 8; ++i) {
-      entry[1 + i] = static_cast<std::uint8_t>(i < name.name.size() ? name.name[i] : ' ');
+}
+
+void TFileArea::WriteEntries(const TNewFile& file, const TPutPlan& plan) {
+  for (std::size_t extent = 0; extent < plan.entries.size(); ++extent) {
+    TDirectoryEntry entry;
+    entry.user = static_cast<std::uint8_t>(file.user);
+    entry.name = plan.name.name;
+    entry.type = plan.name.type;
+    entry.readOnly = file.readOnly;
+    entry.system = file.system;
+    entry.extent = static_cast<int>(extent);
+    const auto recordsBefore = static_cast<std::int64_t>(extent) * kRecordsPerExtent;
+    entry.records =
+        static_cast<std::uint8_t>(std::min(kRecordsPerExtent, plan.records - recordsBefore));
+    const std::size_t firstBlock = extent * kBlocksPerEntry;
+    for (std::size_t i = 0; i < entry.blocks.size() && firstBlock + i < plan.blocks.size(); ++i) {
+      entry.blocks[i] = static_cast<std::uint16_t>(plan.blocks[firstBlock + i]);
     }
-    for (std::size_t i = 0; i < 3; ++i) {
-      entry[9 + i] = static_cast<std::uint8_t>(i < name.type.size() ? name.type[i] : ' ');
-    }
-    if (file.readOnly) entry[9] |= 0x80;
-    if (file.system) entry[10] |= 0x80;
-    entry[12] = static_cast<std::uint8_t>(extent % 32);
-    entry[14] = static_cast<std::uint8_t>(extent / 32);
-    entry[15] = static_cast<std::uint8_t>(
-        std::min(kRecordsPerExtent, records - extent * kRecordsPerExtent));
-    for (int i = 0; i < kBlocksPerEntry; ++i) {
-      const std::int64_t b = extent * kBlocksPerEntry + i;
-      if (b >= blocksNeeded) break;
-      const int block = freeBlocks[static_cast<std::size_t>(b)];
-      entry[16 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(block & 0xFF);
-      entry[17 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(block >> 8);
-    }
+    entry.Write(EntryBytes(std::span(bytes_), plan.entries[extent]));
   }
-  if (changed.Directory().health != TDirectoryHealth::kGood) {
-    throw std::logic_error("a file put into a good directory left it not good");
-  }
-  bytes_ = std::move(changed.bytes_);
-  return std::nullopt;
 }
 
 std::optional<TAreaRefusal> TFileArea::Remove(std::span<const TCatalogFile> files) {
@@ -217,8 +202,8 @@ std::optional<TAreaRefusal> TFileArea::Remove(std::span<const TCatalogFile> file
   for (const TCatalogFile& file : files) {
     const TCatalogFile* stored = FindFile(directory, file.user, {file.name, file.type});
     if (stored == nullptr) {
-      return Refusal(TAreaRefusalKind::kNoSuchFile,
-                     "user " + std::to_string(file.user) + " " + file.FileName() + " is not there");
+      return TAreaRefusal{
+          .kind = TAreaRefusalKind::kNoSuchFile, .user = file.user, .fileName = file.FileName()};
     }
     found.push_back(stored);
   }
@@ -229,18 +214,21 @@ std::optional<TAreaRefusal> TFileArea::Remove(std::span<const TCatalogFile> file
 std::optional<TAreaRefusal> TFileArea::SetAttributes(int user, const std::string& fileName,
                                                      bool readOnly, bool system) {
   const TCpmNameCheck check = ParseCpmName(fileName);
-  if (!check.name) return Refusal(TAreaRefusalKind::kBadName, check.problem);
+  if (!check.name) {
+    return TAreaRefusal{.kind = TAreaRefusalKind::kBadName, .nameProblem = check.problem};
+  }
   const TDirectory directory = Directory();
   if (auto refusal = DirectoryRefusal(directory)) return refusal;
   const TCatalogFile* file = FindFile(directory, user, *check.name);
   if (file == nullptr) {
-    return Refusal(TAreaRefusalKind::kNoSuchFile,
-                   "user " + std::to_string(user) + " " + check.name->FileName() + " is not there");
+    return TAreaRefusal{
+        .kind = TAreaRefusalKind::kNoSuchFile, .user = user, .fileName = check.name->FileName()};
   }
   for (int index : file->entries) {
-    auto entry = EntryAt(bytes_, index);
-    entry[9] = static_cast<std::uint8_t>((entry[9] & 0x7F) | (readOnly ? 0x80 : 0));
-    entry[10] = static_cast<std::uint8_t>((entry[10] & 0x7F) | (system ? 0x80 : 0));
+    TDirectoryEntry entry = TDirectoryEntry::Read(EntryBytes(std::span(bytes_), index));
+    entry.readOnly = readOnly;
+    entry.system = system;
+    entry.Write(EntryBytes(std::span(bytes_), index));
   }
   return std::nullopt;
 }

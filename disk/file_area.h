@@ -22,24 +22,33 @@
 
 namespace morvane {
 
+// Why a change was refused, with the numbers and names it needs; each
+// front end words it.
 enum class TAreaRefusalKind {
-  kBadName,           // not 8.3, or characters МикроДос cannot type
-  kBadUser,           // not 0 to 15
-  kDirectoryNotGood,  // damaged or not a МикроДос directory
-  kExists,            // a file of the same user and name, replacing not asked
-  kDirectoryFull,     // too few free entries
-  kDiskFull,          // too few free blocks
-  kTooLarge,          // more than the medium holds for files at all
-  kNoSuchFile,
+  kBadName,           // `nameProblem`: not 8.3, or characters МикроДос cannot type
+  kBadUser,           // `user` is not 0 to 15
+  kDirectoryNotGood,  // `health`: damaged or not a МикроДос directory
+  kExists,            // `user` `fileName` is there, replacing it was not asked
+  kDirectoryFull,     // `fileName` needs `neededEntries`, `freeEntries` are free
+  kDiskFull,          // `fileName` needs `neededKiB`, `freeKiB` are free
+  kTooLarge,          // `fileName` needs `neededKiB`, more than the `mediumKiB` that
+                      // the medium of `mediumBlocks` holds for files
+  kNoSuchFile,        // `user` `fileName` is not there
 };
 
-// Why a change was refused, with the numbers it names and the command line's
-// words.
 struct TAreaRefusal {
   TAreaRefusalKind kind = TAreaRefusalKind::kBadName;
-  std::string text;
-  std::int64_t freeKiB = 0;    // kDiskFull, kTooLarge: what there is
-  std::int64_t neededKiB = 0;  // and what the file needs
+  TCpmNameProblem nameProblem = {};
+  int user = 0;
+  std::string fileName = {};  // as stored: "GAME.COM"
+  TDirectoryHealth health = TDirectoryHealth::kGood;
+  std::int64_t neededKiB = 0;
+  std::int64_t freeKiB = 0;
+  std::int64_t mediumKiB = 0;
+  int mediumBlocks = 0;
+  int neededEntries = 0;
+  int freeEntries = 0;
+  bool operator==(const TAreaRefusal&) const = default;
 };
 
 struct TNewFile {
@@ -73,7 +82,26 @@ class TFileArea {
                                             bool system);
 
  private:
+  // Where a put goes: the name stored, the file it replaces, the blocks and
+  // entries it takes (one entry per extent), lowest first.
+  struct TPutPlan {
+    TCpmName name;
+    const TCatalogFile* replaced = nullptr;
+    std::int64_t records = 0;
+    std::vector<int> blocks;
+    std::vector<int> entries;
+  };
+
   std::optional<TAreaRefusal> DirectoryRefusal(const TDirectory& directory) const;
+  // The steps of a put: its name, user and directory checked, then the
+  // blocks and entries found (nothing changes until both pass); the content
+  // copied into the blocks, the entries written.
+  std::optional<TAreaRefusal> CheckPut(const TNewFile& file, const TDirectory& directory,
+                                       TPutPlan& plan) const;
+  std::optional<TAreaRefusal> Allocate(const TNewFile& file, const TDirectory& directory,
+                                       TPutPlan& plan) const;
+  void CopyRecords(std::span<const std::uint8_t> content, std::span<const int> blocks);
+  void WriteEntries(const TNewFile& file, const TPutPlan& plan);
   void FreeEntries(const TCatalogFile& file);
 
   std::vector<std::uint8_t> bytes_;

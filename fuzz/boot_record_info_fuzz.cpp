@@ -7,7 +7,7 @@
 
 #include "cli/catalog_json.h"
 #include "disk/boot_record_info.h"
-#include "disk/catalog_texts.h"
+#include "cli/catalog_texts.h"
 #include "disk/disk_catalog.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
@@ -52,7 +52,7 @@ void CheckRecord(const TBootRecordInfo& info,
     MORVANE_FUZZ_CHECK(LoaderKiB(loaded + 1) == static_cast<std::uint8_t>(info.kibRead + 1));
   }
   for (const std::string& text :
-       {BootRecordText(info), KibReadText(info), DiskParametersText(info.parameters),
+       {cli::BootRecordText(info), cli::KibReadText(info), DiskParametersText(info.parameters),
         AddressText(info.loadAddress)}) {
     MORVANE_FUZZ_CHECK(!text.empty());
     MORVANE_FUZZ_CHECK(text.find('\n') == std::string::npos);

@@ -9,7 +9,8 @@
 #include <set>
 
 #include "cli/catalog_json.h"
-#include "disk/catalog_texts.h"
+#include "cli/disk_texts.h"
+#include "cli/catalog_texts.h"
 #include "disk/directory.h"
 #include "disk/disk_catalog.h"
 #include "disk/disk_layout.h"
@@ -47,8 +48,11 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
     if (user <= 15) fileEntries.insert(i);
   }
 
-  // Every entry of a file belongs to exactly one file, in extent order; the
-  // size comes from the last extent and never exceeds what the blocks hold.
+  // Every entry of a file belongs to exactly one file; the size never
+  // exceeds what the blocks hold nor the file's last extent. In a good
+  // directory the entries are in extent order and the size comes from the
+  // last extent.
+  const bool good = directory.health == TDirectoryHealth::kGood;
   std::set<int> seen;
   std::vector<int> allBlocks;
   for (const TCatalogFile& file : directory.files) {
@@ -62,17 +66,20 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
       MORVANE_FUZZ_CHECK(fileEntries.count(index) == 1);
       const std::uint8_t* entry = Entry(entries, index);
       MORVANE_FUZZ_CHECK(entry[0] == file.user);
-      MORVANE_FUZZ_CHECK(ExtentNumber(entry) >= previousExtent);
-      previousExtent = ExtentNumber(entry);
+      MORVANE_FUZZ_CHECK(!good || ExtentNumber(entry) >= previousExtent);
+      previousExtent = std::max(previousExtent, ExtentNumber(entry));
       for (int i = 0; i < 8; ++i) blockCount += BlockAt(entry, i) != 0 ? 1 : 0;
     }
     MORVANE_FUZZ_CHECK(file.blocks.size() == blockCount);
     const std::int64_t blockBytes = static_cast<std::int64_t>(blockCount) * kBlockSize;
-    const std::uint8_t* last = Entry(entries, file.entries.back());
-    const std::int64_t lastSize = std::int64_t{ExtentNumber(last)} * 16384 + last[15] * 128;
     MORVANE_FUZZ_CHECK(file.size >= 0);
     MORVANE_FUZZ_CHECK(file.size <= blockBytes);
-    MORVANE_FUZZ_CHECK(file.size == std::min(lastSize, blockBytes));
+    MORVANE_FUZZ_CHECK(file.size <= (std::int64_t{previousExtent} + 1) * 16384);
+    if (good) {
+      const std::uint8_t* last = Entry(entries, file.entries.back());
+      const std::int64_t lastSize = std::int64_t{ExtentNumber(last)} * 16384 + last[15] * 128;
+      MORVANE_FUZZ_CHECK(file.size == std::min(lastSize, blockBytes));
+    }
     MORVANE_FUZZ_CHECK(AttributeText(file).size() == 3);
     allBlocks.insert(allBlocks.end(), file.blocks.begin(), file.blocks.end());
   }
@@ -81,8 +88,9 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
   std::set<int> faulty;
   for (const TDirectoryProblem& problem : directory.problems) {
     MORVANE_FUZZ_CHECK(problem.entry >= 0 && problem.entry < kDirectoryEntries);
-    MORVANE_FUZZ_CHECK(problem.text.starts_with("entry " + std::to_string(problem.entry) + " "));
-    MORVANE_FUZZ_CHECK(problem.text.find('\n') == std::string::npos);
+    const std::string text = cli::DirectoryProblemText(problem);
+    MORVANE_FUZZ_CHECK(text.starts_with("entry " + std::to_string(problem.entry) + " "));
+    MORVANE_FUZZ_CHECK(text.find('\n') == std::string::npos);
     faulty.insert(problem.entry);
   }
   if (faulty.empty()) {
@@ -96,7 +104,7 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
   const int fileBlocks = std::max(0, capacity - kDirectoryBlocks);
   MORVANE_FUZZ_CHECK(directory.usedBlocks >= 0 && directory.usedBlocks <= fileBlocks);
   MORVANE_FUZZ_CHECK(directory.UsedKiB() + directory.FreeKiB() == fileBlocks * 2);
-  MORVANE_FUZZ_CHECK(!DirectorySummaryText(directory).empty());
+  MORVANE_FUZZ_CHECK(!cli::DirectorySummaryText(directory).empty());
 
   if (directory.health != TDirectoryHealth::kGood) return;
   // A good directory has nothing out of range: every entry a file's, each
@@ -138,7 +146,7 @@ void CheckJson(const nlohmann::json& object, const TDirectory& directory) {
     MORVANE_FUZZ_CHECK(files[i].at("size") == file.size);
     MORVANE_FUZZ_CHECK(files[i].at("blocks") == file.blocks);
   }
-  MORVANE_FUZZ_CHECK(object.at("health") == HealthText(directory.health));
+  MORVANE_FUZZ_CHECK(object.at("health") == cli::HealthText(directory.health));
   MORVANE_FUZZ_CHECK(object.at("used_kib") == directory.UsedKiB());
   MORVANE_FUZZ_CHECK(object.at("free_kib") == directory.FreeKiB());
   MORVANE_FUZZ_CHECK(object.at("problems").size() == directory.problems.size());

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "image/list/fdd_list.h"
 #include "image/list/fdd_list_reader.h"
-#include "table/source_table.h"
+#include "model/image_plan.h"
 
 namespace morvane::fuzz {
 namespace {
@@ -16,7 +16,7 @@ std::vector<std::string> ListLines(const TFddListNames& names) {
   std::vector<std::string> lines{names.imageFileName, "", PadListTag(kMbrTag) + names.mbr,
                                  PadListTag(kBootTag) + names.boot};
   for (std::size_t i = 0; i < names.fdds.size(); ++i) {
-    lines.push_back(PadListTag(FddTag(kFirstFddRow + static_cast<int>(i))) + names.fdds[i]);
+    lines.push_back(PadListTag(SlotTag(static_cast<int>(i) + 1)) + names.fdds[i]);
   }
   return lines;
 }

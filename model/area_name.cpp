@@ -20,9 +20,8 @@ bool IsDirectory(const std::string& name) {
 // A slot number: decimal digits, leading zeros allowed; 0 or one above 255
 // gives kSlotOutOfRange's marker -1, anything but digits nothing.
 std::optional<int> SlotNumber(std::string_view text) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   const std::size_t first = std::min(text.find_first_not_of('0'), text.size());

@@ -18,7 +18,7 @@ enum class TAreaNameKind { kFile, kMbr, kBoot, kSlots };
 
 struct TAreaName {
   TAreaNameKind kind = TAreaNameKind::kFile;
-  std::string file;  // the whole name, or the image before the @
+  std::string file;   // the whole name, or the image before the @
   int firstSlot = 0;  // 1 to 255, for kSlots
   int lastSlot = 0;   // at least firstSlot
   // A file bears the whole name, and the part before the last @ is a file

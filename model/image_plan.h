@@ -85,9 +85,15 @@ struct TPlanPart {
   int floppy = 0;  // 0-based, for kFloppy
   bool operator==(const TPlanPart&) const = default;
 };
-inline TPlanPart MbrPart() { return {TPlanPartKind::kMbr, 0}; }
-inline TPlanPart BootPart() { return {TPlanPartKind::kBoot, 0}; }
-inline TPlanPart FloppyPart(int index) { return {TPlanPartKind::kFloppy, index}; }
+inline TPlanPart MbrPart() {
+  return {TPlanPartKind::kMbr, 0};
+}
+inline TPlanPart BootPart() {
+  return {TPlanPartKind::kBoot, 0};
+}
+inline TPlanPart FloppyPart(int index) {
+  return {TPlanPartKind::kFloppy, index};
+}
 
 // A floppy image by its name: the extension ".FDD", in any letter case.
 bool IsFloppyName(const std::string& name);

@@ -8,8 +8,8 @@
 
 #include "disk/boot_record_template.h"
 #include "disk/disk_layout.h"
-#include "platform/byte_reader.h"
 #include "model/image_plan.h"
+#include "platform/byte_reader.h"
 #include "platform/file_names.h"
 
 namespace morvane {
@@ -21,7 +21,6 @@ constexpr char kComExtension[] = ".COM";
 // The middle character is the digit zero: these start at address 0000h.
 constexpr char kZeroRomExtension[] = ".R0M";
 constexpr char kZeroComExtension[] = ".C0M";
-
 
 bool IsStandardFddSize(std::int64_t size) {
   return std::find(std::begin(kStandardFddSizes), std::end(kStandardFddSizes), size) !=

@@ -12,7 +12,6 @@
 #include <string>
 #include <tuple>
 
-
 namespace morvane {
 
 enum class TOriginKind { kFile, kImageMbr, kImageBoot, kImageSlot };

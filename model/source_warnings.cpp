@@ -23,7 +23,8 @@ struct TBootSource {
 
 // An image's boot area is read as a floppy's system area is.
 TBootSource ReadBootSource(const TPlannedSource& bootSource) {
-  const std::int64_t recordOffset = bootSource.origin.FromImage() ? OriginOffset(bootSource.origin) : 0;
+  const std::int64_t recordOffset =
+      bootSource.origin.FromImage() ? OriginOffset(bootSource.origin) : 0;
   TDiskReader boot(bootSource.SourceFile());
   TBootSource source;
   if (!CopiesBootArea(bootSource)) {

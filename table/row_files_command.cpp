@@ -1,19 +1,20 @@
 #include "table/row_files_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <utility>
 
-#include "table/command_texts.h"
+#include "commands/disk_files_command.h"
 #include "disk/cpm_name.h"
 #include "disk/disk_layout.h"
 #include "image/files/disk_target.h"
-#include "table/source_table.h"
-#include "platform/byte_reader.h"
 #include "platform/file_names.h"
-#include "platform/output_file.h"
+#include "table/command_texts.h"
+#include "table/russian_disk_texts.h"
+#include "table/source_table.h"
 
 namespace morvane {
 namespace {
@@ -21,14 +22,6 @@ namespace {
 constexpr char kFilesNotPut[] = "Файлы НЕ записаны на дискету:";
 constexpr char kFilesNotRemoved[] = "Файлы НЕ удалены с дискеты:";
 constexpr char kFilesNotSaved[] = "Файлы НЕ сохранены:";
-
-constexpr char kBadNameText[] =
-    "имя не годится для МикроДос: до 8 знаков, точка и до 3 знаков из латинских букв, цифр и "
-    "! # $ % & ' ( ) + - @ ^";
-
-std::string KiBText(std::int64_t kib) {
-  return std::to_string(kib) + " КиБ";
-}
 
 // "A.COM", "B.TXT (пользователь 3)"
 std::string NamedFile(const TCatalogFile& file) {
@@ -48,30 +41,6 @@ std::string Lines(const std::string& first, const std::vector<std::string>& line
   return text;
 }
 
-std::string RefusalText(const TAreaRefusal& refusal) {
-  switch (refusal.kind) {
-    case TAreaRefusalKind::kBadName:
-      return kBadNameText;
-    case TAreaRefusalKind::kBadUser:
-      return "номер пользователя не от 0 до 15";
-    case TAreaRefusalKind::kDirectoryNotGood:
-      return "каталог дискеты повреждён или не каталог МикроДос, в нём ничего не меняется";
-    case TAreaRefusalKind::kExists:
-      return "такой файл на дискете уже есть";
-    case TAreaRefusalKind::kDirectoryFull:
-      return "в каталоге дискеты нет свободных записей";
-    case TAreaRefusalKind::kDiskFull:
-      return "на дискете свободно " + KiBText(refusal.freeKiB) + ", нужно " +
-             KiBText(refusal.neededKiB);
-    case TAreaRefusalKind::kTooLarge:
-      return "файл больше дискеты: нужно " + KiBText(refusal.neededKiB) + ", дискета вмещает " +
-             KiBText(refusal.freeKiB);
-    case TAreaRefusalKind::kNoSuchFile:
-      return "такого файла на дискете нет";
-  }
-  return {};
-}
-
 // Keeps the changed area with the row; a floppy made in the window keeps its
 // own system area.
 void KeepChange(TSourceTable& table, int row, const TFileArea& area) {
@@ -81,6 +50,62 @@ void KeepChange(TSourceTable& table, int row, const TFileArea& area) {
     floppy->systemArea = earlier->systemArea;
   }
   table.SetRowChange(row, std::move(floppy));
+}
+
+// The questions of the files commands, worded for the row; the existence of
+// a file is the user interface's to tell.
+class TRowFilesInterface : public TDiskFilesInterface {
+ public:
+  TRowFilesInterface(TUserInterface& ui, std::string rowTag)
+      : ui_(ui), rowTag_(std::move(rowTag)) {}
+  bool ConfirmReplace(const std::vector<std::string>& storedNames) override {
+    return ui_.Ask(kFilesCaption, "На дискете уже есть " + Joined(storedNames) + ". Заменить?");
+  }
+  bool ConfirmOverwrite(const std::vector<std::string>& outputs) override {
+    return ui_.Ask(kFilesCaption, "Файлы уже есть: " + Joined(outputs) + ". Заменить?");
+  }
+  bool ConfirmRemove(const std::vector<TCatalogFile>& files) override {
+    std::vector<std::string> names;
+    for (const TCatalogFile& file : files) names.push_back(NamedFile(file));
+    return ui_.Ask(kFilesCaption, "Удалить с дискеты " + rowTag_ + ": " + Joined(names) + "?");
+  }
+  bool Exists(const std::string& fullName) override { return ui_.FileExists(fullName); }
+
+ private:
+  TUserInterface& ui_;
+  std::string rowTag_;
+};
+
+std::string RussianFileRefusal(const TFileRefusal& refusal) {
+  switch (refusal.kind) {
+    case TFileRefusalKind::kHostFile:
+      switch (refusal.host.problem) {
+        case THostFileProblem::kBadName:
+          return refusal.fileName + ": " + RussianCpmNameProblemText(refusal.host.nameProblem);
+        case THostFileProblem::kSecondName:
+          return refusal.fileName + ": второй файл с именем " + refusal.host.storedName;
+        case THostFileProblem::kTooLarge:
+          return refusal.fileName + ": " + std::to_string(refusal.host.size) +
+                 " байт, больше, чем вмещает дискета";
+        case THostFileProblem::kNone:
+          break;
+      }
+      return refusal.fileName;
+    case TFileRefusalKind::kArea:
+      return refusal.fileName + ": " + RussianAreaRefusalText(refusal.area);
+    case TFileRefusalKind::kSameOutput:
+      return NamedFile(refusal.file) + " и " + NamedFile(refusal.other) + " получили бы одно имя " +
+             refusal.output;
+    case TFileRefusalKind::kOutputExists:
+      break;
+  }
+  return refusal.output + ": файл уже есть";
+}
+
+std::vector<std::string> RussianFileRefusals(const std::vector<TFileRefusal>& refusals) {
+  std::vector<std::string> lines;
+  for (const TFileRefusal& refusal : refusals) lines.push_back(RussianFileRefusal(refusal));
+  return lines;
 }
 
 // The row's data area, or nothing after a notice under `heading` saying why.
@@ -115,58 +140,14 @@ TRowArea ReadRowArea(const TSourceTable& table, int row) {
 bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>& files,
                    TUserInterface& ui) {
   if (files.empty()) return false;
-  std::optional<TFileArea> opened = OpenRowArea(table, row, kFilesNotPut, ui);
-  if (!opened) return false;
-  TFileArea& area = *opened;
-  const TDirectory directory = area.Directory();
-
-  std::vector<std::string> reasons;
-  std::vector<THostFileToPut> toPut;
-  std::set<std::string> given;
-  std::vector<std::string> existing;
-  for (const std::string& fullName : files) {
-    THostFileToPut host = ReadHostFileToPut(fullName, given);
-    switch (host.problem) {
-      case THostFileProblem::kBadName:
-        reasons.push_back(host.fileName + ": " + kBadNameText);
-        continue;
-      case THostFileProblem::kSecondName:
-        reasons.push_back(host.fileName + ": второй файл с именем " + host.storedName);
-        continue;
-      case THostFileProblem::kTooLarge:
-        reasons.push_back(host.fileName + ": " + std::to_string(host.size) +
-                          " байт, больше, чем вмещает дискета");
-        continue;
-      case THostFileProblem::kNone:
-        break;
-    }
-    if (!MatchingFiles(directory, {host.storedName}, 0).empty()) {
-      existing.push_back(host.storedName);
-    }
-    toPut.push_back(std::move(host));
-  }
-  if (!reasons.empty()) {
-    ui.Notify(Lines(kFilesNotPut, reasons));
-    return false;
-  }
-  if (!existing.empty() &&
-      !ui.Ask(kFilesCaption, "На дискете уже есть " + Joined(existing) + ". Заменить?")) {
-    return false;
-  }
-  for (THostFileToPut& file : toPut) {
-    TNewFile newFile;
-    newFile.fileName = file.storedName;
-    newFile.content = std::move(file.content);
-    newFile.replace = true;
-    if (std::optional<TAreaRefusal> refusal = area.Put(newFile)) {
-      reasons.push_back(file.fileName + ": " + RefusalText(*refusal));
-    }
-  }
-  if (!reasons.empty()) {
-    ui.Notify(Lines(kFilesNotPut, reasons));
-    return false;
-  }
-  KeepChange(table, row, area);
+  std::optional<TFileArea> area = OpenRowArea(table, row, kFilesNotPut, ui);
+  if (!area) return false;
+  TRowFilesInterface questions(ui, table.Row(row).Tag);
+  const TPutResult result = PutFiles(*area, files, {}, questions);
+  if (!result.refusals.empty())
+    ui.Notify(Lines(kFilesNotPut, RussianFileRefusals(result.refusals)));
+  if (!result.changed) return false;
+  KeepChange(table, row, *area);
   return true;
 }
 
@@ -175,16 +156,12 @@ bool RemoveFilesFromRow(TSourceTable& table, int row, const std::vector<TCatalog
   if (files.empty()) return false;
   std::optional<TFileArea> area = OpenRowArea(table, row, kFilesNotRemoved, ui);
   if (!area) return false;
-  std::vector<std::string> names;
-  for (const TCatalogFile& file : files) names.push_back(NamedFile(file));
-  if (!ui.Ask(kFilesCaption,
-              "Удалить с дискеты " + table.Row(row).Tag + ": " + Joined(names) + "?")) {
-    return false;
+  TRowFilesInterface questions(ui, table.Row(row).Tag);
+  const TRemoveResult result = RemoveFiles(*area, files, questions);
+  if (result.refusal) {
+    ui.Notify(Lines(kFilesNotRemoved, {RussianAreaRefusalText(*result.refusal)}));
   }
-  if (std::optional<TAreaRefusal> refusal = area->Remove(files)) {
-    ui.Notify(Lines(kFilesNotRemoved, {RefusalText(*refusal)}));
-    return false;
-  }
+  if (!result.removed) return false;
   KeepChange(table, row, *area);
   return true;
 }
@@ -196,38 +173,15 @@ std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
   if (files.empty()) return {};
   const std::optional<TFileArea> area = OpenRowArea(table, row, kFilesNotSaved, ui);
   if (!area) return {};
-  std::map<std::string, const TCatalogFile*> outputs;
-  std::vector<std::string> reasons;
-  std::vector<std::string> existing;
-  for (const TCatalogFile& file : files) {
-    const std::string output = (std::filesystem::path(directory) / HostFileName(file)).string();
-    auto [earlier, fresh] = outputs.try_emplace(output, &file);
-    if (!fresh) {
-      reasons.push_back(NamedFile(*earlier->second) + " и " + NamedFile(file) +
-                        " получили бы одно имя " + output);
-    } else if (ui.FileExists(output)) {
-      existing.push_back(output);
-    }
-  }
-  if (!reasons.empty()) {
-    ui.Notify(Lines(kFilesNotSaved, reasons));
-    return {};
-  }
-  if (askBeforeReplacing && !existing.empty() &&
-      !ui.Ask(kFilesCaption, "Файлы уже есть: " + Joined(existing) + ". Заменить?")) {
-    return {};
-  }
-  for (const auto& [output, file] : outputs) {
-    if (std::optional<TIoFailure> problem = OutputProblem(output)) throw *problem;
+  TRowFilesInterface questions(ui, table.Row(row).Tag);
+  const TGetResult result =
+      GetFiles(*area, files, directory,
+               askBeforeReplacing ? TTakenName::kAsk : TTakenName::kReplace, questions);
+  if (!result.refusals.empty()) {
+    ui.Notify(Lines(kFilesNotSaved, RussianFileRefusals(result.refusals)));
   }
   std::vector<std::string> written;
-  for (const auto& [output, file] : outputs) {
-    const std::vector<std::uint8_t> content = area->FileContent(*file);
-    TOutputFile out(output);
-    out.Write(std::as_bytes(std::span(content)));
-    out.Commit();
-    written.push_back(output);
-  }
+  for (const TGotFile& got : result.got) written.push_back(got.output);
   return written;
 }
 
@@ -247,12 +201,8 @@ bool AddNewFloppy(TSourceTable& table, TUserInterface& ui) {
   while (names.contains(std::string(kNewFloppyName) + " " + std::to_string(number) + ".fdd")) {
     ++number;
   }
-  auto floppy = std::make_shared<TChangedFloppy>();
-  floppy->systemArea.emplace(static_cast<std::size_t>(kSystemAreaSize),
-                             std::to_integer<std::uint8_t>(kFillByte));
-  floppy->dataArea = TFileArea::Formatted(kFloppySize82Cylinders - kSystemAreaSize).Bytes();
   table.AppendNewFloppy(std::string(kNewFloppyName) + " " + std::to_string(number) + ".fdd",
-                        std::move(floppy));
+                        std::make_shared<TChangedFloppy>(NewFloppy(82, std::nullopt)));
   return true;
 }
 

@@ -1,20 +1,16 @@
 #include "table/russian_contents_texts.h"
 
 #include "disk/boot_record.h"
-#include "disk/catalog_texts.h"
-#include "table/source_table.h"
+#include "disk/field_texts.h"
 #include "platform/file_names.h"
 #include "table/russian_counts.h"
+#include "table/source_table.h"
 
 namespace morvane {
 namespace {
 
 std::string Bytes(std::int64_t count) {
   return RussianCount(count, "байт", "байта", "байт");
-}
-
-std::string Hex2(unsigned value) {
-  return IntToHex(value, 2) + "h";
 }
 
 std::string BootKindWords(TBootSourceKind kind) {

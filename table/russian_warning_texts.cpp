@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "table/russian_counts.h"
-#include "disk/catalog_texts.h"
-#include "table/source_table.h"
+#include "disk/field_texts.h"
 #include "platform/file_names.h"
+#include "table/russian_counts.h"
+#include "table/source_table.h"
 
 namespace morvane {
 namespace {

@@ -14,7 +14,8 @@ std::string SourceWarningsQuestion(const TSourceTable& table,
                                    const std::vector<TSourceWarning>& warnings) {
   std::string text = "Источники образа:\n";
   for (std::size_t i = 0; i < warnings.size() && i < kListedWarnings; ++i) {
-    text += "\n" + WarningRowName(table, PartRow(warnings[i].part)) + ": " + RussianWarningText(warnings[i]);
+    text += "\n" + WarningRowName(table, PartRow(warnings[i].part)) + ": " +
+            RussianWarningText(warnings[i]);
   }
   if (warnings.size() > kListedWarnings) {
     text += "\n... и ещё " + std::to_string(warnings.size() - kListedWarnings);

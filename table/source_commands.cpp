@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "commands/source_verdicts.h"
-#include "table/command_texts.h"
 #include "model/source_checks.h"
+#include "table/command_texts.h"
 
 namespace morvane {
 namespace {

@@ -80,7 +80,8 @@ TImagePlan TSourceTable::Plan(std::uint8_t startAddress, const TListOptions& lis
   plan.mbr = Row(kMbrRow).Planned();
   plan.boot = Row(kBootRow).Planned();
   plan.startAddress = startAddress;
-  for (int row = kFirstFddRow; row < ClosingRow(); ++row) plan.floppies.push_back(Row(row).Planned());
+  for (int row = kFirstFddRow; row < ClosingRow(); ++row)
+    plan.floppies.push_back(Row(row).Planned());
   plan.list = listOptions;
   plan.nameRules = nameRules_;
   return plan;

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "disk/catalog_texts.h"
+#include "disk/field_texts.h"
 #include "image/reading/source_contents.h"
 #include "table/russian_contents_texts.h"
 #include "ui/drop_handling.h"

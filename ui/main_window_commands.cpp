@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "disk/mbr_area.h"
+#include "image/writing/image_writer.h"
+#include "image/writing/mbr_file.h"
+#include "platform/io_failure.h"
 #include "table/command_texts.h"
 #include "table/drop_command.h"
 #include "table/extract_row_command.h"
 #include "table/open_command.h"
 #include "table/russian_warning_texts.h"
-#include "table/table_save.h"
 #include "table/save_warnings.h"
 #include "table/source_commands.h"
-#include "disk/mbr_area.h"
-#include "image/writing/image_writer.h"
-#include "image/writing/mbr_file.h"
-#include "platform/io_failure.h"
+#include "table/table_save.h"
 #ifdef MORVANE_CARD_WRITING
 #include "ui/card_write_dialog.h"
 #endif

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "disk/catalog_texts.h"
+#include "disk/field_texts.h"
 #include "disk/disk_catalog.h"
 #include "disk/disk_reader.h"
 #include "image/reading/source_contents.h"
@@ -39,10 +39,12 @@ json FilesOf(const TDirectory& directory) {
   return files;
 }
 
+// The inspect report in the window's words, as its file list shows a boot
+// record, an MBR and a directory.
 json RecordOf(const TBootRecordInfo& record) {
-  return {{"record", BootRecordText(record)},
+  return {{"record", RussianBootRecordText(record)},
           {"loadAddress", AddressText(record.loadAddress)},
-          {"kibRead", KibReadText(record)},
+          {"kibRead", RussianKibReadText(record)},
           {"parameters", DiskParametersText(record.parameters)}};
 }
 
@@ -233,7 +235,7 @@ std::string TPageSession::Inspect(const std::string& fullName) const {
       report = {{"kind", "floppy"}, {"size", catalog.size}};
       if (catalog.bootRecord) report["boot"] = RecordOf(*catalog.bootRecord);
       if (catalog.directory) {
-        report["summary"] = DirectorySummaryText(*catalog.directory);
+        report["summary"] = RussianDirectoryText(*catalog.directory);
         report["files"] = FilesOf(*catalog.directory);
       }
     } else {
@@ -241,15 +243,15 @@ std::string TPageSession::Inspect(const std::string& fullName) const {
       json slots = json::array();
       for (std::size_t slot = 0; slot < catalog.slots.size(); ++slot) {
         slots.push_back({{"slot", slot + 1},
-                         {"summary", DirectorySummaryText(catalog.slots[slot])},
+                         {"summary", RussianDirectoryText(catalog.slots[slot])},
                          {"files", FilesOf(catalog.slots[slot])}});
       }
       report = {{"kind", "image"},
                 {"size", catalog.size},
                 {"slotCount", catalog.slotCount},
                 {"bytesOver", catalog.bytesOver},
-                {"geometry", GeometryText(catalog.mbr)},
-                {"diskettes", DisketteCountText(catalog.mbr)},
+                {"geometry", RussianGeometryText(catalog.mbr)},
+                {"diskettes", RussianDisketteCountText(catalog.mbr)},
                 {"boot", RecordOf(catalog.bootRecord)},
                 {"slots", slots}};
     }

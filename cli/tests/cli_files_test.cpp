@@ -171,6 +171,35 @@ TEST_F(CliFilesTest, GetTakesPatternsAndUsers) {
   }
 }
 
+// Names as a foreign disk stores them: "*" and lower case are matched as
+// stored, and names no file of this computer can have are got under a safe
+// form beside the rest.
+TEST_F(CliFilesTest, OddNamesAreMatchedAsStoredAndGot) {
+  Make("odd.fdd", FloppyImage({{0, "*", "COM", 0, 1, {2}},
+                               {0, "low", "COM", 0, 1, {3}},
+                               {0, "..", "", 0, 1, {4}},
+                               {0, "GAME", "COM", 0, 1, {5}}}));
+  std::filesystem::create_directory(Name("out"));
+  TCliRun run = Run({"get", "odd.fdd", "-o", "out"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(Name("out"))) {
+    written.push_back(entry.path().filename().string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"*.COM", "GAME.COM", "__", "low.COM"}));
+
+  run = Run({"rm", "odd.fdd", "low.COM", "*.COM"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "removed user 0 low.COM"));
+  EXPECT_TRUE(Contains(run.out, "removed user 0 *.COM"));
+  EXPECT_TRUE(Contains(run.out, "removed user 0 GAME.COM"));
+  run = Run({"inspect", "--files", "odd.fdd"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "1 file, 2 KiB used"));
+  EXPECT_TRUE(Contains(run.out, "note: entry 2 ..: the name holds ."));
+}
+
 // Each refusal names its reason, exits with 1 (2 for a usage error) and
 // leaves every file as it was.
 struct RefusalCase {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/disk_texts.h"
+
 namespace morvane::cli {
 namespace {
 
@@ -98,10 +100,18 @@ const WordingCase kWordingCases[] = {
      Warning(TSourceWarningKind::kNotMicroDosDirectory),
      {"not a МикроДос directory", "taken all the same"}},
     {"DamagedDirectory",
-     Damaged(
-         {{3, "entry 3: block 2 belongs to another file"}, {7, "entry 7: block 900 lies beyond"}}),
-     {"the directory is damaged (taken all the same): ",
-      "entry 3: block 2 belongs to another file; entry 7: block 900 lies beyond"}},
+     Damaged({{.entry = 1,
+               .kind = TDirectoryProblemKind::kBlockClaimedTwice,
+               .fileName = "B.COM",
+               .block = 2,
+               .otherEntry = 0},
+              {.entry = 3,
+               .kind = TDirectoryProblemKind::kBlockBeyondMedium,
+               .fileName = "C.COM",
+               .block = 900,
+               .mediumBlocks = 390}}),
+     {"the directory is damaged (taken all the same): entry 1 B.COM: block 2 is claimed by entry 0 "
+      "too; entry 3 C.COM: block 900 lies beyond the 390 blocks of the medium"}},
     {"DataBeyondTheSlot",
      BeyondSlot(844800, 849919),
      {"bytes 844800 to 849919", "beyond the slot", "the image loses"}},
@@ -111,7 +121,7 @@ class SourceWarningTextTest : public ::testing::TestWithParam<WordingCase> {};
 
 TEST_P(SourceWarningTextTest, CarriesItsNumbers) {
   const WordingCase& c = GetParam();
-  const std::string text = SourceWarningText(c.warning);
+  const std::string text = SourceWarningText(c.warning, DirectoryProblemText);
   for (const std::string& part : c.said) {
     EXPECT_NE(text.find(part), std::string::npos) << "\"" << part << "\" is not in: " << text;
   }
@@ -137,7 +147,7 @@ TEST(SourceWarningKindTextTest, EachKindIsWordedApart) {
                                       TSourceWarningKind::kDataBeyondSlot};
   std::set<std::string> texts;
   for (TSourceWarningKind kind : kinds) {
-    const std::string text = SourceWarningText(Warning(kind));
+    const std::string text = SourceWarningText(Warning(kind), DirectoryProblemText);
     EXPECT_FALSE(text.empty()) << static_cast<int>(kind);
     texts.insert(text);
   }

@@ -20,6 +20,7 @@
 #include "disk/disk_layout.h"
 #include "disk/file_area.h"
 #include "testing/child_wait.h"
+#include "testing/floppy_maker.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
@@ -239,6 +240,66 @@ TEST_F(CpmtoolsPeerTest, WhatCpmcpPutsMorvaneReads) {
     const TRun copy = RunIn(dir_, {"cpmcp", "-f", format.name, "changed.img", "2:new.com", "out"});
     ASSERT_EQ(copy.exitCode, 0) << copy.output;
     EXPECT_TRUE(ReadBytes(dir_.Name("out")) == Padded(put.content));
+  }
+}
+
+// Directories that the computer reads otherwise than their entries say, or
+// whose names МикроДос cannot type: fsck.cpm finds a fault where Morvane
+// names a problem (its entry is damaged) or a note (the file is listed and
+// read all the same). A missing middle extent is the one fsck.cpm lets pass;
+// the computer stops reading there, so Morvane names it.
+TEST_F(CpmtoolsPeerTest, FsckFindsFaultWhereMorvaneNamesOne) {
+  using K = TDirectoryProblemKind;
+  using testing::TEntrySpec;
+  const std::vector<int> eight{3, 4, 5, 6, 7, 8, 9, 10};
+  const struct {
+    const char* name;
+    std::vector<TEntrySpec> entries;
+    const char* fsckError;  // nullptr: fsck.cpm finds none
+    std::vector<K> problems;
+    std::vector<K> notes;
+  } cases[] = {
+      {"Good", {{0, "B", "COM", 0, 0x80, eight}, {0, "B", "COM", 1, 0x10, {11}}}, nullptr, {}, {}},
+      {"ShortMiddleExtent",
+       {{0, "B", "COM", 0, 0x10, eight}, {0, "B", "COM", 1, 0x10, {11}}},
+       "Bad record count",
+       {K::kShortExtent},
+       {}},
+      {"TwoEntriesForOneExtent",
+       {{0, "B", "COM", 0, 0x10, {3}}, {0, "B", "COM", 0, 0x10, {4}}},
+       "Duplicate extent",
+       {K::kSecondEntryForExtent},
+       {}},
+      {"MissingMiddleExtent",
+       {{0, "B", "COM", 0, 0x80, eight}, {0, "B", "COM", 2, 0x10, {11}}},
+       nullptr,
+       {K::kMissingExtent},
+       {}},
+      {"BlankName", {{0, "", "", 0, 0x10, {3}}}, "Bad name", {}, {K::kBlankName}},
+      {"Dot", {{0, ".", "", 0, 0x10, {3}}}, "Bad name", {}, {K::kUntypeable}},
+      {"DotDot", {{0, "..", "", 0, 0x10, {3}}}, "Bad name", {}, {K::kUntypeable}},
+      {"LowerCase", {{0, "low", "COM", 0, 0x10, {3}}}, "Bad name", {}, {K::kLowerCase}},
+      {"Star", {{0, "A*", "COM", 0, 0x10, {3}}}, "Bad name", {}, {K::kUntypeable}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFileArea area(testing::DataArea(c.entries, 839680 - 40960));
+    WriteDisk("odd.img", area);
+    const TRun fsck = RunIn(dir_, {"fsck.cpm", "-n", "-f", "morvane82", "odd.img"});
+    if (c.fsckError == nullptr) {
+      EXPECT_EQ(fsck.exitCode, 0) << fsck.output;
+      EXPECT_EQ(fsck.output.find("Error"), std::string::npos) << fsck.output;
+    } else {
+      EXPECT_NE(fsck.output.find(std::string("Error: ") + c.fsckError), std::string::npos)
+          << fsck.output;
+    }
+    const TDirectory directory = area.Directory();
+    std::vector<K> problems;
+    for (const TDirectoryProblem& problem : directory.problems) problems.push_back(problem.kind);
+    std::vector<K> notes;
+    for (const TDirectoryProblem& note : directory.notes) notes.push_back(note.kind);
+    EXPECT_EQ(problems, c.problems);
+    EXPECT_EQ(notes, c.notes);
   }
 }
 

@@ -10,10 +10,20 @@
 #include "testing/floppy_maker.h"
 
 namespace morvane {
+
+// Names a problem in failure messages.
+void PrintTo(const TDirectoryProblem& p, std::ostream* os) {
+  *os << "{entry " << p.entry << ", kind " << static_cast<int>(p.kind) << ", " << p.fileName
+      << ", byte " << p.byte << ", records " << p.records << ", extent " << p.extent << ", block "
+      << p.block << ", other entry " << p.otherEntry << ", medium blocks " << p.mediumBlocks
+      << ", bytes " << p.bytes << ", block bytes " << p.blockBytes << "}";
+}
+
 namespace {
 
 using testing::DataArea;
 using testing::TEntrySpec;
+using K = TDirectoryProblemKind;
 
 constexpr int kSlotBlocks = 392;
 
@@ -164,7 +174,7 @@ struct HealthCase {
   void (*damage)(std::vector<std::uint8_t>& area);
   int mediumBlocks;
   TDirectoryHealth health;
-  std::vector<std::string> problems;
+  std::vector<TDirectoryProblem> problems;
 };
 
 void PrintTo(const HealthCase& c, std::ostream* os) {
@@ -199,25 +209,33 @@ const HealthCase kHealthCases[] = {
      NoDamage,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B.COM: block 392 lies beyond DSM (391)"}},
+     {{.entry = 1, .kind = K::kBlockBeyondDsm, .fileName = "B.COM", .block = 392}}},
     {"BlockBeyondTheMedium",
      WithSecond({0, "B", "COM", 0, 8, {385}}),
      NoDamage,
      380,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B.COM: block 385 lies beyond the 380 blocks of the medium"}},
+     {{.entry = 1,
+       .kind = K::kBlockBeyondMedium,
+       .fileName = "B.COM",
+       .block = 385,
+       .mediumBlocks = 380}}},
     {"BlockClaimedTwice",
      WithSecond({0, "B", "COM", 0, 8, {2}}),
      NoDamage,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B.COM: block 2 is claimed by entry 0 too"}},
+     {{.entry = 1,
+       .kind = K::kBlockClaimedTwice,
+       .fileName = "B.COM",
+       .block = 2,
+       .otherEntry = 0}}},
     {"DirectoryBlock",
      WithSecond({0, "B", "COM", 0, 8, {1}}),
      NoDamage,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B.COM: block 1 is the directory's"}},
+     {{.entry = 1, .kind = K::kDirectoryBlock, .fileName = "B.COM", .block = 1}}},
     {"ControlCharactersAreNoDamage",
      ThreeGoodFiles(),
      ControlCharacterInSecondName,
@@ -229,26 +247,26 @@ const HealthCase kHealthCases[] = {
      ControlCharacterFirstInSecondName,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 ?.COM: the name begins with a control character"}},
+     {{.entry = 1, .kind = K::kControlFirst, .fileName = "?.COM"}}},
     {"TooManyRecords",
      WithSecond({0, "B", "COM", 0, 0x81, {3}}),
      NoDamage,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 B.COM: 129 records in one extent"}},
+     {{.entry = 1, .kind = K::kTooManyRecords, .fileName = "B.COM", .records = 129}}},
     {"NoFile",
      ThreeGoodFiles(),
      UserByte5Ah,
      392,
      TDirectoryHealth::kDamaged,
-     {"entry 1 is no file: its user byte is 5Ah"}},
+     {{.entry = 1, .kind = K::kNoFile, .byte = 0x5A}}},
     {"MostEntriesFaulty",
      {{0, "A", "COM", 0, 8, {2}}, {0, "B", "COM", 0, 8, {900}}, {0, "C", "COM", 0, 8, {901}}},
      NoDamage,
      392,
      TDirectoryHealth::kNotMicroDos,
-     {"entry 1 B.COM: block 900 lies beyond DSM (391)",
-      "entry 2 C.COM: block 901 lies beyond DSM (391)"}},
+     {{.entry = 1, .kind = K::kBlockBeyondDsm, .fileName = "B.COM", .block = 900},
+      {.entry = 2, .kind = K::kBlockBeyondDsm, .fileName = "C.COM", .block = 901}}},
 };
 
 class DirectoryHealthTest : public ::testing::TestWithParam<HealthCase> {};
@@ -258,10 +276,8 @@ TEST_P(DirectoryHealthTest, VerdictNamesTheEntries) {
   std::vector<std::uint8_t> area = DataArea(c.entries, kDirectorySize);
   c.damage(area);
   TDirectory directory = Parse(area, c.mediumBlocks);
-  EXPECT_EQ(HealthText(directory.health), HealthText(c.health));
-  std::vector<std::string> problems;
-  for (const TDirectoryProblem& problem : directory.problems) problems.push_back(problem.text);
-  EXPECT_EQ(problems, c.problems);
+  EXPECT_EQ(directory.health, c.health);
+  EXPECT_EQ(directory.problems, c.problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Health, DirectoryHealthTest, ::testing::ValuesIn(kHealthCases),
@@ -275,12 +291,13 @@ TEST(DirectoryTest, ControlBytesInANameAreANote) {
     const char* name;
     std::size_t offset;  // in the second entry
     std::uint8_t value;
-    std::string note;
+    std::string fileName;  // as the note names it
+    bool innerBlank;       // the blanks before the control character are noted too
   } cases[] = {
-      {"NulInTheType", 11, 0x00, "entry 1 B.CO?: control characters in the name"},
-      {"NulAsTheTypesFirst", 9, 0x00, "entry 1 B.?OM: control characters in the name"},
-      {"BellInTheName", 2, 0x07, "entry 1 B?.COM: control characters in the name"},
-      {"DeleteInTheName", 8, 0x7F, "entry 1 B      ?.COM: control characters in the name"},
+      {"NulInTheType", 11, 0x00, "B.CO?", false},
+      {"NulAsTheTypesFirst", 9, 0x00, "B.?OM", false},
+      {"BellInTheName", 2, 0x07, "B?.COM", false},
+      {"DeleteInTheName", 8, 0x7F, "B      ?.COM", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,9 +306,12 @@ TEST(DirectoryTest, ControlBytesInANameAreANote) {
     TDirectory directory = Parse(area);
     EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
     EXPECT_TRUE(directory.problems.empty());
-    ASSERT_EQ(directory.notes.size(), 1u);
-    EXPECT_EQ(directory.notes[0].entry, 1);
-    EXPECT_EQ(directory.notes[0].text, c.note);
+    std::vector<TDirectoryProblem> notes{
+        {.entry = 1, .kind = K::kControlCharacters, .fileName = c.fileName}};
+    if (c.innerBlank) {
+      notes.push_back({.entry = 1, .kind = K::kUntypeable, .fileName = c.fileName, .byte = ' '});
+    }
+    EXPECT_EQ(directory.notes, notes);
     ASSERT_EQ(directory.files.size(), 3u);
     EXPECT_EQ(directory.files[1].blocks, std::vector<int>{3});
     EXPECT_EQ(directory.UsedKiB(), 6);
@@ -302,7 +322,6 @@ TEST(DirectoryTest, ZeroedAreaIsNotAMicroDosDirectory) {
   std::vector<std::uint8_t> area(kDirectorySize, 0);
   TDirectory directory = Parse(area);
   EXPECT_EQ(directory.health, TDirectoryHealth::kNotMicroDos);
-  EXPECT_EQ(HealthText(directory.health), "not a МикроДос directory");
   EXPECT_EQ(directory.problems.size(), 128u);
 }
 
@@ -323,11 +342,29 @@ struct ExtentCase {
   void (*damage)(std::vector<std::uint8_t>& area);
   int mediumBlocks;
   std::int64_t size;  // of B.COM
-  std::vector<std::string> problems;
+  std::vector<TDirectoryProblem> problems;
 };
 
 void PrintTo(const ExtentCase& c, std::ostream* os) {
   *os << c.name;
+}
+
+TDirectoryProblem SizeBeyond(int entry, const char* fileName, std::int64_t bytes,
+                             std::int64_t blockBytes) {
+  return {.entry = entry,
+          .kind = K::kSizeBeyondBlocks,
+          .fileName = fileName,
+          .bytes = bytes,
+          .blockBytes = blockBytes};
+}
+
+// Of entry 1.
+TDirectoryProblem ExtentPast(const char* fileName, int extent, std::int64_t bytes) {
+  return {.entry = 1,
+          .kind = K::kExtentPastMedium,
+          .fileName = fileName,
+          .extent = extent,
+          .bytes = bytes};
 }
 
 void SecondExBit5(std::vector<std::uint8_t>& area) {
@@ -370,25 +407,25 @@ const ExtentCase kExtentCases[] = {
      NoDamage,
      392,
      2048,
-     {"entry 1 B.COM: 2176 bytes exceed the 2048 bytes its blocks hold"}},
+     {SizeBeyond(1, "B.COM", 2176, 2048)}},
     {"FullExtentOnOneBlock",
      WithSecond({0, "B", "COM", 0, 0x80, {3}}),
      NoDamage,
      392,
      2048,
-     {"entry 1 B.COM: 16384 bytes exceed the 2048 bytes its blocks hold"}},
+     {SizeBeyond(1, "B.COM", 16384, 2048)}},
     {"ShortExtentBeforeTheLastNamesTheLast",
      {{0, "B", "COM", 0, 0x80, {10}}, {0, "B", "COM", 1, 0x80, {11, 12, 13, 14, 15, 16, 17, 18}}},
      NoDamage,
      392,
      9 * 2048,
-     {"entry 1 B.COM: 32768 bytes exceed the 18432 bytes its blocks hold"}},
+     {SizeBeyond(1, "B.COM", 32768, 18432)}},
     {"TooManyRecordsOnOneBlock",
      WithSecond({0, "B", "COM", 0, 0x81, {3}}),
      NoDamage,
      392,
      2048,
-     {"entry 1 B.COM: 129 records in one extent"}},
+     {{.entry = 1, .kind = K::kTooManyRecords, .fileName = "B.COM", .records = 129}}},
     {"SizeProblemInEntryOrder",
      {{0, "B", "COM", 0, 0x80, {10}},
       {0, "A", "COM", 0, 0x10, {20, 520}},
@@ -397,32 +434,32 @@ const ExtentCase kExtentCases[] = {
      NoDamage,
      392,
      2048,
-     {"entry 0 B.COM: 16384 bytes exceed the 2048 bytes its blocks hold",
-      "entry 1 A.COM: block 520 lies beyond DSM (391)"}},
+     {SizeBeyond(0, "B.COM", 16384, 2048),
+      {.entry = 1, .kind = K::kBlockBeyondDsm, .fileName = "A.COM", .block = 520}}},
     {"ExBitsAboveTheExtentNumber",
      WithSecond({0, "B", "COM", 0, 0x10, {3}}),
      SecondExBit5,
      392,
      2048,
-     {"entry 1 B.COM: EX byte 20h is above 1Fh"}},
+     {{.entry = 1, .kind = K::kExBitsAbove, .fileName = "B.COM", .byte = 0x20}}},
     {"S2FFh",
      WithSecond({0, "B", "COM", 255 * 32, 0x80, {3}}),
      NoDamage,
      392,
-     2048,
-     {"entry 1 B.COM: extent 8160 begins past the 798720 bytes that the medium holds for files"}},
+     0,  // no extent 0: the computer opens nothing
+     {ExtentPast("B.COM", 8160, 798720)}},
     {"ExtentPastTheMedium",
      WithSecond({0, "B", "COM", 49, 0, {3}}),
      NoDamage,
      392,
-     2048,
-     {"entry 1 B.COM: extent 49 begins past the 798720 bytes that the medium holds for files"}},
+     0,  // no extent 0: the computer opens nothing
+     {ExtentPast("B.COM", 49, 798720)}},
     {"ExtentPastASmallerMedium",
      WithSecond({0, "B", "COM", 48, 0, {3}}),
      NoDamage,
      380,
-     2048,
-     {"entry 1 B.COM: extent 48 begins past the 774144 bytes that the medium holds for files"}},
+     0,  // no extent 0: the computer opens nothing
+     {ExtentPast("B.COM", 48, 774144)}},
 };
 
 class DirectoryExtentTest : public ::testing::TestWithParam<ExtentCase> {};
@@ -432,9 +469,7 @@ TEST_P(DirectoryExtentTest, SizeNeverExceedsTheBlocks) {
   std::vector<std::uint8_t> area = DataArea(c.entries, kDirectorySize);
   c.damage(area);
   TDirectory directory = Parse(area, c.mediumBlocks);
-  std::vector<std::string> problems;
-  for (const TDirectoryProblem& problem : directory.problems) problems.push_back(problem.text);
-  EXPECT_EQ(problems, c.problems);
+  EXPECT_EQ(directory.problems, c.problems);
   EXPECT_EQ(directory.health,
             c.problems.empty() ? TDirectoryHealth::kGood : TDirectoryHealth::kDamaged);
   bool found = false;
@@ -459,12 +494,13 @@ TEST(DirectoryTest, ExBitsAboveTheNumberDoNotMoveTheExtent) {
   EXPECT_EQ(directory.files[0].entries, (std::vector<int>{1, 0}));
   EXPECT_EQ(directory.files[0].blocks, (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 20}));
   EXPECT_EQ(directory.files[0].size, 16384 + 2048);
-  ASSERT_EQ(directory.problems.size(), 1u);
-  EXPECT_EQ(directory.problems[0].text, "entry 1 B.COM: EX byte 20h is above 1Fh");
+  EXPECT_EQ(directory.problems,
+            (std::vector<TDirectoryProblem>{
+                {.entry = 1, .kind = K::kExBitsAbove, .fileName = "B.COM", .byte = 0x20}}));
 }
 
 // Every entry faulty, one of them S2 = FFh with a block beyond the medium:
-// the file's size still stays within its one block.
+// each file's size still stays within its one block.
 TEST(DirectoryTest, SizesStayWithinBlocksWhenNoEntryIsRight) {
   TDirectory directory = Parse({{0, "A", "COM", 0, 0x81, {2}},
                                 {0, "B", "COM", 255 * 32, 0x80, {385}},
@@ -473,7 +509,144 @@ TEST(DirectoryTest, SizesStayWithinBlocksWhenNoEntryIsRight) {
                                380);
   EXPECT_EQ(directory.health, TDirectoryHealth::kNotMicroDos);
   ASSERT_EQ(directory.files.size(), 4u);
-  for (const TCatalogFile& file : directory.files) EXPECT_EQ(file.size, 2048) << file.FileName();
+  // B.COM has no extent 0, which the computer opens first.
+  const std::int64_t sizes[] = {2048, 0, 2048, 2048};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(directory.files[i].size, sizes[i]) << directory.files[i].FileName();
+  }
+}
+
+// What the computer reads of a file: extent 0, 1, 2... each from the first
+// entry that holds it, up to an extent of fewer than 128 records or a
+// missing one. Where that differs from what the entries say, the entry is
+// named and the size shown is what the computer reads.
+struct ReadingCase {
+  const char* name;
+  std::vector<TEntrySpec> entries;  // A.COM at entry 0, B.COM from entry 1
+  std::int64_t size;                // of B.COM
+  std::vector<int> blocks;          // of B.COM, those read first
+  std::vector<TDirectoryProblem> problems;
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<TEntrySpec> AWith(std::vector<TEntrySpec> b) {
+  b.insert(b.begin(), {0, "A", "COM", 0, 8, {2}});
+  return b;
+}
+
+const std::vector<int> kEight{3, 4, 5, 6, 7, 8, 9, 10};
+
+const ReadingCase kReadingCases[] = {
+    {"ShortMiddleExtent",
+     AWith({{0, "B", "COM", 0, 0x10, kEight}, {0, "B", "COM", 1, 0x10, {11}}}),
+     2048,
+     {3, 4, 5, 6, 7, 8, 9, 10, 11},
+     {{.entry = 1, .kind = K::kShortExtent, .fileName = "B.COM", .records = 0x10, .extent = 0}}},
+    {"EmptyMiddleExtent",
+     AWith({{0, "B", "COM", 0, 0x80, kEight},
+            {0, "B", "COM", 1, 0, {}},
+            {0, "B", "COM", 2, 0x10, {11}}}),
+     16384,
+     {3, 4, 5, 6, 7, 8, 9, 10, 11},
+     {{.entry = 2, .kind = K::kShortExtent, .fileName = "B.COM", .records = 0, .extent = 1},
+      // Extent 2 begins at 32768, past the blocks of the two before it.
+      SizeBeyond(3, "B.COM", 32768 + 2048, 9 * 2048)}},
+    {"MissingMiddleExtent",
+     AWith({{0, "B", "COM", 0, 0x80, kEight}, {0, "B", "COM", 2, 0x10, {11}}}),
+     16384,
+     {3, 4, 5, 6, 7, 8, 9, 10, 11},
+     {{.entry = 2, .kind = K::kMissingExtent, .fileName = "B.COM", .extent = 1, .bytes = 16384}}},
+    {"MissingFirstExtent",
+     AWith({{0, "B", "COM", 1, 0x10, {11}}}),
+     0,
+     {11},
+     {{.entry = 1, .kind = K::kMissingExtent, .fileName = "B.COM", .extent = 0, .bytes = 0}}},
+    {"TwoEntriesForTheLastExtent",
+     AWith({{0, "B", "COM", 0, 0x10, {3}}, {0, "B", "COM", 0, 0x20, {4, 5}}}),
+     2048,
+     {3, 4, 5},
+     {{.entry = 2,
+       .kind = K::kSecondEntryForExtent,
+       .fileName = "B.COM",
+       .extent = 0,
+       .otherEntry = 1}}},
+    // The second entry's blocks come after those read, so the file's bytes
+    // are those of the first entry and then extent 1.
+    {"TwoEntriesForAMiddleExtent",
+     AWith({{0, "B", "COM", 0, 0x80, kEight},
+            {0, "B", "COM", 0, 0x80, {11, 12, 13, 14, 15, 16, 17, 18}},
+            {0, "B", "COM", 1, 0x10, {19}}}),
+     16384 + 2048,
+     {3, 4, 5, 6, 7, 8, 9, 10, 19, 11, 12, 13, 14, 15, 16, 17, 18},
+     {{.entry = 2,
+       .kind = K::kSecondEntryForExtent,
+       .fileName = "B.COM",
+       .extent = 0,
+       .otherEntry = 1}}},
+    {"ExtentsListedBackwardsAreWhole",
+     AWith({{0, "B", "COM", 1, 0x10, {11}}, {0, "B", "COM", 0, 0x80, kEight}}),
+     16384 + 2048,
+     {3, 4, 5, 6, 7, 8, 9, 10, 11},
+     {}},
+};
+
+class DirectoryReadingTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(DirectoryReadingTest, SizeIsWhatTheComputerReads) {
+  const ReadingCase& c = GetParam();
+  const TDirectory directory = Parse(c.entries);
+  EXPECT_EQ(directory.problems, c.problems);
+  EXPECT_EQ(directory.health,
+            c.problems.empty() ? TDirectoryHealth::kGood : TDirectoryHealth::kDamaged);
+  ASSERT_EQ(directory.files.size(), 2u);
+  const TCatalogFile& file = directory.files[1];
+  EXPECT_EQ(file.size, c.size);
+  EXPECT_EQ(file.blocks, c.blocks);
+  EXPECT_EQ(file.entries.size(), c.entries.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reading, DirectoryReadingTest, ::testing::ValuesIn(kReadingCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Names the computer lists but МикроДос cannot type are noted, once for a
+// file, and leave the directory good: the file is read, got and removed.
+TEST(DirectoryTest, NamesMicroDosCannotTypeAreNotes) {
+  const struct {
+    const char* name;
+    const char* type;
+    std::vector<TDirectoryProblem> notes;  // of entry 1
+  } cases[] = {
+      {"", "", {{.kind = K::kBlankName}}},
+      {"", "COM", {{.kind = K::kBlankName, .fileName = ".COM"}}},
+      {".", "", {{.kind = K::kUntypeable, .fileName = ".", .byte = '.'}}},
+      {"..", "", {{.kind = K::kUntypeable, .fileName = "..", .byte = '.'}}},
+      {"low", "COM", {{.kind = K::kLowerCase, .fileName = "low.COM"}}},
+      {"LOW", "com", {{.kind = K::kLowerCase, .fileName = "LOW.com"}}},
+      {"A*", "COM", {{.kind = K::kUntypeable, .fileName = "A*.COM", .byte = '*'}}},
+      {"A B", "", {{.kind = K::kUntypeable, .fileName = "A B", .byte = ' '}}},
+      {"a_b",
+       "",
+       {{.kind = K::kLowerCase, .fileName = "a_b"},
+        {.kind = K::kUntypeable, .fileName = "a_b", .byte = '_'}}},
+      {"ZZ09!^", "@-(", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "." + c.type);
+    // Two extents of the odd name: one note all the same.
+    const TDirectory directory = Parse({{0, "A", "COM", 0, 8, {2}},
+                                        {0, c.name, c.type, 0, 0x80, kEight},
+                                        {0, c.name, c.type, 1, 0x10, {11}}});
+    EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
+    EXPECT_TRUE(directory.problems.empty());
+    std::vector<TDirectoryProblem> notes = c.notes;
+    for (TDirectoryProblem& note : notes) note.entry = 1;
+    EXPECT_EQ(directory.notes, notes);
+    ASSERT_EQ(directory.files.size(), 2u);
+    EXPECT_EQ(directory.files[1].size, 16384 + 2048);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Extents, DirectoryExtentTest, ::testing::ValuesIn(kExtentCases),

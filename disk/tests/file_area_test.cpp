@@ -41,72 +41,124 @@ Bytes Padded(Bytes content) {
 }
 
 TEST(CpmNameTest, NamesAreStoredUpperCaseOrRefused) {
+  using P = TCpmNameProblemKind;
   const struct {
     const char* given;
     const char* stored;  // nullptr: refused
-    const char* problem;
+    TCpmNameProblemKind problem;
+    std::size_t length;  // of a part too long
+    char character;      // one a name cannot hold
   } cases[] = {
-      {"GAME.COM", "GAME.COM", ""},
-      {"game.com", "GAME.COM", ""},
-      {"Readme", "README", ""},
-      {"A.B", "A.B", ""},
-      {"12345678.123", "12345678.123", ""},
-      {"X$#@!%&.('+", "X$#@!%&.('+", ""},
-      {"NAME.", "NAME", ""},
-      {"123456789.COM", nullptr, "\"123456789.COM\": its name has 9 characters, more than 8"},
-      {"GAME.COMX", nullptr, "\"GAME.COMX\": its type has 4 characters, more than 3"},
-      {"", nullptr, "\"\": a file name needs a name before its type"},
-      {".COM", nullptr, "\".COM\": a file name needs a name before its type"},
-      {"A.B.C", nullptr, "\"A.B.C\": a file name has one dot at most"},
-      {"MY GAME", nullptr,
-       "\"MY GAME\": it holds the character  , which МикроДос cannot take in a name"},
-      {"A*.COM", nullptr,
-       "\"A*.COM\": it holds the character *, which МикроДос cannot take in a name"},
-      {"A?", nullptr, "\"A?\": it holds the character ?, which МикроДос cannot take in a name"},
-      {"B:A", nullptr, "\"B:A\": it holds the character :, which МикроДос cannot take in a name"},
-      {"A;1", nullptr, "\"A;1\": it holds the character ;, which МикроДос cannot take in a name"},
-      {"A=B", nullptr, "\"A=B\": it holds the character =, which МикроДос cannot take in a name"},
-      {"A<B", nullptr, "\"A<B\": it holds the character <, which МикроДос cannot take in a name"},
-      {"A,B", nullptr, "\"A,B\": it holds the character ,, which МикроДос cannot take in a name"},
-      {"A[1]", nullptr, "\"A[1]\": it holds the character [, which МикроДос cannot take in a name"},
-      {"MY_GAME", nullptr,
-       "\"MY_GAME\": it holds the character _, which МикроДос cannot take in a name"},
-      {"A.C|M", nullptr,
-       "\"A.C|M\": it holds the character |, which МикроДос cannot take in a name"},
-      {"A{B}", nullptr, "\"A{B}\": it holds the character {, which МикроДос cannot take in a name"},
-      {"ИГРА.COM", nullptr, "\"ИГРА.COM\": it holds characters МикроДос cannot type"},
-      {"A\tB", nullptr, "\"A\tB\": it holds characters МикроДос cannot type"},
+      {"GAME.COM", "GAME.COM", P::kNone, 0, 0},
+      {"game.com", "GAME.COM", P::kNone, 0, 0},
+      {"Readme", "README", P::kNone, 0, 0},
+      {"A.B", "A.B", P::kNone, 0, 0},
+      {"12345678.123", "12345678.123", P::kNone, 0, 0},
+      {"X$#@!%&.('+", "X$#@!%&.('+", P::kNone, 0, 0},
+      {"NAME.", "NAME", P::kNone, 0, 0},
+      {"123456789.COM", nullptr, P::kNameTooLong, 9, 0},
+      {"GAME.COMX", nullptr, P::kTypeTooLong, 4, 0},
+      {"", nullptr, P::kNoName, 0, 0},
+      {".COM", nullptr, P::kNoName, 0, 0},
+      {"A.B.C", nullptr, P::kTwoDots, 0, 0},
+      {"MY GAME", nullptr, P::kForbiddenCharacter, 0, ' '},
+      {"A*.COM", nullptr, P::kForbiddenCharacter, 0, '*'},
+      {"A?", nullptr, P::kForbiddenCharacter, 0, '?'},
+      {"B:A", nullptr, P::kForbiddenCharacter, 0, ':'},
+      {"A;1", nullptr, P::kForbiddenCharacter, 0, ';'},
+      {"A=B", nullptr, P::kForbiddenCharacter, 0, '='},
+      {"A<B", nullptr, P::kForbiddenCharacter, 0, '<'},
+      {"A,B", nullptr, P::kForbiddenCharacter, 0, ','},
+      {"A[1]", nullptr, P::kForbiddenCharacter, 0, '['},
+      {"MY_GAME", nullptr, P::kForbiddenCharacter, 0, '_'},
+      {"A.C|M", nullptr, P::kForbiddenCharacter, 0, '|'},
+      {"A{B}", nullptr, P::kForbiddenCharacter, 0, '{'},
+      {"ИГРА.COM", nullptr, P::kUntypeable, 0, 0},
+      {"A\tB", nullptr, P::kUntypeable, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
     const TCpmNameCheck check = ParseCpmName(c.given);
     if (c.stored == nullptr) {
       EXPECT_FALSE(check.name.has_value());
-      EXPECT_EQ(check.problem, c.problem);
+      EXPECT_EQ(check.problem, (TCpmNameProblem{.kind = c.problem,
+                                                .fileName = c.given,
+                                                .length = c.length,
+                                                .character = c.character}));
     } else {
-      ASSERT_TRUE(check.name.has_value()) << check.problem;
+      ASSERT_TRUE(check.name.has_value()) << static_cast<int>(check.problem.kind);
+      EXPECT_EQ(check.problem.kind, P::kNone);
       EXPECT_EQ(check.name->FileName(), c.stored);
       EXPECT_LE(check.name->name.size(), 8u);
     }
   }
 }
 
-TEST(CpmNameTest, PatternsMatchAsTheComputerDoes) {
+// The first and last of each range МикроДос can type, and each sign, are
+// taken in the name and in the type (lower case stored upper case); the
+// characters just beyond each range are refused.
+TEST(CpmNameTest, EveryCharacterTheComputerCanTypeIsTaken) {
+  for (const char c : std::string("AZaz09!#$%&'()+-@^")) {
+    const char stored = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (const std::string& given :
+         {std::string(1, c), std::string("X") + c + ".C", std::string("X.") + c + "C"}) {
+      SCOPED_TRACE(given);
+      const TCpmNameCheck check = ParseCpmName(given);
+      ASSERT_TRUE(check.name.has_value()) << static_cast<int>(check.problem.kind);
+      EXPECT_NE(check.name->FileName().find(stored), std::string::npos);
+      // And a put takes it.
+      TFileArea area = TFileArea::Formatted(kFloppy82Area);
+      EXPECT_FALSE(area.Put(NewFile(given, Bytes(10, 1))).has_value());
+    }
+  }
+  for (const char c : std::string("[/:`{\"\x7F")) {
+    SCOPED_TRACE(std::string(1, c));
+    EXPECT_FALSE(ParseCpmName(std::string("X") + c).name.has_value());
+  }
+}
+
+TEST(CpmNameTest, PatternsMatchTheNamesAsStored) {
   const struct {
     const char* pattern;
     const char* name;
     const char* type;
     bool matches;
   } cases[] = {
-      {"*", "GAME", "COM", true},        {"*", "README", "", true},
-      {"*.*", "GAME", "COM", true},      {"*.*", "README", "", true},
-      {"*.COM", "GAME", "COM", true},    {"*.com", "GAME", "COM", true},
-      {"*.COM", "GAME", "BAS", false},   {"*.COM", "COM", "", false},
-      {"G?ME.*", "GAME", "COM", true},   {"G?ME.*", "GAMES", "COM", false},
-      {"GAME", "GAME", "COM", false},    {"GAME", "GAME", "", true},
-      {"GAME.COM", "GAME", "COM", true}, {"?.*", "AB", "C", false},
-      {"*E*", "README", "", true},       {"*E*", "GAME", "COM", true},
-      {"*X*", "GAME", "COM", false},     {"A*B", "AXXB", "", true},
+      {"*", "GAME", "COM", true},
+      {"*", "README", "", true},
+      {"*.*", "GAME", "COM", true},
+      {"*.*", "README", "", true},
+      {"*.COM", "GAME", "COM", true},
+      {"*.com", "GAME", "COM", true},
+      {"*.COM", "GAME", "BAS", false},
+      {"*.COM", "COM", "", false},
+      {"G?ME.*", "GAME", "COM", true},
+      {"G?ME.*", "GAMES", "COM", false},
+      {"GAME", "GAME", "COM", false},
+      {"GAME", "GAME", "", true},
+      {"GAME.COM", "GAME", "COM", true},
+      {"?.*", "AB", "C", false},
+      {"*E*", "README", "", true},
+      {"*E*", "GAME", "COM", true},
+      {"*X*", "GAME", "COM", false},
+      {"A*B", "AXXB", "", true},
+      // Names as stored, which a foreign disk may hold: a wildcard matches
+      // a "*" or "?" in them; a lower-case letter of a pattern matches
+      // either case, an upper-case one only itself, as a stored lower-case
+      // letter is another character on the computer.
+      {"*", "*", "COM", true},
+      {"*", "A*", "", true},
+      {"*.COM", "*", "COM", true},
+      {"*.*", "A?", "", true},
+      {"?*", "*", "", true},
+      {"A?", "A*", "", true},
+      {"low.COM", "low", "COM", true},
+      {"LOW.COM", "low", "COM", false},
+      {"low.com", "LOW", "COM", true},
+      {"l*", "low", "COM", true},
+      {"*", "", "", true},
+      {"..", "..", "", true},
+      {"?", ".", "", true},
   };
   for (const auto& c : cases) {
     TCatalogFile file;
@@ -260,8 +312,7 @@ struct RefusalCase {
   std::int64_t areaSize;
   std::vector<TEntrySpec> entries;
   TNewFile file;
-  TAreaRefusalKind kind;
-  std::string text;
+  TAreaRefusal refusal;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
@@ -291,6 +342,21 @@ std::vector<TEntrySpec> FilledTo(int end) {
   return entries;
 }
 
+// A refusal for want of room: what NEW (or `fileName`) needs and finds free
+// on a medium of `mediumBlocks`.
+TAreaRefusal Space(TAreaRefusalKind kind, std::int64_t neededKiB, std::int64_t freeKiB,
+                   int mediumBlocks, int neededEntries, int freeEntries,
+                   const char* fileName = "NEW") {
+  return {.kind = kind,
+          .fileName = fileName,
+          .neededKiB = neededKiB,
+          .freeKiB = freeKiB,
+          .mediumKiB = (mediumBlocks - 2) * 2,
+          .mediumBlocks = mediumBlocks,
+          .neededEntries = neededEntries,
+          .freeEntries = freeEntries};
+}
+
 TNewFile Sized(const char* name, std::int64_t size, int user = 0) {
   return NewFile(name, Bytes(static_cast<std::size_t>(size), 0x42), user);
 }
@@ -300,66 +366,57 @@ const RefusalCase kRefusalCases[] = {
      kSlotArea,
      {},
      Sized("LONGNAME1.COM", 10),
-     TAreaRefusalKind::kBadName,
-     "\"LONGNAME1.COM\": its name has 9 characters, more than 8"},
+     {.kind = TAreaRefusalKind::kBadName,
+      .nameProblem = {.kind = TCpmNameProblemKind::kNameTooLong,
+                      .fileName = "LONGNAME1.COM",
+                      .length = 9}}},
     {"ForbiddenCharacter",
      kSlotArea,
      {},
      Sized("A*B", 10),
-     TAreaRefusalKind::kBadName,
-     "\"A*B\": it holds the character *, which МикроДос cannot take in a name"},
-    {"User16",
-     kSlotArea,
-     {},
-     Sized("A", 10, 16),
-     TAreaRefusalKind::kBadUser,
-     "user 16: a user is 0 to 15"},
+     {.kind = TAreaRefusalKind::kBadName,
+      .nameProblem = {.kind = TCpmNameProblemKind::kForbiddenCharacter,
+                      .fileName = "A*B",
+                      .character = '*'}}},
+    {"User16", kSlotArea, {}, Sized("A", 10, 16), {.kind = TAreaRefusalKind::kBadUser, .user = 16}},
     {"UserMinus1",
      kSlotArea,
      {},
      Sized("A", 10, -1),
-     TAreaRefusalKind::kBadUser,
-     "user -1: a user is 0 to 15"},
+     {.kind = TAreaRefusalKind::kBadUser, .user = -1}},
     {"Exists",
      kSlotArea,
      {{3, "GAME", "COM", 0, 1, {2}}},
      Sized("game.com", 10, 3),
-     TAreaRefusalKind::kExists,
-     "user 3 GAME.COM is there already (replacing it was not asked)"},
+     {.kind = TAreaRefusalKind::kExists, .user = 3, .fileName = "GAME.COM"}},
     {"DirectoryFull", kSlotArea, FullDirectory(), Sized("NEW", 10),
-     TAreaRefusalKind::kDirectoryFull,
-     "the directory is full: 0 of its 128 entries free, NEW needs 1"},
+     Space(TAreaRefusalKind::kDirectoryFull, 2, 524, 392, 1, 0)},
     {"DirectoryTooFullForTheExtents", kSlotArea, AllButOne(FullDirectory()), Sized("NEW", 16385),
-     TAreaRefusalKind::kDirectoryFull,
-     "the directory is full: 1 of its 128 entries free, NEW needs 2"},
-    {"DiskFull", kFloppy82Area, FilledTo(388), Sized("NEW", 4097), TAreaRefusalKind::kDiskFull,
-     "the disk is full: 4 KiB free, NEW needs 6 KiB"},
-    {"DiskFullByOneByte", kSlotArea, FilledTo(391), Sized("NEW", 2049), TAreaRefusalKind::kDiskFull,
-     "the disk is full: 2 KiB free, NEW needs 4 KiB"},
+     Space(TAreaRefusalKind::kDirectoryFull, 18, 526, 392, 2, 1)},
+    {"DiskFull", kFloppy82Area, FilledTo(388), Sized("NEW", 4097),
+     Space(TAreaRefusalKind::kDiskFull, 6, 4, 390, 1, 79)},
+    {"DiskFullByOneByte", kSlotArea, FilledTo(391), Sized("NEW", 2049),
+     Space(TAreaRefusalKind::kDiskFull, 4, 2, 392, 1, 79)},
     {"TooLargeForEightyCylinders",
      kFloppy80Area,
      {},
      Sized("BIG", 757 * 1024),
-     TAreaRefusalKind::kTooLarge,
-     "BIG needs 758 KiB, more than the 756 KiB this disk of 380 blocks holds for files"},
+     Space(TAreaRefusalKind::kTooLarge, 758, 756, 380, 48, 128, "BIG")},
     {"TooLargeForASlot",
      kSlotArea,
      {},
      Sized("BIG", 798721),
-     TAreaRefusalKind::kTooLarge,
-     "BIG needs 782 KiB, more than the 780 KiB this disk of 392 blocks holds for files"},
+     Space(TAreaRefusalKind::kTooLarge, 782, 780, 392, 49, 128, "BIG")},
     {"DamagedDirectory",
      kSlotArea,
      {{0, "A", "", 0, 1, {2}}, {0, "B", "", 0, 1, {2}}, {0, "C", "", 0, 1, {4}}},
      Sized("NEW", 10),
-     TAreaRefusalKind::kDirectoryNotGood,
-     "the directory is damaged: nothing is changed in it"},
+     {.kind = TAreaRefusalKind::kDirectoryNotGood, .health = TDirectoryHealth::kDamaged}},
     {"NotAMicroDosDirectory",
      kSlotArea,
      {{0x31, "A", "", 0, 1, {2}}, {0x20, "B", "", 0, 1, {3}}},
      Sized("NEW", 10),
-     TAreaRefusalKind::kDirectoryNotGood,
-     "the directory is not a МикроДос directory: nothing is changed in it"},
+     {.kind = TAreaRefusalKind::kDirectoryNotGood, .health = TDirectoryHealth::kNotMicroDos}},
 };
 
 class FileAreaRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
@@ -370,13 +427,34 @@ TEST_P(FileAreaRefusalTest, RefusedAndNothingChanged) {
   const Bytes before = area.Bytes();
   const std::optional<TAreaRefusal> refusal = area.Put(c.file);
   ASSERT_TRUE(refusal.has_value());
-  EXPECT_EQ(refusal->kind, c.kind);
-  EXPECT_EQ(refusal->text, c.text);
+  EXPECT_EQ(refusal->kind, c.refusal.kind);
+  EXPECT_EQ(*refusal, c.refusal);
   EXPECT_EQ(area.Bytes(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Put, FileAreaRefusalTest, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// A put that needs exactly the entries left takes them: the last free
+// entry, and the last two for a file of two extents.
+TEST(FileAreaTest, APutTakesTheDirectorysLastEntries) {
+  const struct {
+    int used;
+    std::int64_t size;
+  } cases[] = {{127, 10}, {126, 16385}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.used);
+    std::vector<TEntrySpec> entries = FullDirectory();
+    entries.resize(static_cast<std::size_t>(c.used));
+    TFileArea area(DataArea(entries, static_cast<std::size_t>(kSlotArea)));
+    const std::optional<TAreaRefusal> refusal = area.Put(Sized("LAST", c.size));
+    ASSERT_FALSE(refusal.has_value()) << static_cast<int>(refusal->kind);
+    const TDirectory directory = area.Directory();
+    EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
+    EXPECT_EQ(directory.files.size(), static_cast<std::size_t>(c.used) + 1);
+    EXPECT_EQ(area.Put(Sized("MORE", 1))->kind, TAreaRefusalKind::kDirectoryFull);
+  }
+}
 
 TEST(FileAreaTest, ChangesOfADamagedDirectoryAreRefused) {
   TFileArea area(

@@ -92,7 +92,7 @@ TDiskTargetParse ParseDiskTarget(const std::string& name) {
         error ? std::nullopt : HddSlotCount(static_cast<std::int64_t>(size));
     if ((slots && *slots > 0) || (!error && EndsWithHdd(area.file))) {
       result.problem.kind = TDiskProblemKind::kImageNeedsSlot;
-      result.problem.slots = slots.value_or(0);
+      result.problem.slotCount = slots.value_or(0);
       return result;
     }
   }
@@ -103,8 +103,12 @@ TDiskTargetParse ParseDiskTarget(const std::string& name) {
 TDiskOpening ReadDiskArea(const TDiskTarget& target) {
   TByteReader file(target.file);
   const std::int64_t size = file.Size();
-  TDiskProblem problem{.kind = TDiskProblemKind::kNone, .name = target.Name(), .file = target.file,
-                       .slots = 0, .slot = target.slot, .size = size};
+  TDiskProblem problem{.kind = TDiskProblemKind::kNone,
+                       .name = target.Name(),
+                       .file = target.file,
+                       .slotCount = 0,
+                       .slot = target.slot,
+                       .size = size};
   if (target.bootArea) {
     problem.kind = TDiskProblemKind::kBootArea;
     return {std::nullopt, problem};
@@ -113,7 +117,7 @@ TDiskOpening ReadDiskArea(const TDiskTarget& target) {
     const int slotCount = WholeSlotCount(size);
     if (target.slot > slotCount) {
       problem.kind = TDiskProblemKind::kNoSuchSlot;
-      problem.slots = slotCount;
+      problem.slotCount = slotCount;
       return {std::nullopt, problem};
     }
     return {TFileArea(ReadBytesAt(file, SlotOffset(target.slot), kSlotSize)), {}, size};
@@ -155,17 +159,23 @@ TSystemArea ReadSystemArea(const TDiskTarget& source) {
   return {ReadBytesAt(file, offset, kSystemAreaSize), {}};
 }
 
+TChangedFloppy NewFloppy(int cylinders,
+                         const std::optional<std::vector<std::uint8_t>>& systemArea) {
+  TChangedFloppy floppy;
+  floppy.systemArea = systemArea.value_or(std::vector<std::uint8_t>(
+      static_cast<std::size_t>(kSystemAreaSize), std::to_integer<std::uint8_t>(kFillByte)));
+  floppy.dataArea =
+      TFileArea::Formatted(FloppySizeForCylinders(cylinders) - kSystemAreaSize).Bytes();
+  return floppy;
+}
+
 void WriteNewFloppy(const std::string& output, int cylinders,
                     const std::optional<std::vector<std::uint8_t>>& systemArea) {
-  const std::int64_t size = FloppySizeForCylinders(cylinders);
-  TOutputFile floppy(output);
-  if (systemArea) {
-    WriteBytes(floppy, *systemArea);
-  } else {
-    floppy.Fill(kFillByte, kSystemAreaSize);
-  }
-  floppy.Fill(kFillByte, size - kSystemAreaSize);
-  floppy.Commit();
+  const TChangedFloppy floppy = NewFloppy(cylinders, systemArea);
+  TOutputFile file(output);
+  WriteBytes(file, *floppy.systemArea);
+  WriteBytes(file, floppy.dataArea);
+  file.Commit();
 }
 
 }  // namespace morvane

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "disk/file_area.h"
+#include "model/changed_floppy.h"
 
 namespace morvane {
 
@@ -36,23 +37,23 @@ struct TDiskTarget {
 // end words it.
 enum class TDiskProblemKind {
   kNone,
-  kBadArea,            // after the @ comes no slot, mbr or boot
-  kSlotOutOfRange,     // a slot of 0 or above 255
-  kImageIsDirectory,   // the part before the @ (`file`) is a directory
-  kRangeOfSlots,       // a range names more than one disk
-  kMbrArea,            // an MBR area holds no files
-  kBootArea,           // a boot area holds no files
-  kImageNeedsSlot,     // `file` is an image of `slots` slots: name one
-  kNoSuchSlot,         // `file` holds `slots` slots, no slot `slot`
-  kTooShort,           // `file` is `size` bytes, too short for a system area and directory
-  kSlotHasNoSystemArea,  // a slot as the source of a system area
+  kBadArea,                // after the @ comes no slot, mbr or boot
+  kSlotOutOfRange,         // a slot of 0 or above 255
+  kImageIsDirectory,       // the part before the @ (`file`) is a directory
+  kRangeOfSlots,           // a range names more than one disk
+  kMbrArea,                // an MBR area holds no files
+  kBootArea,               // a boot area holds no files
+  kImageNeedsSlot,         // `file` is an image of `slotCount` slots: name one
+  kNoSuchSlot,             // `file` holds `slotCount` slots, no slot `slot`
+  kTooShort,               // `file` is `size` bytes, too short for a system area and directory
+  kSlotHasNoSystemArea,    // a slot as the source of a system area
   kTooShortForSystemArea,  // `size` bytes, fewer than a system area
 };
 struct TDiskProblem {
   TDiskProblemKind kind = TDiskProblemKind::kNone;
-  std::string name;  // the disk as named: "card.hdd@7"
-  std::string file;
-  int slots = 0;
+  std::string name = {};  // the disk as named: "card.hdd@7"
+  std::string file = {};
+  int slotCount = 0;
   int slot = 0;
   std::int64_t size = 0;
   bool operator==(const TDiskProblem&) const = default;
@@ -95,8 +96,10 @@ struct TSystemArea {
 TSystemArea ReadSystemArea(const TDiskTarget& source);
 
 // A new floppy of 819200 (80 cylinders) or 839680 bytes (82): the system
-// area given (40960 bytes) or E5h, an empty directory and E5h data. Saved as
-// an image is.
+// area given (40960 bytes) or E5h, an empty directory and E5h data, held in
+// memory (NewFloppy) or written to a file, saved as an image is
+// (WriteNewFloppy).
+TChangedFloppy NewFloppy(int cylinders, const std::optional<std::vector<std::uint8_t>>& systemArea);
 void WriteNewFloppy(const std::string& output, int cylinders,
                     const std::optional<std::vector<std::uint8_t>>& systemArea);
 

@@ -157,9 +157,9 @@ std::string SaveListName(const std::string& outputName, const TImagePlan& plan) 
   return FddListName(outputName, plan);
 }
 
-TSavedImage WriteHddImage(
-    const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
-    const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace) {
+TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
+                          TProgressSink& sink,
+                          const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace) {
   const std::string listName = CheckSaveOutputs(plan, outputName);
 
   // Known before anything is written: after the commit the old image is gone.

@@ -6,8 +6,8 @@
 // A refusal is a kind with the files it names; each front end words it.
 
 #include <exception>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace morvane {
 
@@ -19,9 +19,9 @@ enum class TSaveRefusalKind {
 
 struct TSaveRefusal {
   TSaveRefusalKind kind = TSaveRefusalKind::kOsFileTooLarge;
-  std::string file;
-  std::string other;
-  std::string reason;  // the I/O failure's own words, for kListUnusable
+  std::string file = {};
+  std::string other = {};
+  std::string reason = {};  // the I/O failure's own words, for kListUnusable
   bool operator==(const TSaveRefusal&) const = default;
 };
 

@@ -92,6 +92,33 @@ class RowFilesTest : public CommandTest {
   std::string boot_;
 };
 
+// A name a foreign disk may hold becomes a name of a file in the folder:
+// control characters and "/" become "_", and so do the names that are no
+// file's on this computer (blank, "." and "..").
+TEST(HostFileNameTest, EveryNameIsAFileInTheFolder) {
+  const struct {
+    const char* name;
+    const char* type;
+    const char* host;
+  } cases[] = {
+      {"GAME", "COM", "GAME.COM"},
+      {"low", "COM", "low.COM"},
+      {"A\x07", "CO\x7F", "A_.CO_"},
+      {"A/B", "", "A_B"},
+      {"", "", "_"},
+      {".", "", "_"},
+      {"..", "", "__"},
+      {"", "COM", ".COM"},
+      {"..", "C", "...C"},
+  };
+  for (const auto& c : cases) {
+    TCatalogFile file;
+    file.name = c.name;
+    file.type = c.type;
+    EXPECT_EQ(HostFileName(file), c.host) << c.host;
+  }
+}
+
 TEST_F(RowFilesTest, APutIsKeptWithTheRowAndNoSourceIsWritten) {
   const Bytes content = PatternBytes(300, 9);
   ASSERT_TRUE(PutFilesOnRow(table_, kGameRow, {HostFile("hello.com", content)}, ui_));

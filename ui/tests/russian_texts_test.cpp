@@ -80,9 +80,9 @@ class RussianTextsTest : public QObject {
                                   << "не каталог МикроДос (взят как есть)";
     QTest::newRow("damaged") << TSourceWarning{.row = kFirstFddRow,
                                                .kind = kDamagedDirectory,
-                                               .problems = {"entry 1: block 2 claimed twice",
-                                                            "entry 4: 129 records",
-                                                            "entry 7: block 999 beyond the disk"}}
+                                               .problems = {{.entry = 1},
+                                                            {.entry = 4},
+                                                            {.entry = 7}}}
                              << "каталог повреждён (взят как есть): 3 ошибки в записях";
     QTest::newRow("beyond the slot")
         << TSourceWarning{.row = kFirstFddRow,

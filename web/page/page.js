@@ -289,8 +289,8 @@
   }
 
   function recordLines(boot) {
-    return [`  Boot record: ${boot.record}`, `  Load address: ${boot.loadAddress}`,
-            `  KiB read: ${boot.kibRead}`, `  Disk parameters: ${boot.parameters}`];
+    return [`  Запись: ${boot.record}`, `  Адрес загрузки: ${boot.loadAddress}`,
+            `  Читает ПЗУ: ${boot.kibRead}`, `  Параметры диска: ${boot.parameters}`];
   }
 
   function showReport(name, report) {
@@ -298,17 +298,17 @@
     if (report.failure) {
       lines = [report.failure];
     } else if (report.kind === 'image') {
-      lines.push(`Size: ${report.size} bytes, ${report.slotCount} FDD slots` +
-                 (report.bytesOver ? ` and ${report.bytesOver} bytes more` : ''));
-      lines.push(`MBR: ${report.geometry}`, `  Diskettes: ${report.diskettes}`);
-      lines.push('Boot area:', ...recordLines(report.boot));
+      lines.push(`Размер: ${report.size} байт, слотов FDD: ${report.slotCount}` +
+                 (report.bytesOver ? `, и ещё ${report.bytesOver} байт` : ''));
+      lines.push(`MBR: ${report.geometry}`, `  Дискеты: ${report.diskettes}`);
+      lines.push('Область загрузки:', ...recordLines(report.boot));
       for (const slot of report.slots) {
-        lines.push(`Slot ${slot.slot}: ${slot.summary}`, ...fileLines(slot.files));
+        lines.push(`Слот ${slot.slot}: ${slot.summary}`, ...fileLines(slot.files));
       }
     } else {
-      lines.push(`Size: ${report.size} bytes`);
-      if (report.boot) lines.push('System area:', ...recordLines(report.boot));
-      if (report.files) lines.push(`Files: ${report.summary}`, ...fileLines(report.files));
+      lines.push(`Размер: ${report.size} байт`);
+      if (report.boot) lines.push('Системная область:', ...recordLines(report.boot));
+      if (report.files) lines.push(`Файлы: ${report.summary}`, ...fileLines(report.files));
     }
     $('report-title').textContent = name;
     $('report-text').textContent = lines.join('\n');

@@ -461,9 +461,9 @@ async function FullScenario(driver, downloads, fixtures, work) {
   await page.waitForSelector('#report:not([hidden])', { timeout: kDeadline })
     .catch(() => { throw new Error('no inspect report came'); });
   const report = await page.$eval('#report-text', (pre) => pre.textContent);
-  assert.ok(report.includes(`Size: ${fs.statSync(image).size} bytes, 3 FDD slots`),
+  assert.ok(report.includes(`Размер: ${fs.statSync(image).size} байт, слотов FDD: 3`),
             `the report does not tell the image's slots:\n${report}`);
-  assert.ok(report.includes('Slot 3: '), `the report has no slot 3:\n${report}`);
+  assert.ok(report.includes('Слот 3: '), `the report has no slot 3:\n${report}`);
   await page.click('#report-close');
   Log('The inspect report tells the three slots');
 

@@ -1,13 +1,10 @@
-#include "disk/catalog_texts.h"
+#include "cli/catalog_texts.h"
 
+#include "disk/field_texts.h"
 #include "platform/file_names.h"
 
-namespace morvane {
+namespace morvane::cli {
 namespace {
-
-std::string Hex2(unsigned value) {
-  return IntToHex(value, 2) + "h";
-}
 
 std::string Plural(std::size_t count, const std::string& word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
@@ -49,16 +46,16 @@ std::string KibReadText(const TBootRecordInfo& record) {
          std::to_string(record.LoaderOsBytes()) + " bytes";
 }
 
-std::string DiskParametersText(const TDiskParameters& p) {
-  return "SPT " + std::to_string(p.spt) + ", BSH " + std::to_string(p.bsh) + ", BLM " +
-         std::to_string(p.blm) + ", EXM " + std::to_string(p.exm) + ", DSM " +
-         std::to_string(p.dsm) + ", DRM " + std::to_string(p.drm) + ", AL0 " + Hex2(p.al0) +
-         ", AL1 " + Hex2(p.al1) + ", CKS " + std::to_string(p.cks) + ", OFF " +
-         std::to_string(p.off);
-}
-
-std::string AddressText(std::uint16_t address) {
-  return IntToHex(address, 4) + "h";
+std::string HealthText(TDirectoryHealth health) {
+  switch (health) {
+    case TDirectoryHealth::kGood:
+      return "good";
+    case TDirectoryHealth::kDamaged:
+      return "damaged";
+    case TDirectoryHealth::kNotMicroDos:
+      break;
+  }
+  return "not a МикроДос directory";
 }
 
 std::string DirectorySummaryText(const TDirectory& directory) {
@@ -79,9 +76,4 @@ std::string SlotRangeText(int first, int last) {
   return "slots " + std::to_string(first) + " to " + std::to_string(last);
 }
 
-std::string AttributeText(const TCatalogFile& file) {
-  return std::string(file.readOnly ? "R" : "-") + (file.system ? "S" : "-") +
-         (file.archived ? "A" : "-");
-}
-
-}  // namespace morvane
+}  // namespace morvane::cli

@@ -8,9 +8,10 @@
 
 #include "disk/boot_record_info.h"
 #include "disk/directory.h"
+#include "disk/field_texts.h"
 #include "disk/mbr_info.h"
 
-namespace morvane {
+namespace morvane::cli {
 
 // "63 sectors per track, 16 heads, 498 cylinders: 256929792 bytes"
 std::string GeometryText(const TMbrInfo& mbr);
@@ -23,17 +24,12 @@ std::string CapacityText(const TMbrInfo& mbr);
 std::string BootRecordText(const TBootRecordInfo& record);
 // "9 KiB, the system gets 9088 bytes", or "E5h: the boot ROM gives up".
 std::string KibReadText(const TBootRecordInfo& record);
-// "SPT 40, BSH 4, BLM 15, EXM 0, DSM 391, DRM 127, AL0 C0h, AL1 00h, CKS 32, OFF 8"
-std::string DiskParametersText(const TDiskParameters& parameters);
-// "0100h"
-std::string AddressText(std::uint16_t address);
+// "good", "damaged" or "not a МикроДос directory".
+std::string HealthText(TDirectoryHealth health);
 // "3 files, 54 KiB used, 726 KiB free", preceded by "damaged: " for a
 // damaged directory; "not a МикроДос directory" alone for that verdict.
 std::string DirectorySummaryText(const TDirectory& directory);
 // "slot 7", or "slots 7 to 12".
 std::string SlotRangeText(int first, int last);
-// "RSA" with a dash for each attribute a file lacks: read-only, system,
-// archived.
-std::string AttributeText(const TCatalogFile& file);
 
-}  // namespace morvane
+}  // namespace morvane::cli

@@ -1,0 +1,107 @@
+// The command line's words for the disk layer's results: each kind names
+// the numbers and names it carries.
+
+#include "cli/disk_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace morvane::cli {
+namespace {
+
+using K = TDirectoryProblemKind;
+
+struct TWording {
+  std::string text;
+  std::vector<std::string> words;  // each in the text
+};
+
+void ExpectWords(const std::vector<TWording>& cases) {
+  for (const TWording& c : cases) {
+    for (const std::string& word : c.words) {
+      EXPECT_NE(c.text.find(word), std::string::npos) << c.text << " lacks " << word;
+    }
+  }
+}
+
+TEST(DiskTextsTest, DirectoryProblemsNameTheEntryAndTheirNumbers) {
+  const auto text = [](TDirectoryProblem problem) {
+    problem.entry = 7;
+    if (problem.kind != K::kNoFile) problem.fileName = "B.COM";
+    return DirectoryProblemText(problem);
+  };
+  ExpectWords({
+      {text({.kind = K::kNoFile, .byte = 0x5A}), {"entry 7 ", "5Ah"}},
+      {text({.kind = K::kControlFirst}), {"entry 7 B.COM: ", "control"}},
+      {text({.kind = K::kTooManyRecords, .records = 129}), {"129 records"}},
+      {text({.kind = K::kExBitsAbove, .byte = 0x20}), {"EX byte 20h"}},
+      {text({.kind = K::kExtentPastMedium, .extent = 49, .bytes = 798720}),
+       {"extent 49", "798720 bytes"}},
+      {text({.kind = K::kBlockBeyondDsm, .block = 392}), {"block 392", "DSM (391)"}},
+      {text({.kind = K::kBlockBeyondMedium, .block = 385, .mediumBlocks = 380}),
+       {"block 385", "380 blocks"}},
+      {text({.kind = K::kDirectoryBlock, .block = 1}), {"block 1", "directory"}},
+      {text({.kind = K::kBlockClaimedTwice, .block = 2, .otherEntry = 0}), {"block 2", "entry 0"}},
+      {text({.kind = K::kSizeBeyondBlocks, .bytes = 2176, .blockBytes = 2048}),
+       {"2176 bytes", "2048 bytes"}},
+      {text({.kind = K::kShortExtent, .records = 16, .extent = 0}),
+       {"extent 0", "16 records", "not the file's last"}},
+      {text({.kind = K::kMissingExtent, .extent = 1, .bytes = 16384}),
+       {"extent 1 is missing", "16384 bytes"}},
+      {text({.kind = K::kSecondEntryForExtent, .extent = 0, .otherEntry = 3}),
+       {"second entry for extent 0", "entry 3"}},
+      {text({.kind = K::kControlCharacters}), {"entry 7 B.COM: ", "control characters"}},
+      {text({.kind = K::kBlankName}), {"entry 7 ", "blank name"}},
+      {text({.kind = K::kLowerCase}), {"entry 7 ", "lower-case"}},
+      {text({.kind = K::kUntypeable, .byte = '*'}), {"entry 7 ", "holds *"}},
+  });
+  EXPECT_EQ(DirectoryProblemText({.entry = 1, .kind = K::kNoFile, .byte = 0x31}).find("B.COM"),
+            std::string::npos);
+}
+
+TEST(DiskTextsTest, RefusalsNameTheFileAndTheirNumbers) {
+  using R = TAreaRefusalKind;
+  ExpectWords({
+      {AreaRefusalText({.kind = R::kBadName,
+                        .nameProblem = {.kind = TCpmNameProblemKind::kForbiddenCharacter,
+                                        .fileName = "my_game",
+                                        .character = '_'}}),
+       {"\"my_game\"", "character _"}},
+      {AreaRefusalText({.kind = R::kBadUser, .user = 16}), {"user 16"}},
+      {AreaRefusalText({.kind = R::kDirectoryNotGood, .health = TDirectoryHealth::kDamaged}),
+       {"damaged"}},
+      {AreaRefusalText({.kind = R::kExists, .user = 3, .fileName = "GAME.COM"}),
+       {"user 3 GAME.COM"}},
+      {AreaRefusalText(
+           {.kind = R::kDirectoryFull, .fileName = "NEW", .neededEntries = 2, .freeEntries = 1}),
+       {"1 of its 128 entries", "NEW needs 2"}},
+      {AreaRefusalText({.kind = R::kDiskFull, .fileName = "NEW", .neededKiB = 6, .freeKiB = 4}),
+       {"4 KiB free", "NEW needs 6 KiB"}},
+      {AreaRefusalText({.kind = R::kTooLarge,
+                        .fileName = "BIG",
+                        .neededKiB = 758,
+                        .freeKiB = 10,
+                        .mediumKiB = 756,
+                        .mediumBlocks = 380}),
+       {"BIG needs 758 KiB", "756 KiB", "380 blocks"}},
+      {AreaRefusalText({.kind = R::kNoSuchFile, .user = 2, .fileName = "A.TXT"}), {"user 2 A.TXT"}},
+  });
+}
+
+TEST(DiskTextsTest, NameProblemsQuoteTheNameGiven) {
+  using P = TCpmNameProblemKind;
+  ExpectWords({
+      {CpmNameProblemText({.kind = P::kNoName, .fileName = ".COM"}), {"\".COM\"", "a name"}},
+      {CpmNameProblemText({.kind = P::kTwoDots, .fileName = "A.B.C"}), {"\"A.B.C\"", "one dot"}},
+      {CpmNameProblemText({.kind = P::kNameTooLong, .fileName = "x", .length = 9}),
+       {"name has 9", "8"}},
+      {CpmNameProblemText({.kind = P::kTypeTooLong, .fileName = "x", .length = 4}),
+       {"type has 4", "3"}},
+      {CpmNameProblemText({.kind = P::kUntypeable, .fileName = "ИГРА"}), {"\"ИГРА\"", "type"}},
+  });
+}
+
+}  // namespace
+}  // namespace morvane::cli
