@@ -15,6 +15,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_messages.h"
 #include "cli/cli_run.h"
+#include "cli/english_texts.h"
 #include "image/writing/image_writer.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
@@ -37,7 +38,7 @@ int Run(const std::vector<std::string>& arguments) {
     for (const std::string& reason : refusal.Reasons()) std::cerr << ErrorLine(reason);
     return kExitFailure;
   } catch (const morvane::TSaveRefused& refusal) {
-    std::cerr << ErrorLine(refusal.what());
+    std::cerr << ErrorLine(SaveRefusalText(refusal.Refusal()));
     return kExitFailure;
   } catch (const morvane::TIoFailure& failure) {
     // The failure names its step and file; a note of its own says what it

@@ -19,6 +19,23 @@ namespace fs = std::filesystem;
 constexpr char kAreaSyntax[] =
     "after @ comes a slot (3), a range of slots (1-40), mbr (for --mbr) or boot (for --boot)";
 
+// The slots of the image named before the @; an image that is none is
+// refused.
+int ImageSlotCount(const std::string& given, const std::string& imageGiven) {
+  try {
+    return ReadHddSlotCount(TableName(imageGiven));
+  } catch (const TNotAnImage& notAnImage) {
+    throw TRefusal({given + ": " + NotAnImageText(imageGiven, notAnImage.Size())});
+  }
+}
+
+// A slot the image does not hold: slot 0, or one beyond its count.
+TRefusal SlotsNotHeld(const std::string& given, const std::string& imageGiven, int slotCount) {
+  const std::string count = std::to_string(slotCount);
+  return TRefusal({given + ": " + imageGiven + " holds " + count + " slots" +
+                   (slotCount > 0 ? " (1 to " + count + ")" : std::string())});
+}
+
 }  // namespace
 
 std::string TableName(const std::string& given) {
@@ -43,8 +60,11 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
     case TAreaNameProblem::kImageIsDirectory:
       throw TRefusal({given + ": " + parse.image + " is a directory, not a hard-disk image"});
     case TAreaNameProblem::kBadArea:
-    case TAreaNameProblem::kSlotOutOfRange:
       throw TUsageError(given + ": " + kAreaSyntax);
+    case TAreaNameProblem::kSlotOutOfRange:
+      // Slot 0, or one above 255: no image holds it.
+      if (use != TSourceUse::kFdd) throw TUsageError(given + ": " + kAreaSyntax);
+      throw SlotsNotHeld(given, parse.image, ImageSlotCount(given, parse.image));
     case TAreaNameProblem::kRangeBackwards:
       throw TUsageError(given + ": the range of slots runs backwards");
   }
@@ -64,12 +84,7 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
   }
   const std::string& imageGiven = area.file;
   const std::string image = TableName(imageGiven);
-  int slotCount = 0;
-  try {
-    slotCount = ReadHddSlotCount(image);
-  } catch (const TNotAnImage& notAnImage) {
-    throw TRefusal({given + ": " + NotAnImageText(imageGiven, notAnImage.Size())});
-  }
+  const int slotCount = ImageSlotCount(given, imageGiven);
   const TImageAreaNames names = ImageAreaNames(image, slotCount);
   if (!names.listNotRead.empty()) {
     err << WarningLine(names.listNotRead + ": the list beside " + imageGiven + " cannot be read (" +
@@ -82,11 +97,7 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
   }
   if (mbrArea) return {{given, image, ImageMbrOrigin(image), names.mbr}};
   if (bootArea) return {{given, image, ImageBootOrigin(image), names.boot}};
-  if (area.lastSlot > slotCount) {
-    const std::string count = std::to_string(slotCount);
-    throw TRefusal({given + ": " + imageGiven + " holds " + count + " slots" +
-                    (slotCount > 0 ? " (1 to " + count + ")" : std::string())});
-  }
+  if (area.lastSlot > slotCount) throw SlotsNotHeld(given, imageGiven, slotCount);
   std::vector<TNamedSource> slots;
   for (int slot = area.firstSlot; slot <= area.lastSlot; ++slot) {
     slots.push_back({imageGiven + "@" + std::to_string(slot), image, ImageSlotOrigin(image, slot),

@@ -1,4 +1,5 @@
 #include "cli/build_progress.h"
+#include "cli/terminal_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,13 @@ namespace {
 void Drive(TBuildProgress& progress, int steps, bool complete) {
   progress.SetMaximum(4);
   progress.SetPosition(0);
-  progress.ShowStatus(kStatusWriting);
+  progress.ShowStatus(TWriteStatus::kWriting);
   progress.Yield();
   if (steps >= 1) progress.SetPosition(1);
   if (steps >= 2) progress.SetPosition(2);
   for (int k = 3; k <= steps; ++k) progress.Advance();
   if (complete) {
-    progress.ShowStatus(kStatusWritten);
+    progress.ShowStatus(TWriteStatus::kWritten);
     progress.SetPosition(0);
   }
 }
@@ -69,8 +70,8 @@ TEST(BuildProgressTest, DrawsABarThatEndsItsLine) {
     int steps;
     bool complete;
     const char* lastDraw;
-  } cases[] = {{4, true, "Файл записан. [##############################] 4/4  \n"},
-               {2, false, "Запись файла... [###############...............] 2/4\n"}};
+  } cases[] = {{4, true, "written [##############################] 4/4\n"},
+               {2, false, "writing [###############...............] 2/4\n"}};
   for (const auto& c : cases) {
     std::ostringstream bar;
     TFailureAftermath aftermath;
@@ -80,6 +81,36 @@ TEST(BuildProgressTest, DrawsABarThatEndsItsLine) {
     }
     std::string text = bar.str();
     std::size_t last = text.rfind('\r');
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(text.substr(last + 1), c.lastDraw);
+  }
+}
+
+// A shorter line drawn over a longer one is filled with blanks up to the
+// longer one's length, counted in characters, not bytes: a UTF-8 label of a
+// file's name takes as many columns as it has characters.
+TEST(TerminalBarTest, BlanksCoverWhatALongerLineLeft) {
+  const struct {
+    const char* firstLabel;
+    const char* secondLabel;
+    const char* lastDraw;
+  } cases[] = {
+      {"comparing", "verifying", "verifying [##############################] 4/4\n"},
+      {"verifying card.hdd", "written",
+       "written [##############################] 4/4           \n"},
+      {"дискета.fdd", "written", "written [##############################] 4/4    \n"},
+      {"written", "дискета.fdd", "дискета.fdd [##############################] 4/4\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstLabel);
+    std::ostringstream out;
+    {
+      TTerminalBar bar(&out);
+      bar.Draw(c.firstLabel, 0, 4, "0/4");
+      bar.Draw(c.secondLabel, 4, 4, "4/4");
+    }
+    const std::string text = out.str();
+    const std::size_t last = text.rfind('\r');
     ASSERT_NE(last, std::string::npos);
     EXPECT_EQ(text.substr(last + 1), c.lastDraw);
   }

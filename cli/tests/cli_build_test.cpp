@@ -144,7 +144,8 @@ TEST_F(CliTest, ListThatWouldReplaceTheImageIsAWarning) {
                                Make("mbr.img", PatternBytes(1024, 1)), "--boot",
                                Make("os.com", PatternBytes(300, 2))});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(Contains(run.err, "warning: Список FDD НЕ записан"));
+  EXPECT_TRUE(Contains(run.err, "warning: the list is not written: its name " + Name("image.txt") +
+                                    " is the image's own"));
   EXPECT_EQ(Read("image.txt").size(), static_cast<std::size_t>(ImageSize(0)));
 }
 
@@ -156,8 +157,8 @@ TEST_F(CliTest, ListThatCannotBeWrittenRefusesTheBuildAndKeepsTheEarlierImage) {
                                Make("mbr.img", PatternBytes(1024, 1)), "--boot",
                                Make("os.com", PatternBytes(300, 2))});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "error: Образ HDD НЕ записан: список FDD " + Name("work.txt") +
-                                    " НЕ может быть записан (Is a directory"));
+  EXPECT_TRUE(Contains(run.err, "error: the image is not written: the list " + Name("work.txt") +
+                                    " cannot be written (Is a directory"));
   EXPECT_EQ(Read("work.hdd"), earlier);
 }
 
@@ -170,7 +171,7 @@ struct DoubtCase {
   Bytes boot;
   std::vector<std::size_t> fddSizes;
   const char* doubtfulFile;
-  const char* question;
+  const char* doubt;  // the words of the doubt, after the file's name
   // What the write then fails with, or nullptr when it succeeds.
   const char* failureWithYes = nullptr;
 };
@@ -193,7 +194,7 @@ const DoubtCase kDoubtCases[] = {
      PatternBytes(300, 2),
      {819200},
      "mbr.img",
-     kMbrDoubtQuestion,
+     "perhaps no MBR of a card: shorter than 1024 bytes",
      "mbr.img: Read beyond end of file."},
     {"FddOfOddSize",
      1024,
@@ -201,21 +202,21 @@ const DoubtCase kDoubtCases[] = {
      PatternBytes(300, 2),
      {819200, 819201},
      "disk1.fdd",
-     kFddSizeQuestion},
+     "not the size of a floppy image (819200, 839680 or 849920 bytes)"},
     {"BootFloppyOfOddSize",
      1024,
      "boot.fdd",
      BootFloppy(500000),
      {},
      "boot.fdd",
-     kBootDoubtQuestion},
+     "perhaps no boot source for a card: a floppy of an unusual size"},
     {"BootFloppyRecordDiffers",
      1024,
      "boot.fdd",
      RecordDiffers(),
      {},
      "boot.fdd",
-     kBootRecordQuestion},
+     "the floppy's boot record differs from the template"},
 };
 
 class DoubtfulSourceTest : public CliTest, public ::testing::WithParamInterface<DoubtCase> {
@@ -244,8 +245,8 @@ TEST_P(DoubtfulSourceTest, RefusedWithoutYesLeavingTheOutputAsItWas) {
   Make("out.hdd", earlier);
   TCliRun run = Build(false);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "error: " + Name(GetParam().doubtfulFile)));
-  EXPECT_TRUE(Contains(run.err, GetParam().question));
+  EXPECT_TRUE(Contains(run.err, "error: " + Name(GetParam().doubtfulFile) +
+                                    ": refused: " + GetParam().doubt + " (--yes takes it)\n"));
   EXPECT_EQ(Read("out.hdd"), earlier);
   EXPECT_FALSE(Exists("out.txt"));
 }
@@ -253,8 +254,8 @@ TEST_P(DoubtfulSourceTest, RefusedWithoutYesLeavingTheOutputAsItWas) {
 TEST_P(DoubtfulSourceTest, TakenWithYesAndNamedInAWarning) {
   const DoubtCase& c = GetParam();
   TCliRun run = Build(true);
-  EXPECT_TRUE(Contains(run.err, "warning: " + Name(c.doubtfulFile)));
-  EXPECT_TRUE(Contains(run.err, c.question));
+  EXPECT_TRUE(Contains(run.err,
+                       "warning: " + Name(c.doubtfulFile) + ": taken by --yes: " + c.doubt + "\n"));
   if (c.failureWithYes != nullptr) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Contains(run.err, c.failureWithYes));
@@ -291,32 +292,37 @@ const RefusalCase kRefusalCases[] = {
      BootFloppy(40959),
      {},
      0,
-     "boot.fdd: Размер файла менее 9FFFh!"},
+     "boot.fdd: shorter than the 40960 bytes of a boot area"},
     {"ComFileOver32KiB",
      "os.com",
      PatternBytes(32769, 2),
      {},
      0,
-     "os.com: Размер файла более 32Кб!"},
+     "os.com: an OS file larger than 32 KiB"},
     {"R0mFileOver32KiB",
      "os.R0M",
      PatternBytes(32769, 2),
      {},
      0,
-     "os.R0M: Размер файла более 32Кб!"},
+     "os.R0M: an OS file larger than 32 KiB"},
     {"MoreThan255Floppies",
      "os.com",
      PatternBytes(300, 2),
      {},
      256,
-     "256 FDD images: В HDD не поместить больше 255 FDD!"},
-    {"OsFileOver40832Bytes", "os.bin", PatternBytes(40833, 2), {}, 1, "более 40832 байт"},
+     "256 FDD images: a card holds at most 255 FDD images"},
+    {"OsFileOver40832Bytes",
+     "os.bin",
+     PatternBytes(40833, 2),
+     {},
+     1,
+     "os.bin: an OS file over 40832 bytes does not fit into the boot area"},
     {"StartAddressNotHexadecimal",
      "os.bin",
      PatternBytes(300, 2),
      {"--start-address", "ZZ00h"},
      1,
-     "Старт адрес \"ZZ00h\" НЕ корректен!"},
+     "start address \"ZZ00h\" is not valid"},
 };
 
 class RefusalTest : public CliTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -363,7 +369,8 @@ TEST_F(CliTest, MoreThan40FloppiesWarnAndBuildUpTo255) {
     TCliRun run = RunMorvaneCli(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Contains(run.err, "warning: " + std::to_string(count) + " FDD images"));
-    EXPECT_TRUE(Contains(run.err, kManyFddQuestion));
+    EXPECT_TRUE(
+        Contains(run.err, ": МикроДос handles at most 40 floppies (building all the same)"));
     ASSERT_EQ(std::filesystem::file_size(Name("out.hdd")),
               static_cast<std::uintmax_t>(ImageSize(count)));
 

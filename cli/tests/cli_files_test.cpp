@@ -256,7 +256,7 @@ const RefusalCase kRefusalCases[] = {
     {"ImageWithoutSlot",
      {"put", "card.hdd", "new.com"},
      1,
-     "card.hdd: an image; name one of its slots as card.hdd@N"},
+     "card.hdd is an image: name one of its slots, card.hdd@1 to card.hdd@3"},
     {"SlotZero", {"rm", "card.hdd@0", "*"}, 1, "card.hdd@0: a slot is 1 to 255"},
     {"GetMatchesNothing",
      {"get", "game.fdd", "*.bas"},
@@ -393,6 +393,106 @@ TEST_F(CliFilesTest, InspectReportsOneSlot) {
   TCliRun beyond = Run({"inspect", "card.hdd@3"});
   EXPECT_EQ(beyond.exitCode, 1);
   EXPECT_TRUE(Contains(beyond.err, "card.hdd: holds 2 FDD slots, no slot 3"));
+}
+
+// An image of `slots` slots in which slot k holds one file, SLOTk.COM, of
+// one record; its boot area begins with the boot record of 0100h.
+Bytes ImageOfNamedSlots(int slots) {
+  Bytes image = EmptyImage(slots);
+  std::copy(kRecord0100h8K.begin(), kRecord0100h8K.end(), image.begin() + kMbrArea);
+  for (int k = 1; k <= slots; ++k) {
+    const Bytes area = DataArea({{0, "SLOT" + std::to_string(k), "COM", 0, 1, {2}}}, 4096);
+    std::copy(area.begin(), area.end(),
+              image.begin() + static_cast<std::ptrdiff_t>(41984 + (k - 1) * kSlot));
+  }
+  return image;
+}
+
+Bytes SlotBytes(const Bytes& image, int slot) {
+  const auto first = image.begin() + static_cast<std::ptrdiff_t>(41984 + (slot - 1) * kSlot);
+  return {first, first + static_cast<std::ptrdiff_t>(kSlot)};
+}
+
+// card.hdd@0007 is slot 7 for every command that takes an area: it is read,
+// changed or copied, and no other slot is.
+struct LeadingZerosCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string said;   // a part of what the command prints
+  bool changesSlot7;  // the command writes slot 7 (and nothing else)
+};
+
+void PrintTo(const LeadingZerosCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const LeadingZerosCase kLeadingZerosCases[] = {
+    {"Build",
+     {"build", "-o", "out.hdd", "--no-list", "--mbr", "card.hdd@mbr", "--boot", "card.hdd@boot",
+      "card.hdd@0007"},
+     "",
+     false},
+    {"Inspect",
+     {"inspect", "--files", "card.hdd@0007"},
+     "Slot 7 (7/07)\nDirectory: 1 file, 2 KiB used, 778 KiB free\n  user  name          size  "
+     "attributes\n     0  SLOT7.COM      128  ---\n",
+     false},
+    {"Get",
+     {"get", "card.hdd@0007", "-o", "out"},
+     "got user 0 SLOT7.COM (1 KiB) as out/SLOT7.COM\n",
+     false},
+    {"Put", {"put", "card.hdd@0007", "new.com"}, "put NEW.COM (user 0, 1 KiB)\n", true},
+    {"Remove", {"rm", "card.hdd@0007", "slot7.com"}, "removed user 0 SLOT7.COM (1 KiB)\n", true},
+};
+
+class LeadingZerosTest : public CliFilesTest,
+                         public ::testing::WithParamInterface<LeadingZerosCase> {};
+
+TEST_P(LeadingZerosTest, NameSlot7) {
+  const LeadingZerosCase& c = GetParam();
+  const Bytes card = ImageOfNamedSlots(8);
+  Make("card.hdd", card);
+  Make("new.com", PatternBytes(100, 1));
+  std::filesystem::create_directory(Name("out"));
+
+  TCliRun run = Run(c.arguments);
+
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(Contains(run.out, c.said));
+  const Bytes after = Read("card.hdd");
+  ASSERT_EQ(after.size(), card.size());
+  for (int k = 1; k <= 8; ++k) {
+    const bool changed = SlotBytes(after, k) != SlotBytes(card, k);
+    EXPECT_EQ(changed, c.changesSlot7 && k == 7) << "slot " << k;
+  }
+  EXPECT_TRUE(std::equal(card.begin(), card.begin() + 41984, after.begin()))
+      << "the MBR and boot areas";
+  if (c.arguments.front() == "build") {
+    const Bytes built = Read("out.hdd");
+    ASSERT_EQ(built.size(), static_cast<std::size_t>(ImageSize(1)));
+    EXPECT_TRUE(SlotBytes(built, 1) == SlotBytes(card, 7)) << "the one slot is slot 7";
+  }
+  if (c.arguments.front() == "get") {
+    EXPECT_TRUE(Read("out/SLOT7.COM") == Bytes(card.begin() + 41984 + 6 * kSlot + 4096,
+                                               card.begin() + 41984 + 6 * kSlot + 4096 + 128));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LeadingZerosTest, ::testing::ValuesIn(kLeadingZerosCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// A file whose whole name holds an @ is that file, even when the part before
+// the @ is an image that has the slot: inspect reads the floppy x@3, not
+// slot 3 of x.
+TEST_F(CliFilesTest, InspectOfAFileNamedLikeAnAreaReadsThatFile) {
+  Make("x", ImageOfNamedSlots(3));
+  Make("x@3", FloppyImage({{0, "REAL", "COM", 0, 1, {2}}}));
+  TCliRun run = Run({"inspect", "--files", "x@3"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "REAL.COM"));
+  EXPECT_EQ(run.out.find("SLOT3.COM"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Slot 3"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 
 #include "cli/tests/cli_fixture.h"
@@ -17,20 +19,51 @@ namespace {
 
 using morvane::testing::MakeSizedFile;
 
-bool MakeFifo(const std::string& name) {
-  return ::mkfifo(name.c_str(), 0644) == 0;
+// Each makes a node of its kind in the test's directory and gives an empty
+// text, or says why it cannot be made here.
+std::string MakeDirectory(const std::string& name) {
+  return std::filesystem::create_directory(name) ? "" : "cannot make the directory " + name;
 }
 
-// A node of the character device 1:5 in the test's directory (root only).
-bool MakeZeroNode(const std::string& name) {
-  return ::geteuid() == 0 && ::mknod(name.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0;
+std::string MakeFifo(const std::string& name) {
+  return ::mkfifo(name.c_str(), 0644) == 0 ? "" : "mkfifo " + name + ": " + std::strerror(errno);
 }
 
-// A node of the character device 1:7, whose writes fail as on a full disk
-// (root only).
-bool MakeFullNode(const std::string& name) {
-  return ::geteuid() == 0 && ::mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+// A node of the character device `device` (root only).
+std::string MakeCharacterNode(const std::string& name, dev_t device) {
+  if (::geteuid() != 0) return "making a device node needs root";
+  if (::mknod(name.c_str(), S_IFCHR | 0666, device) != 0) {
+    return "mknod " + name + ": " + std::strerror(errno);
+  }
+  return "";
 }
+
+// The device 1:5, which reads zeros.
+std::string MakeZeroNode(const std::string& name) {
+  return MakeCharacterNode(name, makedev(1, 5));
+}
+
+// The device 1:7, whose writes fail as on a full disk.
+std::string MakeFullNode(const std::string& name) {
+  return MakeCharacterNode(name, makedev(1, 7));
+}
+
+// A kind of node that is no regular file, and the words that name it.
+struct NodeCase {
+  const char* name;
+  std::function<std::string(const std::string&)> make;
+  const char* what;
+};
+
+void PrintTo(const NodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const NodeCase kNodeCases[] = {
+    {"Directory", MakeDirectory, "Is a directory"},
+    {"Fifo", MakeFifo, "Is a FIFO"},
+    {"CharacterDevice", MakeZeroNode, "Is a character device"},
+};
 
 class CliSafetyTest : public CliTest {
  protected:
@@ -48,55 +81,37 @@ class CliSafetyTest : public CliTest {
   }
 };
 
+class CliNodeTest : public CliSafetyTest, public ::testing::WithParamInterface<NodeCase> {};
+
 // An output that is no regular file is refused before anything is created,
 // and the message says what it is.
-TEST_F(CliSafetyTest, OutputThatIsNoRegularFileIsRefused) {
-  const struct {
-    const char* name;
-    std::function<bool(const std::string&)> make;
-    const char* what;
-  } cases[] = {
-      {"dir.hdd", [](const std::string& n) { return std::filesystem::create_directory(n); },
-       "Is a directory"},
-      {"fifo.hdd", MakeFifo, "Is a FIFO"},
-      {"zero.hdd", MakeZeroNode, "Is a character device"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (!c.make(Name(c.name))) {
-      std::printf("skipped %s: cannot be made here (not root?)\n", c.name);
-      continue;
-    }
-    const std::vector<std::string> arguments = Build(Name(c.name));
-    const std::vector<std::string> before = dir_.Listing();
-    TCliRun run = RunMorvaneCli(arguments);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(Contains(run.err, "error: writing " + Name(c.name) + ": " + c.what +
-                                      ", not a regular file that a save may replace."));
-    EXPECT_EQ(dir_.Listing(), before);
-  }
+TEST_P(CliNodeTest, OutputThatIsNoRegularFileIsRefused) {
+  const NodeCase& c = GetParam();
+  const std::string output = Name("node.hdd");
+  if (const std::string why = c.make(output); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<std::string> arguments = Build(output);
+  const std::vector<std::string> before = dir_.Listing();
+  TCliRun run = RunMorvaneCli(arguments);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, "error: writing " + output + ": " + c.what +
+                                    ", not a regular file that a save may replace."));
+  EXPECT_EQ(dir_.Listing(), before);
 }
 
 // A source that is no file is refused at once, without waiting on a FIFO.
-TEST_F(CliSafetyTest, SourceThatIsNoFileIsRefusedWithoutWaiting) {
-  ASSERT_TRUE(MakeFifo(Name("pipe.fdd")));
-  std::filesystem::create_directory(Name("dir.fdd"));
-  const bool zero = MakeZeroNode(Name("zero.fdd"));
-  struct {
-    std::string source;
-    const char* what;
-  } cases[] = {{Name("pipe.fdd"), "Is a FIFO"},
-               {Name("dir.fdd"), "Is a directory"},
-               {Name("zero.fdd"), "Is a character device"}};
-  for (const auto& c : cases) {
-    if (!zero && c.source == Name("zero.fdd")) continue;
-    TCliRun run = RunMorvaneCli(Build(Name("out.hdd"), {c.source}));
-    EXPECT_EQ(run.exitCode, 1) << c.source;
-    EXPECT_TRUE(Contains(run.err, "error: opening " + c.source + ": " + c.what +
-                                      ", not a file or a block device to read."));
-    EXPECT_FALSE(Exists("out.hdd"));
-  }
+TEST_P(CliNodeTest, SourceThatIsNoFileIsRefusedWithoutWaiting) {
+  const NodeCase& c = GetParam();
+  const std::string source = Name("node.fdd");
+  if (const std::string why = c.make(source); !why.empty()) GTEST_SKIP() << why;
+  TCliRun run = RunMorvaneCli(Build(Name("out.hdd"), {source}));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, "error: opening " + source + ": " + c.what +
+                                    ", not a file or a block device to read."));
+  EXPECT_FALSE(Exists("out.hdd"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CliNodeTest, ::testing::ValuesIn(kNodeCases),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CliSafetyTest, ListThatWouldReplaceASourceRefusesTheBuild) {
   const Bytes card = PatternBytes(2048, 7);
@@ -104,8 +119,8 @@ TEST_F(CliSafetyTest, ListThatWouldReplaceASourceRefusesTheBuild) {
   TCliRun run = RunMorvaneCli({"build", "-o", Name("card.hdd"), "--mbr", Name("card.txt"), "--boot",
                                Make("os.com", PatternBytes(300, 2))});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "error: Образ HDD НЕ записан: список FDD " + Name("card.txt") +
-                                    " заменил бы источник " + Name("card.txt") + "."));
+  EXPECT_TRUE(Contains(run.err, "error: the image is not written: the list " + Name("card.txt") +
+                                    " would replace the source " + Name("card.txt") + "\n"));
   EXPECT_EQ(Read("card.txt"), card);
   EXPECT_FALSE(Exists("card.hdd"));
 }
@@ -212,8 +227,9 @@ TEST_F(CliSafetyTest, StartAddressMustBeTwoHexDigitsAndZeros) {
     if (c.status == 0) {
       EXPECT_EQ(Read("out.hdd").at(1025), c.highByte);
     } else {
-      EXPECT_TRUE(
-          Contains(run.err, std::string("error: Старт адрес \"") + c.text + "\" НЕ корректен!"));
+      EXPECT_TRUE(Contains(run.err, std::string("error: start address \"") + c.text +
+                                        "\" is not valid: it takes two hexadecimal digits and "
+                                        "00h, such as 0100h\n"));
       EXPECT_FALSE(Exists("out.hdd"));
     }
   }
@@ -227,13 +243,16 @@ TEST_F(CliSafetyTest, OutputThatCannotBeWrittenFailsTheCommand) {
   EXPECT_EQ(limited.exitCode, 1);
   EXPECT_TRUE(
       Contains(limited.err, "error: writing the standard output: File too large (I/O error 27)"));
-  if (MakeFullNode(Name("full"))) {
-    TCliRun full = RunMorvaneCli({"inspect", Name("image.hdd")}, WritingTo(Name("full")));
-    EXPECT_EQ(full.exitCode, 1);
-    EXPECT_TRUE(Contains(full.err, "error: writing the standard output: Disk full."));
-    TCliRun help = RunMorvaneCli({"--help"}, WritingTo(Name("full")));
-    EXPECT_EQ(help.exitCode, 1);
-  }
+}
+
+TEST_F(CliSafetyTest, OutputToAFullDiskFailsTheCommand) {
+  if (const std::string why = MakeFullNode(Name("full")); !why.empty()) GTEST_SKIP() << why;
+  MakeSizedFile(Name("image.hdd"), ImageSize(3));
+  TCliRun full = RunMorvaneCli({"inspect", Name("image.hdd")}, WritingTo(Name("full")));
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_TRUE(Contains(full.err, "error: writing the standard output: Disk full."));
+  TCliRun help = RunMorvaneCli({"--help"}, WritingTo(Name("full")));
+  EXPECT_EQ(help.exitCode, 1);
 }
 
 }  // namespace
