@@ -21,15 +21,17 @@ TPutResult PutFiles(TFileArea& area, const std::vector<std::string>& hostFiles,
   if (hostFiles.empty()) return result;
   // Every file is read before the disk is looked at.
   std::vector<THostFileToPut> toPut;
+  std::vector<std::string> toPutNames;  // as given
   std::set<std::string> given;
   for (const std::string& fullName : hostFiles) {
     THostFileToPut host = ReadHostFileToPut(fullName, given);
     if (host.problem != THostFileProblem::kNone) {
       result.refusals.push_back(
-          {.kind = TFileRefusalKind::kHostFile, .fileName = host.fileName, .host = host});
+          {.kind = TFileRefusalKind::kHostFile, .fileName = fullName, .host = host});
       continue;
     }
     toPut.push_back(std::move(host));
+    toPutNames.push_back(fullName);
   }
   if (!result.refusals.empty()) return result;
 
@@ -52,7 +54,8 @@ TPutResult PutFiles(TFileArea& area, const std::vector<std::string>& hostFiles,
   // The change is made on a copy, so that a refusal of any file leaves the
   // area as it was.
   TFileArea changed = area;
-  for (THostFileToPut& host : toPut) {
+  for (std::size_t i = 0; i < toPut.size(); ++i) {
+    THostFileToPut& host = toPut[i];
     TNewFile file;
     file.fileName = host.storedName;
     file.user = options.user;
@@ -62,7 +65,7 @@ TPutResult PutFiles(TFileArea& area, const std::vector<std::string>& hostFiles,
     file.system = options.system;
     if (std::optional<TAreaRefusal> refusal = changed.Put(file)) {
       result.refusals.push_back(
-          {.kind = TFileRefusalKind::kArea, .fileName = host.fileName, .area = *refusal});
+          {.kind = TFileRefusalKind::kArea, .fileName = toPutNames[i], .area = *refusal});
       continue;
     }
     result.put.push_back({host.storedName, static_cast<std::int64_t>(file.content.size())});

@@ -76,23 +76,25 @@ class TRowFilesInterface : public TDiskFilesInterface {
   std::string rowTag_;
 };
 
+// A file of this computer is named by its base name, as the user picked it.
 std::string RussianFileRefusal(const TFileRefusal& refusal) {
+  const std::string fileName = ExtractFileName(refusal.fileName);
   switch (refusal.kind) {
     case TFileRefusalKind::kHostFile:
       switch (refusal.host.problem) {
         case THostFileProblem::kBadName:
-          return refusal.fileName + ": " + RussianCpmNameProblemText(refusal.host.nameProblem);
+          return fileName + ": " + RussianCpmNameProblemText(refusal.host.nameProblem);
         case THostFileProblem::kSecondName:
-          return refusal.fileName + ": второй файл с именем " + refusal.host.storedName;
+          return fileName + ": второй файл с именем " + refusal.host.storedName;
         case THostFileProblem::kTooLarge:
-          return refusal.fileName + ": " + std::to_string(refusal.host.size) +
+          return fileName + ": " + std::to_string(refusal.host.size) +
                  " байт, больше, чем вмещает дискета";
         case THostFileProblem::kNone:
           break;
       }
-      return refusal.fileName;
+      return fileName;
     case TFileRefusalKind::kArea:
-      return refusal.fileName + ": " + RussianAreaRefusalText(refusal.area);
+      return fileName + ": " + RussianAreaRefusalText(refusal.area);
     case TFileRefusalKind::kSameOutput:
       return NamedFile(refusal.file) + " и " + NamedFile(refusal.other) + " получили бы одно имя " +
              refusal.output;
