@@ -139,10 +139,14 @@ TEST(ByteReaderTest, RefusesWhatIsNeitherAFileNorABlockDevice) {
       {"socket.fdd", testing::MakeSocket, "Is a socket"},
       {"zero.fdd", testing::MakeZeroDeviceNode, "Is a character device"},
   };
+  // Only the super-user makes a device node; the other kinds are made by
+  // anyone, and are checked whoever runs the test.
+  bool deviceMade = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.make(dir.Name(c.name))) {
-      std::printf("skipped %s: cannot be made here (not root?)\n", c.name);
+      ASSERT_EQ(std::string(c.name), "zero.fdd") << "cannot be made here";
+      deviceMade = false;
       continue;
     }
     try {
@@ -154,6 +158,7 @@ TEST(ByteReaderTest, RefusesWhatIsNeitherAFileNorABlockDevice) {
       EXPECT_TRUE(failure.Reason().starts_with(c.reason)) << failure.Reason();
     }
   }
+  if (!deviceMade) GTEST_SKIP() << "the character device case needs root to make its node";
 }
 
 TEST(ByteReaderTest, BlockDeviceIsReadWithItsTrueSize) {

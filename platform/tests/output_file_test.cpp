@@ -117,10 +117,14 @@ TEST_P(OutputFileTest, OnlyARegularFileIsReplaced) {
       {"socket.hdd", testing::MakeSocket, "Is a socket"},
       {"zero.hdd", testing::MakeZeroDeviceNode, "Is a character device"},
   };
+  // Only the super-user makes a device node; the other kinds are made by
+  // anyone, and are checked whoever runs the test.
+  bool deviceMade = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.make(dir.Name(c.name))) {
-      std::printf("skipped %s: cannot be made here (not root?)\n", c.name);
+      ASSERT_EQ(std::string(c.name), "zero.hdd") << "cannot be made here";
+      deviceMade = false;
       continue;
     }
     const std::vector<std::string> before = dir.Listing();
@@ -135,6 +139,7 @@ TEST_P(OutputFileTest, OnlyARegularFileIsReplaced) {
   if (std::filesystem::exists(node)) {
     EXPECT_TRUE(std::filesystem::is_character_file(node));
   }
+  if (!deviceMade) GTEST_SKIP() << "the character device case needs root to make its node";
 }
 
 TEST_P(OutputFileTest, BlockDeviceIsNotReplaced) {
