@@ -60,6 +60,15 @@ std::string NoticeSaveRefused(const TSaveRefusal& refusal) {
          refusal.reason + ").";
 }
 
+std::string NoticeShortSources(const std::vector<TShortSource>& sources) {
+  std::string text = "Образ HDD НЕ записан: источники короче того, что образ из них берёт:";
+  for (const TShortSource& source : sources) {
+    text += "\n" + source.row + ": " + IntToStr(source.size) + " байт, а " +
+            (source.mbr ? "MBR занимает 1024 байта" : "системная область FDD — 40960 байт");
+  }
+  return text;
+}
+
 std::string NoticeListNotWritten(const std::string& listName) {
   return "Список FDD НЕ записан: имя файла " + listName + " совпадает с именем образа HDD.";
 }

@@ -53,6 +53,16 @@ const char* VerdictText(TVerdictReason reason);
 inline constexpr char kNoticeNotAllComponents[] = "В образ добавлены НЕ все компоненты!";
 std::string NoticeStartAddressInvalid(const std::string& text);
 std::string NoticeSaveRefused(const TSaveRefusal& refusal);
+// A source too short for the area the image takes from it, named by its
+// row ("MBR cf.txt", "1/01 empty.fdd").
+struct TShortSource {
+  std::string row;
+  std::int64_t size = 0;
+  bool mbr = false;  // an MBR source (1024 bytes), else a floppy (40960)
+};
+std::string NoticeShortSources(const std::vector<TShortSource>& sources);
+// The status bar after a save that wrote nothing.
+inline constexpr char kStatusNotWritten[] = "Файл НЕ записан.";
 // Not a refusal: the image was written, only its list was not.
 std::string NoticeListNotWritten(const std::string& listName);
 

@@ -14,8 +14,8 @@ std::string OpenDroppedQuestion(const std::string& fileName) {
   return fileName + "  Открыть как образ HDD ?";
 }
 
-std::optional<std::string> DropFiles(TCommandContext& context, int row,
-                                     const std::vector<std::string>& files) {
+std::optional<TOpenedImage> DropFiles(TCommandContext& context, int row,
+                                      const std::vector<std::string>& files) {
   if (files.empty()) return std::nullopt;
   if (files.size() == 1 && IsHddImageName(files.front()) &&
       context.ui.Ask(kOpenCaption, OpenDroppedQuestion(ExtractFileName(

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "table/open_command.h"
 #include "table/source_commands.h"
 
 namespace morvane {
@@ -17,9 +18,9 @@ std::string OpenDroppedQuestion(const std::string& fileName);
 // Files dropped on row `row` of the grid (0 when they fell outside the rows).
 // A single hard-disk image asks first whether to open it: Yes opens it as
 // Open does; No, or any other drop, chooses the files for the row as the
-// choose command does with the dialog's files. Returns the opened image's
-// name, as Open does, when the drop opened a file.
-std::optional<std::string> DropFiles(TCommandContext& context, int row,
-                                     const std::vector<std::string>& files);
+// choose command does with the dialog's files. Returns the opened image, as
+// Open does, when the drop opened a file.
+std::optional<TOpenedImage> DropFiles(TCommandContext& context, int row,
+                                      const std::vector<std::string>& files);
 
 }  // namespace morvane

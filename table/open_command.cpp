@@ -19,7 +19,12 @@ TStartAddressBox StartAddressFor(const TPlannedSource& boot, const TStartAddress
   const TBootJudgement judgement = boot.origin.kind == TOriginKind::kImageBoot
                                        ? Test_ImageBoot(boot.origin.image)
                                        : Test_Boot(boot.name);
-  if (judgement.startAddress) box.Apply(*judgement.startAddress);
+  if (judgement.startAddress) {
+    box.Apply(*judgement.startAddress);
+  } else {
+    // An OS file whose name tells no address: the user gives it.
+    box.enabled = true;
+  }
   return box;
 }
 
@@ -29,7 +34,7 @@ bool MayDiscardChanges(TCommandContext& context) {
 
 // The table becomes what the file holds; the image's name (empty for a
 // list file) when it did, nothing when a notice told why not.
-std::optional<std::string> OpenSourcesOf(TCommandContext& context, const std::string& fullName) {
+std::optional<TOpenedImage> OpenSourcesOf(TCommandContext& context, const std::string& fullName) {
   TOpenedSources opened;
   TStartAddressBox startAddress;
   try {
@@ -48,24 +53,24 @@ std::optional<std::string> OpenSourcesOf(TCommandContext& context, const std::st
     context.ui.Notify(NoticeListNotRead(opened.listNotRead, opened.listFailure));
   }
   if (!opened.missing.empty()) context.ui.Notify(NoticeMissingFiles(opened.missing));
-  return opened.imageName;
+  return TOpenedImage{.name = opened.imageName, .whole = opened.missing.empty()};
 }
 
 }  // namespace
 
-std::optional<std::string> OpenImage(TCommandContext& context) {
+std::optional<TOpenedImage> OpenImage(TCommandContext& context) {
   if (!MayDiscardChanges(context)) return std::nullopt;
   TOpenDialogState& dialog = context.openDialog;
   dialog.options = kOpenOptions;
   dialog.filter = kOpenFilter;
   if (!context.ui.RunOpenDialog(dialog)) return std::nullopt;
   const std::string fullName = dialog.fileName;
-  std::optional<std::string> imageName = OpenSourcesOf(context, fullName);
-  if (imageName) dialog.fileName.clear();
-  return imageName;
+  std::optional<TOpenedImage> opened = OpenSourcesOf(context, fullName);
+  if (opened) dialog.fileName.clear();
+  return opened;
 }
 
-std::optional<std::string> OpenImageFile(TCommandContext& context, const std::string& fullName) {
+std::optional<TOpenedImage> OpenImageFile(TCommandContext& context, const std::string& fullName) {
   if (!MayDiscardChanges(context)) return std::nullopt;
   return OpenSourcesOf(context, fullName);
 }

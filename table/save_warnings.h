@@ -6,6 +6,7 @@
 // Yes goes on with the save; No ends it before anything is written.
 // TUserInterface::ConfirmSourceWarnings asks it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,25 @@ std::string WarningRowName(const TSourceTable& table, int row);
 // naming its row ("MBR cf.img: ...", "3/03 game.fdd: ...", worded by
 // RussianWarningText), at most kListedWarnings of them and a count of the
 // rest, then "Записать образ HDD?".
+// `firstLines` (the slots an existing image would lose, say) come before
+// the rows' warnings.
 std::string SourceWarningsQuestion(const TSourceTable& table,
-                                   const std::vector<TSourceWarning>& warnings);
+                                   const std::vector<TSourceWarning>& warnings,
+                                   const std::vector<std::string>& firstLines = {});
+
+// An existing image that a save under its name would replace with one of
+// fewer slots.
+struct TSlotLoss {
+  std::string image;
+  int slotCount = 0;  // the image's on disk
+  int floppies = 0;   // the new image's
+  bool operator==(const TSlotLoss&) const = default;
+};
+// The loss of a save of `floppies` floppies under imageName: nothing when no
+// image of more slots is there.
+std::optional<TSlotLoss> SlotLoss(const std::string& imageName, int floppies);
+// "card.hdd: образ из 40 FDD будет заменён образом из 0 FDD, FDD 1–40
+// потеряны"
+std::string SlotLossLine(const TSlotLoss& loss);
 
 }  // namespace morvane

@@ -85,12 +85,17 @@ void ChooseMbrSource(TCommandContext& context, TSourcePick& pick) {
 void ChooseBootSource(TCommandContext& context, TSourcePick& pick) {
   if (!pick.Run(kSingleFileOptions, kBootFilter)) return;
   const std::string fullName = pick.First();
-  // A refused or declined candidate leaves the boot row as it was; the
-  // start-address box keeps what the check set.
+  // A refused or declined candidate leaves the boot row and the
+  // start-address box as they were: the box follows only the source taken.
   const TBootJudgement judgement = Test_Boot(fullName);
-  if (judgement.startAddress) context.startAddress.Apply(*judgement.startAddress);
   if (Accepts(context.ui, VerdictOn(judgement.check))) {
     context.table.SetBootSource(fullName);
+    if (judgement.startAddress) {
+      context.startAddress.Apply(*judgement.startAddress);
+    } else {
+      // An OS file whose name tells no address: the user gives it.
+      context.startAddress.enabled = true;
+    }
   }
   pick.Done();
 }

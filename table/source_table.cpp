@@ -210,7 +210,8 @@ void TSourceTable::SetOpenedSources(const TPlannedSource& mbr, const TPlannedSou
   RetagFrom(kFirstFddRow);
   mbrReady_ = !mbr.name.empty();
   bootReady_ = !boot.name.empty();
-  fddReady_ = true;
+  // A list whose floppies are all missing leaves no floppy chosen.
+  fddReady_ = !fdds.empty();
   modified_ = false;
   fddCountText_ = FddStatusText(FddCount());
   if (observer_ != nullptr) {

@@ -114,7 +114,7 @@ class TSourceTable {
 
   // The table of an opened image or list in one step: the MBR and boot rows
   // (a source with an empty name stays unchosen), the FDD rows in order.
-  // The step flags follow the rows, FddReady is set, the count panel shows
+  // The step flags follow the rows (FddReady when there is a floppy), the count panel shows
   // the new count and Modified is cleared.
   void SetOpenedSources(const TPlannedSource& mbr, const TPlannedSource& boot,
                         const std::vector<TPlannedSource>& fdds);

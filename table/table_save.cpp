@@ -1,8 +1,13 @@
 #include "table/table_save.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "disk/disk_layout.h"
+#include "model/source_checks.h"
 #include "model/start_address.h"
+#include "platform/byte_reader.h"
 #include "table/command_texts.h"
 #include "table/russian_warning_texts.h"
 #include "table/save_warnings.h"
@@ -10,14 +15,17 @@
 namespace morvane {
 namespace {
 
-// The save's questions and notices, worded with the table's rows.
+// The save's questions and notices, worded with the table's rows. The lines
+// given first (an image's slots that the save would lose) lead the
+// warnings' question.
 class TTableSaveInterface : public TSaveInterface {
  public:
-  TTableSaveInterface(TSourceTable& table, TUserInterface& ui) : table_(table), ui_(ui) {}
+  TTableSaveInterface(TSourceTable& table, TUserInterface& ui, std::vector<std::string> firstLines)
+      : table_(table), ui_(ui), firstLines_(std::move(firstLines)) {}
 
   TWarningsAnswer AnswerSaveWarnings(const TImagePlan&,
                                      const std::vector<TSourceWarning>& warnings) override {
-    return ui_.AnswerSaveWarnings(SourceWarningsQuestion(table_, warnings),
+    return ui_.AnswerSaveWarnings(SourceWarningsQuestion(table_, warnings, firstLines_),
                                   RaiseCountOffer(table_, warnings));
   }
   void RefuseSave(const TSaveRefusal& refusal) override { ui_.Notify(NoticeSaveRefused(refusal)); }
@@ -31,7 +39,53 @@ class TTableSaveInterface : public TSaveInterface {
  private:
   TSourceTable& table_;
   TUserInterface& ui_;
+  std::vector<std::string> firstLines_;
 };
+
+// The save dialog, followed by the question of the slots lost when the name
+// picked is an existing image of more slots than the table has floppies
+// (unless that image's loss was asked already).
+class TLossCheckingDialogs : public TSaveDialogs {
+ public:
+  TLossCheckingDialogs(TSaveDialogs& dialogs, const TSourceTable& table, TUserInterface& ui,
+                       std::string asked)
+      : dialogs_(dialogs), table_(table), ui_(ui), asked_(std::move(asked)) {}
+  std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
+    std::optional<std::string> name = dialogs_.RunSaveDialog(offeredName);
+    if (!name || *name == asked_) return name;
+    const std::optional<TSlotLoss> loss = SlotLoss(*name, table_.FddCount());
+    if (loss && ui_.AnswerSaveWarnings(SourceWarningsQuestion(table_, {}, {SlotLossLine(*loss)}),
+                                       "") == TWarningsAnswer::kCancel) {
+      return std::nullopt;
+    }
+    return name;
+  }
+  std::optional<std::string> RunFloppySaveDialog(const std::string& offeredName) override {
+    return dialogs_.RunFloppySaveDialog(offeredName);
+  }
+
+ private:
+  TSaveDialogs& dialogs_;
+  const TSourceTable& table_;
+  TUserInterface& ui_;
+  std::string asked_;
+};
+
+// The size of a row's own source file where it is too short for the area
+// the image takes from it: an MBR under 1024 bytes, a floppy under its
+// system area. Rows read from an image or changed in the window take their
+// areas whole.
+std::optional<std::int64_t> ShortSourceSize(const TSourceTable& table, int row) {
+  const TSourceRow& source = table.Row(row);
+  if (source.FileName.empty() || source.Origin.FromImage() || source.Changed) return std::nullopt;
+  const std::int64_t least = row == kMbrRow ? kMinMbrSourceSize : kSystemAreaSize;
+  const std::string file = source.FullName();
+  // A file gone since it was chosen fails in the write, with its own words.
+  if (!FileExists(file)) return std::nullopt;
+  const std::int64_t size = FileSize(file);
+  if (size >= least) return std::nullopt;
+  return size;
+}
 
 }  // namespace
 
@@ -41,6 +95,16 @@ std::optional<std::string> TableSaveRefusal(const TSourceTable& table,
   if (!CopiesBootArea(table.Row(kBootRow).Planned()) && !ParseStartAddress(startAddressText)) {
     return NoticeStartAddressInvalid(startAddressText);
   }
+  std::vector<TShortSource> shortSources;
+  for (int row = kMbrRow; row < table.ClosingRow(); ++row) {
+    if (row == kBootRow) continue;
+    if (const std::optional<std::int64_t> size = ShortSourceSize(table, row)) {
+      shortSources.push_back({.row = table.Row(row).Tag + " " + table.Row(row).FileName,
+                              .size = *size,
+                              .mbr = row == kMbrRow});
+    }
+  }
+  if (!shortSources.empty()) return NoticeShortSources(shortSources);
   return std::nullopt;
 }
 
@@ -52,15 +116,36 @@ std::optional<TSaveResult> SaveTable(const TTableSaveContext& context) {
   }
   const TImagePlan plan = context.table.Plan(
       ParseStartAddress(context.startAddressText).value_or(0x01), context.listOptions);
-  TTableSaveInterface ui(context.table, context.ui);
+  // The image the dialog offers first, when it would lose slots: the loss
+  // leads the warnings, or is asked alone where there are none.
+  std::vector<std::string> firstLines;
+  std::string lossAsked;
+  if (const std::optional<TSlotLoss> loss =
+          SlotLoss(context.offeredName, context.table.FddCount())) {
+    firstLines.push_back(SlotLossLine(*loss));
+    lossAsked = loss->image;
+    if (!SaveRefusal(plan) && SourceWarnings(plan).empty() &&
+        context.ui.AnswerSaveWarnings(SourceWarningsQuestion(context.table, {}, firstLines), "") ==
+            TWarningsAnswer::kCancel) {
+      return std::nullopt;
+    }
+  }
+  TTableSaveInterface ui(context.table, context.ui, firstLines);
+  TLossCheckingDialogs dialogs(context.dialogs, context.table, context.ui, lossAsked);
   std::optional<TSaveResult> result;
   try {
-    result = SaveImage(plan, context.offeredName, ui, context.dialogs, context.progress);
+    result = SaveImage(plan, context.offeredName, ui, dialogs, context.progress);
   } catch (const TSaveRefused& refused) {
     ui.RefuseSave(refused.Refusal());
     return std::nullopt;
   }
-  if (result) context.table.SetModified(false);
+  if (!result) return result;
+  // A raised diskette count is the new image's own: the MBR row reads it
+  // there, so that the row and the next save see what was written.
+  if (result->plan.disketteCount) {
+    context.table.SetRowOrigin(kMbrRow, PartOrigin(MbrPart(), result->imageName));
+  }
+  context.table.SetModified(false);
   return result;
 }
 

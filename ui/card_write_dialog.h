@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "table/user_interface.h"
 #include "commands/write_card_command.h"
 #include "devices/block_devices.h"
+#include "table/user_interface.h"
 
 class QCheckBox;
 class QLabel;

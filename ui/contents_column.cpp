@@ -1,7 +1,7 @@
 #include "ui/contents_column.h"
 
-#include "table/source_table.h"
 #include "table/russian_contents_texts.h"
+#include "table/source_table.h"
 
 namespace morvane {
 namespace {

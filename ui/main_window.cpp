@@ -11,8 +11,8 @@
 #include <QStatusTipEvent>
 #include <algorithm>
 
-#include "table/extract_row_command.h"
 #include "platform/file_names.h"
+#include "table/extract_row_command.h"
 #include "ui/about_box.h"
 #include "ui/drop_handling.h"
 #include "ui/file_list_view.h"
@@ -225,11 +225,15 @@ void TMainWindow::LockInput(bool locked) {
   controls_.startAddressCombo->setEnabled(startAddress_.enabled && !locked);
 }
 
-void TMainWindow::ImageOpened(const std::optional<std::string>& imageName) {
-  if (!imageName) return;
-  saveOffer_ = *imageName;
-  cardImage_ = *imageName;
-  SetImageName(*imageName);
+void TMainWindow::ImageOpened(const std::optional<TOpenedImage>& opened) {
+  if (!opened) return;
+  saveOffer_ = opened->name;
+  if (!opened->whole) {
+    SetImageName({});
+    return;
+  }
+  cardImage_ = opened->name;
+  SetImageName(opened->name);
 }
 
 void TMainWindow::ShowOpened(const std::string& picked, const std::string& imageName) {
@@ -244,6 +248,11 @@ void TMainWindow::ShowDone(const std::string& what, const std::string& fullName)
   controls_.writeStatusPanel->setText(QtText(what) +
                                       QtFileName(ExtractFileName(fullName, table_.NameRules())));
   controls_.writeStatusPanel->setToolTip(QtText(what) + QtFileName(fullName));
+}
+
+void TMainWindow::ShowStatus(const std::string& text) {
+  controls_.writeStatusPanel->setText(QtText(text));
+  controls_.writeStatusPanel->setToolTip({});
 }
 
 void TMainWindow::SetImageName(const std::string& imageName) {

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "table/user_interface.h"
+#include "table/open_command.h"
 #include "table/source_table.h"
 #include "table/start_address_box.h"
+#include "table/user_interface.h"
 #include "ui/contents_column.h"
 #include "ui/window_actions.h"
 #include "ui/window_controls.h"
@@ -157,14 +158,18 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
   // afterwards.
   class TWriteScope;
   void LockInput(bool locked);
-  // After Open or a dropped image: the next save and the card dialog offer
-  // the image's name. Nothing when no image was opened.
-  void ImageOpened(const std::optional<std::string>& imageName);
+  // After Open or a dropped image: the next save offers the image's name;
+  // the card dialog and the caption name it where the table holds it (not
+  // a list some of whose files are missing). Nothing when no image was
+  // opened.
+  void ImageOpened(const std::optional<TOpenedImage>& opened);
   // Status panel 2 after Open: what was opened, an image or the list file
   // `picked` that names `imageName`.
   void ShowOpened(const std::string& picked, const std::string& imageName);
   // Status panel 2 after a command: what was done and to which file.
   void ShowDone(const std::string& what, const std::string& fullName);
+  // Status panel 2: a text that names no file.
+  void ShowStatus(const std::string& text);
   // The caption names the image opened or saved last ("Morvane — card.hdd",
   // marked while the table has changes since); "Morvane" alone without one.
   void SetImageName(const std::string& imageName);

@@ -128,9 +128,9 @@ void TMainWindow::Open() {
     TWindowUserInterface ui(ui_, dialogs_);
     TCommandContext context{table_, startAddress_, openDialog_, ui};
     openDialog_.title = kOpenCaption;
-    const std::optional<std::string> imageName = OpenImage(context);
-    if (imageName) ShowOpened(ui.Picked(), *imageName);
-    ImageOpened(imageName);
+    const std::optional<TOpenedImage> opened = OpenImage(context);
+    if (opened) ShowOpened(ui.Picked(), opened->name);
+    ImageOpened(opened);
   });
   // The box shows what the opened boot source holds.
   ApplyStartAddress();
@@ -154,10 +154,17 @@ void TMainWindow::Save() {
     std::optional<std::string> imageName;
     {
       // The window takes no input from the first question to the end of the
-      // write: the writer lets the window repaint.
+      // write: the writer lets the window repaint. Whatever ends the save,
+      // the status bar tells its outcome.
       TWriteScope writing(*this);
-      if (std::optional<TSaveResult> saved = SaveTable(context)) imageName = saved->imageName;
+      try {
+        if (std::optional<TSaveResult> saved = SaveTable(context)) imageName = saved->imageName;
+      } catch (...) {
+        ShowStatus(kStatusNotWritten);
+        throw;
+      }
     }
+    if (!imageName) ShowStatus(kStatusNotWritten);
     if (imageName) {
       cardImage_ = *imageName;
       SetImageName(*imageName);
@@ -209,9 +216,9 @@ void TMainWindow::OpenFiles(const QStringList& files) {
   RunCommand([this, &files] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
     const std::string first = CoreFileName(files.front());
-    const std::optional<std::string> imageName = OpenImageFile(context, first);
-    if (imageName) ShowOpened(first, *imageName);
-    ImageOpened(imageName);
+    const std::optional<TOpenedImage> opened = OpenImageFile(context, first);
+    if (opened) ShowOpened(first, opened->name);
+    ImageOpened(opened);
   });
   ApplyStartAddress();
   if (files.size() > 1) {
@@ -264,9 +271,9 @@ void TMainWindow::DropFiles(int row, const QStringList& files) {
   for (const QString& file : files) names.push_back(CoreFileName(file));
   RunCommand([this, row, &names] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
-    const std::optional<std::string> imageName = morvane::DropFiles(context, row, names);
-    if (imageName) ShowOpened(names.size() == 1 ? names.front() : std::string(), *imageName);
-    ImageOpened(imageName);
+    const std::optional<TOpenedImage> opened = morvane::DropFiles(context, row, names);
+    if (opened) ShowOpened(names.size() == 1 ? names.front() : std::string(), opened->name);
+    ImageOpened(opened);
   });
   // The boot check or the opened image may have set the box.
   ApplyStartAddress();

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "table/user_interface.h"
 #include "platform/io_failure.h"
+#include "table/user_interface.h"
 
 namespace morvane {
 

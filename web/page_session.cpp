@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "disk/field_texts.h"
 #include "disk/disk_catalog.h"
 #include "disk/disk_reader.h"
+#include "disk/field_texts.h"
 #include "image/reading/source_contents.h"
 #include "image/writing/image_writer.h"
 #include "image/writing/save_refused.h"
@@ -128,7 +128,9 @@ void TPageSession::Choose(int row) {
 
 void TPageSession::Drop(int row, const std::vector<std::string>& files) {
   Run([this, row, &files] {
-    if (std::optional<std::string> opened = DropFiles(context_, row, files)) saveOffer_ = *opened;
+    if (std::optional<TOpenedImage> opened = DropFiles(context_, row, files)) {
+      saveOffer_ = opened->name;
+    }
   });
 }
 
@@ -144,7 +146,7 @@ void TPageSession::Move(int from, int to) {
 
 void TPageSession::Open() {
   Run([this] {
-    if (std::optional<std::string> opened = OpenImage(context_)) saveOffer_ = *opened;
+    if (std::optional<TOpenedImage> opened = OpenImage(context_)) saveOffer_ = opened->name;
   });
 }
 

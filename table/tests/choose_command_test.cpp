@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "table/tests/command_fixture.h"
 #include "platform/io_failure.h"
+#include "table/tests/command_fixture.h"
 
 namespace morvane::command_tests {
 namespace {
@@ -240,7 +240,8 @@ TEST_P(ChooseBootTest, ChecksAsksOrRefusesAndStores) {
     EXPECT_EQ(table_.BootReady(), withEarlier);
     EXPECT_FALSE(table_.Modified());
   }
-  // The check's setting of the box stands whatever the user answers.
+  // The box follows the source taken; a declined or refused candidate
+  // leaves it as it was.
   EXPECT_EQ(startAddress_.text, c.boxText);
   EXPECT_EQ(startAddress_.enabled, c.boxEnabled);
   EXPECT_EQ(startAddress_.itemIndex, c.boxItem);
@@ -275,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                      nullptr,
                      true,
                      "1234h",
-                     false,
+                     true,
                      -1},
             BootCase{"standard floppy",
                      "sys.fdd",
@@ -290,11 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
             BootCase{"odd floppy, Yes", "sys.fdd", 40960, Content::MatchingRecord, true,
                      kOddBootAsk, true, "0100h", false, 1},
             BootCase{"odd floppy, No", "sys.fdd", 40960, Content::MatchingRecord, false,
-                     kOddBootAsk, false, "0100h", false, 1},
+                     kOddBootAsk, false, "1234h", false, -1},
             BootCase{"bad record, Yes", "bad.fdd", 819200, Content::DifferingRecordC3, true,
                      kBadRecordAsk, true, "C300h", false, -1},
             BootCase{"bad record, No", "bad.fdd", 819200, Content::DifferingRecordC3, false,
-                     kBadRecordAsk, false, "C300h", false, -1},
+                     kBadRecordAsk, false, "1234h", false, -1},
             BootCase{"short floppy",
                      "short.fdd",
                      40959,
@@ -312,9 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      kTooLargeNotify,
                      false,
-                     "0100h",
-                     true,
-                     1},
+                     "1234h",
+                     false,
+                     -1},
             BootCase{"large R0M",
                      "big.r0m",
                      40000,
@@ -322,9 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      kTooLargeNotify,
                      false,
-                     "0000h",
-                     true,
-                     0}),
+                     "1234h",
+                     false,
+                     -1}),
         ::testing::Bool()),
     NameWithEarlier<BootCase>);
 

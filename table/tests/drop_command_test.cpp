@@ -1,7 +1,7 @@
 #include "table/drop_command.h"
 
-#include "table/tests/command_fixture.h"
 #include "table/command_texts.h"
+#include "table/tests/command_fixture.h"
 
 namespace morvane::command_tests {
 namespace {
@@ -13,7 +13,8 @@ const std::string kMbrAsk = std::string("ask Внимание!: ") + kMbrDoubtQu
 class DropCommandTest : public CommandTest {
  protected:
   std::optional<std::string> Drop(int row, const std::vector<std::string>& files) {
-    return DropFiles(context_, row, files);
+    const std::optional<TOpenedImage> opened = DropFiles(context_, row, files);
+    return opened ? std::optional(opened->name) : std::nullopt;
   }
   // A name the dialog keeps from an earlier run: a drop leaves it alone.
   void SetUp() override { dialog_.fileName = "kept.fdd"; }

@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include "table/tests/command_fixture.h"
-#include "table/command_texts.h"
 #include "image/reading/image_opening.h"
 #include "platform/text_file.h"
+#include "table/command_texts.h"
+#include "table/tests/command_fixture.h"
 
 namespace morvane::command_tests {
 namespace {
@@ -15,7 +15,11 @@ const std::string kOpenAsk = std::string("ask ") + kOpenCaption + ": " + kDiscar
 
 class OpenCommandTest : public CommandTest {
  protected:
-  std::optional<std::string> Open() { return OpenImage(context_); }
+  std::optional<std::string> Open() {
+    opened_ = OpenImage(context_);
+    return opened_ ? std::optional(opened_->name) : std::nullopt;
+  }
+  std::optional<TOpenedImage> opened_;
 };
 
 TEST_F(OpenCommandTest, OpensAnImageAndSetsTheStartAddressBox) {
@@ -104,6 +108,51 @@ TEST_F(OpenCommandTest, AListOpensItsFilesAndNamesTheMissingOnes) {
   EXPECT_EQ(startAddress_.text, "0000h");
   EXPECT_TRUE(startAddress_.enabled);
   ExpectTableInvariants();
+}
+
+// The program's own list whose floppies are all gone: the table holds no
+// floppy, so the FDD step is not done, and the Open does not hold the image
+// the list names.
+TEST_F(OpenCommandTest, AListWhoseFloppiesAreAllMissingLeavesNoFloppyChosen) {
+  const std::string mbr = MakeFile("cf.img", 1024);
+  const std::string list = dir_.Name("card.txt");
+  const std::string boot = MakeFile("os.rom", 100);
+  testing::WriteTextFile(list, {"card.hdd", "", "   MBR  " + mbr, "  Boot  " + boot,
+                                "  1/01  " + dir_.Name("a.fdd"), "  2/02  " + dir_.Name("b.fdd")});
+  ui_.PickFiles({list});
+  EXPECT_EQ(Open(), dir_.Name("card.hdd"));
+  ASSERT_TRUE(opened_);
+  EXPECT_FALSE(opened_->whole);
+  EXPECT_EQ(table_.FddCount(), 0);
+  EXPECT_TRUE(table_.MbrReady());
+  EXPECT_FALSE(table_.FddReady());
+  EXPECT_EQ(table_.FddCountText(), "HDD = 0 FDD");
+
+  // A list whose files are all there holds its image.
+  const std::string fdd = MakeFile("c.fdd", kFddSize);
+  testing::WriteTextFile(list,
+                         {"card.hdd", "", "   MBR  " + mbr, "  Boot  " + boot, "  1/01  " + fdd});
+  ui_.PickFiles({list});
+  EXPECT_EQ(Open(), dir_.Name("card.hdd"));
+  ASSERT_TRUE(opened_);
+  EXPECT_TRUE(opened_->whole);
+  EXPECT_TRUE(table_.FddReady());
+}
+
+// The boot check enables the box for an OS file whose name tells no address.
+TEST_F(OpenCommandTest, AListWithAnOsFileOfAnotherNameEnablesTheBox) {
+  const std::string mbr = MakeFile("cf.img", 1024);
+  const std::string boot = MakeFile("os.bin", 100);
+  const std::string fdd = MakeFile("a.fdd", kFddSize);
+  const std::string list = dir_.Name("work.txt");
+  testing::WriteTextFile(list,
+                         {"work.hdd", "", "   MBR  " + mbr, "  Boot  " + boot, "  1/01  " + fdd});
+  startAddress_.SetTypedText("C300h");
+  startAddress_.enabled = false;
+  ui_.PickFiles({list});
+  EXPECT_EQ(Open(), dir_.Name("work.hdd"));
+  EXPECT_EQ(startAddress_.text, "C300h");
+  EXPECT_TRUE(startAddress_.enabled);
 }
 
 TEST_F(OpenCommandTest, CancelChangesNothing) {

@@ -179,6 +179,81 @@ TEST_F(SaveWarningsTest, TheRaiseOfferCarriesTheFddCountAndRaisesItInTheImage) {
   EXPECT_EQ(ui_.RaiseOffers()[1], "");
 }
 
+// After a save that raised the count, the MBR row reads the new image's
+// MBR: it shows the raised count, and the next save asks nothing.
+TEST_F(SaveWarningsTest, AfterARaiseTheMbrRowReadsTheSavedImage) {
+  Fill(1, {FloppyImage({}), FloppyImage({}), FloppyImage({})});
+  ui_.AnswerWarnings(TWarningsAnswer::kSaveRaisingCount);
+  ui_.AnswerSave(dir_.Name("out.hdd"));
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(table_.Row(kMbrRow).Origin, ImageMbrOrigin(dir_.Name("out.hdd")));
+  EXPECT_EQ(table_.Row(kMbrRow).FileName, "cf.img") << "the row keeps its name";
+  EXPECT_FALSE(table_.Modified());
+
+  ui_.AnswerSave(dir_.Name("again.hdd"));
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(ui_.Log().back(), "save ") << "no warnings before the name";
+  EXPECT_EQ(ui_.Log().size(), 3u);
+  EXPECT_EQ(ReadBytes(dir_.Name("again.hdd"))[0x84], 3);
+  EXPECT_TRUE(ui_.AllAnswersUsed());
+
+  // A save without a raise leaves the MBR row where it was.
+  ui_.AnswerSave(dir_.Name("third.hdd"));
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(table_.Row(kMbrRow).Origin, ImageMbrOrigin(dir_.Name("out.hdd")));
+}
+
+// A save over an image of more slots than the table has floppies puts that
+// loss first among its warnings, or alone where there are none; a name
+// picked in the dialog that would lose slots is asked about after it.
+TEST_F(SaveWarningsTest, ASaveOverAnImageOfMoreSlotsListsTheLossFirst) {
+  const std::string card = dir_.Name("card.hdd");
+  Fill(1, {FloppyImage({})});
+  std::filesystem::resize_file(dir_.Name("cf.img"), 1024);
+  WriteBytes(card, std::vector<std::uint8_t>(16, 0));
+  std::filesystem::resize_file(card, static_cast<std::uintmax_t>(HddImageSize(40)));
+  const std::string lossLine =
+      "card.hdd: образ из 40 FDD будет заменён образом из 1 FDD, FDD 2–40 потеряны";
+
+  // The offered name: alone, as no source warns; No writes nothing.
+  WriteBytes(dir_.Name("cf.img"), MbrBytes(std::vector<std::uint8_t>(1024, 0), 63, 40));
+  ui_.AnswerQuestion(false);
+  EXPECT_EQ(Save("0100h", {}, card), std::nullopt);
+  ASSERT_EQ(ui_.Log().size(), 1u);
+  EXPECT_EQ(ui_.Log()[0], std::string(kWarningsAsk) + "Источники образа:\n\n" + lossLine + "\n\n" +
+                              kSaveQuestion);
+  EXPECT_EQ(std::filesystem::file_size(card), HddImageSize(40));
+
+  // Among the warnings, first.
+  WriteBytes(dir_.Name("cf.img"), MbrBytes(std::vector<std::uint8_t>(1024, 0), 63, 0));
+  ui_.AnswerQuestion(false);
+  EXPECT_EQ(Save("0100h", {}, card), std::nullopt);
+  const std::vector<std::string> lines = LinesOf(ui_.Log().back());
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2], lossLine);
+  EXPECT_TRUE(lines[3].starts_with("MBR cf.img: ")) << lines[3];
+
+  // Picked in the dialog: asked after it; Yes replaces the image, once asked.
+  WriteBytes(dir_.Name("cf.img"), MbrBytes(std::vector<std::uint8_t>(1024, 0), 63, 40));
+  ui_.AnswerSave(card);
+  ui_.AnswerQuestion(false);
+  EXPECT_EQ(Save(), std::nullopt);
+  EXPECT_EQ(ui_.Log().back(), std::string(kWarningsAsk) + "Источники образа:\n\n" + lossLine +
+                                  "\n\n" + kSaveQuestion);
+  EXPECT_EQ(std::filesystem::file_size(card), HddImageSize(40));
+  ui_.AnswerQuestion(true);
+  ui_.AnswerSave(card);
+  const std::size_t before = ui_.Log().size();
+  ASSERT_TRUE(Save("0100h", {}, card));
+  EXPECT_EQ(ui_.Log().size(), before + 2) << "the loss once, then the dialog";
+  EXPECT_EQ(std::filesystem::file_size(card), HddImageSize(1));
+  // No loss, no question: a name of no image, or an image of fewer slots.
+  ui_.AnswerSave(card);
+  ASSERT_TRUE(Save("0100h", {}, card));
+  EXPECT_EQ(ui_.Log().back(), "save " + card);
+  EXPECT_TRUE(ui_.AllAnswersUsed());
+}
+
 struct TCutCase {
   std::string label;
   int warnings;

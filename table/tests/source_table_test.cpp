@@ -293,12 +293,12 @@ TEST(SourceTableOriginTest, OpenedSourcesReplaceTheTableAndItsFlags) {
   EXPECT_TRUE(table.MbrReady() && table.BootReady() && table.FddReady());
   EXPECT_FALSE(table.Modified());
   EXPECT_EQ(table.FddCountText(), "HDD = 2 FDD");
-  // A list whose MBR file is gone leaves the MBR step undone; no slots at all
-  // still counts as the FDD step done.
+  // A list whose MBR file is gone leaves the MBR step undone; no floppies
+  // (a list whose floppies are all gone) leave the FDD step undone.
   table.SetOpenedSources({}, {"/os/os.rom"}, {});
   EXPECT_FALSE(table.MbrReady());
   EXPECT_TRUE(table.BootReady());
-  EXPECT_TRUE(table.FddReady());
+  EXPECT_FALSE(table.FddReady());
   EXPECT_EQ(table.RowCount(), 4);
   EXPECT_EQ(table.Row(kMbrRow).Tag, "MBR");
 }

@@ -232,6 +232,41 @@ TEST_F(TableSaveTest, AnOsFileTooLargeIsOneNoticeBeforeAnythingIsAsked) {
   EXPECT_TRUE(table_.Modified());
 }
 
+// A source too short for its area, taken after its question, is refused
+// before the name is asked: one notice naming each such row and its size.
+TEST_F(TableSaveTest, ASourceTooShortForItsAreaIsRefusedBeforeTheName) {
+  table_.SetMbrSource(MakeFile("cf.txt", 12));
+  table_.SetBootSource(MakeFile("os.rom", 1000));
+  table_.OpenFddRows(table_.ClosingRow(), 3);
+  table_.SetFddRow(kFirstFddRow, MakeFile("empty.fdd", 0));
+  table_.SetFddRow(kFirstFddRow + 1, MakeFile("sys.fdd", 40960));
+  table_.SetFddRow(kFirstFddRow + 2, MakeFile("short.fdd", 40959));
+  table_.SetFddReady(true);
+  const Lines listing = dir_.Listing();
+  EXPECT_EQ(Save(), std::nullopt);
+  const std::string notice =
+      NoticeShortSources({{.row = "MBR cf.txt", .size = 12, .mbr = true},
+                          {.row = "1/01 empty.fdd", .size = 0, .mbr = false},
+                          {.row = "3/03 short.fdd", .size = 40959, .mbr = false}});
+  EXPECT_EQ(ui_.Log(), Lines{"notify " + notice});
+  for (const char* named :
+       {"MBR cf.txt: 12 байт", "1/01 empty.fdd: 0 байт", "3/03 short.fdd: 40959 байт"})
+    EXPECT_NE(notice.find(named), std::string::npos) << notice;
+  EXPECT_EQ(notice.find("sys.fdd"), std::string::npos)
+      << "a floppy of its system area alone is whole";
+  EXPECT_EQ(dir_.Listing(), listing);
+  EXPECT_TRUE(table_.Modified());
+
+  // Long enough, the same table saves (after the warnings on its zeros).
+  std::filesystem::resize_file(dir_.Name("cf.txt"), 1024);
+  for (const char* name : {"empty.fdd", "short.fdd"})
+    std::filesystem::resize_file(dir_.Name(name), static_cast<std::uintmax_t>(kFddSize));
+  ui_.AnswerQuestion(true);
+  ui_.AnswerSave(dir_.Name("out.hdd"));
+  ASSERT_TRUE(Save());
+  EXPECT_EQ(std::filesystem::file_size(dir_.Name("out.hdd")), HddImageSize(3));
+}
+
 // Three saves of one table: to a copy of the image it reads, over that
 // image with a row moved, and to a third name. Each time the image holds
 // the areas the rows show; after each, the rows that read from the

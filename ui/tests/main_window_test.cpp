@@ -160,6 +160,7 @@ class MainWindowTest : public QObject, protected testing::TWindowFixture {
   void closeDuringAWriteWaitsForItsEnd();
   void captionNamesTheImage();
   void openTellsWhatItOpened();
+  void listWithoutItsFloppiesHoldsNoImage();
   void fileOnTheCommandLine_data();
   void fileOnTheCommandLine();
   void dialogTitles();
@@ -632,7 +633,8 @@ void MainWindowTest::saveNeedsAllThreeSteps() {
   QCOMPARE(Log().back(), kNotAllComponents);
   QVERIFY(dialogs_->Log().empty());
   QCOMPARE(Control<QProgressBar>("PrBar")->maximum(), 100);
-  QCOMPARE(Panel(2)->text(), QString());
+  // Every save tells its outcome.
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл НЕ записан."));
   QVERIFY(window_->Table().Modified());
 }
 
@@ -678,8 +680,13 @@ void MainWindowTest::openDeleteSave() {
   ui_->AnswerQuestion(true);
   QTest::keyClick(Grid(), Qt::Key_Delete);
   QCOMPARE(Log().back(), std::string("ask Удаление: a.fdd  Удалить из HDD ?"));
+  // The card on disk has a slot more: the save's warnings say so first.
+  dialogs_->AnswerQuestion(true);
   dialogs_->AnswerSave(imageName);
   QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(dialogs_->Log().at(dialogs_->Log().size() - 2),
+           std::string("warnings Источники образа:\n\ncard.hdd: образ из 2 FDD будет заменён "
+                       "образом из 1 FDD, FDD 2 потеряна\n\nЗаписать образ HDD?"));
   QCOMPARE(dialogs_->Offers().back(), imageName);
   QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
   const QByteArray after = ReadFixture(imageName);
@@ -722,7 +729,7 @@ void MainWindowTest::saveCancelled() {
   QCOMPARE(dialogs_->Log(), Lines{"save"});
   QCOMPARE(Control<QProgressBar>("PrBar")->maximum(), 4);
   QCOMPARE(Control<QProgressBar>("PrBar")->value(), 0);
-  QCOMPARE(Panel(2)->text(), QString());
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл НЕ записан."));
   QVERIFY(window_->Table().Modified());
   QVERIFY(QDir(dir_->path()).entryList({"*.hdd", "*.txt"}).isEmpty());
 }
@@ -1246,7 +1253,8 @@ void MainWindowTest::failingSaveShowsTheErrorBox() {
   const std::string& floppy = floppyBName_;
   QCOMPARE(dialogs_->Log(),
            (Lines{"save", "error " + floppy + "\n\nopening " + floppy + ": File not found."}));
-  QCOMPARE(Panel(2)->text(), QStringLiteral("Запись файла..."));
+  // The failure is the save's outcome, not "Запись файла..." left over.
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл НЕ записан."));
   QCOMPARE(Control<QProgressBar>("PrBar")->value(), 3);
   QVERIFY(window_->Table().Modified());
   QVERIFY(!QFile::exists(QtFileName(imageName)));
@@ -1280,7 +1288,6 @@ void MainWindowTest::listThatCannotBeWrittenRefusesTheSave() {
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
   WriteFixture(*dir_, "work.hdd", PatternBytes(500, 9));
   QVERIFY(QDir(dir_->path()).mkdir("work.txt"));
-  const QString statusBefore = Panel(2)->text();
   dialogs_->AnswerSave(imageName);
   Control<QAction>("FileSave1")->trigger();
   QCOMPARE(dialogs_->Log(), Lines{"save"});
@@ -1288,8 +1295,7 @@ void MainWindowTest::listThatCannotBeWrittenRefusesTheSave() {
                              CoreFileName(dir_->filePath("work.txt")) +
                              " НЕ может быть записан (Is a directory, not a regular file that a "
                              "save may replace).");
-  QCOMPARE(Panel(2)->text(), statusBefore);
-  QVERIFY(Panel(2)->text() != QStringLiteral("Файл записан."));
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл НЕ записан."));
   QVERIFY(window_->Table().Modified());
   QCOMPARE(ReadFixture(imageName), PatternBytes(500, 9));
 }
@@ -1408,6 +1414,31 @@ void MainWindowTest::captionNamesTheImage() {
   ui_->PickFiles({imageName});
   QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Morvane — card.hdd"));
+  QVERIFY(ui_->AllAnswersUsed());
+}
+
+// The program's own list opened when its floppies are gone: the table holds
+// no floppy, so the FDD step is not done, the caption names no image and
+// the save is refused before any dialog.
+void MainWindowTest::listWithoutItsFloppiesHoldsNoImage() {
+  ChooseEverything();
+  const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(QFile::remove(QtFileName(floppyAName_)));
+  QVERIFY(QFile::remove(QtFileName(floppyBName_)));
+  QTest::keyClick(Grid(), Qt::Key_N, Qt::ControlModifier);
+  ui_->PickFiles({CoreFileName(dir_->filePath("card.txt"))});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QVERIFY(Log().back().starts_with("notify Файлы из списка НЕ найдены"));
+  QCOMPARE(Panel(1)->text(), QStringLiteral("HDD = 0 FDD"));
+  QVERIFY(Control<QLabel>("Label3")->palette().color(QPalette::Window) != kGreen);
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Morvane"));
+  const qsizetype dialogsBefore = qsizetype(dialogs_->Log().size());
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(Log().back(), kNotAllComponents);
+  QCOMPARE(qsizetype(dialogs_->Log().size()), dialogsBefore);
+  QCOMPARE(QFileInfo(QtFileName(imageName)).size(), qint64(kMbrArea + kBootArea + 2 * kSlot));
   QVERIFY(ui_->AllAnswersUsed());
 }
 

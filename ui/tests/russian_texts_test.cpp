@@ -112,7 +112,7 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
     QTest::newRow("FDD count") << kTwoFdd << kFddCountPanel << "HDD = 2 FDD";
     QTest::newRow("steps missing")
         << kSaveIncomplete << kLastShown << "notify В образ добавлены НЕ все компоненты!";
-    QTest::newRow("writing") << kSaveFailsInTheWrite << kWriteStatusPanel << "Запись файла...";
+    QTest::newRow("not written") << kSaveFailsInTheWrite << kWriteStatusPanel << "Файл НЕ записан.";
     QTest::newRow("written") << kSaved << kWriteStatusPanel << "Файл записан.";
     QTest::newRow("New") << kNewWithChanges << kLastShown
                          << "ask Новый образ HDD: Были сделаны изменения, они НЕ вступят в "

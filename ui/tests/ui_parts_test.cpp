@@ -10,12 +10,12 @@
 
 #include "fixture_files.h"
 #include "private_settings.h"
+#include "table/russian_warning_texts.h"
 #include "ui/application_title.h"
 #include "ui/hints.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
 #include "ui/source_warnings_box.h"
-#include "table/russian_warning_texts.h"
 
 using namespace morvane;
 
