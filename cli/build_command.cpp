@@ -14,6 +14,7 @@
 #include "cli/source_warning_texts.h"
 #include "commands/save_command.h"
 #include "commands/source_verdicts.h"
+#include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "disk/mbr_area.h"
 #include "disk/mbr_info.h"
@@ -44,6 +45,12 @@ class TVerdicts {
   // A file the window refuses with a notice, whatever the user says.
   void Refused(const std::string& file, const std::string& notice) {
     refusals_.push_back(file + ": " + notice);
+  }
+  // A file shorter than the area the image takes from it: no image can be
+  // made of it, --yes or not.
+  void TooShort(const std::string& file, std::int64_t size, std::int64_t least, const char* area) {
+    refusals_.push_back(file + ": " + std::to_string(size) + " bytes, shorter than the " +
+                        std::to_string(least) + " bytes of " + area);
   }
   // The verdict on a file's check, as the window would carry it out.
   void Judge(const std::string& file, const TSourceVerdict& verdict) {
@@ -181,11 +188,24 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
 
   // Every source is judged before anything is created. An image's MBR area
   // and its slots always give their full sizes and need no check.
+  // A source shorter than its area is refused, as the window's save
+  // refuses it.
   TVerdicts verdicts(options.yes, err);
-  if (!mbr.origin.FromImage()) verdicts.Judge(options.mbr, VerdictOn(Test_MBR(mbr.file)));
+  if (!mbr.origin.FromImage()) {
+    const std::int64_t size = FileSize(mbr.file);
+    if (size < kMinMbrSourceSize) {
+      verdicts.TooShort(options.mbr, size, kMinMbrSourceSize, "the MBR area");
+    }
+  }
   std::uint8_t startAddress = CheckBoot(boot, verdicts);
   for (const TNamedSource& fdd : fdds) {
-    if (!fdd.origin.FromImage()) verdicts.Judge(fdd.given, VerdictOn(Test_FDD(fdd.file)));
+    if (fdd.origin.FromImage()) continue;
+    const std::int64_t size = FileSize(fdd.file);
+    if (size < kSystemAreaSize) {
+      verdicts.TooShort(fdd.given, size, kSystemAreaSize, "a floppy's system area");
+    } else {
+      verdicts.Judge(fdd.given, VerdictOn(Test_FDD(fdd.file)));
+    }
   }
   verdicts.ThrowIfRefused();
 

@@ -70,10 +70,11 @@ CLI::App* AddBuildCommand(TCommandLine& commandLine, TBuildOptions& options) {
   commandLine.AddFlag(build, "--full-names", options.fullNames,
                       "the list file names the sources with their directories");
   commandLine.AddFlag(build, "-y,--yes", options.yes,
-                      "take doubtful sources that the window would ask about (an\n"
-                      "MBR under 1024 bytes, a floppy of a non-standard size, a\n"
-                      "floppy boot source whose boot record differs from the\n"
-                      "template); without it they are refused");
+                      "take doubtful sources that the window would ask about (a\n"
+                      "floppy of a non-standard size, a floppy boot source whose\n"
+                      "boot record differs from the template); without it they are\n"
+                      "refused. An MBR under 1024 bytes or a floppy under 40960\n"
+                      "bytes is refused all the same: the image cannot hold it");
   commandLine.AddNames(build, "fdd", options.fddImages, "FDD...",
                        "the floppy images, in image order (slot 1 first)",
                        "an empty FDD image name");

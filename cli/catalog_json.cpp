@@ -5,8 +5,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/disk_texts.h"
 #include "cli/catalog_texts.h"
+#include "cli/disk_texts.h"
 #include "disk/directory.h"
 #include "image/list/fdd_list.h"
 #include "model/image_plan.h"

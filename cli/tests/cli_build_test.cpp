@@ -172,8 +172,6 @@ struct DoubtCase {
   std::vector<std::size_t> fddSizes;
   const char* doubtfulFile;
   const char* doubt;  // the words of the doubt, after the file's name
-  // What the write then fails with, or nullptr when it succeeds.
-  const char* failureWithYes = nullptr;
 };
 
 void PrintTo(const DoubtCase& c, std::ostream* os) {
@@ -187,15 +185,6 @@ Bytes RecordDiffers() {
 }
 
 const DoubtCase kDoubtCases[] = {
-    // The window too takes such an MBR after a Yes; the writer then reads past its end.
-    {"MbrOf512Bytes",
-     512,
-     "os.com",
-     PatternBytes(300, 2),
-     {819200},
-     "mbr.img",
-     "perhaps no MBR of a card: shorter than 1024 bytes",
-     "mbr.img: Read beyond end of file."},
     {"FddOfOddSize",
      1024,
      "os.com",
@@ -256,12 +245,6 @@ TEST_P(DoubtfulSourceTest, TakenWithYesAndNamedInAWarning) {
   TCliRun run = Build(true);
   EXPECT_TRUE(Contains(run.err,
                        "warning: " + Name(c.doubtfulFile) + ": taken by --yes: " + c.doubt + "\n"));
-  if (c.failureWithYes != nullptr) {
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(Contains(run.err, c.failureWithYes));
-    EXPECT_FALSE(Exists("out.hdd"));
-    return;
-  }
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Read("out.hdd").size(),
             static_cast<std::size_t>(ImageSize(static_cast<int>(c.fddSizes.size()))));
@@ -272,6 +255,42 @@ INSTANTIATE_TEST_SUITE_P(Doubts, DoubtfulSourceTest, ::testing::ValuesIn(kDoubtC
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // --- Sources and saves refused whatever --yes says ------------------------
+
+// An MBR under 1024 bytes and floppies under their 40960-byte system area
+// cannot make an image: refused before anything is created, each named with
+// its size, --yes or not.
+TEST_F(CliTest, SourcesShorterThanTheirAreasAreRefusedEvenWithYes) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "--yes" : "without --yes");
+    std::vector<std::string> arguments{"build",
+                                       "-o",
+                                       Name("out.hdd"),
+                                       "--mbr",
+                                       Make("mbr.txt", PatternBytes(512, 1)),
+                                       "--boot",
+                                       Make("os.com", PatternBytes(300, 2)),
+                                       Make("empty.fdd", {}),
+                                       Make("a.fdd", PatternBytes(819200, 3)),
+                                       Make("short.fdd", PatternBytes(40959, 4)),
+                                       Make("sys.fdd", PatternBytes(40960, 5))};
+    if (yes) arguments.push_back("--yes");
+    const std::vector<std::string> before = dir_.Listing();
+    const TCliRun run = RunMorvaneCli(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err, "error: " + Name("mbr.txt") +
+                                      ": 512 bytes, shorter than the 1024 bytes of the MBR area\n"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "error: " + Name("empty.fdd") +
+                                      ": 0 bytes, shorter than the 40960 bytes of a floppy's "
+                                      "system area\n"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, Name("short.fdd") + ": 40959 bytes, shorter than"));
+    EXPECT_FALSE(Contains(run.err, "sys.fdd: 40960 bytes"))
+        << "a floppy of its system area alone is whole";
+    EXPECT_FALSE(Contains(run.err, "Read beyond end of file"));
+    EXPECT_EQ(dir_.Listing(), before);
+  }
+}
 
 struct RefusalCase {
   const char* name;
@@ -458,28 +477,34 @@ TEST_F(CliTest, FailurePartWayLeavesTheEarlierOutputAndNoTrace) {
                                      "--boot",
                                      Make("os.com", PatternBytes(300, 2)),
                                      Make("a.fdd", PatternBytes(819200, 3)),
-                                     Make("short.fdd", PatternBytes(20000, 4)),
+                                     Make("b.fdd", PatternBytes(819200, 4)),
                                      Make("c.fdd", PatternBytes(819200, 5))};
   std::vector<std::string> before = dir_.Listing();
 
-  TCliRun run = RunMorvaneCli(arguments);
+  // The file-size limit stops the write in the second slot.
+  TCliRun run = RunMorvaneCli(arguments, WithFileSizeLimit(1000000));
 
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "reading " + Name("short.fdd") + ": Read beyond end of file."));
+  EXPECT_TRUE(Contains(run.err, "File too large"));
   EXPECT_TRUE(Contains(run.err, Name("out.hdd") + " is left as it was"));
   EXPECT_EQ(Read("out.hdd"), earlier);
   EXPECT_EQ(dir_.Listing(), before);
 }
 
 TEST_F(CliTest, FailurePartWayWithoutEarlierOutputCreatesNothing) {
-  std::vector<std::string> arguments{"build",         "-o",
-                                     Name("out.hdd"), "--yes",
-                                     "--mbr",         Make("mbr.img", PatternBytes(1000, 1)),
-                                     "--boot",        Make("os.com", PatternBytes(300, 2))};
+  std::vector<std::string> arguments{"build",
+                                     "-o",
+                                     Name("out.hdd"),
+                                     "--yes",
+                                     "--mbr",
+                                     Make("mbr.img", PatternBytes(1024, 1)),
+                                     "--boot",
+                                     Make("os.com", PatternBytes(300, 2)),
+                                     Make("a.fdd", PatternBytes(819200, 3))};
   std::vector<std::string> before = dir_.Listing();
-  TCliRun run = RunMorvaneCli(arguments);
+  TCliRun run = RunMorvaneCli(arguments, WithFileSizeLimit(100000));
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "reading " + Name("mbr.img") + ": Read beyond end of file."));
+  EXPECT_TRUE(Contains(run.err, "File too large"));
   EXPECT_TRUE(Contains(run.err, "no file " + Name("out.hdd") + " was created"));
   EXPECT_EQ(dir_.Listing(), before);
 }

@@ -107,7 +107,7 @@ const EnglishCase kEnglishCases[] = {
      ": refused: the floppy's boot record differs from the template (--yes takes it)"},
     {"DoubtfulBootFloppyTaken", Build({"--yes", kFloppy}, kMbr, kOddBoot), 0,
      ": taken by --yes: the floppy's boot record differs from the template"},
-    {"ShortMbr", Build({kFloppy}, kShortMbr), 1, "perhaps no MBR of a card"},
+    {"ShortMbr", Build({kFloppy}, kShortMbr), 1, "shorter than the 1024 bytes of the MBR area"},
     {"ShortBootFloppy", Build({kFloppy}, kMbr, kShortBoot), 1,
      "shorter than the 40960 bytes of a boot area"},
     {"OsFileOver32KiB", Build({kFloppy}, kMbr, kLargeOs), 1, "an OS file larger than 32 KiB"},
