@@ -73,6 +73,12 @@ std::string NoticeListNotWritten(const std::string& listName) {
   return "Список FDD НЕ записан: имя файла " + listName + " совпадает с именем образа HDD.";
 }
 
+std::string CardUnsavedQuestion(const std::string& imageName) {
+  const std::string file = imageName.empty() ? "файл образа" : "файл " + ExtractFileName(imageName);
+  return "В таблице есть НЕ сохранённые изменения: на карту запишется " + file +
+         " в том виде, в каком он на диске, без них. Сначала сохранить таблицу в образ?";
+}
+
 std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::string& sizeText) {
   switch (refusal.kind) {
     case TNewMbrRefusalKind::kNoCard:

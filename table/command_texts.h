@@ -66,6 +66,12 @@ inline constexpr char kStatusNotWritten[] = "Файл НЕ записан.";
 // Not a refusal: the image was written, only its list was not.
 std::string NoticeListNotWritten(const std::string& listName);
 
+// File > "Записать на карту..." while the table holds unsaved changes: the
+// card gets the image file as it lies on the disk (`imageName`, empty when
+// none is known yet). Yes saves the table first.
+inline constexpr char kCardCaption[] = "Записать на карту";
+std::string CardUnsavedQuestion(const std::string& imageName);
+
 // "Новая карта...": a card of the size given (its text) that cannot be one.
 std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::string& sizeText);
 

@@ -206,6 +206,17 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
 void TMainWindow::WriteCard() {
 #ifdef MORVANE_CARD_WRITING
   if (writing_) return;
+  // The card gets a file as it lies on the disk, never the table: with
+  // changes not yet saved the user may save them first.
+  if (table_.Modified()) {
+    bool saveFirst = false;
+    RunCommand(
+        [this, &saveFirst] { saveFirst = ui_.Ask(kCardCaption, CardUnsavedQuestion(cardImage_)); });
+    if (saveFirst) {
+      Save();
+      if (table_.Modified()) return;
+    }
+  }
   TCardWriteDialog dialog(ui_, dialogs_, cardImage_, this);
   dialog.exec();
 #endif

@@ -159,6 +159,10 @@ void TPageProgress::ShowStatus(TWriteStatus status) {
   PageShowStatus(StatusText(status));
 }
 
+void TPageProgress::ShowNotWritten() {
+  PageShowStatus(kStatusNotWritten);
+}
+
 void TPageProgress::Yield() {
   // Handing the browser its turn costs a trip through the event loop; a few
   // times a second keeps the bar moving without slowing the write.

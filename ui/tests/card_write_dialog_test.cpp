@@ -1,6 +1,8 @@
 // The card dialog on loop devices that the test attaches to its own files;
 // skipped where loop devices cannot be made (not root).
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -333,6 +335,56 @@ class CardWriteDialogTest : public QObject {
     window.DropFiles(0, {QtFileName(dropped)});
     QCOMPARE(window.Table().FddCount(), 3);
     QCOMPARE(offered(), QtFileName(dropped));
+    QVERIFY(ui_.AllAnswersUsed());
+  }
+
+  // With changes not yet saved, the window says that the card gets the file
+  // as on the disk and offers to save first: No writes the file as it is,
+  // Yes saves the table and offers the saved image.
+  void unsavedChangesAreToldAndMayBeSavedFirst() {
+    QByteArray image(kImageBytes, '\0');
+    for (std::size_t i = 0; i < BootRecordTemplate.size(); ++i) {
+      image[static_cast<qsizetype>(1024 + i)] = static_cast<char>(BootRecordTemplate[i]);
+    }
+    const std::string opened = WriteFixture(dir_, "opened.hdd", image);
+    const std::string saved = CoreFileName(dir_.filePath("saved.hdd"));
+    TMainWindow window(ui_, dialogs_);
+    // The save first lets the window handle its events: the dialog is
+    // looked for again until it is up.
+    auto offered = [&window, this] {
+      QString text;
+      std::function<void()> look = [&text, &look, this] {
+        auto* dialog = qobject_cast<TCardWriteDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return QTimer::singleShot(0, this, look);
+        text = dialog->findChild<QLineEdit*>("ImageEdit")->text();
+        dialog->reject();
+      };
+      QTimer::singleShot(0, this, look);
+      window.findChild<QAction*>("FileWriteCard1")->trigger();
+      return text;
+    };
+    ui_.PickFiles({opened});
+    window.Open();
+    window.NewFloppy();
+    QVERIFY(window.Table().Modified());
+    const std::string question =
+        "ask Записать на карту: В таблице есть НЕ сохранённые изменения: на карту запишется "
+        "файл opened.hdd в том виде, в каком он на диске, без них. Сначала сохранить таблицу в "
+        "образ?";
+    ui_.AnswerQuestion(false);
+    QCOMPARE(offered(), QtFileName(opened));
+    QCOMPARE(ui_.Log().back(), question);
+    QVERIFY(window.Table().Modified());
+
+    ui_.AnswerQuestion(true);
+    dialogs_.AnswerQuestion(true);  // the save's warnings on the image of zeros
+    dialogs_.AnswerSave(saved);
+    QCOMPARE(offered(), QtFileName(saved));
+    QVERIFY(!window.Table().Modified());
+    QCOMPARE(QFileInfo(QtFileName(saved)).size(), qint64(41984 + 4 * 803840));
+    QVERIFY(ui_.AllAnswersUsed());
+    // Saved, nothing is asked.
+    QCOMPARE(offered(), QtFileName(saved));
     QVERIFY(ui_.AllAnswersUsed());
   }
 };
