@@ -114,14 +114,34 @@ class TBuildInterface : public TSaveInterface, public TSaveDialogs {
   std::vector<std::string> notices_;
 };
 
-void CheckFddCount(std::size_t count, std::ostream& err) {
-  const std::string images = std::to_string(count) + " FDD images";
+void CheckFddCount(std::size_t count) {
   if (count > static_cast<std::size_t>(kMaxFddCount)) {
-    throw TRefusal({images + ": " + kTooManyFddText});
+    throw TRefusal({std::to_string(count) + " FDD images: " + kTooManyFddText});
   }
-  if (count > static_cast<std::size_t>(kMicroDosFddLimit)) {
-    err << WarningLine(images + ": МикроДос handles at most 40 floppies (building all the same)");
-  }
+}
+
+// The diskette count МикроДос will read from the image's MBR area: the one
+// --diskettes gives, else the MBR source's where it says one (not 0 or
+// FFFFh).
+std::optional<std::uint16_t> ImageDisketteCount(const TImagePlan& plan) {
+  if (plan.disketteCount) return plan.disketteCount;
+  TDiskReader mbrSource(plan.mbr.SourceFile());
+  if (mbrSource.Size() < kMbrFieldsEnd) return std::nullopt;
+  const TMbrInfo mbr = ReadMbr(mbrSource);
+  mbrSource.Close();
+  if (!mbr.LooksPrepared()) return std::nullopt;
+  return mbr.disketteCount;
+}
+
+// Past 40 floppies, a warning where no diskette count tells МикроДос how
+// many it reaches; a count that leaves some out is a source warning of the
+// MBR's.
+void WarnOfFddCount(const TImagePlan& plan, std::ostream& err) {
+  const std::size_t count = plan.floppies.size();
+  if (count <= static_cast<std::size_t>(kMicroDosFddLimit) || ImageDisketteCount(plan)) return;
+  err << WarningLine(std::to_string(count) +
+                     " FDD images: МикроДос handles at most 40 floppies where the MBR gives no "
+                     "diskette count (building all the same)");
 }
 
 // Runs Test_Boot (for an image's boot area Test_ImageBoot) as the window
@@ -181,7 +201,7 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
     const std::vector<TNamedSource> named = ResolveSourceName(given, TSourceUse::kFdd, err);
     fdds.insert(fdds.end(), named.begin(), named.end());
   }
-  CheckFddCount(fdds.size(), err);
+  CheckFddCount(fdds.size());
   const std::optional<std::uint16_t> disketteCount = FitDisketteCount(askedCount, fdds.size());
   std::vector<std::string> fddGiven;
   for (const TNamedSource& fdd : fdds) fddGiven.push_back(fdd.given);
@@ -235,6 +255,7 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
   plan.list = {.writeList = options.writeList, .namesOnly = !options.fullNames};
 
   if (disketteCount) CheckDisketteCount(plan, options.mbr, *disketteCount);
+  WarnOfFddCount(plan, err);
 
   TBuildProgress progress(options.output, FileExists(options.output), aftermath,
                           drawProgress ? &err : nullptr);

@@ -73,6 +73,14 @@ std::string NoticeListNotWritten(const std::string& listName) {
   return "Список FDD НЕ записан: имя файла " + listName + " совпадает с именем образа HDD.";
 }
 
+std::string ManyFddQuestion(int disketteCount, int total) {
+  const std::string unseen = disketteCount + 1 == total
+                                 ? "дискету " + IntToStr(total)
+                                 : "дискеты " + IntToStr(disketteCount + 1) + "–" + IntToStr(total);
+  return "Число дискет в MBR — " + IntToStr(disketteCount) + ": МикроДос НЕ увидит " + unseen +
+         ". Отменить?";
+}
+
 std::string CardUnsavedQuestion(const std::string& imageName) {
   const std::string file = imageName.empty() ? "файл образа" : "файл " + ExtractFileName(imageName);
   return "В таблице есть НЕ сохранённые изменения: на карту запишется " + file +

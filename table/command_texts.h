@@ -24,8 +24,10 @@ inline constexpr char kBootRecordQuestion[] = "НЕ корректные дан�
 inline constexpr char kBootTooShortNotice[] = "Размер файла менее 9FFFh!";
 inline constexpr char kBootTooLargeNotice[] = "Размер файла более 32Кб!";
 inline constexpr char kFddSizeQuestion[] = "Размер файла НЕ соответствует FDD. Применить?";
-// Yes to this question cancels the choice.
+// Yes to these questions cancels the choice. Without an MBR's count:
 inline constexpr char kManyFddQuestion[] = "МикроДос НЕ поддержит более 40 Дискет. Отменить?";
+// With the MBR's diskette count, which `total` floppies would pass.
+std::string ManyFddQuestion(int disketteCount, int total);
 inline constexpr char kTooManyFddNotice[] = "В HDD не поместить больше 255 FDD!";
 inline constexpr char kCannotRemoveNotice[] = "Выбранный элемент таблицы не удалить.";
 inline constexpr char kRemoveCaption[] = "Удаление";

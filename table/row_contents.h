@@ -18,4 +18,9 @@ TSourceContents ReadRowContents(const TSourceTable& table, int row,
 std::optional<TSourceStamp> RowStamp(const TSourceTable& table, int row,
                                      const std::string& startAddressText);
 
+// The diskette count of the MBR row, which МикроДос reaches: nothing
+// without an MBR, or where the count says nothing (0 or FFFFh, a card not
+// prepared) or cannot be read.
+std::optional<int> MbrDisketteCount(const TSourceTable& table);
+
 }  // namespace morvane

@@ -14,6 +14,7 @@
 #include "platform/file_names.h"
 #include "table/command_texts.h"
 #include "table/russian_disk_texts.h"
+#include "table/source_commands.h"
 #include "table/source_table.h"
 
 namespace morvane {
@@ -193,7 +194,8 @@ bool AddNewFloppy(TSourceTable& table, TUserInterface& ui) {
     return false;
   }
   // As when floppies are chosen: Yes to this question cancels.
-  if (table.FddCount() + 1 > kMicroDosFddLimit && ui.Ask(kWarningCaption, kManyFddQuestion)) {
+  if (const std::optional<std::string> question = FddReachQuestion(table, table.FddCount() + 1);
+      question && ui.Ask(kWarningCaption, *question)) {
     return false;
   }
   std::set<std::string> names;

@@ -7,6 +7,7 @@
 #include "commands/source_verdicts.h"
 #include "model/source_checks.h"
 #include "table/command_texts.h"
+#include "table/row_contents.h"
 
 namespace morvane {
 namespace {
@@ -139,7 +140,8 @@ void ChooseFddImages(TCommandContext& context, int currentRow, TSourcePick& pick
 
   const std::vector<std::string>& files = pick.Files();
   const int total = table.FddCount() + static_cast<int>(files.size());
-  if (total > kMicroDosFddLimit && context.ui.Ask(kWarningCaption, kManyFddQuestion)) {
+  if (const std::optional<std::string> question = FddReachQuestion(table, total);
+      question && context.ui.Ask(kWarningCaption, *question)) {
     pick.Done();
     return;
   }
@@ -175,6 +177,16 @@ void ChooseOnRow(TCommandContext& context, int row, TSourcePick& pick) {
 }
 
 }  // namespace
+
+std::optional<std::string> FddReachQuestion(const TSourceTable& table, int total) {
+  const std::optional<int> count = MbrDisketteCount(table);
+  if (!count) {
+    if (total > kMicroDosFddLimit) return kManyFddQuestion;
+    return std::nullopt;
+  }
+  if (total <= *count) return std::nullopt;
+  return ManyFddQuestion(*count, total);
+}
 
 void ChooseSources(TCommandContext& context, int currentRow) {
   TSourcePick pick(context, nullptr);

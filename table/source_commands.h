@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct TCommandContext {
   TOpenDialogState& openDialog;
   TUserInterface& ui;
 };
+
+// The question put before the table grows to `total` floppies that
+// МикроДос would not all reach: past the MBR row's diskette count, or past
+// 40 where the table has no MBR whose count says more. Nothing when it
+// reaches them all.
+std::optional<std::string> FddReachQuestion(const TSourceTable& table, int total);
 
 // The choose command on the current row: the MBR source on row 1, the boot
 // source on row 2, FDD images inserted before an FDD row or appended at the

@@ -374,13 +374,16 @@ TEST_F(CliTest, MoreThan40FloppiesWarnAndBuildUpTo255) {
   const std::string floppy = Make("a.fdd", PatternBytes(819200, 3));
   const Bytes lastFloppy = PatternBytes(839680, 4);
   const std::string last = Make("last.fdd", lastFloppy);
+  // An MBR whose diskette count says nothing.
+  Bytes mbr = PatternBytes(1024, 1);
+  mbr[0x84] = mbr[0x85] = 0;
   for (int count : {41, 255}) {
     SCOPED_TRACE(count);
     std::vector<std::string> arguments{"build",
                                        "-o",
                                        Name("out.hdd"),
                                        "--mbr",
-                                       Make("mbr.img", PatternBytes(1024, 1)),
+                                       Make("mbr.img", mbr),
                                        "--boot",
                                        Make("os.com", PatternBytes(300, 2))};
     arguments.insert(arguments.end(), static_cast<std::size_t>(count - 1), floppy);
@@ -388,8 +391,9 @@ TEST_F(CliTest, MoreThan40FloppiesWarnAndBuildUpTo255) {
     TCliRun run = RunMorvaneCli(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Contains(run.err, "warning: " + std::to_string(count) + " FDD images"));
-    EXPECT_TRUE(
-        Contains(run.err, ": МикроДос handles at most 40 floppies (building all the same)"));
+    EXPECT_TRUE(Contains(run.err,
+                         ": МикроДос handles at most 40 floppies where the MBR gives no diskette "
+                         "count (building all the same)"));
     ASSERT_EQ(std::filesystem::file_size(Name("out.hdd")),
               static_cast<std::uintmax_t>(ImageSize(count)));
 
@@ -407,6 +411,40 @@ TEST_F(CliTest, MoreThan40FloppiesWarnAndBuildUpTo255) {
         std::string(count == 255 ? "255/FF  " : " 41/29  ") + "last.fdd\r\n";
     EXPECT_TRUE(list.ends_with(lastLine)) << list.substr(list.size() > 200 ? list.size() - 200 : 0);
     EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 4 + count);
+  }
+}
+
+// An MBR whose diskette count reaches every floppy (or --diskettes) brings
+// no warning of 40 floppies: МикроДос reaches every slot up to the count.
+TEST_F(CliTest, NoWarningOf40FloppiesWhereTheDisketteCountReachesThem) {
+  Bytes mbr = PatternBytes(1024, 1);
+  mbr[0x80] = mbr[0x81] = mbr[0x82] = mbr[0x83] = 0;
+  mbr[0x84] = 60;
+  mbr[0x85] = 0;
+  const std::string floppy = Make("a.fdd", PatternBytes(819200, 3));
+  struct {
+    const char* label;
+    std::uint8_t count;
+    std::vector<std::string> options;
+    bool warned;
+  } cases[] = {{"count 60", 60, {}, false},
+               {"count 0", 0, {}, true},
+               {"count 0 and --diskettes fit", 0, {"--diskettes", "fit"}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    mbr[0x84] = c.count;
+    std::vector<std::string> arguments{"build",
+                                       "-o",
+                                       Name("out.hdd"),
+                                       "--mbr",
+                                       Make("mbr.img", mbr),
+                                       "--boot",
+                                       Make("os.com", PatternBytes(300, 2))};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.insert(arguments.end(), 60, floppy);
+    const TCliRun run = RunMorvaneCli(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Contains(run.err, "handles at most 40 floppies"), c.warned) << run.err;
   }
 }
 

@@ -136,8 +136,9 @@ const EnglishCase kEnglishCases[] = {
      1,
      "would replace the source"},
     // The floppies and the diskette count.
-    {"MoreThan40Floppies", Build(Floppies(41)), 0,
-     "41 FDD images: МикроДос handles at most 40 floppies (building all the same)"},
+    {"MoreThan40Floppies", Build(Floppies(41), kUnpreparedMbr), 0,
+     "41 FDD images: МикроДос handles at most 40 floppies where the MBR gives no diskette count "
+     "(building all the same)"},
     {"MoreThan255Floppies", Build(Floppies(256)), 1, "a card holds at most 255 FDD images"},
     {"DisketteCountBelowTheFloppies", Build(Floppies(3)), 0,
      "its diskette count is 2, fewer than the 3 FDD images: МикроДос cannot reach slot 3"},

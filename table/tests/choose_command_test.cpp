@@ -550,6 +550,55 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// With an MBR whose diskette count says how many floppies МикроДос reaches,
+// the question comes only past that count, worded with it; a count of 0 or
+// FFFFh says nothing, and 40 holds as without an MBR.
+struct ReachCase {
+  const char* label;
+  std::uint16_t disketteCount;
+  int seedCount;
+  int pickCount;
+  const char* question;  // nullptr: none asked
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ChooseFddReachTest : public CommandTest, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(ChooseFddReachTest, AsksOnlyPastTheMbrsCount) {
+  const ReachCase& c = GetParam();
+  std::vector<std::uint8_t> mbr(1024, 0);
+  mbr[0x84] = static_cast<std::uint8_t>(c.disketteCount & 0xFF);
+  mbr[0x85] = static_cast<std::uint8_t>(c.disketteCount >> 8);
+  table_.SetMbrSource(MakeFile("cf.img", 1024, mbr));
+  SeedFdds(SeedNames("a", c.seedCount));
+  ui_.PickFiles(MakeFdds("x", c.pickCount));
+  if (c.question != nullptr) ui_.AnswerQuestion(false);
+
+  Choose(table_.ClosingRow());
+
+  Lines expected{kOpenFddLine};
+  if (c.question != nullptr) expected.push_back(std::string("ask Внимание!: ") + c.question);
+  EXPECT_EQ(ui_.Log(), expected);
+  EXPECT_EQ(table_.FddCount(), c.seedCount + c.pickCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ChooseFddReachTest,
+    ::testing::Values(
+        ReachCase{"count 255, 60 floppies", 255, 0, 60, nullptr},
+        ReachCase{"count 60, 60 floppies", 60, 58, 2, nullptr},
+        ReachCase{"count 60, 61 floppies", 60, 59, 2,
+                  "Число дискет в MBR — 60: МикроДос НЕ увидит дискету 61. Отменить?"},
+        ReachCase{"count 10, 12 floppies", 10, 0, 12,
+                  "Число дискет в MBR — 10: МикроДос НЕ увидит дискеты 11–12. Отменить?"},
+        ReachCase{"count 0, 41 floppies", 0, 0, 41,
+                  "МикроДос НЕ поддержит более 40 Дискет. Отменить?"},
+        ReachCase{"count FFFFh, 40 floppies", 0xFFFF, 0, 40, nullptr}),
+    NameByLabel());
+
 // --- FDD rows: a picked file that vanishes before its check ---------------------
 
 struct VanishCase {

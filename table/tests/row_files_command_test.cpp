@@ -256,6 +256,10 @@ TEST_F(RowFilesTest, SavedFilesAreWholeAndReplaceOnlyAfterTheQuestion) {
 }
 
 TEST_F(RowFilesTest, NewFloppiesAreEmptyNumberedAndAtMost255) {
+  // An MBR whose count says nothing: МикроДос's limit of 40 holds.
+  Bytes mbr = PatternBytes(1024, 1);
+  mbr[0x84] = mbr[0x85] = 0;
+  WriteBytes(mbr_, mbr);
   ASSERT_TRUE(AddNewFloppy(table_, ui_));
   ASSERT_TRUE(AddNewFloppy(table_, ui_));
   EXPECT_EQ(table_.FddCount(), 4);
@@ -290,6 +294,22 @@ TEST_F(RowFilesTest, NewFloppiesAreEmptyNumberedAndAtMost255) {
   EXPECT_FALSE(AddNewFloppy(table_, ui_));
   EXPECT_EQ(ui_.Log().back(), kTooManyFddNotify);
   EXPECT_EQ(table_.FddCount(), kMaxFddCount);
+}
+
+// An MBR whose count reaches them asks nothing past 40; past its count the
+// question names it.
+TEST_F(RowFilesTest, NewFloppiesAskOnlyPastTheMbrsCount) {
+  std::vector<std::uint8_t> mbr(1024, 0);
+  mbr[0x84] = 45;
+  morvane::testing::WriteBytes(dir_.Name("cf.img"), mbr);
+  table_.SetMbrSource(dir_.Name("cf.img"));
+  while (table_.FddCount() < 45) ASSERT_TRUE(AddNewFloppy(table_, ui_));
+  EXPECT_TRUE(ui_.Log().empty());
+  ui_.AnswerQuestion(true);
+  EXPECT_FALSE(AddNewFloppy(table_, ui_));
+  EXPECT_EQ(ui_.Log().back(),
+            "ask Внимание!: Число дискет в MBR — 45: МикроДос НЕ увидит дискету 46. Отменить?");
+  EXPECT_EQ(table_.FddCount(), 45);
 }
 
 TEST_F(RowFilesTest, ASaveWritesTheChangedBytesAndPointsTheRowsAtTheImage) {

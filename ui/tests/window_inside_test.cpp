@@ -329,7 +329,12 @@ void WindowInsideTest::saveWarnings() {
   const QByteArray mbr = CardMbr(1);
   Choose(kMbrRow, {Fixture("cf.img", mbr)});
   Choose(kBootRow, {Fixture("os.rom", PatternBytes(1000, 2))});
+  // The choice asks first, worded with the count; No takes both.
+  ui_->AnswerQuestion(false);
   Choose(kFirstFddRow, {Fixture("a.fdd", Floppy({})), Fixture("b.fdd", Floppy(kDamaged))});
+  QCOMPARE(Log().back(),
+           std::string("ask Внимание!: Число дискет в MBR — 1: МикроДос НЕ увидит дискету 2. "
+                       "Отменить?"));
   const std::size_t before = Log().size();
   const std::string imageName = CoreFileName(dir_->filePath("work.hdd"));
   if (answer == 2) {
