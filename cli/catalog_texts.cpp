@@ -1,5 +1,6 @@
 #include "cli/catalog_texts.h"
 
+#include "disk/disk_layout.h"
 #include "disk/field_texts.h"
 #include "platform/file_names.h"
 
@@ -74,6 +75,16 @@ std::string DirectorySummaryText(const TDirectory& directory) {
 std::string SlotRangeText(int first, int last) {
   if (first == last) return "slot " + std::to_string(first);
   return "slots " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+std::string MicroDosBlocksNote(int mediumBlocks) {
+  const int counted = kMaxBlockNumber + 1;
+  if (mediumBlocks >= counted) return {};
+  const int missing = counted - mediumBlocks;
+  return "МикроДос counts " + std::to_string(counted) + " blocks on every floppy, " +
+         std::to_string(missing) + " more than the " + std::to_string(mediumBlocks) +
+         " this one holds: it shows " + std::to_string(missing * kBlockSize / 1024) +
+         " KiB more free than there is, and files it writes there may go past the image's end";
 }
 
 }  // namespace morvane::cli

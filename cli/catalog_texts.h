@@ -24,6 +24,10 @@ std::string CapacityText(const TMbrInfo& mbr);
 std::string BootRecordText(const TBootRecordInfo& record);
 // "9 KiB, the system gets 9088 bytes", or "E5h: the boot ROM gives up".
 std::string KibReadText(const TBootRecordInfo& record);
+// For a floppy of fewer blocks than the 392 МикроДос counts on every
+// floppy: that it shows more free space than there is and may write past
+// the image's end; empty for a floppy of 392 blocks or more.
+std::string MicroDosBlocksNote(int mediumBlocks);
 // "good", "damaged" or "not a МикроДос directory".
 std::string HealthText(TDirectoryHealth health);
 // "3 files, 54 KiB used, 726 KiB free", preceded by "damaged: " for a

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/catalog_texts.h"
 #include "cli/disk_texts.h"
 #include "cli/english_texts.h"
 #include "commands/disk_files_command.h"
@@ -216,6 +217,8 @@ int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::
   out << "formatted " << options.output << " (" << options.cylinders << " cylinders, "
       << (systemArea ? "system area from " + *options.system : std::string("no system")) << ")\n"
       << Summary({options.output, 0, false}, opening.area->Directory());
+  const std::string note = MicroDosBlocksNote(opening.area->Directory().capacityBlocks);
+  if (!note.empty()) out << "note: " << note << '\n';
   return kExitSuccess;
 }
 

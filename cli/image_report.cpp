@@ -177,6 +177,9 @@ std::string FormatFloppyCatalog(const std::string& name, const TFloppyCatalog& c
   if (catalog.size == kFloppySize82Cylinders) out << " (82 cylinders)";
   if (catalog.size == kFloppySize80Cylinders) out << " (80 cylinders)";
   out << '\n';
+  if (const std::string note = MicroDosBlocksNote(catalog.mediumBlocks); !note.empty()) {
+    out << "Note: " << note << '\n';
+  }
   if (!catalog.bootRecord) {
     out << "System area: none, the floppy is shorter than 40960 bytes\n";
     return out.str();

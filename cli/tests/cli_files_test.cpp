@@ -344,21 +344,33 @@ TEST_F(CliFilesTest, FormatMakesEmptyFloppies) {
        839680,
        Bytes(40960, kFill),
        "formatted new.fdd (82 cylinders, no system)\n"
-       "new.fdd: 0 files, 0 KiB used, 776 KiB free\n"},
+       "new.fdd: 0 files, 0 KiB used, 776 KiB free\n"
+       "note: МикроДос counts 392 blocks on every floppy, 2 more than the 390 this one holds: it "
+       "shows 4 KiB more free than there is, and files it writes there may go past the image's "
+       "end\n"},
       {{"--cylinders", "80"},
        819200,
        Bytes(40960, kFill),
-       "formatted new.fdd (80 cylinders, no system)\nnew.fdd: 0 files, 0 KiB used, 756 KiB free\n"},
+       "formatted new.fdd (80 cylinders, no system)\nnew.fdd: 0 files, 0 KiB used, 756 KiB free\n"
+       "note: МикроДос counts 392 blocks on every floppy, 12 more than the 380 this one holds: it "
+       "shows 24 KiB more free than there is, and files it writes there may go past the image's "
+       "end\n"},
       {{"--system", "system.fdd"},
        839680,
        PatternBytes(40960, 9),
        "formatted new.fdd (82 cylinders, system area from system.fdd)\n"
-       "new.fdd: 0 files, 0 KiB used, 776 KiB free\n"},
+       "new.fdd: 0 files, 0 KiB used, 776 KiB free\n"
+       "note: МикроДос counts 392 blocks on every floppy, 2 more than the 390 this one holds: it "
+       "shows 4 KiB more free than there is, and files it writes there may go past the image's "
+       "end\n"},
       {{"--system", "card.hdd@boot", "--cylinders", "80"},
        819200,
        Bytes(image.begin() + 1024, image.begin() + 41984),
        "formatted new.fdd (80 cylinders, system area from card.hdd@boot)\n"
-       "new.fdd: 0 files, 0 KiB used, 756 KiB free\n"},
+       "new.fdd: 0 files, 0 KiB used, 756 KiB free\n"
+       "note: МикроДос counts 392 blocks on every floppy, 12 more than the 380 this one holds: it "
+       "shows 24 KiB more free than there is, and files it writes there may go past the image's "
+       "end\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(Name("new.fdd"));

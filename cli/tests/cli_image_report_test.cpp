@@ -205,6 +205,34 @@ TEST_F(CliTest, InspectTellsAFloppyByItsSize) {
   EXPECT_TRUE(Contains(run.out, "Image: " + Name("one.img") + "\n"));
 }
 
+// МикроДос counts 392 blocks on every floppy: inspect says how many more
+// than the floppy holds, and says nothing for a floppy that holds them.
+TEST_F(CliTest, InspectSaysWhereTheSystemCountsMoreBlocksThanTheFloppyHolds) {
+  const struct {
+    std::int64_t size;
+    const char* note;  // nullptr: none
+  } cases[] = {
+      {819200,
+       "Note: МикроДос counts 392 blocks on every floppy, 12 more than the 380 this one "
+       "holds: it shows 24 KiB more free than there is"},
+      {839680,
+       "Note: МикроДос counts 392 blocks on every floppy, 2 more than the 390 this one "
+       "holds"},
+      {849920, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const TCliRun run = RunMorvaneCli(
+        {"inspect", Make("disk.fdd", FloppyImage({}, static_cast<std::size_t>(c.size)))});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    if (c.note != nullptr) {
+      EXPECT_TRUE(Contains(run.out, c.note)) << run.out;
+    } else {
+      EXPECT_FALSE(Contains(run.out, "Note: ")) << run.out;
+    }
+  }
+}
+
 // A name's control characters are shown escaped, so that the name cannot
 // break the report's lines.
 TEST_F(CliTest, InspectEscapesControlCharactersOfTheName) {
