@@ -40,6 +40,10 @@ const char* VerdictText(TVerdictReason reason) {
   return "";
 }
 
+std::string VerdictOnFileText(const std::string& fileName, TVerdictReason reason) {
+  return fileName + ": " + VerdictText(reason);
+}
+
 std::string NoticeStartAddressInvalid(const std::string& text) {
   return "Старт адрес \"" + text +
          "\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например 0100h.";

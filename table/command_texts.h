@@ -50,6 +50,9 @@ std::string NoticeListNotRead(const std::string& listName, const std::string& wh
 
 // The question (kAsk) or the notice (kRefuse) of a verdict.
 const char* VerdictText(TVerdictReason reason);
+// The same naming the file it is about: "a.fdd: Размер файла НЕ
+// соответствует FDD. Применить?"
+std::string VerdictOnFileText(const std::string& fileName, TVerdictReason reason);
 
 // The save's notices.
 inline constexpr char kNoticeNotAllComponents[] = "В образ добавлены НЕ все компоненты!";

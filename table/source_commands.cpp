@@ -6,6 +6,7 @@
 
 #include "commands/source_verdicts.h"
 #include "model/source_checks.h"
+#include "platform/file_names.h"
 #include "table/command_texts.h"
 #include "table/row_contents.h"
 
@@ -62,24 +63,23 @@ class TSourcePick {
   std::vector<std::string> files_;
 };
 
-// The verdict carried out: a question asked, a refusal shown.
-bool Accepts(TUserInterface& ui, const TSourceVerdict& verdict) {
-  switch (verdict.kind) {
-    case TVerdictKind::kAccept:
-      return true;
-    case TVerdictKind::kAsk:
-      return ui.Ask(kWarningCaption, VerdictText(verdict.reason));
-    case TVerdictKind::kRefuse:
-      ui.Notify(VerdictText(verdict.reason));
-      break;
-  }
+// The verdict on a file carried out: a question asked, a refusal shown,
+// each naming the file.
+bool Accepts(TCommandContext& context, const std::string& fullName, const TSourceVerdict& verdict) {
+  if (verdict.kind == TVerdictKind::kAccept) return true;
+  const std::string text =
+      VerdictOnFileText(ExtractFileName(fullName, context.table.NameRules()), verdict.reason);
+  if (verdict.kind == TVerdictKind::kAsk) return context.ui.Ask(kWarningCaption, text);
+  context.ui.Notify(text);
   return false;
 }
 
 void ChooseMbrSource(TCommandContext& context, TSourcePick& pick) {
   if (!pick.Run(kSingleFileOptions, kMbrFilter)) return;
   const std::string fullName = pick.First();
-  if (Accepts(context.ui, VerdictOn(Test_MBR(fullName)))) context.table.SetMbrSource(fullName);
+  if (Accepts(context, fullName, VerdictOn(Test_MBR(fullName)))) {
+    context.table.SetMbrSource(fullName);
+  }
   pick.Done();
 }
 
@@ -89,7 +89,7 @@ void ChooseBootSource(TCommandContext& context, TSourcePick& pick) {
   // A refused or declined candidate leaves the boot row and the
   // start-address box as they were: the box follows only the source taken.
   const TBootJudgement judgement = Test_Boot(fullName);
-  if (Accepts(context.ui, VerdictOn(judgement.check))) {
+  if (Accepts(context, fullName, VerdictOn(judgement.check))) {
     context.table.SetBootSource(fullName);
     if (judgement.startAddress) {
       context.startAddress.Apply(*judgement.startAddress);
@@ -112,7 +112,7 @@ void FillFddRows(TCommandContext& context, int at, const std::vector<std::string
   try {
     for (; next < files.size(); ++next) {
       const int row = at + static_cast<int>(next);
-      if (Accepts(context.ui, VerdictOn(Test_FDD(files[next])))) {
+      if (Accepts(context, files[next], VerdictOn(Test_FDD(files[next])))) {
         table.SetFddRow(row, files[next]);
       } else {
         table.MarkRefused(row);

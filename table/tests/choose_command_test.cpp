@@ -156,7 +156,8 @@ TEST_P(ChooseMbrTest, ChecksAsksAndStores) {
 
   Lines expectedLog{"open All Files (*.*)|*.*"};
   if (c.asked)
-    expectedLog.push_back("ask Внимание!: Возможно файл НЕ содержит MBR для HDD. Применить?");
+    expectedLog.push_back(
+        "ask Внимание!: card.img: Возможно файл НЕ содержит MBR для HDD. Применить?");
   EXPECT_EQ(ui_.Log(), expectedLog) << c.label;
   EXPECT_TRUE(ui_.AllAnswersUsed());
   if (c.accepted) {
@@ -228,7 +229,7 @@ TEST_P(ChooseBootTest, ChecksAsksOrRefusesAndStores) {
   Choose(kBootRow);
 
   Lines expectedLog{"open Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*"};
-  if (c.message != nullptr) expectedLog.push_back(c.message);
+  if (c.message != nullptr) expectedLog.push_back(NamedLine(c.message, c.name));
   EXPECT_EQ(ui_.Log(), expectedLog);
   EXPECT_TRUE(ui_.AllAnswersUsed());
   if (c.accepted) {
@@ -440,8 +441,8 @@ TEST_F(CommandTest, RefusedFileInTheMiddleLeavesNoGap) {
 
   EXPECT_EQ(FddFullNames(), (Lines{"/seed/A", x, z}));
   ExpectTableInvariants();
-  // One question, for the odd file only, and it does not name the file.
-  EXPECT_EQ(ui_.Log(), (Lines{kOpenFddLine, kFddSizeAsk}));
+  // One question, for the odd file only, naming it.
+  EXPECT_EQ(ui_.Log(), (Lines{kOpenFddLine, NamedLine(kFddSizeAsk, "odd.fdd")}));
   EXPECT_EQ(table_.FddCountText(), "HDD = 3 FDD");
   EXPECT_TRUE(table_.Modified());
 }
@@ -455,7 +456,7 @@ TEST_F(CommandTest, OddFileAcceptedOnYes) {
   Choose(table_.ClosingRow());
 
   EXPECT_EQ(FddFullNames(), (Lines{odd, x}));
-  EXPECT_EQ(ui_.Log(), (Lines{kOpenFddLine, kFddSizeAsk}));
+  EXPECT_EQ(ui_.Log(), (Lines{kOpenFddLine, NamedLine(kFddSizeAsk, "odd.img")}));
   ExpectTableInvariants();
 }
 
@@ -656,36 +657,37 @@ TEST_P(ChooseFddVanishTest, FailureLeavesNoOpenRows) {
   EXPECT_EQ(dialog_.fileName, picked.front());
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, ChooseFddVanishTest,
-                         ::testing::Values(VanishCase{"second of three, inserted",
-                                                      2,
-                                                      4,
-                                                      {"X", "gone", "Y"},
-                                                      {},
-                                                      {"A", "X", "B"},
-                                                      {kOpenFddLine}},
-                                           VanishCase{"second of three, appended",
-                                                      0,
-                                                      kClosingRow,
-                                                      {"X", "gone", "Y"},
-                                                      {},
-                                                      {"X"},
-                                                      {kOpenFddLine}},
-                                           VanishCase{"after a refused file",
-                                                      1,
-                                                      kClosingRow,
-                                                      {"odd", "gone", "Y"},
-                                                      {false},
-                                                      {"A"},
-                                                      {kOpenFddLine, kFddSizeAsk}},
-                                           VanishCase{"after an accepted odd file",
-                                                      3,
-                                                      3,
-                                                      {"X", "odd", "gone"},
-                                                      {true},
-                                                      {"X", "odd", "A", "B", "C"},
-                                                      {kOpenFddLine, kFddSizeAsk}}),
-                         NameByLabel());
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ChooseFddVanishTest,
+    ::testing::Values(VanishCase{"second of three, inserted",
+                                 2,
+                                 4,
+                                 {"X", "gone", "Y"},
+                                 {},
+                                 {"A", "X", "B"},
+                                 {kOpenFddLine}},
+                      VanishCase{"second of three, appended",
+                                 0,
+                                 kClosingRow,
+                                 {"X", "gone", "Y"},
+                                 {},
+                                 {"X"},
+                                 {kOpenFddLine}},
+                      VanishCase{"after a refused file",
+                                 1,
+                                 kClosingRow,
+                                 {"odd", "gone", "Y"},
+                                 {false},
+                                 {"A"},
+                                 {kOpenFddLine, NamedLine(kFddSizeAsk, "odd")}},
+                      VanishCase{"after an accepted odd file",
+                                 3,
+                                 3,
+                                 {"X", "odd", "gone"},
+                                 {true},
+                                 {"X", "odd", "A", "B", "C"},
+                                 {kOpenFddLine, NamedLine(kFddSizeAsk, "odd")}}),
+    NameByLabel());
 
 }  // namespace
 }  // namespace morvane::command_tests

@@ -36,6 +36,15 @@ inline constexpr char kManyFddAsk[] =
     "ask Внимание!: МикроДос НЕ поддержит более 40 Дискет. Отменить?";
 inline constexpr char kTooManyFddNotify[] = "notify В HDD не поместить больше 255 FDD!";
 
+// A verdict's log line (a question or a notice) as it names its file:
+// "ask Внимание!: a.fdd: Размер файла ...", "notify boot.fdd: Размер ...".
+inline std::string NamedLine(const std::string& line, const std::string& fileName) {
+  for (const std::string prefix : {"ask Внимание!: ", "notify "}) {
+    if (line.starts_with(prefix)) return prefix + fileName + ": " + line.substr(prefix.size());
+  }
+  return line;
+}
+
 // A test name made of a case's label: every character that a test name may
 // not hold becomes "_".
 inline std::string TestNameOf(std::string label) {

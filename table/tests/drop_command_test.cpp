@@ -27,7 +27,7 @@ TEST_F(DropCommandTest, OnTheMbrRowTheSameQuestionAsAfterTheDialog) {
   EXPECT_TRUE(table_.Row(kMbrRow).FileName.empty());
   ui_.AnswerQuestion(true);
   Drop(kMbrRow, {small});
-  EXPECT_EQ(ui_.Log(), (Lines{kMbrAsk, kMbrAsk}));
+  EXPECT_EQ(ui_.Log(), (Lines{NamedLine(kMbrAsk, "small.img"), NamedLine(kMbrAsk, "small.img")}));
   EXPECT_EQ(table_.Row(kMbrRow).FullName(), small);
   EXPECT_TRUE(table_.MbrReady());
   EXPECT_TRUE(table_.Modified());
@@ -45,7 +45,7 @@ TEST_F(DropCommandTest, TheMbrAndBootRowsTakeTheFirstFileOnly) {
 TEST_F(DropCommandTest, OnTheBootRowTheChecksRefuse) {
   const std::string shortFloppy = MakeFile("boot.fdd", 40959);
   Drop(kBootRow, {shortFloppy});
-  EXPECT_EQ(ui_.Log(), Lines{std::string("notify ") + kBootTooShortNotice});
+  EXPECT_EQ(ui_.Log(), Lines{std::string("notify boot.fdd: ") + kBootTooShortNotice});
   EXPECT_FALSE(table_.BootReady());
   EXPECT_TRUE(table_.Row(kBootRow).FileName.empty());
 }
@@ -96,7 +96,7 @@ TEST_F(DropCommandTest, TheLimitsAndTheSizeQuestionHoldForDrops) {
   ui_.AnswerQuestion(false);
   ui_.AnswerQuestion(false);
   Drop(table_.ClosingRow(), dropped);
-  EXPECT_EQ(ui_.Log(), (Lines{kManyFddAsk, kManyFddAsk, kFddSizeAsk}));
+  EXPECT_EQ(ui_.Log(), (Lines{kManyFddAsk, kManyFddAsk, NamedLine(kFddSizeAsk, "odd.fdd")}));
   EXPECT_EQ(table_.FddCount(), 40);
   EXPECT_EQ(table_.Row(table_.ClosingRow() - 1).FullName(), dropped[1]);
   // Above 255 the drop is refused whole.
@@ -161,7 +161,7 @@ TEST_F(HddDropTest, AnImageAmongOtherFilesAsksNothing) {
   const std::string floppy = MakeFile("a.fdd", kFddSize);
   ui_.AnswerQuestion(false);
   Drop(table_.ClosingRow(), {floppy, image});
-  EXPECT_EQ(ui_.Log(), Lines{kFddSizeAsk});
+  EXPECT_EQ(ui_.Log(), Lines{NamedLine(kFddSizeAsk, "card.HDD")});
   EXPECT_EQ(FddFullNames(), Lines{floppy});
 }
 

@@ -87,18 +87,20 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
     QTest::newRow("header") << kStart << kHeaderCell << "Файл источник";
     QTest::newRow("doubtful MBR")
         << kShortMbr << kLastShown
-        << "ask Внимание!: Возможно файл НЕ содержит MBR для HDD. Применить?";
+        << "ask Внимание!: short.img: Возможно файл НЕ содержит MBR для HDD. Применить?";
     QTest::newRow("doubtful boot")
         << kOddSizedBootFloppy << kLastShown
-        << "ask Внимание!: Возможно файл НЕ содержит Boot для HDD. Применить?";
-    QTest::newRow("boot record") << kBootRecordDiffers << kLastShown
-                                 << "ask Внимание!: НЕ корректные данные MBR FDD! Применить?";
+        << "ask Внимание!: boot.fdd: Возможно файл НЕ содержит Boot для HDD. Применить?";
+    QTest::newRow("boot record")
+        << kBootRecordDiffers << kLastShown
+        << "ask Внимание!: boot.fdd: НЕ корректные данные MBR FDD! Применить?";
     QTest::newRow("boot too short")
-        << kShortBootFloppy << kLastShown << "notify Размер файла менее 9FFFh!";
+        << kShortBootFloppy << kLastShown << "notify boot.fdd: Размер файла менее 9FFFh!";
     QTest::newRow("boot too large")
-        << kLargeOsFile << kLastShown << "notify Размер файла более 32Кб!";
-    QTest::newRow("FDD size") << kOddSizedFdd << kLastShown
-                              << "ask Внимание!: Размер файла НЕ соответствует FDD. Применить?";
+        << kLargeOsFile << kLastShown << "notify os.com: Размер файла более 32Кб!";
+    QTest::newRow("FDD size")
+        << kOddSizedFdd << kLastShown
+        << "ask Внимание!: odd.fdd: Размер файла НЕ соответствует FDD. Применить?";
     QTest::newRow("over 40 FDD")
         << kOver40Fdd << kLastShown
         << "ask Внимание!: МикроДос НЕ поддержит более 40 Дискет. Отменить?";

@@ -391,7 +391,7 @@ async function FullScenario(driver, downloads, fixtures, work) {
   await driver.PickFiles('#insert', fixtures.floppies.slice(0, 2));
   await driver.WaitIdle('choosing two floppies');
   await driver.DropFiles(5, fixtures.floppies.slice(2));
-  await driver.Answer('Размер файла НЕ соответствует FDD. Применить?', '#question-yes');
+  await driver.Answer('disk003.fdd: Размер файла НЕ соответствует FDD. Применить?', '#question-yes');
   await driver.ExpectNoDialog('after the drop');
   const rows = await driver.State();
   assert.deepEqual(rows.map((row) => [row[0], row[1]]), [
