@@ -216,10 +216,14 @@ TCardWriteDialog::TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs,
   connect(refreshButton_, &QPushButton::clicked, this, &TCardWriteDialog::ListDevices);
   connect(fixedDisks_, &QCheckBox::toggled, this, &TCardWriteDialog::ListDevices);
   connect(writeButton_, &QPushButton::clicked, this, &TCardWriteDialog::WriteCard);
+  // "Записать" only once a card that can be written is chosen.
+  connect(deviceList_, &QListWidget::currentItemChanged, this,
+          &TCardWriteDialog::UpdateWriteButton);
   connect(stopButton_, &QPushButton::clicked, this, &TCardWriteDialog::RequestStop);
   connect(closeButton_, &QPushButton::clicked, this, &TCardWriteDialog::reject);
 
   ListDevices();
+  UpdateWriteButton();
 }
 
 void TCardWriteDialog::ListDevices() {
@@ -341,6 +345,11 @@ void TCardWriteDialog::ReportCardWrite(const TCardWriteResult& result) {
   ui_.Notify(result.Stopped() ? StopText(result) : "Карта записана. " + CountsText(result.counts));
 }
 
+void TCardWriteDialog::UpdateWriteButton() {
+  const QListWidgetItem* picked = deviceList_->currentItem();
+  writeButton_->setEnabled(!writing_ && picked && (picked->flags() & Qt::ItemIsEnabled));
+}
+
 void TCardWriteDialog::LockInput(bool locked) {
   writing_ = locked;
   stopRequested_ = false;
@@ -350,6 +359,7 @@ void TCardWriteDialog::LockInput(bool locked) {
     widget->setEnabled(!locked);
   }
   stopButton_->setEnabled(locked);
+  UpdateWriteButton();
 }
 
 }  // namespace morvane

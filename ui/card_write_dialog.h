@@ -50,6 +50,7 @@ class TCardWriteDialog : public QDialog, private TCardWriteInterface {
  private:
   void WriteChecked();
   void LockInput(bool locked);
+  void UpdateWriteButton();
 
   void RefuseCardWrite(const TCardWritePlan& plan) override;
   bool ConfirmCardWrite(const TCardWritePlan& plan) override;

@@ -1,5 +1,7 @@
 #include "ui/file_list_view.h"
 
+#include <QMenu>
+
 #include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -48,6 +50,8 @@ TFileListView::TFileListView(QWidget* parent)
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::CopyAction);
   setWordWrap(false);
+  // Tab leaves the list for the next control, as in the grid.
+  setTabKeyNavigation(false);
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(20);
   horizontalHeader()->setStretchLastSection(true);
@@ -144,6 +148,17 @@ void TFileListView::dropEvent(QDropEvent* event) {
 void TFileListView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Delete && showsFiles_ && event->modifiers() == Qt::NoModifier) {
     emit RemoveRequested();
+    return;
+  }
+  // Shift+F10, as the Menu key: the list's actions at the current line.
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    event->accept();
+    const QRect line = visualRect(currentIndex());
+    const QPoint at = line.isValid() ? line.center() : viewport()->rect().center();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(actions());
+    menu->popup(viewport()->mapToGlobal(at));
     return;
   }
   QTableView::keyPressEvent(event);

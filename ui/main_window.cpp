@@ -275,6 +275,8 @@ void TMainWindow::ShowCaption() {
 
 void TMainWindow::UpdateMoveActions() {
   const int row = CurrentRow();
+  // Only an FDD row can be removed.
+  actions_.remove->setEnabled(!writing_ && table_.IsFddRow(row));
   actions_.moveUp->setEnabled(!writing_ && table_.IsFddRow(row) && table_.IsFddRow(row - 1));
   actions_.moveDown->setEnabled(!writing_ && table_.IsFddRow(row) && table_.IsFddRow(row + 1));
 }

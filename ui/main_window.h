@@ -174,7 +174,8 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
   // marked while the table has changes since); "Morvane" alone without one.
   void SetImageName(const std::string& imageName);
   void ShowCaption();
-  // Move up and Move down only where the current row can move.
+  // Move up and Move down only where the current row can move, Delete only
+  // on an FDD row.
   void UpdateMoveActions();
   // The grid's popup menu offers what the current row allows.
   void UpdateGridMenu();

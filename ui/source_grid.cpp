@@ -100,6 +100,14 @@ std::optional<int> TSourceGrid::DropRow(const QPoint& position) const {
 }
 
 void TSourceGrid::keyPressEvent(QKeyEvent* event) {
+  // Shift+F10, as the Menu key: the popup menu at the current cell.
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    event->accept();
+    const QRect cell = visualRect(currentIndex());
+    const QPoint at = cell.isValid() ? cell.center() : viewport()->rect().center();
+    emit PopupRequested(viewport()->mapToGlobal(at));
+    return;
+  }
   // Ctrl+Up and Ctrl+Down move an FDD row (the window's actions). Where the
   // row cannot move they do nothing, rather than move the current cell.
   const bool moveKey = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;

@@ -178,9 +178,11 @@ class CardWriteDialogTest : public QObject {
     QVERIFY(item->toolTip().endsWith("Выбрать нельзя: сначала отмонтируйте."));
     QVERIFY(!(item->flags() & Qt::ItemIsEnabled));
     QVERIFY(!(item->flags() & Qt::ItemIsSelectable));
+    // "Записать" is off while no card that can be written is chosen.
     List()->setCurrentRow(row);
+    QVERIFY(!dialog_->findChild<QPushButton*>("WriteButton")->isEnabled());
     ClickWrite();
-    QCOMPARE(ui_.Log(), std::vector<std::string>{"notify Выберите карту в списке."});
+    QVERIFY(ui_.Log().empty());
     QVERIFY(dialogs_.Log().empty());
   }
 

@@ -168,6 +168,7 @@ class MainWindowTest : public QObject, protected testing::TWindowFixture {
   void moveActionsWhereTheRowCanMove();
   void guideIsBundled();
   void tabOrder();
+  void keyboardReachesEverything();
 
  private:
   template <typename T>
@@ -1215,8 +1216,8 @@ void MainWindowTest::menuHints() {
   auto* popup = Control<QMenu>("TabMenu");
   popup->popup(Grid()->mapToGlobal(QPoint(50, 50)));
   QTRY_VERIFY(popup->isVisible());
-  popup->setActiveAction(Control<QAction>("N3"));
-  QCOMPARE(Panel(0)->text(), QStringLiteral("Удалить текущий"));
+  popup->setActiveAction(Control<QAction>("N2"));
+  QCOMPARE(Panel(0)->text(), QStringLiteral("Вставить/Добавить"));
   popup->close();
   QTRY_COMPARE(Panel(0)->text(), QString());
   QVERIFY(Log().empty());
@@ -1577,6 +1578,45 @@ void MainWindowTest::tabOrder() {
     widget = widget->nextInFocusChain();
   } while (widget != Grid());
   QCOMPARE(order, (QStringList{"TabFN", "FileList", "CBox_Adr", "CBox1", "CBox2"}));
+}
+
+// Tab leaves the file list for the next control; Shift+F10 opens the popup
+// of the grid and of the file list; Delete is on only where it removes.
+void MainWindowTest::keyboardReachesEverything() {
+  ChooseEverything();
+  auto* fileList = Control<QTableView>("FileList");
+  // The MBR row's fields fill the list with cells to cycle through.
+  ClickCell(kMbrRow, 1);
+  QVERIFY(fileList->model()->rowCount() > 1);
+  fileList->setFocus();
+  fileList->setCurrentIndex(fileList->model()->index(0, 0));
+  QVERIFY(fileList->hasFocus());
+  QTest::keyClick(fileList, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), Control<QWidget>("CBox_Adr")->focusProxy()
+                                            ? Control<QWidget>("CBox_Adr")->focusProxy()
+                                            : Control<QWidget>("CBox_Adr"));
+
+  Grid()->setFocus();
+  QTest::keyClick(Grid(), Qt::Key_F10, Qt::ShiftModifier);
+  QTRY_VERIFY(Control<QMenu>("TabMenu")->isVisible());
+  Control<QMenu>("TabMenu")->close();
+  QTRY_VERIFY(!QApplication::activePopupWidget());
+  fileList->setFocus();
+  QTest::keyClick(fileList, Qt::Key_F10, Qt::ShiftModifier);
+  QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+  auto* filesMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY(filesMenu);
+  QVERIFY(filesMenu->actions().contains(Control<QAction>("PutFiles")));
+  filesMenu->close();
+  QTRY_VERIFY(!QApplication::activePopupWidget());
+
+  for (int row : {kMbrRow, kBootRow, kFirstFddRow + 2}) {
+    ClickCell(row, 1);
+    QVERIFY2(!Control<QAction>("N3")->isEnabled(), qPrintable(QString::number(row)));
+  }
+  ClickCell(kFirstFddRow, 1);
+  QVERIFY(Control<QAction>("N3")->isEnabled());
+  QVERIFY(Log().size() == 0 || !Log().back().starts_with("notify"));
 }
 
 QTEST_MAIN(MainWindowTest)

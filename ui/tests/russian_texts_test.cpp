@@ -106,8 +106,8 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
         << "ask Внимание!: МикроДос НЕ поддержит более 40 Дискет. Отменить?";
     QTest::newRow("over 255 FDD") << kOver255Fdd << kLastShown
                                   << "notify В HDD не поместить больше 255 FDD!";
-    QTest::newRow("fixed row kept")
-        << kRemoveFixedRow << kLastShown << "notify Выбранный элемент таблицы не удалить.";
+    // Delete is off on the MBR row: nothing to refuse.
+    QTest::newRow("fixed row kept") << kRemoveFixedRow << kLastShown << "(nothing shown)";
     // The file name, then two blanks before the first word.
     QTest::newRow("remove FDD") << kRemoveFdd << kLastShown
                                 << "ask Удаление: a.fdd  Удалить из HDD ?";
