@@ -13,6 +13,7 @@
 
 #include "platform/byte_reader.h"
 #include "ui/qt_text.h"
+#include "ui/screen_box.h"
 #include "ui/source_warnings_box.h"
 
 namespace morvane {
@@ -63,23 +64,23 @@ TQtUserInterface::TQtUserInterface(QString applicationTitle, QSettings* settings
       saveDirectory_(settings_.Directory(TDialogDirectory::kSave)) {}
 
 bool TQtUserInterface::Ask(const std::string& caption, const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QtText(caption), QtText(text),
-                  QMessageBox::Yes | QMessageBox::No);
+  TScreenBox box(QMessageBox::NoIcon, QtText(caption), QtText(text),
+                 QMessageBox::Yes | QMessageBox::No);
   box.setObjectName(QStringLiteral("Question"));
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
 }
 
 void TQtUserInterface::Notify(const std::string& text) {
-  // Without a parent window Qt centres the box on the screen.
-  QMessageBox box(QMessageBox::NoIcon, title_, QtText(text), QMessageBox::Ok);
+  // Centred on the screen, whatever window is active.
+  TScreenBox box(QMessageBox::NoIcon, title_, QtText(text), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("Notice"));
   box.exec();
 }
 
 bool TQtUserInterface::AskDefaultNo(const std::string& caption, const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, QtText(caption), QtText(text),
-                  QMessageBox::Yes | QMessageBox::No);
+  TScreenBox box(QMessageBox::Warning, QtText(caption), QtText(text),
+                 QMessageBox::Yes | QMessageBox::No);
   box.setObjectName(QStringLiteral("QuestionDefaultNo"));
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
@@ -126,7 +127,7 @@ std::optional<TNewCard> TQtUserInterface::RunNewCardDialog(int offeredDiskettes)
 }
 
 void TQtUserInterface::ShowError(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, title_, QtText(text), QMessageBox::Ok);
+  TScreenBox box(QMessageBox::Critical, title_, QtText(text), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.exec();
 }

@@ -148,6 +148,10 @@ void TSourceGrid::mouseMoveEvent(QMouseEvent* event) {
   }
   const int row = *pressedFddRow_;
   pressedFddRow_.reset();
+  if (dragRunner_) {
+    dragRunner_(std::unique_ptr<QMimeData>(RowDragData(row)));
+    return;
+  }
   auto* drag = new QDrag(this);
   drag->setMimeData(RowDragData(row));
   drag->exec(Qt::MoveAction);

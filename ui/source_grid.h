@@ -2,6 +2,8 @@
 
 #include <QPoint>
 #include <QTableView>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QMimeData;
@@ -32,6 +34,14 @@ class TSourceGrid : public QTableView {
   QMimeData* RowDragData(int row) const;
   std::optional<int> DraggedRow(const QMimeData* dragData) const;
 
+  // How the drag of a row is carried out once the pointer has moved far
+  // enough: the system's drag by default, which follows the real pointer
+  // until its button is released. A test that feeds its own mouse events
+  // gives its own, which takes the drag's data.
+  void SetDragRunner(std::function<void(std::unique_ptr<QMimeData>)> runner) {
+    dragRunner_ = std::move(runner);
+  }
+
  signals:
   // A double click with the left button anywhere in the cells' area; it acts
   // on the row that its first click left current.
@@ -61,6 +71,7 @@ class TSourceGrid : public QTableView {
   // The FDD row under the last left press, while it may still be dragged.
   std::optional<int> pressedFddRow_;
   QPoint pressPosition_;
+  std::function<void(std::unique_ptr<QMimeData>)> dragRunner_;
 };
 
 }  // namespace morvane

@@ -6,8 +6,8 @@
 namespace morvane {
 
 TSourceWarningsBox::TSourceWarningsBox(const QString& question, QWidget* parent)
-    : QMessageBox(QMessageBox::NoIcon, QtText(kWarningCaption), question,
-                  QMessageBox::Yes | QMessageBox::No, parent) {
+    : TScreenBox(QMessageBox::NoIcon, QtText(kWarningCaption), question,
+                 QMessageBox::Yes | QMessageBox::No, parent) {
   setObjectName(QStringLiteral("SourceWarningsQuestion"));
   setDefaultButton(QMessageBox::Yes);
   // The list names files: it is plain text, never markup.

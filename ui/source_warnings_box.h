@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMessageBox>
+#include "ui/screen_box.h"
 
 namespace morvane {
 
@@ -9,7 +9,7 @@ namespace morvane {
 // default, no icon. It is a box of its own so that a control may join the
 // question: a check box goes below the list with setCheckBox() and is read
 // after exec().
-class TSourceWarningsBox : public QMessageBox {
+class TSourceWarningsBox : public TScreenBox {
   Q_OBJECT
 
  public:

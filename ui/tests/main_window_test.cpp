@@ -964,6 +964,13 @@ void MainWindowTest::pressAndDragKeepsTheCurrentRow() {
   QFETCH(int, current);
   Choose(kFirstFddRow, {floppyAName_, floppyBName_});
   ClickCell(kBootRow, 1);
+  // The system's drag would follow the real pointer, which these events do
+  // not move: the test takes the drag's data instead.
+  auto* grid = static_cast<TSourceGrid*>(Grid());
+  std::optional<int> dragged;
+  grid->SetDragRunner([grid, &dragged](std::unique_ptr<QMimeData> data) {
+    dragged = grid->DraggedRow(data.get());
+  });
   QWidget* viewport = Grid()->viewport();
   const QPoint from = CellCentre(fromRow, fromColumn);
   const QPoint to = CellCentre(toRow, 1);
@@ -975,6 +982,9 @@ void MainWindowTest::pressAndDragKeepsTheCurrentRow() {
     QCoreApplication::sendEvent(viewport, &move);
   }
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+  // Only an FDD row is dragged.
+  const bool fddRow = fromRow >= kFirstFddRow && fromRow < Grid()->model()->rowCount() - 1;
+  QCOMPARE(dragged, fddRow ? std::optional<int>(fromRow) : std::nullopt);
   QCOMPARE(CurrentRow(), current);
   QCOMPARE(Grid()->selectionModel()->selectedIndexes(), QModelIndexList{Grid()->currentIndex()});
   QCOMPARE(FddOrder(), QStringList({"a.fdd", "b.fdd"}));

@@ -90,6 +90,10 @@ void SaveSignalTest::SaveInChild(const QTemporaryDir& dir, int signal, int pass)
 }
 
 void SaveSignalTest::signalInTheMiddleOfASave() {
+  // A forked child cannot go on with its parent's connection to an X server.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    QSKIP("the window that saves runs in a forked child, which needs the offscreen platform");
+  }
   QFETCH(int, signal);
   QFETCH(int, pass);
   QFETCH(int, status);

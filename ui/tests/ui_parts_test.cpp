@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -219,6 +220,51 @@ class UiPartsTest : public QObject {
     QVERIFY2(
         std::abs(box.offCentre.x()) <= 2 && std::abs(box.offCentre.y()) <= 2,
         qPrintable(QStringLiteral("off by %1, %2").arg(box.offCentre.x()).arg(box.offCentre.y())));
+  }
+
+  // A notice of 255 missing files scrolls its list inside a box that fits
+  // on the screen, its OK button in reach, centred.
+  void longNoticeScrolls() {
+    TQtUserInterface ui(QStringLiteral("Morvane"));
+    std::string text = "Файлы из списка НЕ найдены и НЕ открыты:";
+    for (int i = 1; i <= 255; ++i)
+      text += "\n/home/user/floppies/disk" + std::to_string(i) + ".fdd";
+    QRect frame, screen, button;
+    bool scrolls = false;
+    QString shown;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      frame = box->frameGeometry();
+      screen = box->screen()->availableGeometry();
+      QAbstractButton* ok = box->button(QMessageBox::Ok);
+      button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+      scrolls = box->findChild<QScrollArea*>() != nullptr;
+      shown = box->text();
+      ok->click();
+    });
+    ui.Notify(text);
+    QVERIFY(scrolls);
+    QCOMPARE(shown, QtText(text));
+    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())));
+    QVERIFY(screen.contains(button));
+    const QPoint offCentre = frame.center() - screen.center();
+    QVERIFY(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2);
+
+    // A short notice needs no scroll area.
+    scrolls = true;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return;
+      scrolls = box->findChild<QScrollArea*>() != nullptr;
+      box->button(QMessageBox::Ok)->click();
+    });
+    ui.Notify("Файл записан.");
+    QVERIFY(!scrolls);
   }
 
   void errorBox() {
