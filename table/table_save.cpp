@@ -42,17 +42,26 @@ class TTableSaveInterface : public TSaveInterface {
   std::vector<std::string> firstLines_;
 };
 
-// The save dialog, followed by the question of the slots lost when the name
-// picked is an existing image of more slots than the table has floppies
-// (unless that image's loss was asked already).
+// The save dialog, followed by the question before writing over an image
+// that changed on disk since the rows read it (No the default), and the
+// question of the slots lost when the name picked is an existing image of
+// more slots than the table has floppies (unless that image's loss was
+// asked already).
 class TLossCheckingDialogs : public TSaveDialogs {
  public:
   TLossCheckingDialogs(TSaveDialogs& dialogs, const TSourceTable& table, TUserInterface& ui,
-                       std::string asked)
-      : dialogs_(dialogs), table_(table), ui_(ui), asked_(std::move(asked)) {}
+                       std::string asked, const TSourceVersions* versions)
+      : dialogs_(dialogs), table_(table), ui_(ui), asked_(std::move(asked)), versions_(versions) {}
   std::optional<std::string> RunSaveDialog(const std::string& offeredName) override {
     std::optional<std::string> name = dialogs_.RunSaveDialog(offeredName);
-    if (!name || *name == asked_) return name;
+    if (!name) return name;
+    if (versions_ != nullptr) {
+      if (const std::optional<TVersionChange> change = versions_->ChangeOf(*name);
+          change && !ui_.AskDefaultNo(kSaveOverChangedCaption, ChangedImageQuestion(*change))) {
+        return std::nullopt;
+      }
+    }
+    if (*name == asked_) return name;
     const std::optional<TSlotLoss> loss = SlotLoss(*name, table_.FddCount());
     if (loss && ui_.AnswerSaveWarnings(SourceWarningsQuestion(table_, {}, {SlotLossLine(*loss)}),
                                        "") == TWarningsAnswer::kCancel) {
@@ -69,6 +78,7 @@ class TLossCheckingDialogs : public TSaveDialogs {
   const TSourceTable& table_;
   TUserInterface& ui_;
   std::string asked_;
+  const TSourceVersions* versions_;
 };
 
 // The size of a row's own source file where it is too short for the area
@@ -131,7 +141,8 @@ std::optional<TSaveResult> SaveTable(const TTableSaveContext& context) {
     }
   }
   TTableSaveInterface ui(context.table, context.ui, firstLines);
-  TLossCheckingDialogs dialogs(context.dialogs, context.table, context.ui, lossAsked);
+  TLossCheckingDialogs dialogs(context.dialogs, context.table, context.ui, lossAsked,
+                               context.versions);
   std::optional<TSaveResult> result;
   try {
     result = SaveImage(plan, context.offeredName, ui, dialogs, context.progress);

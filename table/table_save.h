@@ -12,6 +12,7 @@
 
 #include "commands/save_command.h"
 #include "table/source_table.h"
+#include "table/source_versions.h"
 #include "table/user_interface.h"
 
 namespace morvane {
@@ -26,6 +27,9 @@ struct TTableSaveContext {
   TUserInterface& ui;
   TSaveDialogs& dialogs;
   TProgressSink& progress;
+  // The versions of the files the rows read, as read: a save over one that
+  // changed on disk since asks first (No the default). Nothing: not asked.
+  const TSourceVersions* versions = nullptr;
 };
 
 // The save dialogs, with the name offered after an Open forgotten once the
@@ -50,6 +54,9 @@ class TOfferOnce : public TSaveDialogs {
 // or created; nothing when it can.
 std::optional<std::string> TableSaveRefusal(const TSourceTable& table,
                                             const std::string& startAddressText);
+
+// The caption of the question before a save over a file changed on disk.
+inline constexpr char kSaveOverChangedCaption[] = "Сохранить образ HDD";
 
 // Runs the whole save. Returns what was written; nothing when it ended
 // before writing (a refusal told, No, a cancel). A file failure throws

@@ -38,6 +38,9 @@ class TUserInterface {
   virtual ~TUserInterface() = default;
   // A question with Yes and No, Yes the default; true on Yes.
   virtual bool Ask(const std::string& caption, const std::string& text) = 0;
+  // A question whose Yes may cost the user's data (writing over a file that
+  // changed on disk): No is the default, so that Enter keeps it.
+  virtual bool AskDefaultNo(const std::string& caption, const std::string& text) = 0;
   // A notice with one OK button, the application's title as caption.
   virtual void Notify(const std::string& text) = 0;
   // Runs the open dialog with its present options, filter and file name.

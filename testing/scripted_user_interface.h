@@ -2,7 +2,8 @@
 
 // A user interface for tests: it replays scripted answers and records every
 // question, notice and dialog in order, as text lines:
-//   "ask <caption>: <text>"   "notify <text>"   "open <filter>"
+//   "ask <caption>: <text>"   "ask-no <caption>: <text>"   "notify <text>"
+//   "open <filter>"
 //   "save <offered name>"     "save floppy <offered name>"
 // The save's warnings are the question Ask puts ("ask Внимание!: ..."),
 // unless an answer of their own was scripted ("warnings <question>").
@@ -51,6 +52,15 @@ class TScriptedUserInterface : public TUserInterface, public TSaveDialogs {
     log_.push_back("ask " + caption + ": " + text);
     if (answers_.empty()) throw std::logic_error("unscripted question: " + text);
     bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+  }
+
+  // Logged "ask-no <caption>: <text>"; takes the next scripted answer.
+  bool AskDefaultNo(const std::string& caption, const std::string& text) override {
+    log_.push_back("ask-no " + caption + ": " + text);
+    if (answers_.empty()) throw std::logic_error("unscripted question: " + text);
+    const bool yes = answers_.front();
     answers_.pop_front();
     return yes;
   }

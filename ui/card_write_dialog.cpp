@@ -224,6 +224,8 @@ TCardWriteDialog::TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs,
 
   ListDevices();
   UpdateWriteButton();
+  shownImage_ = imageName;
+  shownVersion_ = FileVersionOf(imageName);
 }
 
 void TCardWriteDialog::ListDevices() {
@@ -261,7 +263,11 @@ void TCardWriteDialog::ListDevices() {
 
 void TCardWriteDialog::ChooseImage() {
   openDialog_.fileName = CoreFileName(imageEdit_->text());
-  if (ui_.RunOpenDialog(openDialog_)) imageEdit_->setText(QtFileName(openDialog_.fileName));
+  if (ui_.RunOpenDialog(openDialog_)) {
+    imageEdit_->setText(QtFileName(openDialog_.fileName));
+    shownImage_ = openDialog_.fileName;
+    shownVersion_ = FileVersionOf(shownImage_);
+  }
 }
 
 void TCardWriteDialog::RequestStop() {
@@ -308,8 +314,18 @@ void TCardWriteDialog::RefuseCardWrite(const TCardWritePlan& plan) {
 }
 
 bool TCardWriteDialog::ConfirmCardWrite(const TCardWritePlan& plan) {
-  std::string question = "Записать " + imageName_ + " (" + Bytes(plan.imageSize) + ") на " +
-                         DeviceText(*plan.device) + "?\n";
+  std::string question;
+  // An image that changed on disk since the dialog showed it (or the window
+  // read it) is written as it is now: the question says so first.
+  if (imageName_ == shownImage_ && shownVersion_) {
+    const std::optional<TFileVersion> now = FileVersionOf(imageName_);
+    if (now != shownVersion_) {
+      question += "Файл " + imageName_ + " изменён на диске после того, как показан здесь (" +
+                  VersionChangeText(*shownVersion_, now) + ").\n";
+    }
+  }
+  question += "Записать " + imageName_ + " (" + Bytes(plan.imageSize) + ") на " +
+              DeviceText(*plan.device) + "?\n";
   const std::vector<TBlockDevice>& overwritten = plan.overwritten;
   if (overwritten.empty()) {
     question += "Разделов на перезаписываемом месте нет.";

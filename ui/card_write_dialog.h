@@ -7,6 +7,7 @@
 
 #include "commands/write_card_command.h"
 #include "devices/block_devices.h"
+#include "table/file_version.h"
 #include "table/user_interface.h"
 
 class QCheckBox;
@@ -37,6 +38,11 @@ class TCardWriteDialog : public QDialog, private TCardWriteInterface {
   TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs, const std::string& imageName,
                    QWidget* parent = nullptr);
   ~TCardWriteDialog() override;
+
+  // The version of the offered image that the window read (opened or
+  // saved); without it, the version the dialog found when it opened. The
+  // question before the write says so when the image changed since.
+  void SetShownVersion(const std::optional<TFileVersion>& version) { shownVersion_ = version; }
 
  public slots:
   void ListDevices();
@@ -80,6 +86,9 @@ class TCardWriteDialog : public QDialog, private TCardWriteInterface {
   // that stopped it.
   std::string imageName_;
   std::string deviceNode_;
+  // The image the dialog showed and its version then.
+  std::string shownImage_;
+  std::optional<TFileVersion> shownVersion_;
   std::unique_ptr<TDialogCardSink> sink_;
   std::unique_ptr<TStopOnSignals> stopOnSignals_;
   int signal_ = 0;

@@ -172,6 +172,7 @@ void TMainWindow::RowsChanged() {
     row = kMbrRow;
     column = TSourceTableModel::kFileNameColumn;
   }
+  versions_.Follow(table_);
   contents_.Refresh(table_, startAddress_.text);
   gridModel_->Reload();
   grid->setRowHeight(kMbrRow, 25);
@@ -227,6 +228,9 @@ void TMainWindow::LockInput(bool locked) {
 
 void TMainWindow::ImageOpened(const std::optional<TOpenedImage>& opened) {
   if (!opened) return;
+  // The rows read the files as they are now.
+  versions_.Remember(table_);
+  toldChanges_.clear();
   saveOffer_ = opened->name;
   if (!opened->whole) {
     SetImageName({});
@@ -299,6 +303,18 @@ void TMainWindow::RefreshContents() {
   ShowCurrentRowFiles();
 }
 
+void TMainWindow::TellChangedSources() {
+  const std::vector<TVersionChange> changes = versions_.Changes();
+  if (changes.empty() || changes == toldChanges_) return;
+  toldChanges_ = changes;
+  ShowStatus(ChangedSourcesStatus(changes));
+  std::string tip;
+  for (const TVersionChange& change : changes) {
+    tip += (tip.empty() ? "" : "\n") + change.file + ": " + change.what;
+  }
+  controls_.writeStatusPanel->setToolTip(QtText(tip));
+}
+
 void TMainWindow::ShowCurrentRowFiles() {
   controls_.fileList->ShowContents(contents_.Contents(CurrentRow()),
                                    contents_.Summary(CurrentRow()));
@@ -350,7 +366,10 @@ bool TMainWindow::event(QEvent* event) {
     return true;
   }
   // The sources may have changed while another program had the focus.
-  if (event->type() == QEvent::WindowActivate && !writing_) RefreshContents();
+  if (event->type() == QEvent::WindowActivate && !writing_) {
+    RefreshContents();
+    TellChangedSources();
+  }
   return QMainWindow::event(event);
 }
 

@@ -11,6 +11,7 @@
 
 #include "table/open_command.h"
 #include "table/source_table.h"
+#include "table/source_versions.h"
 #include "table/start_address_box.h"
 #include "table/user_interface.h"
 #include "ui/contents_column.h"
@@ -69,6 +70,8 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
   bool Writing() const { return writing_; }
   // What each row holds, as the "Содержимое" column and the file list show it.
   const TContentsColumn& Contents() const { return contents_; }
+  // The versions of the files the rows read, as the window read them.
+  const TSourceVersions& Versions() const { return versions_; }
 
  public slots:
   // File > New: clears the table, after a question when it was modified.
@@ -181,6 +184,9 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
   void UpdateGridMenu();
   // Reads what changed among the sources; the grid's column follows.
   void RefreshContents();
+  // Status panel 2 tells of files the rows read that changed on disk since,
+  // once for each change.
+  void TellChangedSources();
   // The file list shows the current row's contents.
   void ShowCurrentRowFiles();
   // The file list's actions are on while it shows an FDD row's files.
@@ -199,6 +205,10 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
   TOpenDialogState openDialog_;
   // What the rows hold, shown in the grid's last column and the file list.
   TContentsColumn contents_;
+  // The version of every file the rows read, as read; the changes made on
+  // disk since that the status bar has told.
+  TSourceVersions versions_;
+  std::vector<TVersionChange> toldChanges_;
 
   TWindowActions actions_;
   TWindowMenus menus_;

@@ -51,6 +51,9 @@ class TWindowUserInterface : public TUserInterface {
   bool Ask(const std::string& caption, const std::string& text) override {
     return ui_.Ask(caption, text);
   }
+  bool AskDefaultNo(const std::string& caption, const std::string& text) override {
+    return dialogs_.AskDefaultNo(caption, text);
+  }
   void Notify(const std::string& text) override { ui_.Notify(text); }
   bool RunOpenDialog(TOpenDialogState& dialog) override {
     const bool picked = ui_.RunOpenDialog(dialog);
@@ -150,7 +153,8 @@ void TMainWindow::Save() {
         .offeredName = saveOffer_,
         .ui = ui,
         .dialogs = dialogs,
-        .progress = *progress_};
+        .progress = *progress_,
+        .versions = &versions_};
     std::optional<std::string> imageName;
     {
       // The window takes no input from the first question to the end of the
@@ -166,6 +170,11 @@ void TMainWindow::Save() {
     }
     if (!imageName) ShowStatus(kStatusNotWritten);
     if (imageName) {
+      // The rows that read the saved image read it as it is now; the other
+      // files keep the version read before.
+      versions_.Follow(table_);
+      versions_.Renew(*imageName);
+      toldChanges_.clear();
       cardImage_ = *imageName;
       SetImageName(*imageName);
     }
@@ -218,6 +227,9 @@ void TMainWindow::WriteCard() {
     }
   }
   TCardWriteDialog dialog(ui_, dialogs_, cardImage_, this);
+  if (const std::optional<TFileVersion> known = versions_.Known(cardImage_)) {
+    dialog.SetShownVersion(known);
+  }
   dialog.exec();
 #endif
 }

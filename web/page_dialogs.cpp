@@ -81,6 +81,10 @@ bool TPageUserInterface::Ask(const std::string& caption, const std::string& text
   return PageAsk(caption.c_str(), text.c_str()) != 0;
 }
 
+bool TPageUserInterface::AskDefaultNo(const std::string& caption, const std::string& text) {
+  return PageAsk(caption.c_str(), text.c_str()) != 0;
+}
+
 void TPageUserInterface::Notify(const std::string& text) {
   PageNotify(text.c_str());
 }

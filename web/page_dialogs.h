@@ -24,6 +24,9 @@ inline constexpr char kOutputRoot[] = "/written";
 class TPageUserInterface final : public TUserInterface, public TSaveDialogs {
  public:
   bool Ask(const std::string& caption, const std::string& text) override;
+  // The page's question as Ask's: the browser gives the page no file that
+  // changes behind it, so nothing asks it yet.
+  bool AskDefaultNo(const std::string& caption, const std::string& text) override;
   void Notify(const std::string& text) override;
   // The page's file picker; the files it gives are already in the memory
   // file system. A cancel leaves the dialog state as it was.

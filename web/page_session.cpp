@@ -130,6 +130,7 @@ void TPageSession::Drop(int row, const std::vector<std::string>& files) {
   Run([this, row, &files] {
     if (std::optional<TOpenedImage> opened = DropFiles(context_, row, files)) {
       saveOffer_ = opened->name;
+      versions_.Remember(table_);
     }
   });
 }
@@ -146,7 +147,10 @@ void TPageSession::Move(int from, int to) {
 
 void TPageSession::Open() {
   Run([this] {
-    if (std::optional<TOpenedImage> opened = OpenImage(context_)) saveOffer_ = opened->name;
+    if (std::optional<TOpenedImage> opened = OpenImage(context_)) {
+      saveOffer_ = opened->name;
+      versions_.Remember(table_);
+    }
   });
 }
 
@@ -154,15 +158,19 @@ std::string TPageSession::Save() {
   json written{{"image", ""}, {"list", ""}};
   Run([&] {
     TOfferOnce dialogs(ui_, saveOffer_);
+    versions_.Follow(table_);
     const TTableSaveContext context{.table = table_,
                                     .startAddressText = startAddress_.text,
                                     .listOptions = listOptions_,
                                     .offeredName = saveOffer_,
                                     .ui = ui_,
                                     .dialogs = dialogs,
-                                    .progress = progress_};
+                                    .progress = progress_,
+                                    .versions = &versions_};
     if (std::optional<TSaveResult> saved = SaveTable(context)) {
       written["image"] = saved->imageName;
+      versions_.Follow(table_);
+      versions_.Renew(saved->imageName);
       const std::string list = SaveListName(saved->imageName, saved->plan);
       if (!list.empty() && ui_.FileExists(list)) written["list"] = list;
     }

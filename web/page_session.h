@@ -12,6 +12,7 @@
 #include "image/writing/image_writer.h"
 #include "table/source_commands.h"
 #include "table/source_table.h"
+#include "table/source_versions.h"
 #include "table/start_address_box.h"
 #include "web/page_dialogs.h"
 
@@ -70,6 +71,10 @@ class TPageSession {
   TOpenDialogState openDialog_;
   TListOptions listOptions_;
   std::string saveOffer_;  // the opened image's name, offered once by the next save
+  // The versions of the files the rows read, as read. The page's files are
+  // given by the browser, each pick in a folder of its own, so none changes
+  // behind it; a save over one that did would ask first, as in the window.
+  TSourceVersions versions_;
   TPageUserInterface ui_;
   TPageProgress progress_;
   // What the choose, drop, remove and open commands act on.

@@ -151,6 +151,27 @@ class CardWriteDialogTest : public QObject {
     QCOMPARE(dialogs_.Log(), (std::vector<std::string>{question, question}));
   }
 
+  // An image that changed on disk after the dialog showed it: the question
+  // says so first, naming the file and what changed; No writes nothing.
+  void aChangedImageIsToldInTheQuestion() {
+    if (!MakeCard()) QSKIP(skipReason_.c_str());
+    const QByteArray grown = image_ + PatternBytes(803840, 7);
+    WriteFixture(dir_, "work.hdd", grown);
+    PickCard();
+    dialogs_.AnswerQuestion(false);
+    ClickWrite();
+    QCOMPARE(dialogs_.Log().size(), std::size_t{1});
+    // The time may or may not differ within the clock's step: the size does.
+    const std::string& asked = dialogs_.Log().front();
+    const std::string expected = "ask-no " + kCaption + ": Файл " + imageName_ +
+                                 " изменён на диске после того, как показан здесь (размер 2453504 "
+                                 "→ 3257344 байт";
+    QVERIFY2(asked.starts_with(expected), asked.c_str());
+    QVERIFY2(asked.find(").\nЗаписать " + imageName_ + " (3257344 байт) на ") != std::string::npos,
+             asked.c_str());
+    QVERIFY(ReadFixture(cardName_) == card_);
+  }
+
   void aNoWritesNothing() {
     if (!MakeCard()) QSKIP(skipReason_.c_str());
     PickCard();

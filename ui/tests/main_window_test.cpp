@@ -159,6 +159,7 @@ class MainWindowTest : public QObject, protected testing::TWindowFixture {
   void nothingChangesDuringAWrite();
   void closeDuringAWriteWaitsForItsEnd();
   void captionNamesTheImage();
+  void outsideChangeIsToldAndAskedBeforeASave();
   void openTellsWhatItOpened();
   void listWithoutItsFloppiesHoldsNoImage();
   void fileOnTheCommandLine_data();
@@ -1392,6 +1393,65 @@ void MainWindowTest::closeDuringAWriteWaitsForItsEnd() {
   QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
   QVERIFY(!window_->Table().Modified());
   QVERIFY(Log().size() == 3);
+}
+
+// Another program changes the opened image: on coming back the window says
+// so in the status bar, and a save over it asks first, naming the file and
+// what changed, No (the default) keeping the file as the other program left
+// it.
+void MainWindowTest::outsideChangeIsToldAndAskedBeforeASave() {
+  ChooseEverything();
+  const std::string imageName = CoreFileName(dir_->filePath("card.hdd"));
+  dialogs_->AnswerSave(imageName);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  ui_->PickFiles({imageName});
+  QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(window_->Table().FddCount(), 2);
+  // A put into slot 1 by another program: the same size, a later time.
+  QByteArray changed = ReadFixture(imageName);
+  changed[kMbrArea + kBootArea] = '\x11';
+  WriteFixture(*dir_, "card.hdd", changed);
+  QFile file(QtFileName(imageName));
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                           QFileDevice::FileModificationTime));
+  file.close();
+
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(window_.get(), &activate);
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Изменён на диске: card.hdd (время изменения другое)"));
+  QVERIFY(Panel(2)->toolTip().startsWith(QtFileName(imageName)));
+
+  // A row changed in the window, then the save over the image.
+  ClickCell(kFirstFddRow + 1, 1);
+  ui_->AnswerQuestion(true);
+  QTest::keyClick(Grid(), Qt::Key_Delete);
+  const qsizetype asked = qsizetype(dialogs_->Log().size());
+  dialogs_->AnswerQuestion(true);  // the warnings, the loss of slot 2 first
+  dialogs_->AnswerSave(imageName);
+  dialogs_->AnswerQuestion(false);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  const std::vector<std::string>& log = dialogs_->Log();
+  QCOMPARE(qsizetype(log.size()), asked + 3);
+  QCOMPARE(log.back(), "ask-no Сохранить образ HDD: Файл " + imageName +
+                           " изменён на диске после того, как Morvane его прочёл (время "
+                           "изменения другое). Записать образ поверх него? Изменения, "
+                           "сделанные в файле, будут потеряны.");
+  QVERIFY(ReadFixture(imageName) == changed);
+  QVERIFY(window_->Table().Modified());
+  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл НЕ записан."));
+
+  // Yes writes the table over it, and the window knows the new version:
+  // the warnings, the name, the change, the loss of slot 2 for the name.
+  dialogs_->AnswerQuestion(true);
+  dialogs_->AnswerSave(imageName);
+  dialogs_->AnswerQuestion(true);
+  dialogs_->AnswerQuestion(true);
+  QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(!window_->Table().Modified());
+  QCOMPARE(QFileInfo(QtFileName(imageName)).size(), qint64(kMbrArea + kBootArea + kSlot));
+  QVERIFY(window_->Versions().Changes().empty());
+  QVERIFY(ui_->AllAnswersUsed());
 }
 
 void MainWindowTest::captionNamesTheImage() {
