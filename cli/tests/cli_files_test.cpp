@@ -257,6 +257,20 @@ const RefusalCase kRefusalCases[] = {
      {"put", "card.hdd", "new.com"},
      1,
      "card.hdd is an image: name one of its slots, card.hdd@1 to card.hdd@3"},
+    // An image not named .hdd is an image by its size: its boot area and
+    // slots are never taken for a floppy's data area.
+    {"PutIntoAnImageNotNamedHdd",
+     {"put", "card.img", "new.com"},
+     1,
+     "card.img is an image: name one of its slots, card.img@1 to card.img@2"},
+    {"GetFromAnImageNotNamedHdd",
+     {"get", "card.img", "-o", "out"},
+     1,
+     "card.img is an image: name one of its slots, card.img@1 to card.img@2"},
+    {"RemoveFromAnImageNotNamedHdd",
+     {"rm", "card.img", "*"},
+     1,
+     "card.img is an image: name one of its slots, card.img@1 to card.img@2"},
     {"SlotZero", {"rm", "card.hdd@0", "*"}, 1, "card.hdd@0: a slot is 1 to 255"},
     {"GetMatchesNothing",
      {"get", "game.fdd", "*.bas"},
@@ -301,6 +315,10 @@ TEST_P(CliFilesRefusalTest, RefusedAndNothingChanged) {
   Make("damaged.fdd",
        FloppyImage({{0, "A", "", 0, 1, {2}}, {0, "B", "", 0, 1, {2}}, {0, "C", "", 0, 1, {3}}}));
   Make("card.hdd", EmptyImage(3));
+  Bytes img = EmptyImage(2);
+  const Bytes imgArea = DataArea({{0, "SLOT1", "COM", 0, 1, {2}}}, 4096);
+  std::copy(imgArea.begin(), imgArea.end(), img.begin() + 41984);
+  Make("card.img", img);
   Make("new.com", PatternBytes(3000, 1));
   Make("game.com", PatternBytes(100, 2));
   Make("longname1.com", PatternBytes(100, 3));
