@@ -500,17 +500,20 @@ TEST_P(LeadingZerosTest, NameSlot7) {
 INSTANTIATE_TEST_SUITE_P(Commands, LeadingZerosTest, ::testing::ValuesIn(kLeadingZerosCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-// A file whose whole name holds an @ is that file, even when the part before
-// the @ is an image that has the slot: inspect reads the floppy x@3, not
-// slot 3 of x.
+// A file whose whole name holds an @ is that file, whether or not the part
+// before the @ is an image that has the slot: inspect reads the floppy x@3,
+// not slot 3 of x.
 TEST_F(CliFilesTest, InspectOfAFileNamedLikeAnAreaReadsThatFile) {
-  Make("x", ImageOfNamedSlots(3));
   Make("x@3", FloppyImage({{0, "REAL", "COM", 0, 1, {2}}}));
-  TCliRun run = Run({"inspect", "--files", "x@3"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(Contains(run.out, "REAL.COM"));
-  EXPECT_EQ(run.out.find("SLOT3.COM"), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("Slot 3"), std::string::npos) << run.out;
+  for (const bool imageBeforeTheAt : {false, true}) {
+    if (imageBeforeTheAt) Make("x", ImageOfNamedSlots(3));
+    TCliRun run = Run({"inspect", "--files", "x@3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "Floppy: x@3\n"));
+    EXPECT_TRUE(Contains(run.out, "REAL.COM"));
+    EXPECT_EQ(run.out.find("SLOT3.COM"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Slot 3"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace
