@@ -110,6 +110,15 @@ void TByteReader::ReadAt(std::int64_t offset, std::span<std::byte> block) {
   }
 }
 
+std::int64_t TByteReader::DataFrom(std::int64_t offset) {
+#ifdef SEEK_DATA
+  const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+  if (data >= 0) return std::max<std::int64_t>(offset, data);
+  if (errno == ENXIO) return std::max(offset, Size());
+#endif
+  return offset;
+}
+
 void TByteReader::Skip(std::int64_t count) {
   std::vector<std::byte> block(
       static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kCopyBlockSize)));

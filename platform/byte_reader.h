@@ -33,6 +33,11 @@ class TByteReader {
   // next ReadExact continues afterwards is left open: use one way or the
   // other on a file.
   void ReadAt(std::int64_t offset, std::span<std::byte> block);
+  // The first offset from `offset` on where the file may hold data other
+  // than zeros: past a hole of a sparse file, the file's size when only a
+  // hole follows, `offset` itself where the system does not tell. For use
+  // with ReadAt.
+  std::int64_t DataFrom(std::int64_t offset);
   void Close();
   const std::string& FullName() const { return fullName_; }
 

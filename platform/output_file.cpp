@@ -222,6 +222,17 @@ void TOutputFile::Fill(std::byte value, std::int64_t count) {
   ForEachPart(count, block, [&](std::span<std::byte> part) { Write(part); });
 }
 
+void TOutputFile::WriteHole(std::int64_t count) {
+  if (count <= 0) return;
+  // The file is made longer first, so that a hole at its end is part of it.
+  const std::int64_t end = written_ + count;
+  if (::ftruncate(fd_, static_cast<off_t>(end)) != 0 ||
+      ::lseek(fd_, static_cast<off_t>(end), SEEK_SET) < 0) {
+    ThrowErrno(WritingStep(finalName_), finalName_);
+  }
+  written_ = end;
+}
+
 void TOutputFile::Flush() {
   if (::fsync(fd_) != 0) ThrowErrno("flushing the temporary file for " + finalName_, finalName_);
 }

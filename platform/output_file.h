@@ -37,6 +37,9 @@ class TOutputFile {
   void Write(std::span<const std::byte> block);
   // Writes count copies of one byte.
   void Fill(std::byte value, std::int64_t count);
+  // Writes count zero bytes as a hole, which takes no room on the disk where
+  // the file system allows.
+  void WriteHole(std::int64_t count);
   // Puts what was written so far on the disk, so that an output saved with
   // another can be flushed before either is put in place.
   void Flush();

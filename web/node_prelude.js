@@ -29,3 +29,28 @@ _fd_sync = function(fd) {
     return ERRNO_CODES[e.code] || ERRNO_CODES.EIO;
   }
 };
+
+// The loader's pread and ftruncate take the low 32 bits of a 64-bit offset
+// and drop the high ones, so that a file past 2 GiB is read at the wrong
+// place or refused; here they take the whole offset, as the native program
+// does.
+_fd_pread = function(fd, iov, iovcnt, offsetLow, offsetHigh, pnum) {
+  try {
+    var stream = SYSCALLS.getStreamFromFD(fd);
+    var offset = offsetHigh * 4294967296 + (offsetLow >>> 0);
+    HEAP32[pnum >> 2] = SYSCALLS.doReadv(stream, iov, iovcnt, offset);
+    return 0;
+  } catch (e) {
+    if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
+    return e.errno;
+  }
+};
+___syscall_ftruncate64 = function(fd, low, high) {
+  try {
+    FS.ftruncate(fd, high * 4294967296 + (low >>> 0));
+    return 0;
+  } catch (e) {
+    if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
+    return -e.errno;
+  }
+};

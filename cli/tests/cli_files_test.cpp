@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +125,72 @@ TEST_P(CliFilesTargetTest, PutGetRemove) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, CliFilesTargetTest, ::testing::ValuesIn(kTargetCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Writes the bytes at the offset of an existing file, which may grow.
+void WriteAt(const std::string& name, std::int64_t offset, const Bytes& bytes) {
+  const int fd = ::open(name.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0) << name;
+  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
+            static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+Bytes ReadAt(const std::string& name, std::int64_t offset, std::int64_t count) {
+  Bytes bytes(static_cast<std::size_t>(count));
+  std::ifstream file(name, std::ios::binary);
+  file.seekg(offset);
+  file.read(reinterpret_cast<char*>(bytes.data()), count);
+  EXPECT_EQ(file.gcount(), count) << name << " at " << offset;
+  return bytes;
+}
+
+std::int64_t AllocatedBytes(const std::string& name) {
+  struct stat status {};
+  EXPECT_EQ(::stat(name.c_str(), &status), 0) << name;
+  return static_cast<std::int64_t>(status.st_blocks) * 512;
+}
+
+// A sparse floppy of over 4 GiB is a floppy of 392 blocks: put, get and rm
+// read what its directory addresses, and a change keeps the rest as it was,
+// its holes included, up to its last bytes past 4 GiB.
+TEST_F(CliFilesTest, AHugeSparseFloppyIsAFloppyOf392Blocks) {
+  constexpr std::int64_t kSize = (std::int64_t{4} << 30) + (1 << 20);
+  constexpr std::int64_t kAreaEnd = 40960 + 392 * 2048;
+  const Bytes floppy = EmptyFloppy(839680);
+  const std::string name = Make("huge.fdd", floppy);
+  std::filesystem::resize_file(name, static_cast<std::uintmax_t>(kSize));
+  const Bytes past = PatternBytes(3000, 8);
+  WriteAt(name, kAreaEnd, past);
+  const Bytes end = PatternBytes(100, 9);
+  WriteAt(name, kSize - 100, end);
+  const bool sparse = AllocatedBytes(name) < (std::int64_t{8} << 20);
+  const Bytes content = PatternBytes(3000, 1);
+  Make("new.com", content);
+  std::filesystem::create_directory(Name("out"));
+
+  TCliRun put = Run({"put", "huge.fdd", "new.com"});
+  ASSERT_EQ(put.exitCode, 0) << put.err;
+  EXPECT_EQ(put.out, "put NEW.COM (user 0, 3 KiB)\nhuge.fdd: 1 file, 4 KiB used, 776 KiB free\n");
+  TCliRun get = Run({"get", "huge.fdd", "-o", "out"});
+  ASSERT_EQ(get.exitCode, 0) << get.err;
+  EXPECT_TRUE(Read("out/NEW.COM") == Padded(content));
+  EXPECT_TRUE(ReadAt(name, 0, 40960) == Bytes(floppy.begin(), floppy.begin() + 40960));
+  EXPECT_TRUE(ReadAt(name, kAreaEnd, 3000) == past);
+  EXPECT_TRUE(ReadAt(name, kSize - 100, 100) == end);
+  if (sparse) {
+    EXPECT_LT(AllocatedBytes(name), std::int64_t{8} << 20) << "the holes are kept";
+  }
+  TCliRun remove = Run({"rm", "huge.fdd", "new.com"});
+  ASSERT_EQ(remove.exitCode, 0) << remove.err;
+  EXPECT_EQ(remove.out,
+            "removed user 0 NEW.COM (3 KiB)\nhuge.fdd: 0 files, 0 KiB used, 780 KiB free\n");
+  EXPECT_EQ(std::filesystem::file_size(name), static_cast<std::uintmax_t>(kSize));
+  EXPECT_TRUE(ReadAt(name, kAreaEnd - 4096, 4096) == Bytes(4096, 0)) << "the area's last block";
+  EXPECT_TRUE(ReadAt(name, kAreaEnd, 3000) == past);
+  EXPECT_TRUE(ReadAt(name, kAreaEnd + 3000, 4096) == Bytes(4096, 0));
+  EXPECT_TRUE(ReadAt(name, kSize - 100, 100) == end);
+  if (!sparse) GTEST_SKIP() << "the file system of the temporary directory makes no holes";
+}
 
 TEST_F(CliFilesTest, ReplaceAndAttributes) {
   Make("game.fdd", EmptyFloppy(839680));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "disk/disk_layout.h"
@@ -27,8 +28,22 @@ bool EndsWithHdd(const std::string& name) {
   return end == ".hdd";
 }
 
+// The bytes of a data area that its directory can address: 392 blocks. A
+// longer floppy's bytes after them are kept as they are, never read whole.
+constexpr std::int64_t kAddressableAreaSize = std::int64_t{kMaxBlockNumber + 1} * kBlockSize;
+
+// Memory that cannot be had for a file's bytes is a failure of that file.
+TIoFailure OutOfMemory(const std::string& step, const std::string& file) {
+  return TIoFailure(kErrSystem, "Not enough memory for its bytes", step, file);
+}
+
 std::vector<std::uint8_t> ReadBytesAt(TByteReader& file, std::int64_t offset, std::int64_t count) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory("reading " + file.FullName(), file.FullName());
+  }
   file.ReadAt(offset, std::as_writable_bytes(std::span(bytes)));
   return bytes;
 }
@@ -126,19 +141,27 @@ TDiskOpening ReadDiskArea(const TDiskTarget& target) {
     problem.kind = TDiskProblemKind::kTooShort;
     return {std::nullopt, problem};
   }
-  return {TFileArea(ReadBytesAt(file, kSystemAreaSize, size - kSystemAreaSize)), {}, size};
+  const std::int64_t areaSize = std::min(size - kSystemAreaSize, kAddressableAreaSize);
+  return {TFileArea(ReadBytesAt(file, kSystemAreaSize, areaSize)), {}, size};
 }
 
 void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t fileSize) {
-  std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
+  std::vector<std::byte> block;
+  try {
+    block.resize(static_cast<std::size_t>(kCopyBlockSize));
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory("writing " + target.file, target.file);
+  }
   TByteReader file(target.file);
   const std::int64_t size = fileSize;
   const std::int64_t areaOffset = target.IsSlot() ? SlotOffset(target.slot) : kSystemAreaSize;
   const auto areaSize = static_cast<std::int64_t>(area.Bytes().size());
   TOutputFile output(target.file);
-  CopyBytesAt(file, 0, output, areaOffset, block);
+  // What lies around the area is copied with its holes: a sparse file stays
+  // sparse, and only its data is read.
+  CopyBytesAtWithHoles(file, 0, output, areaOffset, block);
   WriteBytes(output, area.Bytes());
-  CopyBytesAt(file, areaOffset + areaSize, output, size - areaOffset - areaSize, block);
+  CopyBytesAtWithHoles(file, areaOffset + areaSize, output, size - areaOffset - areaSize, block);
   file.Close();
   output.Commit();
 }
