@@ -157,11 +157,16 @@ void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t
   const std::int64_t areaOffset = target.IsSlot() ? SlotOffset(target.slot) : kSystemAreaSize;
   const auto areaSize = static_cast<std::int64_t>(area.Bytes().size());
   TOutputFile output(target.file);
-  // What lies around the area is copied with its holes: a sparse file stays
-  // sparse, and only its data is read.
-  CopyBytesAtWithHoles(file, 0, output, areaOffset, block);
-  WriteBytes(output, area.Bytes());
-  CopyBytesAtWithHoles(file, areaOffset + areaSize, output, size - areaOffset - areaSize, block);
+  if (output.CloneWhole(target.file, size)) {
+    // The file's blocks are shared: only the area's are written.
+    output.WriteAt(areaOffset, std::as_bytes(std::span(area.Bytes())));
+  } else {
+    // What lies around the area is copied with its holes: a sparse file
+    // stays sparse, and only its data is read.
+    CopyBytesAtWithHoles(file, 0, output, areaOffset, block);
+    WriteBytes(output, area.Bytes());
+    CopyBytesAtWithHoles(file, areaOffset + areaSize, output, size - areaOffset - areaSize, block);
+  }
   file.Close();
   output.Commit();
 }
