@@ -12,6 +12,7 @@
 #include "cli/english_texts.h"
 #include "commands/disk_files_command.h"
 #include "commands/host_files.h"
+#include "disk/disk_layout.h"
 #include "disk/file_area.h"
 #include "image/files/disk_target.h"
 #include "platform/byte_reader.h"
@@ -192,7 +193,62 @@ int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::
   return kExitSuccess;
 }
 
+namespace {
+
+// A slot is formatted in its place: an empty directory and E5h over its
+// 803840 bytes, the rest of the image kept. It holds files, or may, so it is
+// formatted only with --replace, as an existing floppy is replaced.
+int FormatSlot(const TFormatOptions& options, const TDiskTarget& slot, TFailureAftermath& aftermath,
+               std::ostream& out) {
+  if (options.system) {
+    throw TRefusal({slot.Name() + ": a slot has no system area; --system is for a floppy"});
+  }
+  if (options.cylindersGiven) {
+    throw TRefusal({slot.Name() + ": a slot is 803840 bytes; --cylinders is for a floppy"});
+  }
+  const TDiskOpening opening = Open(slot);
+  const std::size_t files = opening.area->Directory().files.size();
+  if (!options.replace) {
+    throw TRefusal({slot.Name() + " exists and holds " + std::to_string(files) +
+                    (files == 1 ? " file" : " files") +
+                    " (--replace formats that slot; the rest of " + slot.file +
+                    " stays as it is)"});
+  }
+  const TFileArea empty = TFileArea::Formatted(kSlotSize);
+  SaveChanged(slot, {empty, {}, opening.fileSize}, aftermath);
+  out << "formatted " << slot.Name() << " (slot " << slot.slot << " of " << slot.file << ", "
+      << files << (files == 1 ? " file" : " files") << " there before)\n"
+      << Summary(slot, empty.Directory());
+  return kExitSuccess;
+}
+
+}  // namespace
+
 int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+  // The output is read as every disk's name is: a slot is formatted in its
+  // place. An image is never replaced by a floppy, --replace or not: a slot
+  // left out of the name would cost the whole image, and a warning would come
+  // after it is gone.
+  const TDiskTargetParse output = ParseDiskTarget(options.output);
+  if (!output.target) {
+    if (output.problem.kind != TDiskProblemKind::kImageNeedsSlot) {
+      throw TRefusal({DiskProblemText(output.problem)});
+    }
+    const int slots = output.problem.slotCount;
+    throw TRefusal(
+        {options.output +
+         (slots > 0 ? " is an image of " + std::to_string(slots) + (slots == 1 ? " slot" : " slots")
+                    : std::string(" is named as an image")) +
+         ": format does not replace an image with a floppy, --replace neither; " +
+         (slots > 0 ? "format one of its slots, " + options.output + "@1 to " + options.output +
+                          "@" + std::to_string(slots) + ", or "
+                    : std::string()) +
+         "remove the image first"});
+  }
+  if (output.target->bootArea) {
+    throw TRefusal({options.output + ": a boot area holds no files to format"});
+  }
+  if (output.target->IsSlot()) return FormatSlot(options, *output.target, aftermath, out);
   std::optional<std::vector<std::uint8_t>> systemArea;
   if (options.system) {
     TDiskTargetParse parse = ParseDiskTarget(*options.system);

@@ -128,14 +128,19 @@ CLI::App* AddFormatCommand(TCommandLine& commandLine, TFormatOptions& options) {
   CLI::App* format = commandLine.AddCommand(
       "format",
       "Writes a new, empty floppy image: an empty directory and data of E5h, its\n"
-      "system area from SOURCE or E5h.\n",
-      "", "format takes exactly one output floppy");
-  commandLine.AddName(format, "output", options.output, "OUT.fdd");
+      "system area from SOURCE or E5h. Given a slot of an image (card.hdd@7),\n"
+      "empties that slot the same way and keeps the rest of the image.\n",
+      "An existing image is never replaced by a floppy: name one of its slots.\n",
+      "format takes exactly one output floppy");
+  commandLine.AddName(format, "output", options.output, "OUT.fdd|IMAGE@N");
   commandLine.AddOptionalValue(format, "--system", options.system, "SOURCE",
                                "take the system area from a floppy's first 40960\n"
                                "bytes or an image's boot area (card.hdd@boot)");
-  AddCylindersOption(format, options.cylinders);
-  commandLine.AddFlag(format, "--replace", options.replace, "replace an existing OUT.fdd");
+  AddCylindersOption(format, options.cylinders)->each([&options](const std::string&) {
+    options.cylindersGiven = true;
+  });
+  commandLine.AddFlag(format, "--replace", options.replace,
+                      "replace an existing OUT.fdd, or format a slot");
   return format;
 }
 

@@ -4,7 +4,7 @@
 //   morvane-cli put TARGET FILE... [--user N] [--replace] [--read-only] [--system]
 //   morvane-cli get TARGET [PATTERN...] [-o DIR] [--user N|all] [--replace]
 //   morvane-cli rm TARGET PATTERN... [--user N]
-//   morvane-cli format OUT.fdd [--system SOURCE] [--cylinders 80|82] [--replace]
+//   morvane-cli format OUT.fdd|IMAGE@N [--system SOURCE] [--cylinders 80|82] [--replace]
 // TARGET is a floppy image (game.fdd) or a slot of an image (card.hdd@7).
 
 #include <optional>
@@ -49,9 +49,10 @@ struct TRemoveOptions {
 };
 
 struct TFormatOptions {
-  std::string output;
+  std::string output;                 // a floppy, or a slot of an image (IMAGE@N)
   std::optional<std::string> system;  // a floppy or IMAGE@boot
   int cylinders = 82;
+  bool cylindersGiven = false;  // --cylinders was given
   bool replace = false;
 
   bool operator==(const TFormatOptions&) const = default;

@@ -85,8 +85,8 @@ std::span<const TSubcommand> Subcommands(){
            return RunRemove(options, aftermath, console.out);
          }},
         {"format",
-         "OUT.fdd [--system FLOPPY|IMAGE@boot] [--cylinders 80|82]\n"
-         "[--replace]\n",
+         "OUT.fdd|IMAGE@N [--system FLOPPY|IMAGE@boot]\n"
+         "[--cylinders 80|82] [--replace]\n",
          AddFormatCommand,
          [](const TFormatOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
            return RunFormat(options, aftermath, console.out);

@@ -368,6 +368,39 @@ const RefusalCase kRefusalCases[] = {
      {"format", "game.fdd", "--system", "game.fdd", "--replace"},
      1,
      "game.fdd: names the source of the system area"},
+    // A slot is formatted in its place, with --replace only; an image is never
+    // replaced by a floppy.
+    {"FormatASlotWithoutReplace",
+     {"format", "card.hdd@2"},
+     1,
+     "card.hdd@2 exists and holds 0 files (--replace formats that slot; the rest of card.hdd stays "
+     "as it is)"},
+    {"FormatASlotTheImageLacks",
+     {"format", "card.hdd@4", "--replace"},
+     1,
+     "card.hdd: holds 3 FDD slots, no slot 4"},
+    {"FormatASlotWithASystemArea",
+     {"format", "card.hdd@2", "--replace", "--system", "game.fdd"},
+     1,
+     "card.hdd@2: a slot has no system area; --system is for a floppy"},
+    {"FormatASlotWithCylinders",
+     {"format", "card.hdd@2", "--replace", "--cylinders", "82"},
+     1,
+     "card.hdd@2: a slot is 803840 bytes; --cylinders is for a floppy"},
+    {"FormatTheBootArea",
+     {"format", "card.hdd@boot", "--replace"},
+     1,
+     "card.hdd@boot: a boot area holds no files to format"},
+    {"FormatOverAnImage",
+     {"format", "card.hdd", "--replace"},
+     1,
+     "card.hdd is an image of 3 slots: format does not replace an image with a floppy, --replace "
+     "neither; format one of its slots, card.hdd@1 to card.hdd@3, or remove the image first"},
+    {"FormatOverAnImageNotNamedHdd",
+     {"format", "card.img", "--replace"},
+     1,
+     "card.img is an image of 2 slots: format does not replace an image with a floppy, --replace "
+     "neither; format one of its slots, card.img@1 to card.img@2, or remove the image first"},
     {"FormatCylinders",
      {"format", "new.fdd", "--cylinders", "81"},
      2,
@@ -500,6 +533,31 @@ Bytes ImageOfNamedSlots(int slots) {
 Bytes SlotBytes(const Bytes& image, int slot) {
   const auto first = image.begin() + static_cast<std::ptrdiff_t>(41984 + (slot - 1) * kSlot);
   return {first, first + static_cast<std::ptrdiff_t>(kSlot)};
+}
+
+// format IMAGE@N empties that slot in its place: the rest of the image stays,
+// no file of that name is made, and the slot takes files again.
+TEST_F(CliFilesTest, FormatOfASlotEmptiesItInPlace) {
+  const Bytes card = ImageOfNamedSlots(3);
+  Make("card.hdd", card);
+  TCliRun run = Run({"format", "card.hdd@2", "--replace"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "formatted card.hdd@2 (slot 2 of card.hdd, 1 file there before)\n"
+            "card.hdd@2: 0 files, 0 KiB used, 780 KiB free\n");
+  EXPECT_FALSE(Exists("card.hdd@2"));
+  const Bytes after = Read("card.hdd");
+  ASSERT_EQ(after.size(), card.size());
+  EXPECT_TRUE(SlotBytes(after, 2) == Bytes(kSlot, kFill));
+  EXPECT_TRUE(SlotBytes(after, 1) == SlotBytes(card, 1));
+  EXPECT_TRUE(SlotBytes(after, 3) == SlotBytes(card, 3));
+  EXPECT_TRUE(std::equal(card.begin(), card.begin() + 41984, after.begin()));
+
+  Make("new.com", PatternBytes(100, 1));
+  TCliRun put = Run({"put", "card.hdd@2", "new.com"});
+  ASSERT_EQ(put.exitCode, 0) << put.err;
+  EXPECT_TRUE(Contains(put.out, "card.hdd@2: 1 file, 2 KiB used, 778 KiB free\n"));
+  EXPECT_FALSE(Exists("card.hdd@2"));
 }
 
 // card.hdd@0007 is slot 7 for every command that takes an area: it is read,
