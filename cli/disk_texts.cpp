@@ -1,6 +1,7 @@
 #include "cli/disk_texts.h"
 
 #include "cli/catalog_texts.h"
+#include "cli/image_report.h"
 #include "disk/disk_layout.h"
 #include "platform/file_names.h"
 
@@ -70,7 +71,8 @@ std::string ProblemWords(const TDirectoryProblem& p) {
 }  // namespace
 
 std::string CpmNameProblemText(const TCpmNameProblem& problem) {
-  const std::string quoted = "\"" + problem.fileName + "\": ";
+  // A host file's name may hold control characters: they are shown escaped.
+  const std::string quoted = "\"" + ShownName(problem.fileName) + "\": ";
   switch (problem.kind) {
     case TCpmNameProblemKind::kNone:
       break;
@@ -85,7 +87,7 @@ std::string CpmNameProblemText(const TCpmNameProblem& problem) {
       return quoted + "its type has " + Number(static_cast<std::int64_t>(problem.length)) +
              " characters, more than 3";
     case TCpmNameProblemKind::kForbiddenCharacter:
-      return quoted + "it holds the character " + problem.character +
+      return quoted + "it holds the character " + ShownName(std::string(1, problem.character)) +
              ", which МикроДос cannot take in a name";
     case TCpmNameProblemKind::kUntypeable:
       return quoted + "it holds characters МикроДос cannot type";

@@ -10,6 +10,7 @@
 
 #include "cli/disk_texts.h"
 #include "cli/english_texts.h"
+#include "cli/image_report.h"
 #include "commands/disk_files_command.h"
 #include "commands/host_files.h"
 #include "disk/disk_layout.h"
@@ -83,22 +84,23 @@ TTakenName Taken(bool replace) {
 }
 
 std::string FileRefusalText(const TFileRefusal& refusal) {
+  const std::string fileName = ShownName(refusal.fileName);
   switch (refusal.kind) {
     case TFileRefusalKind::kHostFile:
       switch (refusal.host.problem) {
         case THostFileProblem::kBadName:
           return CpmNameProblemText(refusal.host.nameProblem);
         case THostFileProblem::kSecondName:
-          return refusal.fileName + ": a second file named " + refusal.host.storedName;
+          return fileName + ": a second file named " + refusal.host.storedName;
         case THostFileProblem::kTooLarge:
-          return refusal.fileName + ": " + std::to_string(refusal.host.size) +
+          return fileName + ": " + std::to_string(refusal.host.size) +
                  " bytes, more than a disk holds";
         case THostFileProblem::kNone:
           break;
       }
-      return refusal.fileName;
+      return fileName;
     case TFileRefusalKind::kArea:
-      return refusal.fileName + ": " + AreaRefusalText(refusal.area);
+      return fileName + ": " + AreaRefusalText(refusal.area);
     case TFileRefusalKind::kSameOutput:
       return UserAndName(refusal.file) + " and " + UserAndName(refusal.other) +
              " would both be written to " + refusal.output;

@@ -96,6 +96,20 @@ void TByteReader::ReadExact(std::span<std::byte> block) {
   }
 }
 
+std::size_t TByteReader::ReadSome(std::span<std::byte> block) {
+  std::size_t count = 0;
+  while (count < block.size()) {
+    const ssize_t done = ::read(fd_, block.data() + count, block.size() - count);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(ReadingStep(fullName_), fullName_);
+    }
+    if (done == 0) break;
+    count += static_cast<std::size_t>(done);
+  }
+  return count;
+}
+
 void TByteReader::ReadAt(std::int64_t offset, std::span<std::byte> block) {
   if (offset < 0) throw TIoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
   while (!block.empty()) {

@@ -26,6 +26,10 @@ class TByteReader {
   std::int64_t Size() const;
   // Fills the whole span with the file's next bytes.
   void ReadExact(std::span<std::byte> block);
+  // Reads the file's next bytes into the span, as many as it holds, and
+  // returns their count: fewer than the span only at the file's end, which
+  // need not be where its size says (a file of /proc).
+  std::size_t ReadSome(std::span<std::byte> block);
   // Reads and drops the next count bytes (fails like ReadExact).
   void Skip(std::int64_t count);
   // Fills the whole span with the file's bytes from the offset on, so that a
