@@ -1,7 +1,6 @@
 #include "cli/disk_texts.h"
 
 #include "cli/catalog_texts.h"
-#include "cli/image_report.h"
 #include "disk/disk_layout.h"
 #include "platform/file_names.h"
 
@@ -69,6 +68,24 @@ std::string ProblemWords(const TDirectoryProblem& p) {
 }
 
 }  // namespace
+
+std::string ShownName(const std::string& name) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (code < 0x20 || code == 0x7F) {
+      shown += std::string("\\x") + kDigits[code >> 4] + kDigits[code & 0x0F];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
 
 std::string CpmNameProblemText(const TCpmNameProblem& problem) {
   // A host file's name may hold control characters: they are shown escaped.

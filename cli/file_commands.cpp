@@ -10,7 +10,6 @@
 
 #include "cli/disk_texts.h"
 #include "cli/english_texts.h"
-#include "cli/image_report.h"
 #include "commands/disk_files_command.h"
 #include "commands/host_files.h"
 #include "disk/disk_layout.h"

@@ -6,15 +6,14 @@
 #include <sstream>
 
 #include "cli/catalog_json.h"
-#include "cli/disk_texts.h"
 #include "cli/catalog_texts.h"
+#include "cli/disk_texts.h"
+#include "cli/english_texts.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "image/files/disk_target.h"
-#include "cli/english_texts.h"
 #include "image/list/fdd_list.h"
 #include "model/area_name.h"
-#include "image/list/fdd_list.h"
 #include "model/image_plan.h"
 
 namespace morvane::cli {
@@ -85,24 +84,6 @@ std::optional<TDiskTarget> SlotTarget(const std::string& name) {
 }
 
 }  // namespace
-
-std::string ShownName(const std::string& name) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string shown;
-  for (char c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (code < 0x20 || code == 0x7F) {
-      shown += std::string("\\x") + kDigits[code >> 4] + kDigits[code & 0x0F];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
 
 std::string FormatSlotCatalog(const TDiskTarget& slot, const TDirectory& directory,
                               bool withFiles) {
