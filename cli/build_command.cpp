@@ -73,8 +73,9 @@ class TBuildInterface : public TSaveInterface, public TSaveDialogs {
   TWarningsAnswer AnswerSaveWarnings(const TImagePlan&,
                                      const std::vector<TSourceWarning>& warnings) override {
     for (const TSourceWarning& warning : warnings) {
-      err_ << WarningLine(Given(warning.part) + ": " +
-                          SourceWarningText(warning, DirectoryProblemText));
+      // A count given with --diskettes is the option's, not the MBR source's.
+      const std::string text = SourceWarningText(warning, DirectoryProblemText);
+      err_ << WarningLine(warning.countGiven ? text : Given(warning.part) + ": " + text);
     }
     return TWarningsAnswer::kSave;
   }

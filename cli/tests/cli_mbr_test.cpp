@@ -212,10 +212,35 @@ TEST_F(DisketteCountTest, WithoutTheOptionTheCountStaysAndIsWarnedAbout) {
   EXPECT_TRUE(Read("out.hdd") == ExpectedImage(mbr_, boot_, fdds_));
 }
 
+// A count given with --diskettes is warned about as the option's, never as
+// the MBR source's count.
 TEST_F(DisketteCountTest, ACountBelowTheFloppiesIsWarnedAboutWithTheNewCount) {
   TCliRun run = Build(3, {"--diskettes", "1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(Contains(run.err, "its diskette count is 1, fewer than the 3 FDD images"));
+  EXPECT_TRUE(Contains(run.err,
+                       "morvane-cli: warning: --diskettes 1 is fewer than the 3 FDD images: "
+                       "МикроДос cannot reach slots 2 to 3\n"));
+  EXPECT_EQ(run.err.find("its diskette count"), std::string::npos) << run.err;
+}
+
+// FFFFh is the count of a card never prepared: given for an MBR without a
+// geometry (which no count can exceed), it is written and warned about as
+// the option's.
+TEST_F(DisketteCountTest, ACountOfFFFFhIsWarnedAboutAsTheOptions) {
+  Bytes mbr = MbrBytes(PatternBytes(1024, 3), 0, 0, 0, 2);
+  const Bytes boot = CardBoot();
+  const Bytes fdd = FloppyImage({}, 819200);
+  TCliRun run =
+      RunMorvaneCli({"build", "-o", Name("out.hdd"), "--mbr", Make("mbr.img", mbr), "--boot",
+                     Make("boot.fdd", boot), "--diskettes", "65535", Make("d.fdd", fdd)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "morvane-cli: warning: --diskettes 65535 writes FFFFh into bytes 84h and 85h, the "
+            "count of a card that was never prepared: the image's MBR area will not look like a "
+            "prepared card (a count from 1 to 65534 does)\n");
+  mbr[0x84] = 0xFF;
+  mbr[0x85] = 0xFF;
+  EXPECT_TRUE(Read("out.hdd") == ExpectedImage(mbr, boot, {fdd}));
 }
 
 TEST_F(DisketteCountTest, ACountTheGeometryCannotHoldIsRefused) {
