@@ -96,7 +96,7 @@ std::span<const TSubcommand> Subcommands(){
          "(--size BYTES | --geometry C/H/S | --size-of DEVICE)\n",
          AddMbrCommand,
          [](const TMbrOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
-           return RunMbr(options, aftermath, console.out);
+           return RunMbr(options, aftermath, console.out, console.err);
          }},
     };
 return kSubcommands;

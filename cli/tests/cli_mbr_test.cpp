@@ -35,6 +35,7 @@ struct NewMbrCase {
   std::vector<std::string> options;
   Bytes fields;
   const char* said;
+  std::string warned = {};  // on standard error
 };
 
 void PrintTo(const NewMbrCase& c, std::ostream* os) {
@@ -60,12 +61,29 @@ TEST_P(NewMbrTest, WritesTheFieldsAndZerosElsewhere) {
   std::fill(rest.begin() + 0x80, rest.begin() + 0x86, 0);
   EXPECT_EQ(rest, Bytes(1024, 0));
   EXPECT_EQ(run.out, Name("new.mbr") + ": " + c.said + "\n");
+  EXPECT_EQ(run.err, c.warned);
 }
 
 // 2G: 8192 cylinders of 16 * 32 sectors; 4194304 sectors hold
 // (4194304 - 82) / 1570 = 2671 diskettes. 512M: 2048 cylinders, 667.
 // 1024/16/63: 1032192 sectors, 657.
 const NewMbrCase kNewMbrCases[] = {
+    // 65535 cylinders are the most: a card of more whole cylinders is
+    // described in part, and the program says so; less than a cylinder
+    // more is no more than a card's usual rest.
+    {"SizeOverTheMostCylinders",
+     {"--diskettes", "2", "--size", "1T"},
+     {0x20, 0x10, 0xFF, 0xFF, 0x02, 0x00},
+     "32 sectors per track, 16 heads, 65535 cylinders: 17179607040 bytes; 2 diskettes of the "
+     "21371 it holds",
+     "morvane-cli: warning: the card's 1099511627776 bytes are more than an MBR describes: it "
+     "describes the first 17179607040 bytes (65535 cylinders), and the rest of the card is not "
+     "used\n"},
+    {"SizeOfTheMostCylindersAndAPart",
+     {"--diskettes", "2", "--size", "17179869183"},
+     {0x20, 0x10, 0xFF, 0xFF, 0x02, 0x00},
+     "32 sectors per track, 16 heads, 65535 cylinders: 17179607040 bytes; 2 diskettes of the "
+     "21371 it holds"},
     {"SizeInGiB",
      {"--diskettes", "255", "--size", "2G"},
      {0x20, 0x10, 0x00, 0x20, 0xFF, 0x00},
