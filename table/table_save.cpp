@@ -6,6 +6,8 @@
 #include "table/command_texts.h"
 #include "table/russian_warning_texts.h"
 #include "table/save_warnings.h"
+#include "table/window_lock_wait.h"
+#include "platform/io_failure.h"
 
 namespace morvane {
 namespace {
@@ -27,10 +29,15 @@ class TTableSaveInterface : public TSaveInterface {
   void ImageInPlace(const std::string& image, const std::vector<TPlanPart>& parts) override {
     for (const TPlanPart& part : parts) table_.SetRowOrigin(PartRow(part), PartOrigin(part, image));
   }
+  TLockWait ImageLockWait(const std::string&) override { return WindowLockWait(holder_); }
+
+  // Who held the image's lock when the save waited for it.
+  const TLockHolder& LockHolder() const { return holder_; }
 
  private:
   TSourceTable& table_;
   TUserInterface& ui_;
+  TLockHolder holder_;
 };
 
 }  // namespace
@@ -58,6 +65,10 @@ std::optional<TSaveResult> SaveTable(const TTableSaveContext& context) {
     result = SaveImage(plan, context.offeredName, ui, context.dialogs, context.progress);
   } catch (const TSaveRefused& refused) {
     ui.RefuseSave(refused.Refusal());
+    return std::nullopt;
+  } catch (const TIoFailure& failure) {
+    if (failure.Code() != kErrLocked) throw;
+    context.ui.Notify(NoticeFileLocked(failure.FileName(), ui.LockHolder()));
     return std::nullopt;
   }
   if (result) context.table.SetModified(false);
