@@ -56,7 +56,8 @@ bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& out
     refusals = ExtractFloppyTo(table.Row(row).Planned(), output, options);
   } catch (const TIoFailure& failure) {
     if (failure.Code() != kErrLocked) throw;
-    ui.Notify(NoticeFileLocked(failure.FileName(), holder));
+    ui.Notify(NoticeFileLocked(failure.FileName(),
+                               holder.pid != 0 ? holder : FileLockHolder(failure.FileName())));
     return false;
   }
   if (refusals.empty()) return true;
@@ -74,7 +75,8 @@ std::optional<std::string> ExtractFloppyCommand(const TSourceTable& table, int r
                                    WindowLockWait(holder));
   } catch (const TIoFailure& failure) {
     if (failure.Code() != kErrLocked) throw;
-    ui.Notify(NoticeFileLocked(failure.FileName(), holder));
+    ui.Notify(NoticeFileLocked(failure.FileName(),
+                               holder.pid != 0 ? holder : FileLockHolder(failure.FileName())));
     return std::nullopt;
   }
   if (!outcome.refusals.empty()) NotifyRefusals(outcome.refusals, ui);

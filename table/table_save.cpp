@@ -15,7 +15,8 @@ namespace {
 // The save's questions and notices, worded with the table's rows.
 class TTableSaveInterface : public TSaveInterface {
  public:
-  TTableSaveInterface(TSourceTable& table, TUserInterface& ui) : table_(table), ui_(ui) {}
+  TTableSaveInterface(TSourceTable& table, TUserInterface& ui, std::chrono::milliseconds lockWait)
+      : table_(table), ui_(ui), lockWait_(lockWait) {}
 
   TWarningsAnswer AnswerSaveWarnings(const TImagePlan&,
                                      const std::vector<TSourceWarning>& warnings) override {
@@ -29,7 +30,11 @@ class TTableSaveInterface : public TSaveInterface {
   void ImageInPlace(const std::string& image, const std::vector<TPlanPart>& parts) override {
     for (const TPlanPart& part : parts) table_.SetRowOrigin(PartRow(part), PartOrigin(part, image));
   }
-  TLockWait ImageLockWait(const std::string&) override { return WindowLockWait(holder_); }
+  TLockWait ImageLockWait(const std::string&) override {
+    TLockWait wait = WindowLockWait(holder_);
+    wait.limit = lockWait_;
+    return wait;
+  }
 
   // Who held the image's lock when the save waited for it.
   const TLockHolder& LockHolder() const { return holder_; }
@@ -37,6 +42,7 @@ class TTableSaveInterface : public TSaveInterface {
  private:
   TSourceTable& table_;
   TUserInterface& ui_;
+  std::chrono::milliseconds lockWait_;
   TLockHolder holder_;
 };
 
@@ -59,7 +65,7 @@ std::optional<TSaveResult> SaveTable(const TTableSaveContext& context) {
   }
   const TImagePlan plan = context.table.Plan(
       ParseStartAddress(context.startAddressText).value_or(0x01), context.listOptions);
-  TTableSaveInterface ui(context.table, context.ui);
+  TTableSaveInterface ui(context.table, context.ui, context.lockWait);
   std::optional<TSaveResult> result;
   try {
     result = SaveImage(plan, context.offeredName, ui, context.dialogs, context.progress);
@@ -68,7 +74,9 @@ std::optional<TSaveResult> SaveTable(const TTableSaveContext& context) {
     return std::nullopt;
   } catch (const TIoFailure& failure) {
     if (failure.Code() != kErrLocked) throw;
-    context.ui.Notify(NoticeFileLocked(failure.FileName(), ui.LockHolder()));
+    const TLockHolder& waitedFor = ui.LockHolder();
+    context.ui.Notify(NoticeFileLocked(
+        failure.FileName(), waitedFor.pid != 0 ? waitedFor : FileLockHolder(failure.FileName())));
     return std::nullopt;
   }
   if (result) context.table.SetModified(false);
