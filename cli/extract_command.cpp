@@ -30,8 +30,8 @@ int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath, std
   for (const TExtractRefusal& refusal :
        ExtractFloppyTo(slot, options.output,
                        {.systemSource = options.system,
-                        .cylinders = options.cylinders,
-                        .lockWait = CliLockWait(options.output, options.noWait, err)})) {
+                       .cylinders = options.cylinders,
+                       .lockWait = CliLockWait(options.output, options.noWait, err)})) {
     reasons.push_back(ExtractRefusalText(refusal));
   }
   if (!reasons.empty()) throw TRefusal(reasons);

@@ -16,8 +16,8 @@ int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostrea
            std::ostream& err);
 int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostream& out);
 int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::ostream& out,
-           std::ostream& err);
+              std::ostream& err);
 int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out,
-           std::ostream& err);
+              std::ostream& err);
 
 }  // namespace morvane::cli

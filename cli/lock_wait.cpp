@@ -23,8 +23,9 @@ std::string LockWaitText(const std::string& fileName, const TLockHolder& holder)
 }
 
 std::string LockedNoteText(const std::string& fileName) {
-  return fileName + " is left as it was: another command is changing it; run this one again "
-                    "when that one is done";
+  return fileName +
+         " is left as it was: another command is changing it; run this one again "
+         "when that one is done";
 }
 
 TLockWait CliLockWait(const std::string& fileName, bool noWait, std::ostream& err) {

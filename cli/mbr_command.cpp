@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
+#include "cli/catalog_texts.h"
 #include "cli/english_texts.h"
 #include "cli/lock_wait.h"
-#include "cli/catalog_texts.h"
 #include "disk/mbr_area.h"
 #include "image/writing/mbr_file.h"
 #include "platform/byte_reader.h"

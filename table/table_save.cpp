@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "model/start_address.h"
+#include "platform/io_failure.h"
 #include "table/command_texts.h"
 #include "table/russian_warning_texts.h"
 #include "table/save_warnings.h"
 #include "table/window_lock_wait.h"
-#include "platform/io_failure.h"
 
 namespace morvane {
 namespace {

@@ -104,9 +104,8 @@ class CliLockTest : public CliTest {
 
   // The name a put stores ("p1.com" as "P1.COM").
   static std::string Stored(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-      return static_cast<char>(std::toupper(c));
-    });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return name;
   }
 
@@ -199,9 +198,9 @@ TEST_F(CliLockTest, BuildsOverTheImageAndPutsAreAllKept) {
     const Bytes extra = FloppyImage({}, 839680);
     Make("extra.fdd", extra);
     const std::string image = Name("card.hdd");
-    const TCommand build{"build",       "-o", image,         "--mbr",       image + "@mbr",
-                         "--boot",      image + "@boot",     image + "@1-3", Name("extra.fdd"),
-                         "--no-list",   "--yes"};
+    const TCommand build{"build",           "-o",        image,           "--mbr",
+                         image + "@mbr",    "--boot",    image + "@boot", image + "@1-3",
+                         Name("extra.fdd"), "--no-list", "--yes"};
     std::vector<TCommand> changes{build};
     std::map<std::string, Bytes> expected;
     for (int i = 0; i < 4; ++i) {
@@ -301,7 +300,7 @@ TEST_F(CliLockTest, AKilledHolderLetsTheWaiterGo) {
 
 struct NoWaitCase {
   const char* name;
-  const char* locked;  // the file the test holds locked, made before
+  const char* locked;                  // the file the test holds locked, made before
   std::vector<std::string> arguments;  // "@" before a name: in the test's directory
 };
 
@@ -342,9 +341,9 @@ TEST_P(CliNoWaitTest, FailsAtOnceAndChangesNothing) {
     ASSERT_TRUE(held.Held());
     const TCliRun run = RunMorvaneCli(command);
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_TRUE(
-        Contains(run.err, ErrorLine("locking " + Name(c.locked) + ": Locked by another process")
-                              .substr(0, 40)));
+    EXPECT_TRUE(Contains(
+        run.err,
+        ErrorLine("locking " + Name(c.locked) + ": Locked by another process").substr(0, 40)));
     EXPECT_TRUE(Contains(run.err, Name(c.locked) + " is left as it was: another command is "
                                                    "changing it"));
     EXPECT_EQ(run.err.find(kWaiting), std::string::npos) << run.err;
@@ -368,7 +367,8 @@ TEST_F(CliLockTest, ReadersTakeNoLock) {
   const TCliRun inspect = RunMorvaneCli({"inspect", "--files", Name("card.hdd")});
   EXPECT_EQ(inspect.exitCode, 0) << inspect.err;
   EXPECT_TRUE(Contains(inspect.out, "P.COM"));
-  EXPECT_EQ(FilesIn("card.hdd@1"), (std::map<std::string, Bytes>{{"P.COM", Padded(Read("p.com"))}}));
+  EXPECT_EQ(FilesIn("card.hdd@1"),
+            (std::map<std::string, Bytes>{{"P.COM", Padded(Read("p.com"))}}));
 }
 
 }  // namespace

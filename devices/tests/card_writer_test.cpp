@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -313,8 +313,7 @@ TEST(PrepareCardWriteTest, AnImageThatAnotherProcessChangesIsRefused) {
       EXPECT_NE(changing->holder.find("pid " + std::to_string(::getpid())), std::string::npos)
           << changing->holder;
     }
-    const TCardWritePlan plan =
-        PrepareCardWrite(dir.Name("image.hdd"), dir.Name("card.img"), true);
+    const TCardWritePlan plan = PrepareCardWrite(dir.Name("image.hdd"), dir.Name("card.img"), true);
     ASSERT_FALSE(plan.problems.empty());
     EXPECT_EQ(plan.problems.front(), *changing);
     EXPECT_EQ(plan.card, nullptr);
