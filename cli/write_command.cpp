@@ -189,11 +189,18 @@ class TCliCardWrite : public TCardWriteInterface {
       }
       console_.err << '\n';
     }
-    if (plan.mbrCardSize > plan.deviceSize) {
+    if (plan.MbrDescribesALargerCard()) {
       console_.err << WarningLine("the image's MBR describes a card of " + Bytes(plan.mbrCardSize) +
                                   ", larger than " + options_.device + " (" +
                                   Bytes(plan.deviceSize) +
                                   "): the disk driver would look for cylinders it does not have");
+    }
+    if (plan.MbrCountsMoreDiskettesThanTheCardHolds()) {
+      console_.err << WarningLine("the image's MBR counts " +
+                                  std::to_string(plan.mbrDisketteCount) + " diskettes, more than " +
+                                  options_.device + " holds (" +
+                                  std::to_string(plan.DiskettesCardHolds()) +
+                                  "): the disk driver would look for diskettes past its end");
     }
     if (options_.yes) return true;
     if (!console_.inIsTerminal) {

@@ -19,6 +19,7 @@
 #include "devices/block_devices.h"
 #include "devices/card_device_checks.h"
 #include "devices/device_file.h"
+#include "disk/disk_layout.h"
 
 namespace morvane {
 
@@ -84,8 +85,19 @@ struct TCardWritePlan {
   // it gives none. Larger than deviceSize is worth a warning: the disk driver
   // would look for cylinders the card does not have.
   std::int64_t mbrCardSize = 0;
+  // The diskettes the image's MBR counts (bytes 84h-85h) when the count looks
+  // prepared; 0 otherwise. More than the card holds is worth a warning too,
+  // with a geometry or without: the disk driver would take diskette numbers
+  // that lie past the card's end.
+  int mbrDisketteCount = 0;
 
   bool Ready() const { return problems.empty(); }
+  // The whole diskettes the card holds after its MBR and boot areas.
+  int DiskettesCardHolds() const { return WholeSlotCount(deviceSize); }
+  bool MbrDescribesALargerCard() const { return mbrCardSize > deviceSize; }
+  bool MbrCountsMoreDiskettesThanTheCardHolds() const {
+    return mbrDisketteCount > DiskettesCardHolds();
+  }
 };
 
 // Opens the image, checks its size (kNotHddImage: only 41984 + N * 803840

@@ -320,6 +320,15 @@ bool TCardWriteDialog::ConfirmCardWrite(const TCardWritePlan& plan) {
     }
     question += ".";
   }
+  if (plan.MbrDescribesALargerCard()) {
+    question += "\nMBR образа описывает карту в " + Bytes(plan.mbrCardSize) +
+                ", больше устройства: драйвер диска будет искать цилиндры, которых нет.";
+  }
+  if (plan.MbrCountsMoreDiskettesThanTheCardHolds()) {
+    question += "\nMBR образа называет дискет: " + std::to_string(plan.mbrDisketteCount) +
+                ", а устройство вмещает " + std::to_string(plan.DiskettesCardHolds()) +
+                ": драйвер диска будет искать дискеты за концом карты.";
+  }
   // The card's contents are at stake: No is the default answer.
   return dialogs_.AskDefaultNo(kCaption, question);
 }
