@@ -21,6 +21,11 @@ namespace morvane::web {
 inline constexpr char kInputRoot[] = "/picked";
 inline constexpr char kOutputRoot[] = "/written";
 
+// The text with every folder of the memory file system taken out, so that
+// the user reads the names of their own files ("/picked/3/a.fdd" is
+// "a.fdd"): what the page shows, asks or tells passes through it.
+std::string WithoutFolders(const std::string& text);
+
 class TPageUserInterface final : public TUserInterface, public TSaveDialogs {
  public:
   bool Ask(const std::string& caption, const std::string& text) override;
@@ -61,8 +66,11 @@ class TPageProgress final : public TProgressSink {
 
   int maximum_ = 100;
   int position_ = 0;
-  double lastYield_ = 0;
 };
+
+// The page's wait for one slice of a long step: a few times a second it
+// hands the browser a turn, so that the page repaints and takes input.
+void YieldNowAndThen();
 
 // A fresh folder for the files of one pick, drop or save.
 std::string NewFolder(const char* root);
