@@ -50,6 +50,10 @@ EM_JS(void, PageShowProgress, (int position, int maximum), {
   Module.page.showProgress(position, maximum);
 });
 
+EM_JS(void, PageExpectOutputSize, (double bytes), {
+  Module.page.expectOutputSize(bytes);
+});
+
 EM_JS(void, PageShowStatus, (const char* text), {
   Module.page.showStatus(UTF8ToString(text));
 });
@@ -105,6 +109,10 @@ void YieldNowAndThen() {
   if (now - lastYield < 50) return;
   lastYield = now;
   emscripten_sleep(0);
+}
+
+void ExpectOutputSize(std::int64_t bytes) {
+  PageExpectOutputSize(static_cast<double>(bytes));
 }
 
 std::string NewFolder(const char* root) {

@@ -5,6 +5,7 @@
 // while the browser goes on (the WebAssembly stack is put aside and resumed),
 // so the page runs the same command flows as the window.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ class TPageProgress final : public TProgressSink {
 // The page's wait for one slice of a long step: a few times a second it
 // hands the browser a turn, so that the page repaints and takes input.
 void YieldNowAndThen();
+
+// Tells the page the size of the image a save is about to write: the memory
+// file system then gives the file its room at once, instead of copying it
+// again each time it grows by an eighth.
+void ExpectOutputSize(std::int64_t bytes);
 
 // A fresh folder for the files of one pick, drop or save.
 std::string NewFolder(const char* root);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "disk/disk_catalog.h"
+#include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "disk/field_texts.h"
 #include "image/reading/source_contents.h"
@@ -88,6 +89,14 @@ void TPageSession::Run(Command&& command) {
                                           : failure.FileName() + "\n\n" + failure.UserText());
   } catch (const std::exception& error) {
     ui_.Notify(error.what());
+  }
+  ReadContents();
+}
+
+void TPageSession::ReadContents() const {
+  for (int row = kMbrRow; row < table_.RowCount(); ++row) {
+    static_cast<void>(Contents(row));
+    YieldNowAndThen();
   }
 }
 
@@ -179,6 +188,10 @@ void TPageSession::Open() {
 std::string TPageSession::Save() {
   json written{{"image", ""}, {"list", ""}};
   Run([&] {
+    int fddCount = 0;
+    for (int row = kMbrRow; row < table_.RowCount(); ++row)
+      fddCount += table_.IsFddRow(row) ? 1 : 0;
+    ExpectOutputSize(HddImageSize(fddCount));
     TOfferOnce dialogs(ui_, saveOffer_);
     const TTableSaveContext context{.table = table_,
                                     .startAddressText = startAddress_.text,

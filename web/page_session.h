@@ -71,6 +71,9 @@ class TPageSession {
   // is shown after every command, and a table of 255 floppies is not read
   // again for each.
   const TSourceContents& Contents(int row) const;
+  // Reads what the rows hold after a command, with the browser's turns
+  // between them, so that showing the grid then takes no long step.
+  void ReadContents() const;
 
   TSourceTable table_;
   TStartAddressBox startAddress_;

@@ -182,7 +182,26 @@
     showStatus(text) {
       $('write-panel').textContent = text;
     },
+    expectOutputSize(bytes) {
+      expectedOutput = bytes;
+    },
   };
+
+  // The memory file system grows a file by an eighth at a time, copying it
+  // each time: the image a save writes gets the size the module expects in
+  // one step, once it is past its first MiB.
+  let expectedOutput = 0;
+  function sizeOutputsAtOnce() {
+    const memfs = module.FS.filesystems.MEMFS;
+    const expand = memfs.expandFileStorage;
+    memfs.expandFileStorage = function (node, capacity) {
+      if (expectedOutput > capacity && capacity > (1 << 20)) {
+        capacity = expectedOutput;
+        expectedOutput = 0;
+      }
+      return expand.call(this, node, capacity);
+    };
+  }
 
   // ---- Commands ----------------------------------------------------------
 
@@ -277,6 +296,7 @@
     progressWhat = 'Запись образа';
     const text = await command('MorvaneSave', 'string', [], []);
     progressWhat = '';
+    expectedOutput = 0;
     const written = text ? JSON.parse(text) : {};
     if (!written.image) {
       // A save that ended before its image was written leaves no earlier
@@ -866,6 +886,7 @@
   wire();
   MorvaneModule({ page }).then((instance) => {
     module = instance;
+    sizeOutputsAtOnce();
     refresh();
     $('grid').focus();
     document.body.dataset.ready = 'true';
