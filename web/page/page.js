@@ -349,6 +349,20 @@
     await command('MorvaneDrop', null, ['number', 'string'], [row, JSON.stringify(names)]);
   }
 
+  // Files dropped below the rows, on the drop zone, go where they belong:
+  // an OS file onto the Boot row, a card's image named .mbr or .img onto the
+  // MBR row, the rest (floppies, an image to open) after the last floppy.
+  async function dropOnZone(files) {
+    const osFile = (file) => /\.(rom|com|r0m|c0m)$/i.test(file.name);
+    const mbrFile = (file) => /\.(mbr|img)$/i.test(file.name);
+    const rest = files.filter((file) => !osFile(file) && !mbrFile(file));
+    const mbr = files.find(mbrFile);
+    const boot = files.find(osFile);
+    if (mbr) await dropFiles(kMbrRow, [mbr]);
+    if (boot) await dropFiles(kMbrRow + 1, [boot]);
+    if (rest.length > 0) await dropFiles(closingRow(), rest);
+  }
+
   // The files given to the page, once a command has read them, leave the
   // module's memory with their folder.
   function forgetStored(names) {
@@ -787,7 +801,8 @@
       const onto = rowOf(event.target) || (state ? closingRow() : 0);
       if (event.dataTransfer.files.length > 0) {
         dragged = 0;
-        dropFiles(onto, [...event.dataTransfer.files]);
+        if (rowOf(event.target)) dropFiles(onto, [...event.dataTransfer.files]);
+        else dropOnZone([...event.dataTransfer.files]);
       } else if (dragged && onto) {
         // Dropped on the closing row, the image goes to the end of the list.
         move(dragged, Math.min(onto, closingRow() - 1));

@@ -401,6 +401,20 @@ class TPageDriver {
     }, from, onto);
   }
 
+  // Drops the files below the rows, on the drop zone.
+  async DropOnZone(files) {
+    const contents = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
+    await this.page.evaluate((given) => {
+      const transfer = new DataTransfer();
+      for (const { name, data } of given) {
+        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+        transfer.items.add(new File([bytes], name));
+      }
+      document.getElementById('drop-zone')
+        .dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    }, contents);
+  }
+
   // Drops the files on the row as the file manager would.
   async DropFiles(row, files) {
     const contents = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
@@ -513,7 +527,7 @@ async function ChooseMbrAndOs(driver, mbr, os) {
 
 // The empty page at 1280x800: what it is, what it makes, where the files go,
 // the help on F1 with the window's guide, and no violation for axe-core.
-async function EmptyPage(driver) {
+async function EmptyPage(driver, fixtures) {
   const { page } = driver;
   const shown = await page.evaluate(() => {
     const visible = (id) => {
@@ -565,6 +579,19 @@ async function EmptyPage(driver) {
   await driver.Key('Escape');
   await page.waitForFunction(() => !document.querySelector('#help[open]'), { timeout: kDeadline });
   Log('The empty page tells what it makes, where the files go, and shows its help on F1');
+
+  // Dropped on the drop zone, the MBR, the OS file and a floppy each find
+  // their row; "Новый" then empties the table after its question.
+  await driver.DropOnZone([fixtures.floppies[0], fixtures.os, fixtures.mbr]);
+  await page.waitForFunction(() => document.querySelectorAll('#rows tr').length === 4 &&
+                             !document.body.classList.contains('busy'), { timeout: kDeadline, polling: 'mutation' })
+    .catch(() => { throw new Error('the files dropped on the drop zone did not fill three rows'); });
+  await driver.WaitIdle('the drop on the drop zone');
+  assert.deepEqual((await driver.State()).map((row) => row[1]), ['mbr.img', 'os.com', 'disk001.fdd', '']);
+  await page.click('#new');
+  await driver.Answer('Очистить таблицу?', '#question-yes');
+  assert.deepEqual((await driver.State()).map((row) => row[1]), ['', '', '']);
+  Log('Files dropped on the drop zone go onto their rows');
 }
 
 // The filled page at the three sizes: the side panel beside the grid, then
@@ -1046,7 +1073,7 @@ async function Main() {
     const driver = new TPageDriver(page);
     await driver.WaitReady();
     if (options.floppies === 3) {
-      await EmptyPage(driver);
+      await EmptyPage(driver, fixtures);
       // Opened from the disk, where a browser fetches nothing, the page
       // loads its module too.
       const local = await browser.newPage();
