@@ -10,6 +10,7 @@
 
 #include "cli/disk_texts.h"
 #include "cli/english_texts.h"
+#include "cli/lock_wait.h"
 #include "commands/disk_files_command.h"
 #include "commands/host_files.h"
 #include "disk/file_area.h"
@@ -115,8 +116,11 @@ std::vector<std::string> RefusalTexts(const std::vector<TFileRefusal>& refusals)
 
 }  // namespace
 
-int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+           std::ostream& err) {
   const TDiskTarget target = Target(options.target);
+  // From the read of the floppy to the rename of the changed one.
+  const TFileLock lock = LockForChange(target.file, options.noWait, err);
   TDiskOpening opening = Open(target);
   TCliFilesInterface ui(aftermath);
   const TPutResult result = PutFiles(*opening.area, options.files,
@@ -168,8 +172,10 @@ int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostrea
   return kExitSuccess;
 }
 
-int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+              std::ostream& err) {
   const TDiskTarget target = Target(options.target);
+  const TFileLock lock = LockForChange(target.file, options.noWait, err);
   TDiskOpening opening = Open(target);
   const TDirectory directory = opening.area->Directory();
   std::vector<std::string> reasons;
@@ -192,7 +198,8 @@ int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::
   return kExitSuccess;
 }
 
-int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+              std::ostream& err) {
   std::optional<std::vector<std::uint8_t>> systemArea;
   if (options.system) {
     TDiskTargetParse parse = ParseDiskTarget(*options.system);
@@ -204,6 +211,9 @@ int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::
     if (!read.bytes) throw TRefusal({DiskProblemText(read.problem)});
     systemArea = std::move(read.bytes);
   }
+  // An existing floppy is replaced only after a change that another process
+  // makes in it is done.
+  const TFileLock lock = LockForChange(options.output, options.noWait, err);
   if (FileExists(options.output) && !options.replace) {
     throw TRefusal({options.output + " exists (--replace replaces it)"});
   }

@@ -4,8 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "cli/english_texts.h"
 #include "cli/catalog_texts.h"
+#include "cli/english_texts.h"
+#include "cli/lock_wait.h"
 #include "disk/mbr_area.h"
 #include "image/writing/mbr_file.h"
 #include "platform/byte_reader.h"
@@ -55,14 +56,20 @@ TMbrInfo Fields(const TMbrOptions& options) {
 
 }  // namespace
 
-int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+           std::ostream& err) {
   const TMbrInfo fields = Fields(options);
   if (const std::optional<TNewMbrRefusal> refusal = NewMbrRefusal(fields)) {
     throw TRefusal({NewMbrRefusalText(*refusal)});
   }
   aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
                                            : "no file " + options.output + " was created");
-  WriteMbrFile(options.output, MakeMbrArea(fields));
+  {
+    // An existing file (an image whose MBR area a put does not touch, or a
+    // floppy) is replaced only after another process's change of it is done.
+    const TFileLock lock = LockForChange(options.output, options.noWait, err);
+    WriteMbrFile(options.output, MakeMbrArea(fields));
+  }
   out << options.output << ": " << GeometryText(fields) << "; " << fields.disketteCount
       << (fields.disketteCount == 1 ? " diskette" : " diskettes") << " of the "
       << fields.DiskettesGeometryHolds() << " it holds\n";

@@ -11,6 +11,7 @@ namespace morvane::cli {
 // holds on `out`. Exactly one of --size, --geometry and --size-of is taken
 // (TUsageError otherwise); a geometry that cannot serve is a TRefusal, file
 // failures TIoFailure, with `aftermath` saying what the failure leaves.
-int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostream& out);
+int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+           std::ostream& err);
 
 }  // namespace morvane::cli

@@ -85,6 +85,10 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
       return device + ": the card is write-protected (its lock switch, or a read-only device)";
     case TCardProblemKind::kNotHddImage:
       return NotImageText(problem.part, imageSize);
+    case TCardProblemKind::kImageBeingChanged:
+      return problem.part + ": another command is changing it" +
+             (problem.holder.empty() ? std::string() : " (" + problem.holder + ")") +
+             "; write it once that one is done";
   }
   return device;
 }

@@ -1,5 +1,8 @@
 #include "commands/write_card_command.h"
 
+#include <optional>
+#include <utility>
+
 #include "disk/disk_reader.h"
 #include "disk/mbr_info.h"
 
@@ -40,6 +43,13 @@ TCardWriteOutcome WriteCardCommand(const TCardWriteRequest& request, TCardWriteI
   }
   plan.mbrCardSize = MbrCardSize(request.image);
   if (!ui.ConfirmCardWrite(plan)) return TCardWriteOutcome::kDeclined;
+  // A change that another process began while the user was asked refuses
+  // the write as it would have before the question.
+  if (std::optional<TCardProblem> changing = ImageBeingChanged(request.image)) {
+    plan.problems.push_back(std::move(*changing));
+    ui.RefuseCardWrite(plan);
+    return TCardWriteOutcome::kRefused;
+  }
 
   TCardWriteResult result;
   {

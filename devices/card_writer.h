@@ -96,8 +96,18 @@ struct TCardWritePlan {
 // device that takes no writes); a device the kernel holds is kInUse, one
 // that another program holds open kHeldOpen, and its true size is checked
 // again (kTooSmall). Other file failures throw TIoFailure.
+//
+// The image is read from the one file opened here till the write's end, one
+// whole version whatever a later save puts under its name. While another
+// process changes the image (holds its TFileLock) it is kImageBeingChanged:
+// the write would miss that change.
 TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string& devicePath,
                                 bool allowFixed);
+
+// kImageBeingChanged when another process holds the image's lock now, looked
+// at without waiting; nothing otherwise. The lock is let go at once: the
+// write reads the file it opened, not the name.
+std::optional<TCardProblem> ImageBeingChanged(const std::string& imageName);
 
 // Writes the image's first imageSize bytes onto the card, which has at least
 // as many. File failures throw TIoFailure, a failed read-back

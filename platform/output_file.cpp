@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/byte_blocks.h"
+#include "platform/file_clone.h"
 #include "platform/file_kind.h"
 #include "platform/file_names.h"
 #include "platform/temporary_files.h"
@@ -276,6 +277,40 @@ void TOutputFile::Discard() noexcept {
   temporaryName_.clear();
   TTemporaryFiles::Unregister(registryEntry_);
   registryEntry_ = -1;
+}
+
+bool TOutputFile::CloneWhole(const std::string& sourceName, std::int64_t expectedSize) {
+  if (written_ != 0) return false;
+  int source;
+  do {
+    source = ::open(sourceName.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (source < 0 && errno == EINTR);
+  if (source < 0) return false;
+  struct stat status;
+  bool cloned = ::fstat(source, &status) == 0 && S_ISREG(status.st_mode) &&
+                status.st_size == expectedSize && ShareBlocks(fd_, source);
+  ::close(source);
+  if (!cloned) return false;
+  // The clone leaves the file's offset at its start; the next write goes on
+  // after the shared bytes.
+  if (::lseek(fd_, 0, SEEK_END) < 0) ThrowErrno(WritingStep(finalName_), finalName_);
+  written_ = expectedSize;
+  return true;
+}
+
+void TOutputFile::WriteAt(std::int64_t offset, std::span<const std::byte> block) {
+  while (!block.empty()) {
+    const ssize_t done = ::pwrite(fd_, block.data(), block.size(), static_cast<off_t>(offset));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(WritingStep(finalName_), finalName_);
+    }
+    if (done == 0) throw TIoFailure(kErrDiskFull, WritingStep(finalName_), finalName_);
+    block = block.subspan(static_cast<std::size_t>(done));
+    offset += done;
+  }
+  const auto end = static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_END));
+  written_ = std::max(written_, end);
 }
 
 }  // namespace morvane

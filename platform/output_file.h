@@ -48,6 +48,18 @@ class TOutputFile {
   // Whether the temporary file has a name while it is written.
   bool TemporaryIsNamed() const { return !temporaryName_.empty(); }
 
+  // Makes the whole of the file `sourceName` the output's bytes, sharing its
+  // blocks where the file system can (a reflink: XFS with reflink, btrfs), so
+  // that a change of a few of them costs a few blocks, not a copy: true then,
+  // with BytesWritten() the source's size, when that is `expectedSize`. False
+  // where the file system cannot share blocks (ext4, tmpfs, another file
+  // system than the output's) or the source is not of that size; nothing is
+  // written then and the caller copies the bytes. Only before anything else
+  // is written.
+  bool CloneWhole(const std::string& sourceName, std::int64_t expectedSize);
+  // Writes over bytes written already, from `offset` on (an area of a clone).
+  void WriteAt(std::int64_t offset, std::span<const std::byte> block);
+
  private:
   void CreateNamed();
   void KeepModeAndOwner();

@@ -97,6 +97,10 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
                                  ? " — образ дискеты, а не образ жёсткого диска."
                                  : " — не образ жёсткого диска: " + Bytes(imageSize) +
                                        " не равно 41984 + N × 803840 (N от 0 до 255).");
+    case TCardProblemKind::kImageBeingChanged:
+      return problem.part + " сейчас изменяет другая программа" +
+             (problem.holder.empty() ? std::string() : " (" + problem.holder + ")") +
+             ". Запишите карту, когда она закончит.";
   }
   return device;
 }

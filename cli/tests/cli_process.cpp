@@ -376,6 +376,24 @@ TRunningCli::TProgress TRunningCli::WaitForBytesWritten(std::int64_t bytes) {
   return TProgress::kEnded;
 }
 
+TRunningCli::TProgress TRunningCli::WaitForErrorText(const std::string& text) {
+  const TClock::time_point deadline = TClock::now() + kCliDeadline;
+  auto pause = std::chrono::microseconds(100);
+  for (;;) {
+    // Looked at once more after the end: the text may have come last.
+    const bool ended = Ended();
+    if (captures_->err.Contents().find(text) != std::string::npos) return TProgress::kWritten;
+    if (ended) return TProgress::kEnded;
+    if (TClock::now() >= deadline) {
+      throw std::runtime_error(CommandText(arguments_) + " did not write \"" + text + "\" in " +
+                               std::to_string(kCliDeadline.count()) + " s; its standard error:\n" +
+                               captures_->err.Contents());
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(5000));
+  }
+}
+
 bool TRunningCli::Stop() {
   if (Ended()) return false;
   ::kill(child_, SIGSTOP);
