@@ -893,8 +893,14 @@
     }
     // Offline after one visit: the service worker keeps the page's files.
     // A page from file:// has none, and needs none.
-    if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+    // The manifest too is for a page from a server: from file:// a browser
+    // refuses to fetch it.
+    if (location.protocol.startsWith('http')) {
+      const manifest = document.createElement('link');
+      manifest.rel = 'manifest';
+      manifest.href = 'manifest.webmanifest';
+      document.head.append(manifest);
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
     }
   }
 

@@ -1065,8 +1065,17 @@ async function Main() {
                               { behavior: 'allow', downloadPath: downloadDir, eventsEnabled: true });
     const downloads = new TDownloads(browserSession, downloadDir);
     page = await browser.newPage();
-    page.on('pageerror', (error) => Log(`page error: ${error.message}`));
-    page.on('console', (message) => Log(`page console: ${message.text()}`));
+    // The console stays clean, from a server and from file://.
+    const consoleErrors = [];
+    page.on('pageerror', (error) => {
+      Log(`page error: ${error.message}`);
+      consoleErrors.push(error.message);
+    });
+    const watchConsole = (tab) => tab.on('console', (message) => {
+      Log(`page console: ${message.text()}`);
+      if (message.type() === 'error' || message.type() === 'warn') consoleErrors.push(message.text());
+    });
+    watchConsole(page);
     await page.evaluateOnNewDocument(InstallWatchers);
     await page.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
     await page.goto(address, { timeout: kDeadline });
@@ -1077,13 +1086,18 @@ async function Main() {
       // Opened from the disk, where a browser fetches nothing, the page
       // loads its module too.
       const local = await browser.newPage();
+      watchConsole(local);
       await local.goto(`file://${path.join(options.page, 'index.html')}`, { timeout: kDeadline });
       await new TPageDriver(local).WaitReady();
       await local.close();
       Log('The page loads from file://');
       await FullScenario(driver, downloads, fixtures, work);
       const filesPage = await browser.newPage();
-      filesPage.on('pageerror', (error) => Log(`page error: ${error.message}`));
+      filesPage.on('pageerror', (error) => {
+        Log(`page error: ${error.message}`);
+        consoleErrors.push(error.message);
+      });
+      watchConsole(filesPage);
       await filesPage.evaluateOnNewDocument(InstallWatchers);
       await filesPage.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
       await filesPage.goto(address, { timeout: kDeadline });
@@ -1099,6 +1113,7 @@ async function Main() {
         }
       }
       await Installable(browser, page, address);
+      assert.deepEqual(consoleErrors, [], 'the page\'s console has errors or warnings');
     } else {
       await Bench(driver, downloads, fixtures, browserSession);
     }
