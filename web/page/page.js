@@ -192,7 +192,10 @@
   // one step, once it is past its first MiB.
   let expectedOutput = 0;
   function sizeOutputsAtOnce() {
-    const memfs = module.FS.filesystems.MEMFS;
+    // Another emscripten may lay out its file system otherwise: then files
+    // grow as it grows them.
+    const memfs = module.FS.filesystems && module.FS.filesystems.MEMFS;
+    if (!memfs || typeof memfs.expandFileStorage !== 'function') return;
     const expand = memfs.expandFileStorage;
     memfs.expandFileStorage = function (node, capacity) {
       if (expectedOutput > capacity && capacity > (1 << 20)) {
