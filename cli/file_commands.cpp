@@ -10,6 +10,7 @@
 
 #include "cli/disk_texts.h"
 #include "cli/english_texts.h"
+#include "cli/lock_wait.h"
 #include "commands/disk_files_command.h"
 #include "commands/host_files.h"
 #include "disk/disk_layout.h"
@@ -117,8 +118,11 @@ std::vector<std::string> RefusalTexts(const std::vector<TFileRefusal>& refusals)
 
 }  // namespace
 
-int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+           std::ostream& err) {
   const TDiskTarget target = Target(options.target);
+  // From the read of the floppy to the rename of the changed one.
+  const TFileLock lock = LockForChange(target.file, options.noWait, err);
   TDiskOpening opening = Open(target);
   TCliFilesInterface ui(aftermath);
   const TPutResult result = PutFiles(*opening.area, options.files,
@@ -170,8 +174,10 @@ int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostrea
   return kExitSuccess;
 }
 
-int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+              std::ostream& err) {
   const TDiskTarget target = Target(options.target);
+  const TFileLock lock = LockForChange(target.file, options.noWait, err);
   TDiskOpening opening = Open(target);
   const TDirectory directory = opening.area->Directory();
   std::vector<std::string> reasons;
@@ -200,13 +206,15 @@ namespace {
 // 803840 bytes, the rest of the image kept. It holds files, or may, so it is
 // formatted only with --replace, as an existing floppy is replaced.
 int FormatSlot(const TFormatOptions& options, const TDiskTarget& slot, TFailureAftermath& aftermath,
-               std::ostream& out) {
+               std::ostream& out, std::ostream& err) {
   if (options.system) {
     throw TRefusal({slot.Name() + ": a slot has no system area; --system is for a floppy"});
   }
   if (options.cylindersGiven) {
     throw TRefusal({slot.Name() + ": a slot is 803840 bytes; --cylinders is for a floppy"});
   }
+  // From the read of the image to the rename of the changed one.
+  const TFileLock lock = LockForChange(slot.file, options.noWait, err);
   const TDiskOpening opening = Open(slot);
   const std::size_t files = opening.area->Directory().files.size();
   if (!options.replace) {
@@ -225,7 +233,8 @@ int FormatSlot(const TFormatOptions& options, const TDiskTarget& slot, TFailureA
 
 }  // namespace
 
-int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+              std::ostream& err) {
   // The output is read as every disk's name is: a slot is formatted in its
   // place. An image is never replaced by a floppy, --replace or not: a slot
   // left out of the name would cost the whole image, and a warning would come
@@ -249,7 +258,7 @@ int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::
   if (output.target->bootArea) {
     throw TRefusal({options.output + ": a boot area holds no files to format"});
   }
-  if (output.target->IsSlot()) return FormatSlot(options, *output.target, aftermath, out);
+  if (output.target->IsSlot()) return FormatSlot(options, *output.target, aftermath, out, err);
   std::optional<std::vector<std::uint8_t>> systemArea;
   if (options.system) {
     TDiskTargetParse parse = ParseDiskTarget(*options.system);
@@ -261,6 +270,9 @@ int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::
     if (!read.bytes) throw TRefusal({DiskProblemText(read.problem)});
     systemArea = std::move(read.bytes);
   }
+  // An existing floppy is replaced only after a change that another process
+  // makes in it is done.
+  const TFileLock lock = LockForChange(options.output, options.noWait, err);
   if (FileExists(options.output) && !options.replace) {
     throw TRefusal({options.output + " exists (--replace replaces it)"});
   }

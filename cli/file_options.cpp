@@ -6,6 +6,7 @@
 
 #include "cli/cli_messages.h"
 #include "cli/command_line.h"
+#include "cli/lock_wait.h"
 
 namespace morvane::cli {
 namespace {
@@ -87,6 +88,7 @@ CLI::App* AddPutCommand(TCommandLine& commandLine, TPutOptions& options) {
                       "replace a file of the same user and name");
   commandLine.AddFlag(put, "--read-only", options.readOnly, "mark the files read-only");
   commandLine.AddFlag(put, "--system", options.system, "mark the files as system files");
+  AddNoWaitOption(commandLine, put, options.noWait);
   return put;
 }
 
@@ -121,6 +123,7 @@ CLI::App* AddRemoveCommand(TCommandLine& commandLine, TRemoveOptions& options) {
   AddUser(
       remove, false, [&options](std::optional<int> user) { options.user = *user; },
       "the user whose files to remove, 0 to 15 (default 0)");
+  AddNoWaitOption(commandLine, remove, options.noWait);
   return remove;
 }
 
@@ -141,6 +144,7 @@ CLI::App* AddFormatCommand(TCommandLine& commandLine, TFormatOptions& options) {
   });
   commandLine.AddFlag(format, "--replace", options.replace,
                       "replace an existing OUT.fdd, or format a slot");
+  AddNoWaitOption(commandLine, format, options.noWait);
   return format;
 }
 

@@ -26,6 +26,7 @@ struct TPutOptions {
   bool replace = false;
   bool readOnly = false;
   bool system = false;
+  bool noWait = false;  // fail at once when another process changes the target
 
   bool operator==(const TPutOptions&) const = default;
 };
@@ -44,6 +45,7 @@ struct TRemoveOptions {
   std::string target;
   std::vector<std::string> patterns;
   int user = 0;
+  bool noWait = false;  // fail at once when another process changes the target
 
   bool operator==(const TRemoveOptions&) const = default;
 };
@@ -54,6 +56,7 @@ struct TFormatOptions {
   int cylinders = 82;
   bool cylindersGiven = false;  // --cylinders was given
   bool replace = false;
+  bool noWait = false;  // fail at once when another process changes the output
 
   bool operator==(const TFormatOptions&) const = default;
 };

@@ -6,6 +6,7 @@
 
 #include "cli/catalog_texts.h"
 #include "cli/english_texts.h"
+#include "cli/lock_wait.h"
 #include "disk/mbr_area.h"
 #include "image/writing/mbr_file.h"
 #include "platform/byte_reader.h"
@@ -70,7 +71,12 @@ int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostrea
   }
   aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
                                            : "no file " + options.output + " was created");
-  WriteMbrFile(options.output, MakeMbrArea(fields));
+  {
+    // An existing file (an image whose MBR area a put does not touch, or a
+    // floppy) is replaced only after another process's change of it is done.
+    const TFileLock lock = LockForChange(options.output, options.noWait, err);
+    WriteMbrFile(options.output, MakeMbrArea(fields));
+  }
   // 65535 cylinders of 16 heads and 32 sectors are the most the fields hold;
   // a card holding more whole cylinders is described in part.
   const std::int64_t cylinderBytes =

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/byte_blocks.h"
@@ -14,6 +16,9 @@
 
 #ifdef __linux__
 #include <linux/fs.h>
+#endif
+#ifdef __EMSCRIPTEN__
+#include <sys/sysmacros.h>
 #endif
 
 namespace morvane {
@@ -41,6 +46,29 @@ TIoFailure NotReadable(mode_t mode, const std::string& name) {
                     "Is " + FileKindText(mode) + ", not a file or a block device to read",
                     OpeningStep(name), name);
 }
+
+#ifdef __EMSCRIPTEN__
+std::int64_t BlockDeviceSizeFromSystem(dev_t device, const std::string& fullName) {
+  const std::string sizeName = "/sys/dev/block/" + std::to_string(major(device)) + ":" +
+                               std::to_string(minor(device)) + "/size";
+  const std::string step = "taking the size of " + fullName;
+  const int fd = ::open(sizeName.c_str(), O_RDONLY | O_CLOEXEC);
+  char text[32] = {};
+  const ssize_t length = fd >= 0 ? ::read(fd, text, sizeof text - 1) : -1;
+  if (fd >= 0) ::close(fd);
+  char* end = text;
+  const long long sectors = length > 0 ? std::strtoll(text, &end, 10) : -1;
+  const bool digits = end != text && (*end == '\n' || *end == '\0') && sectors >= 0 &&
+                      sectors <= (std::numeric_limits<std::int64_t>::max() / 512);
+  if (!digits) {
+    throw TIoFailure(
+        kErrNotAFile,
+        "Is a block device whose size this build cannot read (" + sizeName + " gives none)", step,
+        fullName);
+  }
+  return sectors * 512;
+}
+#endif
 
 }  // namespace
 
@@ -80,6 +108,11 @@ std::int64_t TByteReader::Size() const {
     if (::ioctl(fd_, BLKGETSIZE64, &bytes) != 0) ThrowErrno(step, fullName_);
     return static_cast<std::int64_t>(bytes);
   }
+#endif
+#ifdef __EMSCRIPTEN__
+  // Under Node no ioctl reaches the kernel, and stat gives a block device the
+  // size 0; the system tells its capacity in 512-byte sectors under /sys.
+  if (S_ISBLK(status.st_mode)) return BlockDeviceSizeFromSystem(status.st_rdev, fullName_);
 #endif
   return static_cast<std::int64_t>(status.st_size);
 }

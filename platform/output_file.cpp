@@ -16,6 +16,7 @@
 #include "platform/file_kind.h"
 #include "platform/file_names.h"
 #include "platform/temporary_files.h"
+#include "platform/termination_signals.h"
 
 namespace morvane {
 namespace {
@@ -265,10 +266,17 @@ void TOutputFile::Commit() {
   const int fd = fd_;
   fd_ = kNoFile;
   if (::close(fd) != 0) ThrowErrno("closing the temporary file for " + finalName_, finalName_);
-  if (::rename(temporaryName_.c_str(), target_.c_str()) != 0) ThrowErrno(placeStep, finalName_);
-  temporaryName_.clear();
-  TTemporaryFiles::Unregister(registryEntry_);
-  registryEntry_ = -1;
+  {
+    // A signal that comes while the new file takes the name waits until the
+    // registry says so: the clean-up's line then tells what is on the disk,
+    // never "left as it was" of a file already replaced.
+    THoldTerminationSignals hold;
+    if (::rename(temporaryName_.c_str(), target_.c_str()) != 0) ThrowErrno(placeStep, finalName_);
+    temporaryName_.clear();
+    // Registered until the object goes, so that a signal before the other
+    // outputs of the save are in place names this one as new.
+    TTemporaryFiles::SetInPlace(registryEntry_);
+  }
 
   // The rename itself reaches the disk with the directory.
   int directory = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -13,6 +13,7 @@
 #include "disk/mbr_area.h"
 #include "image/writing/progress_sink.h"
 #include "image/writing/save_refused.h"
+#include "platform/file_lock.h"
 
 namespace morvane {
 
@@ -55,6 +56,9 @@ std::string NoticeStartAddressInvalid(const std::string& text);
 std::string NoticeSaveRefused(const TSaveRefusal& refusal);
 // Not a refusal: the image was written, only its list was not.
 std::string NoticeListNotWritten(const std::string& listName);
+// Another process (the holder, where the system told it) was changing the
+// file that a save or an extract was to replace, past the window's wait.
+std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& holder);
 
 // "Новая карта...": a card of the size given (its text) that cannot be one.
 std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::string& sizeText);

@@ -7,12 +7,14 @@
 // read from the file it replaced, and the changed floppies, read from their
 // places in the new image, and the table is no longer modified.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include "commands/save_command.h"
 #include "table/source_table.h"
 #include "table/user_interface.h"
+#include "table/window_lock_wait.h"
 
 namespace morvane {
 
@@ -26,6 +28,8 @@ struct TTableSaveContext {
   TUserInterface& ui;
   TSaveDialogs& dialogs;
   TProgressSink& progress;
+  // How long the save waits for another process that changes the image.
+  std::chrono::milliseconds lockWait = kWindowLockWait;
 };
 
 // The save dialogs, with the name offered after an Open forgotten once the
@@ -52,8 +56,9 @@ std::optional<std::string> TableSaveRefusal(const TSourceTable& table,
                                             const std::string& startAddressText);
 
 // Runs the whole save. Returns what was written; nothing when it ended
-// before writing (a refusal told, No, a cancel). A file failure throws
-// TIoFailure and leaves nothing behind.
+// before writing (a refusal told, No, a cancel, another process that kept
+// changing the image past the wait: NoticeFileLocked). A file failure
+// throws TIoFailure and leaves nothing behind.
 std::optional<TSaveResult> SaveTable(const TTableSaveContext& context);
 
 }  // namespace morvane
