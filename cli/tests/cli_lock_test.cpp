@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <numeric>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,10 +41,15 @@ bool SystemTellsHolders() {
 
 // The file count a put's or rm's last line reports ("X: 3 files, ...").
 int ReportedCount(const TCliRun& run) {
-  static const std::regex kSummary(": ([0-9]+) files?, [0-9]+ KiB used");
-  std::smatch match;
-  if (!std::regex_search(run.out, match, kSummary)) return -1;
-  return std::stoi(match[1].str());
+  // The number before " file, " or " files, " on the summary, the last line.
+  const std::size_t used = run.out.rfind(" KiB used");
+  if (used == std::string::npos) return -1;
+  const std::size_t files = run.out.rfind(" file", used);
+  const std::size_t colon = run.out.rfind(": ", files);
+  if (files == std::string::npos || colon == std::string::npos) return -1;
+  const std::string digits = run.out.substr(colon + 2, files - colon - 2);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
 }
 
 class CliLockTest : public CliTest {
