@@ -1,6 +1,5 @@
 #include "commands/host_files.h"
 
-#include <algorithm>
 #include <span>
 
 #include "disk/cpm_name.h"
@@ -16,10 +15,9 @@ std::string HostFileName(const TCatalogFile& file) {
     const auto code = static_cast<unsigned char>(c);
     if (code < 0x20 || code == 0x7F || c == '/') c = '_';
   }
-  // No file of this computer has these names.
-  if (name.empty() || name == "." || name == "..") {
-    name.assign(std::max<std::size_t>(1, name.size()), '_');
-  }
+  // No file of this computer has these names: each gets a form of its own,
+  // so that a blank name and "." on one disk are both got.
+  if (name.empty() || name == "." || name == "..") name = "_" + name;
   return name;
 }
 

@@ -227,7 +227,9 @@ TEST_F(CliFilesTest, OddNamesAreMatchedAsStoredAndGot) {
   Make("odd.fdd", FloppyImage({{0, "*", "COM", 0, 1, {2}},
                                {0, "low", "COM", 0, 1, {3}},
                                {0, "..", "", 0, 1, {4}},
-                               {0, "GAME", "COM", 0, 1, {5}}}));
+                               {0, "GAME", "COM", 0, 1, {5}},
+                               {0, "", "", 0, 1, {6}},
+                               {0, ".", "", 0, 1, {7}}}));
   std::filesystem::create_directory(Name("out"));
   TCliRun run = Run({"get", "odd.fdd", "-o", "out"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -236,7 +238,8 @@ TEST_F(CliFilesTest, OddNamesAreMatchedAsStoredAndGot) {
     written.push_back(entry.path().filename().string());
   }
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"*.COM", "GAME.COM", "__", "low.COM"}));
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"*.COM", "GAME.COM", "_", "_.", "_..", "low.COM"}));
 
   run = Run({"rm", "odd.fdd", "low.COM", "*.COM"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -245,7 +248,7 @@ TEST_F(CliFilesTest, OddNamesAreMatchedAsStoredAndGot) {
   EXPECT_TRUE(Contains(run.out, "removed user 0 GAME.COM"));
   run = Run({"inspect", "--files", "odd.fdd"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(Contains(run.out, "1 file, 2 KiB used"));
+  EXPECT_TRUE(Contains(run.out, "3 files, 6 KiB used"));
   EXPECT_TRUE(Contains(run.out, "note: entry 2 ..: the name holds ."));
 }
 
