@@ -16,6 +16,7 @@
 #include "platform/byte_reader.h"
 #include "testing/floppy_maker.h"
 #include "testing/io_failure_code.h"
+#include "testing/reflink_directory.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
@@ -104,7 +105,8 @@ class DiskTargetFileTest : public ::testing::Test {
  protected:
   // An image of MBR and boot area of pattern bytes and three slots, each a
   // directory of one file and pattern bytes.
-  std::string MakeImage() {
+  std::string MakeImage() { return MakeImageAt(dir_.Name("card.hdd")); }
+  std::string MakeImageAt(const std::string& name) {
     Bytes image = PatternBytes(kFirstSlotOffset, 1);
     for (int slot = 1; slot <= 3; ++slot) {
       Bytes area = DataArea({{0, "S" + std::to_string(slot), "", 0, 1, {2}}}, kSlotSize);
@@ -112,15 +114,17 @@ class DiskTargetFileTest : public ::testing::Test {
       std::copy(pattern.begin(), pattern.end(), area.begin() + 4096);
       image.insert(image.end(), area.begin(), area.end());
     }
-    WriteBytes(dir_.Name("card.hdd"), image);
-    return dir_.Name("card.hdd");
+    WriteBytes(name, image);
+    return name;
   }
 
   TTempDir dir_;
 };
 
-TEST_F(DiskTargetFileTest, ASlotIsReadAndSavedInItsPlace) {
-  const std::string image = MakeImage();
+// The save's bytes are the same whether the file system copies the image or
+// lets the new one share the old one's blocks (then only the changed pages are
+// written, and the new image shares the rest).
+void ExpectASlotSavedInItsPlace(const std::string& image) {
   const Bytes before = ReadBytes(image);
   const TDiskTarget target{image, 2, false};
   TDiskOpening opening = ReadDiskArea(target);
@@ -143,6 +147,21 @@ TEST_F(DiskTargetFileTest, ASlotIsReadAndSavedInItsPlace) {
                          after.begin() + slotStart));
   const TDiskOpening again = ReadDiskArea(target);
   EXPECT_EQ(again.area->Directory().files.size(), 2u);
+}
+
+TEST_F(DiskTargetFileTest, ASlotIsReadAndSavedInItsPlace) {
+  ExpectASlotSavedInItsPlace(MakeImage());
+}
+
+TEST_F(DiskTargetFileTest, ASlotSavedOnXfsSharesTheRestOfTheImage) {
+  const testing::TReflinkDirectory xfs(dir_);
+  if (!xfs.WhyUnavailable().empty()) GTEST_SKIP() << xfs.WhyUnavailable();
+  const std::string image = MakeImageAt(xfs.Name("card.hdd"));
+  // The old image kept under a second name, so that its blocks are not freed
+  // once the new one takes the name: those the new one shares stay shared.
+  ASSERT_EQ(::link(image.c_str(), xfs.Name("old.hdd").c_str()), 0);
+  ExpectASlotSavedInItsPlace(image);
+  EXPECT_TRUE(testing::FileSharesBlocks(image));
 }
 
 TEST_F(DiskTargetFileTest, AFloppyKeepsItsSystemAreaAndSize) {
