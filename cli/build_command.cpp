@@ -10,6 +10,7 @@
 #include "cli/build_progress.h"
 #include "cli/disk_texts.h"
 #include "cli/english_texts.h"
+#include "cli/lock_wait.h"
 #include "cli/source_names.h"
 #include "cli/source_warning_texts.h"
 #include "commands/save_command.h"
@@ -80,8 +81,9 @@ class TBuildInterface : public TSaveInterface, public TSaveDialogs {
   TWarningsAnswer AnswerSaveWarnings(const TImagePlan&,
                                      const std::vector<TSourceWarning>& warnings) override {
     for (const TSourceWarning& warning : warnings) {
-      err_ << WarningLine(Given(warning.part) + ": " +
-                          SourceWarningText(warning, DirectoryProblemText));
+      // A count given with --diskettes is the option's, not the MBR source's.
+      const std::string text = SourceWarningText(warning, DirectoryProblemText);
+      err_ << WarningLine(warning.countGiven ? text : Given(warning.part) + ": " + text);
     }
     return TWarningsAnswer::kSave;
   }
@@ -96,6 +98,9 @@ class TBuildInterface : public TSaveInterface, public TSaveDialogs {
   }
   std::optional<std::string> RunFloppySaveDialog(const std::string&) override {
     return std::nullopt;
+  }
+  TLockWait ImageLockWait(const std::string& image) override {
+    return CliLockWait(image, options_.noWait, err_);
   }
 
   const std::vector<std::string>& Notices() const { return notices_; }

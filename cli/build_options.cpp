@@ -1,6 +1,7 @@
 #include "cli/build_options.h"
 
 #include "cli/command_line.h"
+#include "cli/lock_wait.h"
 
 namespace morvane::cli {
 
@@ -78,6 +79,7 @@ CLI::App* AddBuildCommand(TCommandLine& commandLine, TBuildOptions& options) {
   commandLine.AddNames(build, "fdd", options.fddImages, "FDD...",
                        "the floppy images, in image order (slot 1 first)",
                        "an empty FDD image name");
+  AddNoWaitOption(commandLine, build, options.noWait);
   return build;
 }
 

@@ -28,6 +28,7 @@ struct TBuildOptions {
   bool writeList = true;
   bool fullNames = false;
   bool yes = false;
+  bool noWait = false;                 // fail at once when another process changes the output
   std::vector<std::string> fddImages;  // in image order
 
   bool operator==(const TBuildOptions&) const = default;

@@ -69,8 +69,27 @@ std::string ProblemWords(const TDirectoryProblem& p) {
 
 }  // namespace
 
+std::string ShownName(const std::string& name) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (code < 0x20 || code == 0x7F) {
+      shown += std::string("\\x") + kDigits[code >> 4] + kDigits[code & 0x0F];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string CpmNameProblemText(const TCpmNameProblem& problem) {
-  const std::string quoted = "\"" + problem.fileName + "\": ";
+  // A host file's name may hold control characters: they are shown escaped.
+  const std::string quoted = "\"" + ShownName(problem.fileName) + "\": ";
   switch (problem.kind) {
     case TCpmNameProblemKind::kNone:
       break;
@@ -85,7 +104,7 @@ std::string CpmNameProblemText(const TCpmNameProblem& problem) {
       return quoted + "its type has " + Number(static_cast<std::int64_t>(problem.length)) +
              " characters, more than 3";
     case TCpmNameProblemKind::kForbiddenCharacter:
-      return quoted + "it holds the character " + problem.character +
+      return quoted + "it holds the character " + ShownName(std::string(1, problem.character)) +
              ", which МикроДос cannot take in a name";
     case TCpmNameProblemKind::kUntypeable:
       return quoted + "it holds characters МикроДос cannot type";

@@ -12,6 +12,9 @@
 
 namespace morvane::cli {
 
+// A file's name as a line shows it: a control character escaped ("\n",
+// "\t", "\x1B"), so that a name cannot break or forge a line.
+std::string ShownName(const std::string& name);
 // "\"MY_GAME\": it holds the character _, which МикроДос cannot take in a name"
 std::string CpmNameProblemText(const TCpmNameProblem& problem);
 // "the disk is full: 4 KiB free, NEW.COM needs 6 KiB"

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "cli/english_texts.h"
+#include "cli/lock_wait.h"
 #include "commands/extract_floppy_command.h"
 #include "disk/disk_layout.h"
 #include "platform/byte_reader.h"
 
 namespace morvane::cli {
 
-int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath) {
+int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath, std::ostream& err) {
   // The sources are opened here first, so that a failure names the right one.
   if (options.system) {
     TByteReader system(*options.system);
@@ -27,7 +28,10 @@ int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath) {
   const TPlannedSource slot{options.image, ImageSlotOrigin(options.image, options.slot)};
   std::vector<std::string> reasons;
   for (const TExtractRefusal& refusal :
-       ExtractFloppyTo(slot, options.output, {options.system, options.cylinders})) {
+       ExtractFloppyTo(slot, options.output,
+                       {.systemSource = options.system,
+                       .cylinders = options.cylinders,
+                       .lockWait = CliLockWait(options.output, options.noWait, err)})) {
     reasons.push_back(ExtractRefusalText(refusal));
   }
   if (!reasons.empty()) throw TRefusal(reasons);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/command_line.h"
+#include "cli/lock_wait.h"
 
 namespace morvane::cli {
 namespace {
@@ -45,6 +46,7 @@ CLI::App* AddExtractCommand(TCommandLine& commandLine, TExtractOptions& options)
   commandLine.AddOptionalValue(extract, "--system", options.system, "FLOPPY",
                                "take the system area from this floppy's first 40960 bytes");
   AddCylindersOption(extract, options.cylinders);
+  AddNoWaitOption(commandLine, extract, options.noWait);
   return extract;
 }
 

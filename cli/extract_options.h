@@ -20,6 +20,7 @@ struct TExtractOptions {
   std::string output;
   std::optional<std::string> system;  // a floppy whose system area to take
   int cylinders = 82;
+  bool noWait = false;  // fail at once when another process changes the output
 
   bool operator==(const TExtractOptions&) const = default;
 };

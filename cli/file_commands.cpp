@@ -11,8 +11,10 @@
 #include "cli/catalog_texts.h"
 #include "cli/disk_texts.h"
 #include "cli/english_texts.h"
+#include "cli/lock_wait.h"
 #include "commands/disk_files_command.h"
 #include "commands/host_files.h"
+#include "disk/disk_layout.h"
 #include "disk/file_area.h"
 #include "image/files/disk_target.h"
 #include "platform/byte_reader.h"
@@ -83,22 +85,23 @@ TTakenName Taken(bool replace) {
 }
 
 std::string FileRefusalText(const TFileRefusal& refusal) {
+  const std::string fileName = ShownName(refusal.fileName);
   switch (refusal.kind) {
     case TFileRefusalKind::kHostFile:
       switch (refusal.host.problem) {
         case THostFileProblem::kBadName:
           return CpmNameProblemText(refusal.host.nameProblem);
         case THostFileProblem::kSecondName:
-          return refusal.fileName + ": a second file named " + refusal.host.storedName;
+          return fileName + ": a second file named " + refusal.host.storedName;
         case THostFileProblem::kTooLarge:
-          return refusal.fileName + ": " + std::to_string(refusal.host.size) +
+          return fileName + ": " + std::to_string(refusal.host.size) +
                  " bytes, more than a disk holds";
         case THostFileProblem::kNone:
           break;
       }
-      return refusal.fileName;
+      return fileName;
     case TFileRefusalKind::kArea:
-      return refusal.fileName + ": " + AreaRefusalText(refusal.area);
+      return fileName + ": " + AreaRefusalText(refusal.area);
     case TFileRefusalKind::kSameOutput:
       return UserAndName(refusal.file) + " and " + UserAndName(refusal.other) +
              " would both be written to " + refusal.output;
@@ -116,8 +119,11 @@ std::vector<std::string> RefusalTexts(const std::vector<TFileRefusal>& refusals)
 
 }  // namespace
 
-int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+           std::ostream& err) {
   const TDiskTarget target = Target(options.target);
+  // From the read of the floppy to the rename of the changed one.
+  const TFileLock lock = LockForChange(target.file, options.noWait, err);
   TDiskOpening opening = Open(target);
   TCliFilesInterface ui(aftermath);
   const TPutResult result = PutFiles(*opening.area, options.files,
@@ -169,8 +175,10 @@ int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostrea
   return kExitSuccess;
 }
 
-int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+              std::ostream& err) {
   const TDiskTarget target = Target(options.target);
+  const TFileLock lock = LockForChange(target.file, options.noWait, err);
   TDiskOpening opening = Open(target);
   const TDirectory directory = opening.area->Directory();
   std::vector<std::string> reasons;
@@ -193,7 +201,65 @@ int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::
   return kExitSuccess;
 }
 
-int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
+namespace {
+
+// A slot is formatted in its place: an empty directory and E5h over its
+// 803840 bytes, the rest of the image kept. It holds files, or may, so it is
+// formatted only with --replace, as an existing floppy is replaced.
+int FormatSlot(const TFormatOptions& options, const TDiskTarget& slot, TFailureAftermath& aftermath,
+               std::ostream& out, std::ostream& err) {
+  if (options.system) {
+    throw TRefusal({slot.Name() + ": a slot has no system area; --system is for a floppy"});
+  }
+  if (options.cylindersGiven) {
+    throw TRefusal({slot.Name() + ": a slot is 803840 bytes; --cylinders is for a floppy"});
+  }
+  // From the read of the image to the rename of the changed one.
+  const TFileLock lock = LockForChange(slot.file, options.noWait, err);
+  const TDiskOpening opening = Open(slot);
+  const std::size_t files = opening.area->Directory().files.size();
+  if (!options.replace) {
+    throw TRefusal({slot.Name() + " exists and holds " + std::to_string(files) +
+                    (files == 1 ? " file" : " files") +
+                    " (--replace formats that slot; the rest of " + slot.file +
+                    " stays as it is)"});
+  }
+  const TFileArea empty = TFileArea::Formatted(kSlotSize);
+  SaveChanged(slot, {empty, {}, opening.fileSize}, aftermath);
+  out << "formatted " << slot.Name() << " (slot " << slot.slot << " of " << slot.file << ", "
+      << files << (files == 1 ? " file" : " files") << " there before)\n"
+      << Summary(slot, empty.Directory());
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+              std::ostream& err) {
+  // The output is read as every disk's name is: a slot is formatted in its
+  // place. An image is never replaced by a floppy, --replace or not: a slot
+  // left out of the name would cost the whole image, and a warning would come
+  // after it is gone.
+  const TDiskTargetParse output = ParseDiskTarget(options.output);
+  if (!output.target) {
+    if (output.problem.kind != TDiskProblemKind::kImageNeedsSlot) {
+      throw TRefusal({DiskProblemText(output.problem)});
+    }
+    const int slots = output.problem.slotCount;
+    throw TRefusal(
+        {options.output +
+         (slots > 0 ? " is an image of " + std::to_string(slots) + (slots == 1 ? " slot" : " slots")
+                    : std::string(" is named as an image")) +
+         ": format does not replace an image with a floppy, --replace neither; " +
+         (slots > 0 ? "format one of its slots, " + options.output + "@1 to " + options.output +
+                          "@" + std::to_string(slots) + ", or "
+                    : std::string()) +
+         "remove the image first"});
+  }
+  if (output.target->bootArea) {
+    throw TRefusal({options.output + ": a boot area holds no files to format"});
+  }
+  if (output.target->IsSlot()) return FormatSlot(options, *output.target, aftermath, out, err);
   std::optional<std::vector<std::uint8_t>> systemArea;
   if (options.system) {
     TDiskTargetParse parse = ParseDiskTarget(*options.system);
@@ -205,6 +271,9 @@ int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::
     if (!read.bytes) throw TRefusal({DiskProblemText(read.problem)});
     systemArea = std::move(read.bytes);
   }
+  // An existing floppy is replaced only after a change that another process
+  // makes in it is done.
+  const TFileLock lock = LockForChange(options.output, options.noWait, err);
   if (FileExists(options.output) && !options.replace) {
     throw TRefusal({options.output + " exists (--replace replaces it)"});
   }

@@ -12,9 +12,12 @@
 
 namespace morvane::cli {
 
-int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostream& out);
+int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+           std::ostream& err);
 int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostream& out);
-int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::ostream& out);
-int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out);
+int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+              std::ostream& err);
+int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+              std::ostream& err);
 
 }  // namespace morvane::cli

@@ -6,6 +6,7 @@
 
 #include "cli/cli_messages.h"
 #include "cli/command_line.h"
+#include "cli/lock_wait.h"
 
 namespace morvane::cli {
 namespace {
@@ -87,6 +88,7 @@ CLI::App* AddPutCommand(TCommandLine& commandLine, TPutOptions& options) {
                       "replace a file of the same user and name");
   commandLine.AddFlag(put, "--read-only", options.readOnly, "mark the files read-only");
   commandLine.AddFlag(put, "--system", options.system, "mark the files as system files");
+  AddNoWaitOption(commandLine, put, options.noWait);
   return put;
 }
 
@@ -121,6 +123,7 @@ CLI::App* AddRemoveCommand(TCommandLine& commandLine, TRemoveOptions& options) {
   AddUser(
       remove, false, [&options](std::optional<int> user) { options.user = *user; },
       "the user whose files to remove, 0 to 15 (default 0)");
+  AddNoWaitOption(commandLine, remove, options.noWait);
   return remove;
 }
 
@@ -128,14 +131,20 @@ CLI::App* AddFormatCommand(TCommandLine& commandLine, TFormatOptions& options) {
   CLI::App* format = commandLine.AddCommand(
       "format",
       "Writes a new, empty floppy image: an empty directory and data of E5h, its\n"
-      "system area from SOURCE or E5h.\n",
-      "", "format takes exactly one output floppy");
-  commandLine.AddName(format, "output", options.output, "OUT.fdd");
+      "system area from SOURCE or E5h. Given a slot of an image (card.hdd@7),\n"
+      "empties that slot the same way and keeps the rest of the image.\n",
+      "An existing image is never replaced by a floppy: name one of its slots.\n",
+      "format takes exactly one output floppy");
+  commandLine.AddName(format, "output", options.output, "OUT.fdd|IMAGE@N");
   commandLine.AddOptionalValue(format, "--system", options.system, "SOURCE",
                                "take the system area from a floppy's first 40960\n"
                                "bytes or an image's boot area (card.hdd@boot)");
-  AddCylindersOption(format, options.cylinders);
-  commandLine.AddFlag(format, "--replace", options.replace, "replace an existing OUT.fdd");
+  AddCylindersOption(format, options.cylinders)->each([&options](const std::string&) {
+    options.cylindersGiven = true;
+  });
+  commandLine.AddFlag(format, "--replace", options.replace,
+                      "replace an existing OUT.fdd, or format a slot");
+  AddNoWaitOption(commandLine, format, options.noWait);
   return format;
 }
 

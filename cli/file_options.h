@@ -4,7 +4,7 @@
 //   morvane-cli put TARGET FILE... [--user N] [--replace] [--read-only] [--system]
 //   morvane-cli get TARGET [PATTERN...] [-o DIR] [--user N|all] [--replace]
 //   morvane-cli rm TARGET PATTERN... [--user N]
-//   morvane-cli format OUT.fdd [--system SOURCE] [--cylinders 80|82] [--replace]
+//   morvane-cli format OUT.fdd|IMAGE@N [--system SOURCE] [--cylinders 80|82] [--replace]
 // TARGET is a floppy image (game.fdd) or a slot of an image (card.hdd@7).
 
 #include <optional>
@@ -26,6 +26,7 @@ struct TPutOptions {
   bool replace = false;
   bool readOnly = false;
   bool system = false;
+  bool noWait = false;  // fail at once when another process changes the target
 
   bool operator==(const TPutOptions&) const = default;
 };
@@ -44,15 +45,18 @@ struct TRemoveOptions {
   std::string target;
   std::vector<std::string> patterns;
   int user = 0;
+  bool noWait = false;  // fail at once when another process changes the target
 
   bool operator==(const TRemoveOptions&) const = default;
 };
 
 struct TFormatOptions {
-  std::string output;
+  std::string output;                 // a floppy, or a slot of an image (IMAGE@N)
   std::optional<std::string> system;  // a floppy or IMAGE@boot
   int cylinders = 82;
+  bool cylindersGiven = false;  // --cylinders was given
   bool replace = false;
+  bool noWait = false;  // fail at once when another process changes the output
 
   bool operator==(const TFormatOptions&) const = default;
 };

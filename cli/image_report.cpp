@@ -85,24 +85,6 @@ std::optional<TDiskTarget> SlotTarget(const std::string& name) {
 
 }  // namespace
 
-std::string ShownName(const std::string& name) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string shown;
-  for (char c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (code < 0x20 || code == 0x7F) {
-      shown += std::string("\\x") + kDigits[code >> 4] + kDigits[code & 0x0F];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 std::string FormatSlotCatalog(const TDiskTarget& slot, const TDirectory& directory,
                               bool withFiles) {
   std::ostringstream out;

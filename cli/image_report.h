@@ -22,10 +22,6 @@
 
 namespace morvane::cli {
 
-// A file's name as a report line shows it: a control character escaped
-// ("\n", "\t", "\x1B"), so that a name cannot break or forge a line.
-std::string ShownName(const std::string& name);
-
 // Writes the image's report, with the directories of slots 1 to
 // catalog.slotsRead from `slots`.
 void WriteImageReport(std::ostream& out, const std::string& name, const TImageCatalog& catalog,

@@ -16,6 +16,7 @@
 #include "cli/cli_messages.h"
 #include "cli/cli_run.h"
 #include "cli/english_texts.h"
+#include "cli/lock_wait.h"
 #include "image/writing/image_writer.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
@@ -44,7 +45,9 @@ int Run(const std::vector<std::string>& arguments) {
     // The failure names its step and file; a note of its own says what it
     // leaves behind better than the command's general one.
     std::cerr << ErrorLine(failure.UserText());
-    if (failure.Note().empty() && !aftermath.Text().empty()) {
+    if (failure.Code() == morvane::kErrLocked) {
+      std::cerr << NoteLine(LockedNoteText(failure.FileName()));
+    } else if (failure.Note().empty() && !aftermath.Text().empty()) {
       std::cerr << NoteLine(aftermath.Text());
     }
     return kExitFailure;

@@ -6,6 +6,7 @@
 
 #include "cli/catalog_texts.h"
 #include "cli/english_texts.h"
+#include "cli/lock_wait.h"
 #include "disk/mbr_area.h"
 #include "image/writing/mbr_file.h"
 #include "platform/byte_reader.h"
@@ -21,7 +22,13 @@ std::uint16_t DisketteCount(const std::string& text) {
   return *count;
 }
 
-TMbrInfo Fields(const TMbrOptions& options) {
+// The fields and, for a card given by its size, that size.
+struct TNewFields {
+  TMbrInfo fields;
+  std::optional<std::int64_t> cardBytes;
+};
+
+TNewFields Fields(const TMbrOptions& options) {
   const int given = int{options.size.has_value()} + int{options.geometry.has_value()} +
                     int{options.sizeOf.has_value()};
   if (given != 1) {
@@ -37,7 +44,7 @@ TMbrInfo Fields(const TMbrOptions& options) {
           Quoted(*options.geometry));
     }
     fields->disketteCount = count;
-    return *fields;
+    return {*fields, std::nullopt};
   }
   if (options.size) {
     const std::optional<std::int64_t> bytes = ParseCardSize(*options.size);
@@ -45,24 +52,43 @@ TMbrInfo Fields(const TMbrOptions& options) {
       throw TUsageError("option --size takes bytes or a number with K, M, G or T, not " +
                         Quoted(*options.size));
     }
-    return CardGeometryOfSize(*bytes, count);
+    return {CardGeometryOfSize(*bytes, count), *bytes};
   }
   TByteReader device(*options.sizeOf);
   const std::int64_t bytes = device.Size();
   device.Close();
-  return CardGeometryOfSize(bytes, count);
+  return {CardGeometryOfSize(bytes, count), bytes};
 }
 
 }  // namespace
 
-int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostream& out) {
-  const TMbrInfo fields = Fields(options);
+int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+           std::ostream& err) {
+  const TNewFields given = Fields(options);
+  const TMbrInfo& fields = given.fields;
   if (const std::optional<TNewMbrRefusal> refusal = NewMbrRefusal(fields)) {
     throw TRefusal({NewMbrRefusalText(*refusal)});
   }
   aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
                                            : "no file " + options.output + " was created");
-  WriteMbrFile(options.output, MakeMbrArea(fields));
+  {
+    // An existing file (an image whose MBR area a put does not touch, or a
+    // floppy) is replaced only after another process's change of it is done.
+    const TFileLock lock = LockForChange(options.output, options.noWait, err);
+    WriteMbrFile(options.output, MakeMbrArea(fields));
+  }
+  // 65535 cylinders of 16 heads and 32 sectors are the most the fields hold;
+  // a card holding more whole cylinders is described in part.
+  const std::int64_t cylinderBytes =
+      fields.cylinders > 0 ? fields.GeometryBytes() / fields.cylinders : 0;
+  if (given.cardBytes && fields.cylinders == kMaxCylinders &&
+      *given.cardBytes - fields.GeometryBytes() >= cylinderBytes) {
+    err << WarningLine("the card's " + std::to_string(*given.cardBytes) +
+                       " bytes are more than an MBR describes: it describes the first " +
+                       std::to_string(fields.GeometryBytes()) + " bytes (" +
+                       std::to_string(fields.cylinders) +
+                       " cylinders), and the rest of the card is not used");
+  }
   out << options.output << ": " << GeometryText(fields) << "; " << fields.disketteCount
       << (fields.disketteCount == 1 ? " diskette" : " diskettes") << " of the "
       << fields.DiskettesGeometryHolds() << " it holds\n";

@@ -11,6 +11,8 @@ namespace morvane::cli {
 // holds on `out`. Exactly one of --size, --geometry and --size-of is taken
 // (TUsageError otherwise); a geometry that cannot serve is a TRefusal, file
 // failures TIoFailure, with `aftermath` saying what the failure leaves.
-int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostream& out);
+// A card larger than the fields can describe is warned about on `err`.
+int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostream& out,
+           std::ostream& err);
 
 }  // namespace morvane::cli

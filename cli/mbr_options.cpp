@@ -1,6 +1,7 @@
 #include "cli/mbr_options.h"
 
 #include "cli/command_line.h"
+#include "cli/lock_wait.h"
 
 namespace morvane::cli {
 
@@ -29,6 +30,7 @@ CLI::App* AddMbrCommand(TCommandLine& commandLine, TMbrOptions& options) {
                                "cylinders (1-65535), heads and sectors per track (1-255)");
   commandLine.AddOptionalValue(mbr, "--size-of", options.sizeOf, "DEVICE",
                                "take the card's size from a block device (or a file)");
+  AddNoWaitOption(commandLine, mbr, options.noWait);
   return mbr;
 }
 

@@ -21,6 +21,7 @@ struct TMbrOptions {
   std::optional<std::string> size;      // 2G, 512M, bytes
   std::optional<std::string> geometry;  // C/H/S
   std::optional<std::string> sizeOf;    // a device or file whose size is the card's
+  bool noWait = false;                  // fail at once when another process changes the output
 
   bool operator==(const TMbrOptions&) const = default;
 };

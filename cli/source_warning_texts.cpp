@@ -10,9 +10,21 @@ std::string SourceWarningText(
     const std::function<std::string(const TDirectoryProblem&)>& problemText) {
   switch (warning.kind) {
     case TSourceWarningKind::kMbrNotPrepared:
+      if (warning.countGiven) {
+        return "--diskettes " + std::to_string(warning.disketteCount) + " writes " +
+               IntToHex(warning.disketteCount, 4) +
+               "h into bytes 84h and 85h, the count of a card that was never prepared: the "
+               "image's MBR area will not look like a prepared card (a count from 1 to 65534 "
+               "does)";
+      }
       return "its diskette count (bytes 84h and 85h) is " + IntToHex(warning.disketteCount, 4) +
              "h: it does not look like a prepared card";
     case TSourceWarningKind::kFewerDiskettesThanFdd:
+      if (warning.countGiven) {
+        return "--diskettes " + std::to_string(warning.disketteCount) + " is fewer than the " +
+               std::to_string(warning.fddCount) + " FDD images: МикроДос cannot reach " +
+               SlotRangeText(warning.disketteCount + 1, warning.fddCount);
+      }
       return "its diskette count is " + std::to_string(warning.disketteCount) +
              ", fewer than the " + std::to_string(warning.fddCount) +
              " FDD images: МикроДос cannot reach " +

@@ -40,7 +40,7 @@ std::span<const TSubcommand> Subcommands(){
         {"build",
          "-o OUT --mbr FILE|IMAGE@mbr --boot FILE|IMAGE@boot\n"
          "[--start-address TEXT] [--diskettes N|fit] [--no-list]\n"
-         "[--full-names] [--yes]\n"
+         "[--full-names] [--yes] [--no-wait]\n"
          "[FDD|IMAGE@K|IMAGE@K-L...]\n",
          AddBuildCommand,
          [](const TBuildOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
@@ -52,10 +52,10 @@ std::span<const TSubcommand> Subcommands(){
          }},
         {"extract",
          "IMAGE --slot N -o OUT.fdd [--system FLOPPY]\n"
-         "[--cylinders 80|82]\n",
+         "[--cylinders 80|82] [--no-wait]\n",
          AddExtractCommand,
-         [](const TExtractOptions& options, TFailureAftermath& aftermath, const TConsole&) {
-           return RunExtract(options, aftermath);
+         [](const TExtractOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
+           return RunExtract(options, aftermath, console.err);
          }},
         {"write", "IMAGE DEVICE [--yes] [--force-fixed]\n", AddWriteCommand,
 #ifdef MORVANE_CARD_WRITING
@@ -68,10 +68,10 @@ std::span<const TSubcommand> Subcommands(){
 #endif
         {"put",
          "FLOPPY.fdd|IMAGE@N FILE... [--user N] [--replace]\n"
-         "[--read-only] [--system]\n",
+         "[--read-only] [--system] [--no-wait]\n",
          AddPutCommand,
          [](const TPutOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
-           return RunPut(options, aftermath, console.out);
+           return RunPut(options, aftermath, console.out, console.err);
          }},
         {"get",
          "FLOPPY.fdd|IMAGE@N [PATTERN...] [-o DIR] [--user N|all]\n"
@@ -80,23 +80,24 @@ std::span<const TSubcommand> Subcommands(){
          [](const TGetOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
            return RunGet(options, aftermath, console.out);
          }},
-        {"rm", "FLOPPY.fdd|IMAGE@N PATTERN... [--user N]\n", AddRemoveCommand,
+        {"rm", "FLOPPY.fdd|IMAGE@N PATTERN... [--user N] [--no-wait]\n", AddRemoveCommand,
          [](const TRemoveOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
-           return RunRemove(options, aftermath, console.out);
+           return RunRemove(options, aftermath, console.out, console.err);
          }},
         {"format",
-         "OUT.fdd [--system FLOPPY|IMAGE@boot] [--cylinders 80|82]\n"
-         "[--replace]\n",
+         "OUT.fdd|IMAGE@N [--system FLOPPY|IMAGE@boot]\n"
+         "[--cylinders 80|82] [--replace] [--no-wait]\n",
          AddFormatCommand,
          [](const TFormatOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
-           return RunFormat(options, aftermath, console.out);
+           return RunFormat(options, aftermath, console.out, console.err);
          }},
         {"mbr",
          "-o OUT --diskettes N\n"
-         "(--size BYTES | --geometry C/H/S | --size-of DEVICE)\n",
+         "(--size BYTES | --geometry C/H/S | --size-of DEVICE)\n"
+         "[--no-wait]\n",
          AddMbrCommand,
          [](const TMbrOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
-           return RunMbr(options, aftermath, console.out);
+           return RunMbr(options, aftermath, console.out, console.err);
          }},
     };
 return kSubcommands;

@@ -85,6 +85,10 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
       return device + ": the card is write-protected (its lock switch, or a read-only device)";
     case TCardProblemKind::kNotHddImage:
       return NotImageText(problem.part, imageSize);
+    case TCardProblemKind::kImageBeingChanged:
+      return problem.part + ": another command is changing it" +
+             (problem.holder.empty() ? std::string() : " (" + problem.holder + ")") +
+             "; write it once that one is done";
   }
   return device;
 }
@@ -185,11 +189,18 @@ class TCliCardWrite : public TCardWriteInterface {
       }
       console_.err << '\n';
     }
-    if (plan.mbrCardSize > plan.deviceSize) {
+    if (plan.MbrDescribesALargerCard()) {
       console_.err << WarningLine("the image's MBR describes a card of " + Bytes(plan.mbrCardSize) +
                                   ", larger than " + options_.device + " (" +
                                   Bytes(plan.deviceSize) +
                                   "): the disk driver would look for cylinders it does not have");
+    }
+    if (plan.MbrCountsMoreDiskettesThanTheCardHolds()) {
+      console_.err << WarningLine("the image's MBR counts " +
+                                  std::to_string(plan.mbrDisketteCount) + " diskettes, more than " +
+                                  options_.device + " holds (" +
+                                  std::to_string(plan.DiskettesCardHolds()) +
+                                  "): the disk driver would look for diskettes past its end");
     }
     if (options_.yes) return true;
     if (!console_.inIsTerminal) {

@@ -68,6 +68,7 @@ std::string ExtractedFloppyName(const TPlannedSource& floppy, const TNameRules& 
 std::vector<TExtractRefusal> ExtractFloppyTo(const TPlannedSource& floppy,
                                              const std::string& output,
                                              const TExtractOptions& options) {
+  const TFileLock lock(output, options.lockWait);
   if (floppy.changed) return WriteChangedFloppy(floppy, output);
   return ExtractFloppy({.image = floppy.origin.image,
                         .slot = floppy.origin.slot,
@@ -77,13 +78,15 @@ std::vector<TExtractRefusal> ExtractFloppyTo(const TPlannedSource& floppy,
 }
 
 TExtractOutcome ExtractFloppyCommand(const TPlannedSource& floppy, const TNameRules& rules,
-                                     TSaveDialogs& dialogs) {
+                                     TSaveDialogs& dialogs, const TLockWait& lockWait) {
   TExtractOutcome outcome;
   if (!CanExtractFloppy(floppy)) return outcome;
   std::optional<std::string> output =
       dialogs.RunFloppySaveDialog(ExtractedFloppyName(floppy, rules));
   if (!output) return outcome;
-  outcome.refusals = ExtractFloppyTo(floppy, *output);
+  TExtractOptions options;
+  options.lockWait = lockWait;
+  outcome.refusals = ExtractFloppyTo(floppy, *output, options);
   if (outcome.refusals.empty()) outcome.written = output;
   return outcome;
 }

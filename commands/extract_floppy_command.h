@@ -16,6 +16,7 @@
 #include "commands/save_dialogs.h"
 #include "image/reading/floppy_extract.h"
 #include "model/image_plan.h"
+#include "platform/file_lock.h"
 
 namespace morvane {
 
@@ -30,14 +31,19 @@ std::string ExtractedFloppyName(const TPlannedSource& floppy, const TNameRules& 
 
 // How a slot is extracted; a change keeps its own system area and size.
 struct TExtractOptions {
-  std::optional<std::string> systemSource;  // a floppy whose system area to take
+  std::optional<std::string> systemSource = {};  // a floppy whose system area to take
   int cylinders = 82;
+  // How long to wait for another process that changes the output.
+  TLockWait lockWait = {};
 };
 
 // Writes the floppy to `output`. Returns the reasons that refuse it (a slot
 // the image does not hold, files the floppy's size does not hold, an output
 // that names a source); nothing is written then. A file failure throws
-// TIoFailure.
+// TIoFailure. The output's file is locked (TFileLock) before anything is
+// checked and until the new floppy has taken its name, so that a change
+// another process makes in it (a put) comes wholly before or after; a lock
+// kept past the wait throws kErrLocked's TIoFailure.
 std::vector<TExtractRefusal> ExtractFloppyTo(const TPlannedSource& floppy,
                                              const std::string& output,
                                              const TExtractOptions& options = {});
@@ -49,6 +55,6 @@ struct TExtractOutcome {
   std::vector<TExtractRefusal> refusals;
 };
 TExtractOutcome ExtractFloppyCommand(const TPlannedSource& floppy, const TNameRules& rules,
-                                     TSaveDialogs& dialogs);
+                                     TSaveDialogs& dialogs, const TLockWait& lockWait = {});
 
 }  // namespace morvane

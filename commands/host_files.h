@@ -14,8 +14,8 @@
 namespace morvane {
 
 // A file's name as a file of this computer: control characters and the
-// directory separator, which a foreign disk may hold, become "_", and so do
-// the dots of a name no file can have ("." and "..", "_" for a blank one).
+// directory separator, which a foreign disk may hold, become "_", and a name
+// no file can have is put after one ("_" for a blank name, "_." and "_..").
 std::string HostFileName(const TCatalogFile& file);
 
 // A file of this computer to put on a disk, named by its base name: read

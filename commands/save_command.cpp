@@ -46,7 +46,8 @@ std::optional<TSaveResult> SaveImage(TImagePlan plan, const std::string& offered
 
   TSavedImage saved = WriteHddImage(
       plan, *imageName, progress,
-      [&](const std::vector<TPlanPart>& parts) { ui.ImageInPlace(*imageName, parts); });
+      [&](const std::vector<TPlanPart>& parts) { ui.ImageInPlace(*imageName, parts); },
+      ui.ImageLockWait(*imageName));
   if (!saved.listNotWritten.empty()) ui.ListNotWritten(saved.listNotWritten);
   return TSaveResult{*imageName, std::move(plan), std::move(saved)};
 }

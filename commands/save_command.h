@@ -7,7 +7,9 @@
 //      who may raise the MBR's diskette count to the FDD count;
 //   3. the front end's save dialog gives the image's name (a cancel ends it);
 //   4. the image and its list are written (WriteHddImage), nothing lost on
-//      any failure;
+//      any failure; the image's file is locked while it is read and replaced,
+//      waiting for another process's change as the front end says
+//      (ImageLockWait);
 //   5. a list not written because its name is the image's own is told.
 // Whatever the front end keeps (the steps done, the start-address text) it
 // checks before it makes the plan.
@@ -49,6 +51,14 @@ class TSaveInterface {
   virtual void ImageInPlace(const std::string& image, const std::vector<TPlanPart>& parts) {
     (void)image;
     (void)parts;
+  }
+  // How the save waits for another process that changes the image (a put
+  // into one of its slots) once the name is known: the command line waits
+  // and says so, the window waits a moment only, its event loop being
+  // blocked meanwhile.
+  virtual TLockWait ImageLockWait(const std::string& image) {
+    (void)image;
+    return {};
   }
 };
 

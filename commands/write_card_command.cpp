@@ -1,5 +1,8 @@
 #include "commands/write_card_command.h"
 
+#include <optional>
+#include <utility>
+
 #include "disk/disk_reader.h"
 #include "disk/mbr_info.h"
 
@@ -21,13 +24,16 @@ class TCardWriteScope {
   TCardWriteSink& sink_;
 };
 
-// The card size the image's MBR describes, 0 without a geometry.
-std::int64_t MbrCardSize(const std::string& image) {
+// What the image's MBR says of the card it was made for: the card size its
+// geometry describes (0 without one) and the diskettes it counts (0 when the
+// count is blank or erased).
+void TakeMbrCard(const std::string& image, TCardWritePlan& plan) {
   TDiskReader disk(image);
-  if (disk.Size() < kMbrFieldsEnd) return 0;
+  if (disk.Size() < kMbrFieldsEnd) return;
   const TMbrInfo mbr = ReadMbr(disk);
   disk.Close();
-  return mbr.HasGeometry() ? mbr.GeometryBytes() : 0;
+  plan.mbrCardSize = mbr.HasGeometry() ? mbr.GeometryBytes() : 0;
+  plan.mbrDisketteCount = mbr.LooksPrepared() ? mbr.disketteCount : 0;
 }
 
 }  // namespace
@@ -38,8 +44,15 @@ TCardWriteOutcome WriteCardCommand(const TCardWriteRequest& request, TCardWriteI
     ui.RefuseCardWrite(plan);
     return TCardWriteOutcome::kRefused;
   }
-  plan.mbrCardSize = MbrCardSize(request.image);
+  TakeMbrCard(request.image, plan);
   if (!ui.ConfirmCardWrite(plan)) return TCardWriteOutcome::kDeclined;
+  // A change that another process began while the user was asked refuses
+  // the write as it would have before the question.
+  if (std::optional<TCardProblem> changing = ImageBeingChanged(request.image)) {
+    plan.problems.push_back(std::move(*changing));
+    ui.RefuseCardWrite(plan);
+    return TCardWriteOutcome::kRefused;
+  }
 
   TCardWriteResult result;
   {

@@ -28,6 +28,9 @@ enum class TCardProblemKind {
   kHeldOpen,        // another program holds the device open exclusively
   kWriteProtected,  // the device takes no writes (a card's lock switch, a read-only loop)
   kNotHddImage,     // `part` (the image) has no hard-disk image's size
+  // Another process is changing `part` (the image), `holder` ("morvane-cli,
+  // pid 4242", empty when the system does not tell) holding its lock.
+  kImageBeingChanged,
 };
 
 struct TCardProblem {

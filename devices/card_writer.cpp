@@ -10,11 +10,13 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/device_file.h"
 #include "devices/mount_table.h"
 #include "disk/disk_layout.h"
+#include "platform/file_lock.h"
 #include "platform/io_failure.h"
 
 namespace morvane {
@@ -137,9 +139,28 @@ TCardVerifyFailure::TCardVerifyFailure(std::int64_t offset)
                          std::to_string(offset) + ": it may be write-protected or failing"),
       offset_(offset) {}
 
+std::optional<TCardProblem> ImageBeingChanged(const std::string& imageName) {
+  try {
+    const TFileLock lock(imageName, {kNoLockWait, {}});
+  } catch (const TIoFailure& failure) {
+    if (failure.Code() != kErrLocked) throw;
+    const TLockHolder holder = FileLockHolder(imageName);
+    std::string holderText;
+    if (holder.pid != 0) {
+      holderText = (holder.command.empty() ? std::string() : holder.command + ", ") + "pid " +
+                   std::to_string(holder.pid);
+    }
+    return TCardProblem{TCardProblemKind::kImageBeingChanged, imageName, holderText, {}, {}, {}};
+  }
+  return std::nullopt;
+}
+
 TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string& devicePath,
                                 bool allowFixed) {
   TCardWritePlan plan;
+  if (std::optional<TCardProblem> changing = ImageBeingChanged(imageName)) {
+    plan.problems.push_back(std::move(*changing));
+  }
   plan.image = std::make_unique<TDeviceFile>(imageName, TDeviceAccess::kRead);
   plan.imageSize = plan.image->Size();
   if (!IsHddImageSize(plan.imageSize)) {

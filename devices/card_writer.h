@@ -19,6 +19,7 @@
 #include "devices/block_devices.h"
 #include "devices/card_device_checks.h"
 #include "devices/device_file.h"
+#include "disk/disk_layout.h"
 
 namespace morvane {
 
@@ -84,8 +85,19 @@ struct TCardWritePlan {
   // it gives none. Larger than deviceSize is worth a warning: the disk driver
   // would look for cylinders the card does not have.
   std::int64_t mbrCardSize = 0;
+  // The diskettes the image's MBR counts (bytes 84h-85h) when the count looks
+  // prepared; 0 otherwise. More than the card holds is worth a warning too,
+  // with a geometry or without: the disk driver would take diskette numbers
+  // that lie past the card's end.
+  int mbrDisketteCount = 0;
 
   bool Ready() const { return problems.empty(); }
+  // The whole diskettes the card holds after its MBR and boot areas.
+  int DiskettesCardHolds() const { return WholeSlotCount(deviceSize); }
+  bool MbrDescribesALargerCard() const { return mbrCardSize > deviceSize; }
+  bool MbrCountsMoreDiskettesThanTheCardHolds() const {
+    return mbrDisketteCount > DiskettesCardHolds();
+  }
 };
 
 // Opens the image, checks its size (kNotHddImage: only 41984 + N * 803840
@@ -96,8 +108,18 @@ struct TCardWritePlan {
 // device that takes no writes); a device the kernel holds is kInUse, one
 // that another program holds open kHeldOpen, and its true size is checked
 // again (kTooSmall). Other file failures throw TIoFailure.
+//
+// The image is read from the one file opened here till the write's end, one
+// whole version whatever a later save puts under its name. While another
+// process changes the image (holds its TFileLock) it is kImageBeingChanged:
+// the write would miss that change.
 TCardWritePlan PrepareCardWrite(const std::string& imageName, const std::string& devicePath,
                                 bool allowFixed);
+
+// kImageBeingChanged when another process holds the image's lock now, looked
+// at without waiting; nothing otherwise. The lock is let go at once: the
+// write reads the file it opened, not the name.
+std::optional<TCardProblem> ImageBeingChanged(const std::string& imageName);
 
 // Writes the image's first imageSize bytes onto the card, which has at least
 // as many. File failures throw TIoFailure, a failed read-back

@@ -55,7 +55,7 @@ _morvane_cli() {
         --start-address) return ;;
         --diskettes) COMPREPLY=($(compgen -W 'fit' -- "$cur")); return ;;
       esac
-      options='-o --output --mbr --boot --start-address --diskettes --no-list --full-names -y --yes -h --help'
+      options='-o --output --mbr --boot --start-address --diskettes --no-list --full-names -y --yes --no-wait -h --help'
       ;;
     inspect)
       options='--files --json -h --help'
@@ -66,7 +66,7 @@ _morvane_cli() {
         --slot) return ;;
         --cylinders) COMPREPLY=($(compgen -W '80 82' -- "$cur")); return ;;
       esac
-      options='--slot -o --output --system --cylinders -h --help'
+      options='--slot -o --output --system --cylinders --no-wait -h --help'
       ;;
     write)
       options='-y --yes --force-fixed -h --help'
@@ -75,7 +75,7 @@ _morvane_cli() {
       case $prev in
         --user) COMPREPLY=($(compgen -W '0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15' -- "$cur")); return ;;
       esac
-      options='--user --replace --read-only --system -h --help'
+      options='--user --replace --read-only --system --no-wait -h --help'
       ;;
     get)
       case $prev in
@@ -88,21 +88,21 @@ _morvane_cli() {
       case $prev in
         --user) COMPREPLY=($(compgen -W '0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15' -- "$cur")); return ;;
       esac
-      options='--user -h --help'
+      options='--user --no-wait -h --help'
       ;;
     format)
       case $prev in
         --system) _morvane_cli_files; return ;;
         --cylinders) COMPREPLY=($(compgen -W '80 82' -- "$cur")); return ;;
       esac
-      options='--system --cylinders --replace -h --help'
+      options='--system --cylinders --replace --no-wait -h --help'
       ;;
     mbr)
       case $prev in
         -o | --output | --size-of) _morvane_cli_files; return ;;
         --diskettes | --size | --geometry) return ;;
       esac
-      options='-o --output --diskettes --size --geometry --size-of -h --help'
+      options='-o --output --diskettes --size --geometry --size-of --no-wait -h --help'
       ;;
     help)
       # help COMMAND: one command's usage and options.

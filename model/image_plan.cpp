@@ -1,5 +1,7 @@
 #include "model/image_plan.h"
 
+#include <utility>
+
 #include "disk/disk_layout.h"
 #include "platform/output_file.h"
 
@@ -33,6 +35,10 @@ const TPlannedSource& PlannedSource(const TImagePlan& plan, const TPlanPart& par
       break;
   }
   return plan.floppies.at(static_cast<std::size_t>(part.floppy));
+}
+
+TPlannedSource& PlannedSource(TImagePlan& plan, const TPlanPart& part) {
+  return const_cast<TPlannedSource&>(PlannedSource(std::as_const(plan), part));
 }
 
 std::vector<TPlanPart> PartsReadingFrom(const TImagePlan& plan, const std::string& image) {

@@ -112,6 +112,7 @@ TDataArea FddDataArea(const TPlannedSource& floppy, std::int64_t fileSize);
 
 // The source a part names.
 const TPlannedSource& PlannedSource(const TImagePlan& plan, const TPlanPart& part);
+TPlannedSource& PlannedSource(TImagePlan& plan, const TPlanPart& part);
 
 // The sources that read from `image`'s own areas, and the changed floppies:
 // once a new image of that name is in place, their bytes are its areas.

@@ -45,15 +45,18 @@ void WarnMbr(const TImagePlan& plan, const TBootSource& boot,
   TMbrInfo mbr = ReadMbr(mbrSource);
   mbrSource.Close();
   if (plan.disketteCount) mbr.disketteCount = *plan.disketteCount;
+  const bool countGiven = plan.disketteCount.has_value();
   const int fddCount = plan.FloppyCount();
   if (!mbr.LooksPrepared()) {
     warnings.push_back({.part = MbrPart(),
                         .kind = TSourceWarningKind::kMbrNotPrepared,
-                        .disketteCount = mbr.disketteCount});
+                        .disketteCount = mbr.disketteCount,
+                        .countGiven = countGiven});
   } else if (mbr.LeavesSlotsOut(fddCount)) {
     warnings.push_back({.part = MbrPart(),
                         .kind = TSourceWarningKind::kFewerDiskettesThanFdd,
                         .disketteCount = mbr.disketteCount,
+                        .countGiven = countGiven,
                         .fddCount = fddCount,
                         .diskettesGeometryHolds = mbr.DiskettesGeometryHolds()});
   }

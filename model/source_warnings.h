@@ -42,6 +42,9 @@ struct TSourceWarning {
   TPlanPart part;  // the source concerned
   TSourceWarningKind kind = TSourceWarningKind::kMbrNotPrepared;
   int disketteCount = 0;
+  // With kMbrNotPrepared and kFewerDiskettesThanFdd: the count is the
+  // plan's, given for the image, not the MBR source's.
+  bool countGiven = false;
   int fddCount = 0;
   // The diskettes the MBR's geometry holds (bytes 80h-83h); 0 when it gives
   // none. With kFewerDiskettesThanFdd: the count may be raised to fddCount

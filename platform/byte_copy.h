@@ -17,5 +17,10 @@ void CopyBytes(TByteReader& source, TOutputFile& output, std::int64_t count,
 // block; a source too short for them fails with a read past its end.
 void CopyBytesAt(TByteReader& source, std::int64_t offset, TOutputFile& output, std::int64_t count,
                  std::span<std::byte> block);
+// The same, writing the source's holes and the blocks of zeros as holes, so
+// that a sparse file's copy stays sparse; the holes are not read where the
+// system tells where they are.
+void CopyBytesAtWithHoles(TByteReader& source, std::int64_t offset, TOutputFile& output,
+                          std::int64_t count, std::span<std::byte> block);
 
 }  // namespace morvane

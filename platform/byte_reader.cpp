@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/byte_blocks.h"
@@ -14,6 +16,9 @@
 
 #ifdef __linux__
 #include <linux/fs.h>
+#endif
+#ifdef __EMSCRIPTEN__
+#include <sys/sysmacros.h>
 #endif
 
 namespace morvane {
@@ -41,6 +46,29 @@ TIoFailure NotReadable(mode_t mode, const std::string& name) {
                     "Is " + FileKindText(mode) + ", not a file or a block device to read",
                     OpeningStep(name), name);
 }
+
+#ifdef __EMSCRIPTEN__
+std::int64_t BlockDeviceSizeFromSystem(dev_t device, const std::string& fullName) {
+  const std::string sizeName = "/sys/dev/block/" + std::to_string(major(device)) + ":" +
+                               std::to_string(minor(device)) + "/size";
+  const std::string step = "taking the size of " + fullName;
+  const int fd = ::open(sizeName.c_str(), O_RDONLY | O_CLOEXEC);
+  char text[32] = {};
+  const ssize_t length = fd >= 0 ? ::read(fd, text, sizeof text - 1) : -1;
+  if (fd >= 0) ::close(fd);
+  char* end = text;
+  const long long sectors = length > 0 ? std::strtoll(text, &end, 10) : -1;
+  const bool digits = end != text && (*end == '\n' || *end == '\0') && sectors >= 0 &&
+                      sectors <= (std::numeric_limits<std::int64_t>::max() / 512);
+  if (!digits) {
+    throw TIoFailure(
+        kErrNotAFile,
+        "Is a block device whose size this build cannot read (" + sizeName + " gives none)", step,
+        fullName);
+  }
+  return sectors * 512;
+}
+#endif
 
 }  // namespace
 
@@ -81,6 +109,11 @@ std::int64_t TByteReader::Size() const {
     return static_cast<std::int64_t>(bytes);
   }
 #endif
+#ifdef __EMSCRIPTEN__
+  // Under Node no ioctl reaches the kernel, and stat gives a block device the
+  // size 0; the system tells its capacity in 512-byte sectors under /sys.
+  if (S_ISBLK(status.st_mode)) return BlockDeviceSizeFromSystem(status.st_rdev, fullName_);
+#endif
   return static_cast<std::int64_t>(status.st_size);
 }
 
@@ -96,6 +129,20 @@ void TByteReader::ReadExact(std::span<std::byte> block) {
   }
 }
 
+std::size_t TByteReader::ReadSome(std::span<std::byte> block) {
+  std::size_t count = 0;
+  while (count < block.size()) {
+    const ssize_t done = ::read(fd_, block.data() + count, block.size() - count);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(ReadingStep(fullName_), fullName_);
+    }
+    if (done == 0) break;
+    count += static_cast<std::size_t>(done);
+  }
+  return count;
+}
+
 void TByteReader::ReadAt(std::int64_t offset, std::span<std::byte> block) {
   if (offset < 0) throw TIoFailure(kErrReadBeyondEnd, ReadingStep(fullName_), fullName_);
   while (!block.empty()) {
@@ -108,6 +155,15 @@ void TByteReader::ReadAt(std::int64_t offset, std::span<std::byte> block) {
     block = block.subspan(static_cast<std::size_t>(done));
     offset += done;
   }
+}
+
+std::int64_t TByteReader::DataFrom(std::int64_t offset) {
+#ifdef SEEK_DATA
+  const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+  if (data >= 0) return std::max<std::int64_t>(offset, data);
+  if (errno == ENXIO) return std::max(offset, Size());
+#endif
+  return offset;
 }
 
 void TByteReader::Skip(std::int64_t count) {

@@ -26,6 +26,10 @@ class TByteReader {
   std::int64_t Size() const;
   // Fills the whole span with the file's next bytes.
   void ReadExact(std::span<std::byte> block);
+  // Reads the file's next bytes into the span, as many as it holds, and
+  // returns their count: fewer than the span only at the file's end, which
+  // need not be where its size says (a file of /proc).
+  std::size_t ReadSome(std::span<std::byte> block);
   // Reads and drops the next count bytes (fails like ReadExact).
   void Skip(std::int64_t count);
   // Fills the whole span with the file's bytes from the offset on, so that a
@@ -33,6 +37,11 @@ class TByteReader {
   // next ReadExact continues afterwards is left open: use one way or the
   // other on a file.
   void ReadAt(std::int64_t offset, std::span<std::byte> block);
+  // The first offset from `offset` on where the file may hold data other
+  // than zeros: past a hole of a sparse file, the file's size when only a
+  // hole follows, `offset` itself where the system does not tell. For use
+  // with ReadAt.
+  std::int64_t DataFrom(std::int64_t offset);
   void Close();
   const std::string& FullName() const { return fullName_; }
 

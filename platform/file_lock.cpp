@@ -195,6 +195,15 @@ void Pause(std::chrono::milliseconds& pause) {
 
 }  // namespace
 
+TLockHolder FileLockHolder(const std::string& fileName) {
+  try {
+    const TDescriptor file(OpenForLock(OutputTarget(fileName), fileName));
+    return file.Get() == kNoFile ? TLockHolder{} : FindLockHolder(file.Get());
+  } catch (const TIoFailure&) {
+    return {};
+  }
+}
+
 TFileLock::TFileLock(const std::string& fileName, const TLockWait& wait) : fileName_(fileName) {
   // Set when a wait starts: its end, and the termination signals turned into
   // a request to stop it.

@@ -52,6 +52,12 @@ struct TLockWait {
   std::function<void(const TLockHolder&)> onWait;
 };
 
+// The process that holds the lock on the file that fileName holds now, as far
+// as the system tells; nothing known (pid 0) when no one holds it, the name
+// holds no regular file or the system does not tell. For the words of a
+// failure that TFileLock threw without waiting.
+TLockHolder FileLockHolder(const std::string& fileName);
+
 class TFileLock {
  public:
   // Holds nothing.

@@ -97,6 +97,44 @@ int IoErrorCodeFromSystem(int systemError) {
 
 namespace {
 
+// The numbers the kernel gives the errors. The WebAssembly build's C library
+// numbers its errors otherwise (EROFS is 69 there, EFBIG 22); a message shows
+// the kernel's numbers in every build, so that it reads the same.
+struct TErrorNumber {
+  int library;
+  int kernel;
+};
+constexpr TErrorNumber kKernelErrorNumbers[] = {
+    {EPERM, 1},         {ENOENT, 2},      {ESRCH, 3},       {EINTR, 4},       {EIO, 5},
+    {ENXIO, 6},         {E2BIG, 7},       {ENOEXEC, 8},     {EBADF, 9},       {ECHILD, 10},
+    {EAGAIN, 11},       {ENOMEM, 12},     {EACCES, 13},     {EFAULT, 14},     {ENOTBLK, 15},
+    {EBUSY, 16},        {EEXIST, 17},     {EXDEV, 18},      {ENODEV, 19},     {ENOTDIR, 20},
+    {EISDIR, 21},       {EINVAL, 22},     {ENFILE, 23},     {EMFILE, 24},     {ENOTTY, 25},
+    {ETXTBSY, 26},      {EFBIG, 27},      {ENOSPC, 28},     {ESPIPE, 29},     {EROFS, 30},
+    {EMLINK, 31},       {EPIPE, 32},      {EDOM, 33},       {ERANGE, 34},     {EDEADLK, 35},
+    {ENAMETOOLONG, 36}, {ENOLCK, 37},     {ENOSYS, 38},     {ENOTEMPTY, 39},  {ELOOP, 40},
+    {EOVERFLOW, 75},    {EILSEQ, 84},     {EOPNOTSUPP, 95}, {ETIMEDOUT, 110}, {ESTALE, 116},
+    {EDQUOT, 122},      {ENOMEDIUM, 123}, {ECANCELED, 125},
+};
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// On Linux itself the library's numbers are the kernel's: the table is right.
+constexpr bool KernelNumbersAreTheLibrarys() {
+  for (const TErrorNumber& number : kKernelErrorNumbers) {
+    if (number.library != number.kernel) return false;
+  }
+  return true;
+}
+static_assert(KernelNumbersAreTheLibrarys(), "an error number of the table is not Linux's");
+#endif
+
+int KernelErrorNumber(int systemError) {
+  for (const TErrorNumber& number : kKernelErrorNumbers) {
+    if (number.library == systemError) return number.kernel;
+  }
+  return systemError;
+}
+
 std::string SystemErrorText(int systemError) {
   std::string text;
   char buffer[256] = {};
@@ -108,7 +146,7 @@ std::string SystemErrorText(int systemError) {
     text = result == 0 ? buffer : "";
   }
   if (text.empty()) text = "Unknown error";
-  return text + " (I/O error " + std::to_string(systemError) + ")";
+  return text + " (I/O error " + std::to_string(KernelErrorNumber(systemError)) + ")";
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "platform/byte_blocks.h"
+#include "platform/file_clone.h"
 #include "platform/file_kind.h"
 #include "platform/file_names.h"
 #include "platform/temporary_files.h"
+#include "platform/termination_signals.h"
 
 namespace morvane {
 namespace {
@@ -222,6 +224,17 @@ void TOutputFile::Fill(std::byte value, std::int64_t count) {
   ForEachPart(count, block, [&](std::span<std::byte> part) { Write(part); });
 }
 
+void TOutputFile::WriteHole(std::int64_t count) {
+  if (count <= 0) return;
+  // The file is made longer first, so that a hole at its end is part of it.
+  const std::int64_t end = written_ + count;
+  if (::ftruncate(fd_, static_cast<off_t>(end)) != 0 ||
+      ::lseek(fd_, static_cast<off_t>(end), SEEK_SET) < 0) {
+    ThrowErrno(WritingStep(finalName_), finalName_);
+  }
+  written_ = end;
+}
+
 void TOutputFile::Flush() {
   if (::fsync(fd_) != 0) ThrowErrno("flushing the temporary file for " + finalName_, finalName_);
 }
@@ -253,10 +266,17 @@ void TOutputFile::Commit() {
   const int fd = fd_;
   fd_ = kNoFile;
   if (::close(fd) != 0) ThrowErrno("closing the temporary file for " + finalName_, finalName_);
-  if (::rename(temporaryName_.c_str(), target_.c_str()) != 0) ThrowErrno(placeStep, finalName_);
-  temporaryName_.clear();
-  TTemporaryFiles::Unregister(registryEntry_);
-  registryEntry_ = -1;
+  {
+    // A signal that comes while the new file takes the name waits until the
+    // registry says so: the clean-up's line then tells what is on the disk,
+    // never "left as it was" of a file already replaced.
+    THoldTerminationSignals hold;
+    if (::rename(temporaryName_.c_str(), target_.c_str()) != 0) ThrowErrno(placeStep, finalName_);
+    temporaryName_.clear();
+    // Registered until the object goes, so that a signal before the other
+    // outputs of the save are in place names this one as new.
+    TTemporaryFiles::SetInPlace(registryEntry_);
+  }
 
   // The rename itself reaches the disk with the directory.
   int directory = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -276,6 +296,40 @@ void TOutputFile::Discard() noexcept {
   temporaryName_.clear();
   TTemporaryFiles::Unregister(registryEntry_);
   registryEntry_ = -1;
+}
+
+bool TOutputFile::CloneWhole(const std::string& sourceName, std::int64_t expectedSize) {
+  if (written_ != 0) return false;
+  int source;
+  do {
+    source = ::open(sourceName.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (source < 0 && errno == EINTR);
+  if (source < 0) return false;
+  struct stat status;
+  bool cloned = ::fstat(source, &status) == 0 && S_ISREG(status.st_mode) &&
+                status.st_size == expectedSize && ShareBlocks(fd_, source);
+  ::close(source);
+  if (!cloned) return false;
+  // The clone leaves the file's offset at its start; the next write goes on
+  // after the shared bytes.
+  if (::lseek(fd_, 0, SEEK_END) < 0) ThrowErrno(WritingStep(finalName_), finalName_);
+  written_ = expectedSize;
+  return true;
+}
+
+void TOutputFile::WriteAt(std::int64_t offset, std::span<const std::byte> block) {
+  while (!block.empty()) {
+    const ssize_t done = ::pwrite(fd_, block.data(), block.size(), static_cast<off_t>(offset));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(WritingStep(finalName_), finalName_);
+    }
+    if (done == 0) throw TIoFailure(kErrDiskFull, WritingStep(finalName_), finalName_);
+    block = block.subspan(static_cast<std::size_t>(done));
+    offset += done;
+  }
+  const auto end = static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_END));
+  written_ = std::max(written_, end);
 }
 
 }  // namespace morvane

@@ -37,6 +37,9 @@ class TOutputFile {
   void Write(std::span<const std::byte> block);
   // Writes count copies of one byte.
   void Fill(std::byte value, std::int64_t count);
+  // Writes count zero bytes as a hole, which takes no room on the disk where
+  // the file system allows.
+  void WriteHole(std::int64_t count);
   // Puts what was written so far on the disk, so that an output saved with
   // another can be flushed before either is put in place.
   void Flush();
@@ -47,6 +50,18 @@ class TOutputFile {
   std::int64_t BytesWritten() const { return written_; }
   // Whether the temporary file has a name while it is written.
   bool TemporaryIsNamed() const { return !temporaryName_.empty(); }
+
+  // Makes the whole of the file `sourceName` the output's bytes, sharing its
+  // blocks where the file system can (a reflink: XFS with reflink, btrfs), so
+  // that a change of a few of them costs a few blocks, not a copy: true then,
+  // with BytesWritten() the source's size, when that is `expectedSize`. False
+  // where the file system cannot share blocks (ext4, tmpfs, another file
+  // system than the output's) or the source is not of that size; nothing is
+  // written then and the caller copies the bytes. Only before anything else
+  // is written.
+  bool CloneWhole(const std::string& sourceName, std::int64_t expectedSize);
+  // Writes over bytes written already, from `offset` on (an area of a clone).
+  void WriteAt(std::int64_t offset, std::span<const std::byte> block);
 
  private:
   void CreateNamed();

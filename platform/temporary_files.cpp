@@ -10,9 +10,10 @@ namespace {
 
 constexpr int kNameCapacity = 4096;
 
-// An entry is free, being changed by the program, or live (read by the
-// handler). The names are written only while the entry is not live.
-enum TEntryState : int { kFree = 0, kChanging = 1, kLive = 2 };
+// An entry is free, being changed by the program, live (read by the handler)
+// or in place (its name read by the handler, no temporary file). The names are
+// written only while the entry is being changed.
+enum TEntryState : int { kFree = 0, kChanging = 1, kLive = 2, kInPlace = 3 };
 
 struct TEntry {
   std::atomic<int> state{kFree};
@@ -56,6 +57,14 @@ void TTemporaryFiles::SetTemporaryName(int entry, const char* temporaryName) noe
   e.state.store(kLive, std::memory_order_release);
 }
 
+void TTemporaryFiles::SetInPlace(int entry) noexcept {
+  if (entry < 0 || entry >= kCapacity) return;
+  TEntry& e = entries[entry];
+  e.state.store(kChanging);
+  e.temporaryName[0] = '\0';
+  e.state.store(kInPlace, std::memory_order_release);
+}
+
 void TTemporaryFiles::Unregister(int entry) noexcept {
   if (entry < 0 || entry >= kCapacity) return;
   entries[entry].state.store(kFree);
@@ -68,17 +77,29 @@ void TTemporaryFiles::RemoveAll() noexcept {
   }
 }
 
-int TTemporaryFiles::FinalNames(char* text, int capacity) noexcept {
+namespace {
+
+int NamesInState(int state, char* text, int capacity) noexcept {
   int length = 0;
   auto append = [&](const char* part) {
     for (; *part != '\0' && length < capacity; ++part) text[length++] = *part;
   };
   for (TEntry& e : entries) {
-    if (e.state.load(std::memory_order_acquire) != kLive) continue;
+    if (e.state.load(std::memory_order_acquire) != state) continue;
     if (length > 0) append(", ");
     append(e.finalName);
   }
   return length;
+}
+
+}  // namespace
+
+int TTemporaryFiles::FinalNames(char* text, int capacity) noexcept {
+  return NamesInState(kLive, text, capacity);
+}
+
+int TTemporaryFiles::InPlaceNames(char* text, int capacity) noexcept {
+  return NamesInState(kInPlace, text, capacity);
 }
 
 }  // namespace morvane

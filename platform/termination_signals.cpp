@@ -10,6 +10,7 @@
 #include "platform/temporary_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace morvane {
@@ -112,12 +113,23 @@ std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcep
   }
   append("interrupted by ");
   append(SignalName(signal));
-  char names[1024];
-  const int namesLength = TTemporaryFiles::FinalNames(names, static_cast<int>(sizeof names) - 1);
-  if (namesLength > 0) {
-    names[namesLength] = '\0';
+  char left[1024];
+  const int leftLength = TTemporaryFiles::FinalNames(left, static_cast<int>(sizeof left) - 1);
+  left[leftLength] = '\0';
+  char placed[1024];
+  const int placedLength =
+      TTemporaryFiles::InPlaceNames(placed, static_cast<int>(sizeof placed) - 1);
+  placed[placedLength] = '\0';
+  if (placedLength > 0) {
+    append("; the save was stopped after these files were put in place: ");
+    append(placed);
+    if (leftLength > 0) {
+      append("; these were left as they were: ");
+      append(left);
+    }
+  } else if (leftLength > 0) {
     append("; the save was stopped and these files were left as they were: ");
-    append(names);
+    append(left);
   }
   return {buffer, static_cast<std::size_t>(length)};
 }
@@ -163,6 +175,17 @@ int InstallTerminationPipe(std::string_view program) {
   pipeWriteEnd = ends[1];
   Install(PipeHandler);
   return ends[0];
+}
+
+THoldTerminationSignals::THoldTerminationSignals() noexcept {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kTerminationSignals) sigaddset(&held, signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+THoldTerminationSignals::~THoldTerminationSignals() {
+  ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 TStopOnSignals::TStopOnSignals() {

@@ -2,13 +2,15 @@
 
 // What the program does on SIGINT, SIGTERM and SIGHUP: it removes the
 // temporary files of the outputs being written (TTemporaryFiles), writes one
-// line to standard error that names the outputs left as they were, and ends
+// line to standard error that names the outputs left as they were and those
+// of the same save already in place, and ends
 // by the same signal, so that the caller sees the usual status (130, 143,
 // 129). A front end installs one of the two forms below once, at start.
 //
 // SIGXFSZ is ignored, so that a write over the file-size limit fails as a
 // write (EFBIG) instead of ending the program without a word.
 
+#include <csignal>
 #include <string_view>
 
 namespace morvane {
@@ -33,6 +35,21 @@ int InstallTerminationPipe(std::string_view program);
 
 // "SIGINT", "SIGTERM", "SIGHUP"; "a signal" for any other. Async-signal-safe.
 const char* SignalName(int signal) noexcept;
+
+// Holds the termination signals off while the scope lives: one that comes
+// meanwhile waits, and takes effect when the scope ends. For a step that must
+// not be cut in two, such as the rename that puts a new file in place: the
+// line the clean-up writes then tells what is on the disk.
+class THoldTerminationSignals {
+ public:
+  THoldTerminationSignals() noexcept;
+  ~THoldTerminationSignals();
+  THoldTerminationSignals(const THoldTerminationSignals&) = delete;
+  THoldTerminationSignals& operator=(const THoldTerminationSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // A long operation that stops between its steps (a card being written) turns
 // the termination signals into a request to stop while this scope lives: the

@@ -91,6 +91,16 @@ std::string CardUnsavedQuestion(const std::string& imageName) {
          " в том виде, в каком он на диске, без них. Сначала сохранить таблицу в образ?";
 }
 
+std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& holder) {
+  std::string who = "другая программа";
+  if (holder.pid != 0) {
+    who += " (" + (holder.command.empty() ? std::string() : holder.command + ", ") + "pid " +
+           std::to_string(holder.pid) + ")";
+  }
+  return "Файл " + fileName + " сейчас изменяет " + who +
+         ".\n\nФайл НЕ изменён. Повторите, когда она закончит.";
+}
+
 std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::string& sizeText) {
   switch (refusal.kind) {
     case TNewMbrRefusalKind::kNoCard:

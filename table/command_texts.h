@@ -13,6 +13,7 @@
 #include "disk/mbr_area.h"
 #include "image/writing/progress_sink.h"
 #include "image/writing/save_refused.h"
+#include "platform/file_lock.h"
 
 namespace morvane {
 
@@ -70,6 +71,9 @@ std::string NoticeShortSources(const std::vector<TShortSource>& sources);
 inline constexpr char kStatusNotWritten[] = "Файл НЕ записан.";
 // Not a refusal: the image was written, only its list was not.
 std::string NoticeListNotWritten(const std::string& listName);
+// Another process (the holder, where the system told it) was changing the
+// file that a save or an extract was to replace, past the window's wait.
+std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& holder);
 
 // File > "Записать на карту..." while the table holds unsaved changes: the
 // card gets the image file as it lies on the disk (`imageName`, empty when

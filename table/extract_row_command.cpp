@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "commands/extract_floppy_command.h"
+#include "platform/io_failure.h"
+#include "table/command_texts.h"
 #include "table/russian_counts.h"
+#include "table/window_lock_wait.h"
 
 namespace morvane {
 namespace {
@@ -45,7 +48,18 @@ std::string ExtractedFloppyName(const TSourceTable& table, int row) {
 bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& output,
                       TUserInterface& ui) {
   if (!CanExtractFloppy(table, row)) return false;
-  const std::vector<TExtractRefusal> refusals = ExtractFloppyTo(table.Row(row).Planned(), output);
+  TLockHolder holder;
+  TExtractOptions options;
+  options.lockWait = WindowLockWait(holder);
+  std::vector<TExtractRefusal> refusals;
+  try {
+    refusals = ExtractFloppyTo(table.Row(row).Planned(), output, options);
+  } catch (const TIoFailure& failure) {
+    if (failure.Code() != kErrLocked) throw;
+    ui.Notify(NoticeFileLocked(failure.FileName(),
+                               holder.pid != 0 ? holder : FileLockHolder(failure.FileName())));
+    return false;
+  }
   if (refusals.empty()) return true;
   NotifyRefusals(refusals, ui);
   return false;
@@ -54,8 +68,17 @@ bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& out
 std::optional<std::string> ExtractFloppyCommand(const TSourceTable& table, int row,
                                                 TUserInterface& ui, TSaveDialogs& dialogs) {
   if (!CanExtractFloppy(table, row)) return std::nullopt;
-  const TExtractOutcome outcome =
-      ExtractFloppyCommand(table.Row(row).Planned(), table.NameRules(), dialogs);
+  TLockHolder holder;
+  TExtractOutcome outcome;
+  try {
+    outcome = ExtractFloppyCommand(table.Row(row).Planned(), table.NameRules(), dialogs,
+                                   WindowLockWait(holder));
+  } catch (const TIoFailure& failure) {
+    if (failure.Code() != kErrLocked) throw;
+    ui.Notify(NoticeFileLocked(failure.FileName(),
+                               holder.pid != 0 ? holder : FileLockHolder(failure.FileName())));
+    return std::nullopt;
+  }
   if (!outcome.refusals.empty()) NotifyRefusals(outcome.refusals, ui);
   return outcome.written;
 }

@@ -8,9 +8,11 @@
 #include "model/source_checks.h"
 #include "model/start_address.h"
 #include "platform/byte_reader.h"
+#include "platform/io_failure.h"
 #include "table/command_texts.h"
 #include "table/russian_warning_texts.h"
 #include "table/save_warnings.h"
+#include "table/window_lock_wait.h"
 
 namespace morvane {
 namespace {
@@ -20,8 +22,9 @@ namespace {
 // warnings' question.
 class TTableSaveInterface : public TSaveInterface {
  public:
-  TTableSaveInterface(TSourceTable& table, TUserInterface& ui, std::vector<std::string> firstLines)
-      : table_(table), ui_(ui), firstLines_(std::move(firstLines)) {}
+  TTableSaveInterface(TSourceTable& table, TUserInterface& ui, std::vector<std::string> firstLines,
+                      std::chrono::milliseconds lockWait)
+      : table_(table), ui_(ui), firstLines_(std::move(firstLines)), lockWait_(lockWait) {}
 
   TWarningsAnswer AnswerSaveWarnings(const TImagePlan&,
                                      const std::vector<TSourceWarning>& warnings) override {
@@ -35,11 +38,21 @@ class TTableSaveInterface : public TSaveInterface {
   void ImageInPlace(const std::string& image, const std::vector<TPlanPart>& parts) override {
     for (const TPlanPart& part : parts) table_.SetRowOrigin(PartRow(part), PartOrigin(part, image));
   }
+  TLockWait ImageLockWait(const std::string&) override {
+    TLockWait wait = WindowLockWait(holder_);
+    wait.limit = lockWait_;
+    return wait;
+  }
+
+  // Who held the image's lock when the save waited for it.
+  const TLockHolder& LockHolder() const { return holder_; }
 
  private:
   TSourceTable& table_;
   TUserInterface& ui_;
   std::vector<std::string> firstLines_;
+  std::chrono::milliseconds lockWait_;
+  TLockHolder holder_;
 };
 
 // The save dialog, followed by the question before writing over an image
@@ -140,7 +153,7 @@ std::optional<TSaveResult> SaveTable(const TTableSaveContext& context) {
       return std::nullopt;
     }
   }
-  TTableSaveInterface ui(context.table, context.ui, firstLines);
+  TTableSaveInterface ui(context.table, context.ui, firstLines, context.lockWait);
   TLossCheckingDialogs dialogs(context.dialogs, context.table, context.ui, lossAsked,
                                context.versions);
   std::optional<TSaveResult> result;
@@ -148,6 +161,12 @@ std::optional<TSaveResult> SaveTable(const TTableSaveContext& context) {
     result = SaveImage(plan, context.offeredName, ui, dialogs, context.progress);
   } catch (const TSaveRefused& refused) {
     ui.RefuseSave(refused.Refusal());
+    return std::nullopt;
+  } catch (const TIoFailure& failure) {
+    if (failure.Code() != kErrLocked) throw;
+    const TLockHolder& waitedFor = ui.LockHolder();
+    context.ui.Notify(NoticeFileLocked(
+        failure.FileName(), waitedFor.pid != 0 ? waitedFor : FileLockHolder(failure.FileName())));
     return std::nullopt;
   }
   if (!result) return result;

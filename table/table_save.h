@@ -7,6 +7,7 @@
 // read from the file it replaced, and the changed floppies, read from their
 // places in the new image, and the table is no longer modified.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "table/source_table.h"
 #include "table/source_versions.h"
 #include "table/user_interface.h"
+#include "table/window_lock_wait.h"
 
 namespace morvane {
 
@@ -30,6 +32,8 @@ struct TTableSaveContext {
   // The versions of the files the rows read, as read: a save over one that
   // changed on disk since asks first (No the default). Nothing: not asked.
   const TSourceVersions* versions = nullptr;
+  // How long the save waits for another process that changes the image.
+  std::chrono::milliseconds lockWait = kWindowLockWait;
 };
 
 // The save dialogs, with the name offered after an Open forgotten once the
@@ -59,8 +63,9 @@ std::optional<std::string> TableSaveRefusal(const TSourceTable& table,
 inline constexpr char kSaveOverChangedCaption[] = "Сохранить образ HDD";
 
 // Runs the whole save. Returns what was written; nothing when it ended
-// before writing (a refusal told, No, a cancel). A file failure throws
-// TIoFailure and leaves nothing behind.
+// before writing (a refusal told, No, a cancel, another process that kept
+// changing the image past the wait: NoticeFileLocked). A file failure
+// throws TIoFailure and leaves nothing behind.
 std::optional<TSaveResult> SaveTable(const TTableSaveContext& context);
 
 }  // namespace morvane

@@ -132,22 +132,33 @@ class TLoopDevice {
   std::vector<int> partitions_;
 };
 
+// The file systems a test makes: ext4, and XFS whose files may share blocks
+// (reflink), which needs a device of 300 MiB at least.
+enum class TFileSystemKind { kExt4, kXfsReflink };
+
 // A file system made on a device and mounted on a directory for as long as
 // the object lives.
 class TMountedFileSystem {
  public:
-  // Why a file system cannot be made and mounted here (no mkfs.ext4, not
-  // root), or an empty text.
-  static std::string WhyUnavailable() {
+  // Why a file system cannot be made and mounted here (no mkfs, not root),
+  // or an empty text.
+  static std::string WhyUnavailable(TFileSystemKind kind = TFileSystemKind::kExt4) {
     if (::geteuid() != 0) return "mounting needs root";
-    if (MkfsPath().empty()) return "no mkfs.ext4 (Debian package e2fsprogs)";
+    if (MkfsPath(kind).empty()) {
+      return kind == TFileSystemKind::kExt4 ? "no mkfs.ext4 (Debian package e2fsprogs)"
+                                            : "no mkfs.xfs (Debian package xfsprogs)";
+    }
     return {};
   }
 
-  // Makes an empty ext4 file system on the device and leaves it unmounted.
-  static void MakeFileSystem(const std::string& device) {
-    const std::string mkfs = MkfsPath();
+  // Makes an empty file system on the device and leaves it unmounted.
+  static void MakeFileSystem(const std::string& device,
+                             TFileSystemKind kind = TFileSystemKind::kExt4) {
+    const std::string mkfs = MkfsPath(kind);
     std::vector<const char*> argv{mkfs.c_str(), "-q", "-F", device.c_str(), nullptr};
+    if (kind == TFileSystemKind::kXfsReflink) {
+      argv = {mkfs.c_str(), "-q", "-f", "-m", "reflink=1", device.c_str(), nullptr};
+    }
     const pid_t child = ::fork();
     if (child == 0) {
       const int null = ::open("/dev/null", O_WRONLY);
@@ -157,16 +168,18 @@ class TMountedFileSystem {
       ::_exit(127);
     }
     if (child < 0) throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
-    const int status = WaitForChildEnd(child, "mkfs.ext4 on " + device);
+    const int status = WaitForChildEnd(child, mkfs + " on " + device);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      throw std::runtime_error("mkfs.ext4 failed on " + device);
+      throw std::runtime_error(mkfs + " failed on " + device);
     }
   }
 
-  TMountedFileSystem(const std::string& device, const std::string& directory)
+  TMountedFileSystem(const std::string& device, const std::string& directory,
+                     TFileSystemKind kind = TFileSystemKind::kExt4)
       : directory_(directory) {
-    MakeFileSystem(device);
-    if (::mount(device.c_str(), directory.c_str(), "ext4", 0, nullptr) != 0) {
+    MakeFileSystem(device, kind);
+    const char* type = kind == TFileSystemKind::kExt4 ? "ext4" : "xfs";
+    if (::mount(device.c_str(), directory.c_str(), type, 0, nullptr) != 0) {
       throw std::runtime_error("mounting " + device + ": " + std::strerror(errno));
     }
   }
@@ -177,8 +190,11 @@ class TMountedFileSystem {
   TMountedFileSystem& operator=(const TMountedFileSystem&) = delete;
 
  private:
-  static std::string MkfsPath() {
-    for (const char* path : {"/usr/sbin/mkfs.ext4", "/sbin/mkfs.ext4"}) {
+  static std::string MkfsPath(TFileSystemKind kind) {
+    const bool ext4 = kind == TFileSystemKind::kExt4;
+    for (const char* path :
+         ext4 ? std::vector<const char*>{"/usr/sbin/mkfs.ext4", "/sbin/mkfs.ext4"}
+              : std::vector<const char*>{"/usr/sbin/mkfs.xfs", "/sbin/mkfs.xfs"}) {
       if (::access(path, X_OK) == 0) return path;
     }
     return {};

@@ -9,10 +9,15 @@
 // While `recording` is set each call adds a line to `calls`: "fsync <kind>",
 // the kind being what `kindOf` says of the file descriptor ("directory" or
 // "file" unless a test says otherwise), and "rename". An fsync of the kind
-// `failFlushOf` fails with `failFlushWith`, recording or not.
+// `failFlushOf` fails with `failFlushWith`, recording or not. A rename sends
+// the process `signalAtRename` as it begins, when it is not 0: the moment a
+// user's Ctrl+C can fall on.
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <functional>
@@ -31,6 +36,7 @@ struct TSyncCalls {
   };
   std::string failFlushOf;  // empty: no flush fails
   int failFlushWith = EIO;
+  int signalAtRename = 0;
 
   // Back to recording nothing and failing nothing.
   void Reset() { *this = TSyncCalls(); }
@@ -61,5 +67,6 @@ extern "C" int rename(const char* from, const char* to) noexcept {
   using morvane::testing::syncCalls;
   static auto real = morvane::testing::RealFunction<int (*)(const char*, const char*)>("rename");
   if (syncCalls.recording) syncCalls.calls.push_back("rename");
+  if (syncCalls.signalAtRename != 0) ::kill(::getpid(), syncCalls.signalAtRename);
   return real(from, to);
 }

@@ -97,6 +97,10 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
                                  ? " — образ дискеты, а не образ жёсткого диска."
                                  : " — не образ жёсткого диска: " + Bytes(imageSize) +
                                        " не равно 41984 + N × 803840 (N от 0 до 255).");
+    case TCardProblemKind::kImageBeingChanged:
+      return problem.part + " сейчас изменяет другая программа" +
+             (problem.holder.empty() ? std::string() : " (" + problem.holder + ")") +
+             ". Запишите карту, когда она закончит.";
   }
   return device;
 }
@@ -335,6 +339,15 @@ bool TCardWriteDialog::ConfirmCardWrite(const TCardWritePlan& plan) {
       question += " " + partition.node + " (" + SizeText(partition.size) + ")";
     }
     question += ".";
+  }
+  if (plan.MbrDescribesALargerCard()) {
+    question += "\nMBR образа описывает карту в " + Bytes(plan.mbrCardSize) +
+                ", больше устройства: драйвер диска будет искать цилиндры, которых нет.";
+  }
+  if (plan.MbrCountsMoreDiskettesThanTheCardHolds()) {
+    question += "\nMBR образа называет дискет: " + std::to_string(plan.mbrDisketteCount) +
+                ", а устройство вмещает " + std::to_string(plan.DiskettesCardHolds()) +
+                ": драйвер диска будет искать дискеты за концом карты.";
   }
   // The card's contents are at stake: No is the default answer.
   return dialogs_.AskDefaultNo(kCaption, question);

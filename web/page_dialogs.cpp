@@ -50,6 +50,10 @@ EM_JS(void, PageShowProgress, (int position, int maximum), {
   Module.page.showProgress(position, maximum);
 });
 
+EM_JS(void, PageExpectOutputSize, (double bytes), {
+  Module.page.expectOutputSize(bytes);
+});
+
 EM_JS(void, PageShowStatus, (const char* text), {
   Module.page.showStatus(UTF8ToString(text));
 });
@@ -65,7 +69,51 @@ std::string NameOnly(const std::string& fullName) {
   return slash == std::string::npos ? fullName : fullName.substr(slash + 1);
 }
 
+// The folders the page and its script put files in: those of kInputRoot and
+// kOutputRoot, and page.js's own for drops, puts and inspects.
+constexpr const char* kFolderRoots[] = {kInputRoot, kOutputRoot, "/dropped", "/put", "/inspected"};
+
+// The length of the folder "ROOT/N/" that starts text at `at`, or 0.
+std::size_t FolderAt(const std::string& text, std::size_t at) {
+  for (const char* root : kFolderRoots) {
+    const std::string prefix = std::string(root) + "/";
+    if (text.compare(at, prefix.size(), prefix) != 0) continue;
+    std::size_t end = at + prefix.size();
+    const std::size_t digits = end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end > digits && end < text.size() && text[end] == '/') return end + 1 - at;
+  }
+  return 0;
+}
+
 }  // namespace
+
+std::string WithoutFolders(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (const std::size_t folder = FolderAt(text, at); folder > 0) {
+      at += folder;
+    } else {
+      shown += text[at++];
+    }
+  }
+  return shown;
+}
+
+void YieldNowAndThen() {
+  // Handing the browser its turn costs a trip through the event loop; every
+  // 50 ms keeps the page responsive without slowing the work much.
+  static double lastYield = 0;
+  const double now = emscripten_get_now();
+  if (now - lastYield < 50) return;
+  lastYield = now;
+  emscripten_sleep(0);
+}
+
+void ExpectOutputSize(std::int64_t bytes) {
+  PageExpectOutputSize(static_cast<double>(bytes));
+}
 
 std::string NewFolder(const char* root) {
   static int next = 0;
@@ -78,7 +126,7 @@ std::string NewFolder(const char* root) {
 }
 
 bool TPageUserInterface::Ask(const std::string& caption, const std::string& text) {
-  return PageAsk(caption.c_str(), text.c_str()) != 0;
+  return PageAsk(WithoutFolders(caption).c_str(), WithoutFolders(text).c_str()) != 0;
 }
 
 bool TPageUserInterface::AskDefaultNo(const std::string& caption, const std::string& text) {
@@ -86,7 +134,7 @@ bool TPageUserInterface::AskDefaultNo(const std::string& caption, const std::str
 }
 
 void TPageUserInterface::Notify(const std::string& text) {
-  PageNotify(text.c_str());
+  PageNotify(WithoutFolders(text).c_str());
 }
 
 bool TPageUserInterface::RunOpenDialog(TOpenDialogState& dialog) {
@@ -109,7 +157,8 @@ bool TPageUserInterface::FileExists(const std::string& fullName) {
 TWarningsAnswer TPageUserInterface::AnswerSaveWarnings(const std::string& question,
                                                        const std::string& raiseOffer) {
   const std::string& offer = raiseOffer;
-  switch (PageAskWarnings(kWarningCaption, question.c_str(), offer.c_str())) {
+  switch (PageAskWarnings(kWarningCaption, WithoutFolders(question).c_str(),
+                          WithoutFolders(offer).c_str())) {
     case 1:
       return TWarningsAnswer::kSave;
     case 2:
@@ -168,12 +217,7 @@ void TPageProgress::ShowNotWritten() {
 }
 
 void TPageProgress::Yield() {
-  // Handing the browser its turn costs a trip through the event loop; a few
-  // times a second keeps the bar moving without slowing the write.
-  const double now = emscripten_get_now();
-  if (now - lastYield_ < 100) return;
-  lastYield_ = now;
-  emscripten_sleep(0);
+  YieldNowAndThen();
 }
 
 void TPageProgress::Show() {

@@ -5,6 +5,7 @@
 // while the browser goes on (the WebAssembly stack is put aside and resumed),
 // so the page runs the same command flows as the window.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ namespace morvane::web {
 // kOutputRoot, so that a name given twice never replaces a source in use.
 inline constexpr char kInputRoot[] = "/picked";
 inline constexpr char kOutputRoot[] = "/written";
+
+// The text with every folder of the memory file system taken out, so that
+// the user reads the names of their own files ("/picked/3/a.fdd" is
+// "a.fdd"): what the page shows, asks or tells passes through it.
+std::string WithoutFolders(const std::string& text);
 
 class TPageUserInterface final : public TUserInterface, public TSaveDialogs {
  public:
@@ -66,8 +72,16 @@ class TPageProgress final : public TProgressSink {
 
   int maximum_ = 100;
   int position_ = 0;
-  double lastYield_ = 0;
 };
+
+// The page's wait for one slice of a long step: a few times a second it
+// hands the browser a turn, so that the page repaints and takes input.
+void YieldNowAndThen();
+
+// Tells the page the size of the image a save is about to write: the memory
+// file system then gives the file its room at once, instead of copying it
+// again each time it grows by an eighth.
+void ExpectOutputSize(std::int64_t bytes);
 
 // A fresh folder for the files of one pick, drop or save.
 std::string NewFolder(const char* root);

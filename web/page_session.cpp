@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "disk/disk_catalog.h"
+#include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "disk/field_texts.h"
 #include "image/reading/source_contents.h"
@@ -48,10 +49,31 @@ json RecordOf(const TBootRecordInfo& record) {
           {"parameters", DiskParametersText(record.parameters)}};
 }
 
+const TSourceContents kNoContents;
+
 }  // namespace
 
 TPageSession::TPageSession() {
   table_.InitTable();
+  // The list names each source by its name alone: a browser tells the page
+  // no folder of the user's files.
+  listOptions_.namesOnly = true;
+}
+
+const TSourceContents& TPageSession::Contents(int row) const {
+  const std::optional<TSourceStamp> stamp = RowStamp(table_, row, startAddress_.text);
+  if (!stamp) return kNoContents;
+  auto found = contents_.find(*stamp);
+  if (found == contents_.end()) {
+    // Only what the table holds now is kept: a source gone takes its
+    // contents along once the cache grows past the table.
+    if (contents_.size() > static_cast<std::size_t>(2 * table_.RowCount())) contents_.clear();
+    found = contents_
+                .emplace(*stamp, std::make_shared<const TSourceContents>(
+                                     ReadRowContents(table_, row, startAddress_.text)))
+                .first;
+  }
+  return *found->second;
 }
 
 template <typename Command>
@@ -68,23 +90,32 @@ void TPageSession::Run(Command&& command) {
   } catch (const std::exception& error) {
     ui_.Notify(error.what());
   }
+  ReadContents();
+}
+
+void TPageSession::ReadContents() const {
+  for (int row = kMbrRow; row < table_.RowCount(); ++row) {
+    static_cast<void>(Contents(row));
+    YieldNowAndThen();
+  }
 }
 
 std::string TPageSession::State() const {
   json rows = json::array();
   for (int row = kMbrRow; row < table_.RowCount(); ++row) {
     const TSourceRow& source = table_.Row(row);
+    // The directory column tells where a source of an image is; a file of
+    // the user's computer has no folder the page could show.
     rows.push_back(
         {{"tag", source.Tag},
-         {"fileName", source.FileName},
-         {"directory", source.Origin.FromImage() ? OriginText(source.Origin) : source.Directory},
-         {"contents", ContentsSummaryText(ReadRowContents(table_, row, startAddress_.text), row,
-                                          startAddress_.text)},
+         {"fileName", WithoutFolders(source.FileName)},
+         {"directory", source.Origin.FromImage() ? WithoutFolders(OriginText(source.Origin)) : ""},
+         {"contents", WithoutFolders(ContentsSummaryText(Contents(row), row, startAddress_.text))},
          {"extractable", CanExtractFloppy(table_, row)},
          {"changed", source.Changed != nullptr}});
   }
   return json{{"rows", rows},
-              {"header", table_.Row(kHeaderRow).FileName},
+              {"header", WithoutFolders(table_.Row(kHeaderRow).FileName)},
               {"mbrReady", table_.MbrReady()},
               {"bootReady", table_.BootReady()},
               {"fddReady", table_.FddReady()},
@@ -101,7 +132,7 @@ std::string TPageSession::State() const {
 
 std::string TPageSession::RowFiles(int row) const {
   if (row < kMbrRow || row >= table_.RowCount()) return json::object().dump();
-  const TSourceContents contents = ReadRowContents(table_, row, startAddress_.text);
+  const TSourceContents& contents = Contents(row);
   json view = json::object();
   // As the window's list: a floppy's files, else what the source says, field
   // by field.
@@ -109,7 +140,13 @@ std::string TPageSession::RowFiles(int row) const {
     view["files"] = FilesOf(*contents.directory);
   } else {
     const std::string summary = ContentsSummaryText(contents, row, startAddress_.text);
-    if (!summary.empty()) view["fields"] = ContentsFieldTexts(contents, summary);
+    if (!summary.empty()) {
+      json fields = json::array();
+      for (const auto& [field, value] : ContentsFieldTexts(contents, summary)) {
+        fields.push_back({WithoutFolders(field), WithoutFolders(value)});
+      }
+      view["fields"] = fields;
+    }
   }
   return view.dump();
 }
@@ -157,6 +194,10 @@ void TPageSession::Open() {
 std::string TPageSession::Save() {
   json written{{"image", ""}, {"list", ""}};
   Run([&] {
+    int fddCount = 0;
+    for (int row = kMbrRow; row < table_.RowCount(); ++row)
+      fddCount += table_.IsFddRow(row) ? 1 : 0;
+    ExpectOutputSize(HddImageSize(fddCount));
     TOfferOnce dialogs(ui_, saveOffer_);
     versions_.Follow(table_);
     const TTableSaveContext context{.table = table_,
@@ -195,12 +236,15 @@ void TPageSession::TypeStartAddress(const std::string& text) {
 }
 
 void TPageSession::SetListOptions(bool writeList, bool namesOnly) {
-  listOptions_ = {.writeList = writeList, .namesOnly = namesOnly};
+  // Names only, whatever the page asks: no folder is known (see the
+  // constructor).
+  static_cast<void>(namesOnly);
+  listOptions_ = {.writeList = writeList, .namesOnly = true};
 }
 
 std::vector<TCatalogFile> TPageSession::RowFilesNamed(int row, const std::string& files) const {
   std::vector<TCatalogFile> named;
-  const TSourceContents contents = ReadRowContents(table_, row, startAddress_.text);
+  const TSourceContents& contents = Contents(row);
   if (!contents.directory) return named;
   const json wanted = json::parse(files);
   for (const TCatalogFile& file : contents.directory->files) {
@@ -268,9 +312,9 @@ std::string TPageSession::Inspect(const std::string& fullName) const {
                 {"slots", slots}};
     }
   } catch (const TIoFailure& failure) {
-    report = {{"failure", failure.UserText()}};
+    report = {{"failure", WithoutFolders(failure.UserText())}};
   } catch (const std::exception& error) {
-    report = {{"failure", error.what()}};
+    report = {{"failure", WithoutFolders(error.what())}};
   }
   return report.dump();
 }

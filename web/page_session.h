@@ -5,10 +5,13 @@
 // the commands run on them. Each call answers with JSON for page.js, which
 // only shows what it is given.
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "disk/directory.h"
+#include "image/reading/source_contents.h"
 #include "image/writing/image_writer.h"
 #include "table/source_commands.h"
 #include "table/source_table.h"
@@ -65,6 +68,13 @@ class TPageSession {
   // The row's files named by the JSON array; a name not on the row is left
   // out.
   std::vector<TCatalogFile> RowFilesNamed(int row, const std::string& files) const;
+  // What the row holds, read once for each of its sources' stamps: the grid
+  // is shown after every command, and a table of 255 floppies is not read
+  // again for each.
+  const TSourceContents& Contents(int row) const;
+  // Reads what the rows hold after a command, with the browser's turns
+  // between them, so that showing the grid then takes no long step.
+  void ReadContents() const;
 
   TSourceTable table_;
   TStartAddressBox startAddress_;
@@ -79,6 +89,7 @@ class TPageSession {
   TPageProgress progress_;
   // What the choose, drop, remove and open commands act on.
   TCommandContext context_{table_, startAddress_, openDialog_, ui_};
+  mutable std::map<TSourceStamp, std::shared_ptr<const TSourceContents>> contents_;
 };
 
 }  // namespace morvane::web

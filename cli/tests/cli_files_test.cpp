@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,28 +20,6 @@ namespace morvane::cli::testing {
 namespace {
 
 using morvane::testing::DataArea;
-
-// The content as the disk keeps it: whole records, the last padded with 1Ah.
-Bytes Padded(Bytes content) {
-  content.resize((content.size() + 127) / 128 * 128, 0x1A);
-  return content;
-}
-
-// An empty floppy: a system area of pattern bytes, a directory of E5h.
-Bytes EmptyFloppy(std::size_t size) {
-  return FloppyImage({}, size);
-}
-
-// An image of an MBR and boot area of pattern bytes and `slots` empty slots.
-Bytes EmptyImage(int slots) {
-  Bytes image = PatternBytes(41984, 3);
-  for (int i = 0; i < slots; ++i) {
-    Bytes slot = PatternBytes(static_cast<std::int64_t>(kSlot), 20 + static_cast<unsigned>(i));
-    std::fill(slot.begin(), slot.begin() + 4096, kFill);
-    image.insert(image.end(), slot.begin(), slot.end());
-  }
-  return image;
-}
 
 class CliFilesTest : public CliTest {
  protected:
@@ -121,6 +104,72 @@ TEST_P(CliFilesTargetTest, PutGetRemove) {
 INSTANTIATE_TEST_SUITE_P(Targets, CliFilesTargetTest, ::testing::ValuesIn(kTargetCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// Writes the bytes at the offset of an existing file, which may grow.
+void WriteAt(const std::string& name, std::int64_t offset, const Bytes& bytes) {
+  const int fd = ::open(name.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0) << name;
+  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
+            static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+Bytes ReadAt(const std::string& name, std::int64_t offset, std::int64_t count) {
+  Bytes bytes(static_cast<std::size_t>(count));
+  std::ifstream file(name, std::ios::binary);
+  file.seekg(offset);
+  file.read(reinterpret_cast<char*>(bytes.data()), count);
+  EXPECT_EQ(file.gcount(), count) << name << " at " << offset;
+  return bytes;
+}
+
+std::int64_t AllocatedBytes(const std::string& name) {
+  struct stat status {};
+  EXPECT_EQ(::stat(name.c_str(), &status), 0) << name;
+  return static_cast<std::int64_t>(status.st_blocks) * 512;
+}
+
+// A sparse floppy of over 4 GiB is a floppy of 392 blocks: put, get and rm
+// read what its directory addresses, and a change keeps the rest as it was,
+// its holes included, up to its last bytes past 4 GiB.
+TEST_F(CliFilesTest, AHugeSparseFloppyIsAFloppyOf392Blocks) {
+  constexpr std::int64_t kSize = (std::int64_t{4} << 30) + (1 << 20);
+  constexpr std::int64_t kAreaEnd = 40960 + 392 * 2048;
+  const Bytes floppy = EmptyFloppy(839680);
+  const std::string name = Make("huge.fdd", floppy);
+  std::filesystem::resize_file(name, static_cast<std::uintmax_t>(kSize));
+  const Bytes past = PatternBytes(3000, 8);
+  WriteAt(name, kAreaEnd, past);
+  const Bytes end = PatternBytes(100, 9);
+  WriteAt(name, kSize - 100, end);
+  const bool sparse = AllocatedBytes(name) < (std::int64_t{8} << 20);
+  const Bytes content = PatternBytes(3000, 1);
+  Make("new.com", content);
+  std::filesystem::create_directory(Name("out"));
+
+  TCliRun put = Run({"put", "huge.fdd", "new.com"});
+  ASSERT_EQ(put.exitCode, 0) << put.err;
+  EXPECT_EQ(put.out, "put NEW.COM (user 0, 3 KiB)\nhuge.fdd: 1 file, 4 KiB used, 776 KiB free\n");
+  TCliRun get = Run({"get", "huge.fdd", "-o", "out"});
+  ASSERT_EQ(get.exitCode, 0) << get.err;
+  EXPECT_TRUE(Read("out/NEW.COM") == Padded(content));
+  EXPECT_TRUE(ReadAt(name, 0, 40960) == Bytes(floppy.begin(), floppy.begin() + 40960));
+  EXPECT_TRUE(ReadAt(name, kAreaEnd, 3000) == past);
+  EXPECT_TRUE(ReadAt(name, kSize - 100, 100) == end);
+  if (sparse) {
+    EXPECT_LT(AllocatedBytes(name), std::int64_t{8} << 20) << "the holes are kept";
+  }
+  TCliRun remove = Run({"rm", "huge.fdd", "new.com"});
+  ASSERT_EQ(remove.exitCode, 0) << remove.err;
+  EXPECT_EQ(remove.out,
+            "removed user 0 NEW.COM (3 KiB)\nhuge.fdd: 0 files, 0 KiB used, 780 KiB free\n");
+  EXPECT_EQ(std::filesystem::file_size(name), static_cast<std::uintmax_t>(kSize));
+  EXPECT_TRUE(ReadAt(name, kAreaEnd - 4096, 4096) == Bytes(4096, 0)) << "the area's last block";
+  EXPECT_TRUE(ReadAt(name, kAreaEnd, 3000) == past);
+  EXPECT_TRUE(ReadAt(name, kAreaEnd + 3000, 4096) == Bytes(4096, 0));
+  EXPECT_TRUE(ReadAt(name, kSize - 100, 100) == end);
+  if (!sparse) GTEST_SKIP() << "the file system of the temporary directory makes no holes";
+}
+
 TEST_F(CliFilesTest, ReplaceAndAttributes) {
   Make("game.fdd", EmptyFloppy(839680));
   Make("game.com", PatternBytes(300, 1));
@@ -178,7 +227,9 @@ TEST_F(CliFilesTest, OddNamesAreMatchedAsStoredAndGot) {
   Make("odd.fdd", FloppyImage({{0, "*", "COM", 0, 1, {2}},
                                {0, "low", "COM", 0, 1, {3}},
                                {0, "..", "", 0, 1, {4}},
-                               {0, "GAME", "COM", 0, 1, {5}}}));
+                               {0, "GAME", "COM", 0, 1, {5}},
+                               {0, "", "", 0, 1, {6}},
+                               {0, ".", "", 0, 1, {7}}}));
   std::filesystem::create_directory(Name("out"));
   TCliRun run = Run({"get", "odd.fdd", "-o", "out"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -187,7 +238,8 @@ TEST_F(CliFilesTest, OddNamesAreMatchedAsStoredAndGot) {
     written.push_back(entry.path().filename().string());
   }
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"*.COM", "GAME.COM", "__", "low.COM"}));
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"*.COM", "GAME.COM", "_", "_.", "_..", "low.COM"}));
 
   run = Run({"rm", "odd.fdd", "low.COM", "*.COM"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -196,7 +248,7 @@ TEST_F(CliFilesTest, OddNamesAreMatchedAsStoredAndGot) {
   EXPECT_TRUE(Contains(run.out, "removed user 0 GAME.COM"));
   run = Run({"inspect", "--files", "odd.fdd"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(Contains(run.out, "1 file, 2 KiB used"));
+  EXPECT_TRUE(Contains(run.out, "3 files, 6 KiB used"));
   EXPECT_TRUE(Contains(run.out, "note: entry 2 ..: the name holds ."));
 }
 
@@ -244,6 +296,14 @@ const RefusalCase kRefusalCases[] = {
      {"put", "damaged.fdd", "new.com"},
      1,
      "new.com: the directory is damaged: nothing is changed in it"},
+    {"NameWithAnEscapeSequence",
+     {"put", "game.fdd", "a\x1B[31mb.com"},
+     1,
+     "\"a\\x1B[31mb.com\": it holds characters МикроДос cannot type"},
+    {"ADirectoryNamedWithItsSeparator",
+     {"put", "game.fdd", "out/"},
+     1,
+     "opening out/: Is a directory, not a file or a block device to read."},
     {"UserSixteen",
      {"put", "game.fdd", "new.com", "--user", "16"},
      2,
@@ -257,6 +317,20 @@ const RefusalCase kRefusalCases[] = {
      {"put", "card.hdd", "new.com"},
      1,
      "card.hdd is an image: name one of its slots, card.hdd@1 to card.hdd@3"},
+    // An image not named .hdd is an image by its size: its boot area and
+    // slots are never taken for a floppy's data area.
+    {"PutIntoAnImageNotNamedHdd",
+     {"put", "card.img", "new.com"},
+     1,
+     "card.img is an image: name one of its slots, card.img@1 to card.img@2"},
+    {"GetFromAnImageNotNamedHdd",
+     {"get", "card.img", "-o", "out"},
+     1,
+     "card.img is an image: name one of its slots, card.img@1 to card.img@2"},
+    {"RemoveFromAnImageNotNamedHdd",
+     {"rm", "card.img", "*"},
+     1,
+     "card.img is an image: name one of its slots, card.img@1 to card.img@2"},
     {"SlotZero", {"rm", "card.hdd@0", "*"}, 1, "card.hdd@0: a slot is 1 to 255"},
     {"GetMatchesNothing",
      {"get", "game.fdd", "*.bas"},
@@ -283,6 +357,39 @@ const RefusalCase kRefusalCases[] = {
      {"format", "game.fdd", "--system", "game.fdd", "--replace"},
      1,
      "game.fdd: names the source of the system area"},
+    // A slot is formatted in its place, with --replace only; an image is never
+    // replaced by a floppy.
+    {"FormatASlotWithoutReplace",
+     {"format", "card.hdd@2"},
+     1,
+     "card.hdd@2 exists and holds 0 files (--replace formats that slot; the rest of card.hdd stays "
+     "as it is)"},
+    {"FormatASlotTheImageLacks",
+     {"format", "card.hdd@4", "--replace"},
+     1,
+     "card.hdd: holds 3 FDD slots, no slot 4"},
+    {"FormatASlotWithASystemArea",
+     {"format", "card.hdd@2", "--replace", "--system", "game.fdd"},
+     1,
+     "card.hdd@2: a slot has no system area; --system is for a floppy"},
+    {"FormatASlotWithCylinders",
+     {"format", "card.hdd@2", "--replace", "--cylinders", "82"},
+     1,
+     "card.hdd@2: a slot is 803840 bytes; --cylinders is for a floppy"},
+    {"FormatTheBootArea",
+     {"format", "card.hdd@boot", "--replace"},
+     1,
+     "card.hdd@boot: a boot area holds no files to format"},
+    {"FormatOverAnImage",
+     {"format", "card.hdd", "--replace"},
+     1,
+     "card.hdd is an image of 3 slots: format does not replace an image with a floppy, --replace "
+     "neither; format one of its slots, card.hdd@1 to card.hdd@3, or remove the image first"},
+    {"FormatOverAnImageNotNamedHdd",
+     {"format", "card.img", "--replace"},
+     1,
+     "card.img is an image of 2 slots: format does not replace an image with a floppy, --replace "
+     "neither; format one of its slots, card.img@1 to card.img@2, or remove the image first"},
     {"FormatCylinders",
      {"format", "new.fdd", "--cylinders", "81"},
      2,
@@ -301,6 +408,10 @@ TEST_P(CliFilesRefusalTest, RefusedAndNothingChanged) {
   Make("damaged.fdd",
        FloppyImage({{0, "A", "", 0, 1, {2}}, {0, "B", "", 0, 1, {2}}, {0, "C", "", 0, 1, {3}}}));
   Make("card.hdd", EmptyImage(3));
+  Bytes img = EmptyImage(2);
+  const Bytes imgArea = DataArea({{0, "SLOT1", "COM", 0, 1, {2}}}, 4096);
+  std::copy(imgArea.begin(), imgArea.end(), img.begin() + 41984);
+  Make("card.img", img);
   Make("new.com", PatternBytes(3000, 1));
   Make("game.com", PatternBytes(100, 2));
   Make("longname1.com", PatternBytes(100, 3));
@@ -425,6 +536,31 @@ Bytes SlotBytes(const Bytes& image, int slot) {
   return {first, first + static_cast<std::ptrdiff_t>(kSlot)};
 }
 
+// format IMAGE@N empties that slot in its place: the rest of the image stays,
+// no file of that name is made, and the slot takes files again.
+TEST_F(CliFilesTest, FormatOfASlotEmptiesItInPlace) {
+  const Bytes card = ImageOfNamedSlots(3);
+  Make("card.hdd", card);
+  TCliRun run = Run({"format", "card.hdd@2", "--replace"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "formatted card.hdd@2 (slot 2 of card.hdd, 1 file there before)\n"
+            "card.hdd@2: 0 files, 0 KiB used, 780 KiB free\n");
+  EXPECT_FALSE(Exists("card.hdd@2"));
+  const Bytes after = Read("card.hdd");
+  ASSERT_EQ(after.size(), card.size());
+  EXPECT_TRUE(SlotBytes(after, 2) == Bytes(kSlot, kFill));
+  EXPECT_TRUE(SlotBytes(after, 1) == SlotBytes(card, 1));
+  EXPECT_TRUE(SlotBytes(after, 3) == SlotBytes(card, 3));
+  EXPECT_TRUE(std::equal(card.begin(), card.begin() + 41984, after.begin()));
+
+  Make("new.com", PatternBytes(100, 1));
+  TCliRun put = Run({"put", "card.hdd@2", "new.com"});
+  ASSERT_EQ(put.exitCode, 0) << put.err;
+  EXPECT_TRUE(Contains(put.out, "card.hdd@2: 1 file, 2 KiB used, 778 KiB free\n"));
+  EXPECT_FALSE(Exists("card.hdd@2"));
+}
+
 // card.hdd@0007 is slot 7 for every command that takes an area: it is read,
 // changed or copied, and no other slot is.
 struct LeadingZerosCase {
@@ -494,17 +630,20 @@ TEST_P(LeadingZerosTest, NameSlot7) {
 INSTANTIATE_TEST_SUITE_P(Commands, LeadingZerosTest, ::testing::ValuesIn(kLeadingZerosCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-// A file whose whole name holds an @ is that file, even when the part before
-// the @ is an image that has the slot: inspect reads the floppy x@3, not
-// slot 3 of x.
+// A file whose whole name holds an @ is that file, whether or not the part
+// before the @ is an image that has the slot: inspect reads the floppy x@3,
+// not slot 3 of x.
 TEST_F(CliFilesTest, InspectOfAFileNamedLikeAnAreaReadsThatFile) {
-  Make("x", ImageOfNamedSlots(3));
   Make("x@3", FloppyImage({{0, "REAL", "COM", 0, 1, {2}}}));
-  TCliRun run = Run({"inspect", "--files", "x@3"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(Contains(run.out, "REAL.COM"));
-  EXPECT_EQ(run.out.find("SLOT3.COM"), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("Slot 3"), std::string::npos) << run.out;
+  for (const bool imageBeforeTheAt : {false, true}) {
+    if (imageBeforeTheAt) Make("x", ImageOfNamedSlots(3));
+    TCliRun run = Run({"inspect", "--files", "x@3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "Floppy: x@3\n"));
+    EXPECT_TRUE(Contains(run.out, "REAL.COM"));
+    EXPECT_EQ(run.out.find("SLOT3.COM"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Slot 3"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

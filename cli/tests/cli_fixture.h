@@ -97,6 +97,28 @@ inline std::string TextOf(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
+// The content as the disk keeps it: whole records, the last padded with 1Ah.
+inline Bytes Padded(Bytes content) {
+  content.resize((content.size() + 127) / 128 * 128, 0x1A);
+  return content;
+}
+
+// An empty floppy: a system area of pattern bytes, a directory of E5h.
+inline Bytes EmptyFloppy(std::size_t size) {
+  return FloppyImage({}, size);
+}
+
+// An image of an MBR and boot area of pattern bytes and `slots` empty slots.
+inline Bytes EmptyImage(int slots) {
+  Bytes image = PatternBytes(41984, 3);
+  for (int i = 0; i < slots; ++i) {
+    Bytes slot = PatternBytes(static_cast<std::int64_t>(kSlot), 20 + static_cast<unsigned>(i));
+    std::fill(slot.begin(), slot.begin() + 4096, kFill);
+    image.insert(image.end(), slot.begin(), slot.end());
+  }
+  return image;
+}
+
 class CliTest : public ::testing::Test {
  protected:
   std::string Make(const std::string& name, const Bytes& bytes) {

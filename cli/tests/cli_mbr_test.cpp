@@ -35,6 +35,7 @@ struct NewMbrCase {
   std::vector<std::string> options;
   Bytes fields;
   const char* said;
+  std::string warned = {};  // on standard error
 };
 
 void PrintTo(const NewMbrCase& c, std::ostream* os) {
@@ -60,12 +61,29 @@ TEST_P(NewMbrTest, WritesTheFieldsAndZerosElsewhere) {
   std::fill(rest.begin() + 0x80, rest.begin() + 0x86, 0);
   EXPECT_EQ(rest, Bytes(1024, 0));
   EXPECT_EQ(run.out, Name("new.mbr") + ": " + c.said + "\n");
+  EXPECT_EQ(run.err, c.warned);
 }
 
 // 2G: 8192 cylinders of 16 * 32 sectors; 4194304 sectors hold
 // (4194304 - 82) / 1570 = 2671 diskettes. 512M: 2048 cylinders, 667.
 // 1024/16/63: 1032192 sectors, 657.
 const NewMbrCase kNewMbrCases[] = {
+    // 65535 cylinders are the most: a card of more whole cylinders is
+    // described in part, and the program says so; less than a cylinder
+    // more is no more than a card's usual rest.
+    {"SizeOverTheMostCylinders",
+     {"--diskettes", "2", "--size", "1T"},
+     {0x20, 0x10, 0xFF, 0xFF, 0x02, 0x00},
+     "32 sectors per track, 16 heads, 65535 cylinders: 17179607040 bytes; 2 diskettes of the "
+     "21371 it holds",
+     "morvane-cli: warning: the card's 1099511627776 bytes are more than an MBR describes: it "
+     "describes the first 17179607040 bytes (65535 cylinders), and the rest of the card is not "
+     "used\n"},
+    {"SizeOfTheMostCylindersAndAPart",
+     {"--diskettes", "2", "--size", "17179869183"},
+     {0x20, 0x10, 0xFF, 0xFF, 0x02, 0x00},
+     "32 sectors per track, 16 heads, 65535 cylinders: 17179607040 bytes; 2 diskettes of the "
+     "21371 it holds"},
     {"SizeInGiB",
      {"--diskettes", "255", "--size", "2G"},
      {0x20, 0x10, 0x00, 0x20, 0xFF, 0x00},
@@ -212,10 +230,35 @@ TEST_F(DisketteCountTest, WithoutTheOptionTheCountStaysAndIsWarnedAbout) {
   EXPECT_TRUE(Read("out.hdd") == ExpectedImage(mbr_, boot_, fdds_));
 }
 
+// A count given with --diskettes is warned about as the option's, never as
+// the MBR source's count.
 TEST_F(DisketteCountTest, ACountBelowTheFloppiesIsWarnedAboutWithTheNewCount) {
   TCliRun run = Build(3, {"--diskettes", "1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(Contains(run.err, "its diskette count is 1, fewer than the 3 FDD images"));
+  EXPECT_TRUE(Contains(run.err,
+                       "morvane-cli: warning: --diskettes 1 is fewer than the 3 FDD images: "
+                       "МикроДос cannot reach slots 2 to 3\n"));
+  EXPECT_EQ(run.err.find("its diskette count"), std::string::npos) << run.err;
+}
+
+// FFFFh is the count of a card never prepared: given for an MBR without a
+// geometry (which no count can exceed), it is written and warned about as
+// the option's.
+TEST_F(DisketteCountTest, ACountOfFFFFhIsWarnedAboutAsTheOptions) {
+  Bytes mbr = MbrBytes(PatternBytes(1024, 3), 0, 0, 0, 2);
+  const Bytes boot = CardBoot();
+  const Bytes fdd = FloppyImage({}, 819200);
+  TCliRun run =
+      RunMorvaneCli({"build", "-o", Name("out.hdd"), "--mbr", Make("mbr.img", mbr), "--boot",
+                     Make("boot.fdd", boot), "--diskettes", "65535", Make("d.fdd", fdd)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "morvane-cli: warning: --diskettes 65535 writes FFFFh into bytes 84h and 85h, the "
+            "count of a card that was never prepared: the image's MBR area will not look like a "
+            "prepared card (a count from 1 to 65534 does)\n");
+  mbr[0x84] = 0xFF;
+  mbr[0x85] = 0xFF;
+  EXPECT_TRUE(Read("out.hdd") == ExpectedImage(mbr, boot, {fdd}));
 }
 
 TEST_F(DisketteCountTest, ACountTheGeometryCannotHoldIsRefused) {

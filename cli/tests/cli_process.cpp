@@ -146,11 +146,11 @@ std::vector<std::string> ProgramCommand(const std::string& program) {
   return command;
 }
 
-// Starts the program in a child process; throws when the child could not
-// get as far as running it.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
+// Starts the program's command in a child process; throws when the child
+// could not get as far as running it.
+pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& arguments,
             const TCliSetup& setup, int out, int err) {
-  std::vector<std::string> argv = ProgramCommand(program);
+  std::vector<std::string> argv = command;
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> pointers;
   for (std::string& argument : argv) pointers.push_back(argument.data());
@@ -230,7 +230,9 @@ TCliRun Collect(pid_t child, const TCaptureFile& out, const TCaptureFile& err,
 
 // A copy of the program in a fresh directory of mode 0755 that the user may
 // reach, for a run as that user: the build tree may lie in a directory that
-// only its owner may enter. Removed with the object.
+// only its owner may enter. For a command named by the environment the
+// program (Node) is run where it is, and the files after it (the script, with
+// its .wasm module beside it) are copied. Removed with the object.
 class TProgramCopy {
  public:
   explicit TProgramCopy(int userId) {
@@ -243,15 +245,9 @@ class TProgramCopy {
         continue;
       }
       directory_ = pattern;
-      const std::filesystem::path program = directory_ / "morvane-cli";
       ::chmod(directory_.c_str(), 0755);
-      std::filesystem::copy_file(MORVANE_CLI_PATH, program);
-      ::chmod(program.c_str(), 0755);
-      const std::string refusal = WhyUserCannotAccess(userId, program.string(), X_OK);
-      if (refusal.empty()) {
-        program_ = program.string();
-        return;
-      }
+      const std::string refusal = CopyCommand(userId);
+      if (refusal.empty()) return;
       why += "\n  " + refusal;
       Remove();
     }
@@ -262,9 +258,43 @@ class TProgramCopy {
   TProgramCopy(const TProgramCopy&) = delete;
   TProgramCopy& operator=(const TProgramCopy&) = delete;
 
-  const std::string& Program() const { return program_; }
+  const std::vector<std::string>& Command() const { return command_; }
 
  private:
+  // Copies what the command needs into the directory; why the user cannot
+  // run the copy, or an empty text.
+  std::string CopyCommand(int userId) {
+    command_ = CommandFromEnvironment();
+    if (command_.empty()) {
+      command_.push_back(Copy(MORVANE_CLI_PATH, 0755));
+      return WhyUserCannotAccess(userId, command_[0], X_OK);
+    }
+    if (std::string refusal = WhyUserCannotAccess(userId, command_[0], X_OK); !refusal.empty()) {
+      return refusal;
+    }
+    for (std::size_t i = 1; i < command_.size(); ++i) {
+      const std::filesystem::path file = command_[i];
+      if (!std::filesystem::is_regular_file(file)) continue;
+      std::filesystem::path module = file;
+      module.replace_extension(".wasm");
+      if (file.extension() == ".js" && std::filesystem::is_regular_file(module)) {
+        Copy(module, 0644);
+      }
+      command_[i] = Copy(file, 0644);
+      if (std::string refusal = WhyUserCannotAccess(userId, command_[i], R_OK); !refusal.empty()) {
+        return refusal;
+      }
+    }
+    return {};
+  }
+
+  std::string Copy(const std::filesystem::path& file, mode_t mode) const {
+    const std::filesystem::path copy = directory_ / file.filename();
+    std::filesystem::copy_file(file, copy);
+    ::chmod(copy.c_str(), mode);
+    return copy.string();
+  }
+
   void Remove() {
     std::error_code ignored;
     if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
@@ -272,7 +302,7 @@ class TProgramCopy {
   }
 
   std::filesystem::path directory_;
-  std::string program_;
+  std::vector<std::string> command_;
 };
 
 }  // namespace
@@ -326,11 +356,9 @@ TCliRun RunMorvaneCli(const std::vector<std::string>& arguments, const TCliSetup
   TCaptureFile out;
   TCaptureFile err;
   std::optional<TProgramCopy> copy;
-  // A command named by the environment is run as it is: its files are the
-  // caller's to make reachable.
-  if (setup.userId >= 0 && CommandFromEnvironment().empty()) copy.emplace(setup.userId);
-  const std::string program = copy ? copy->Program() : std::string(MORVANE_CLI_PATH);
-  const pid_t child = Spawn(program, arguments, setup, out.Descriptor(), err.Descriptor());
+  if (setup.userId >= 0) copy.emplace(setup.userId);
+  const pid_t child = Spawn(copy ? copy->Command() : ProgramCommand(MORVANE_CLI_PATH), arguments,
+                            setup, out.Descriptor(), err.Descriptor());
   return Collect(child, out, err, arguments);
 }
 
@@ -341,7 +369,7 @@ struct TRunningCli::TCaptures {
 
 TRunningCli::TRunningCli(const std::vector<std::string>& arguments)
     : captures_(std::make_unique<TCaptures>()), arguments_(arguments) {
-  child_ = Spawn(MORVANE_CLI_PATH, arguments, {}, captures_->out.Descriptor(),
+  child_ = Spawn(ProgramCommand(MORVANE_CLI_PATH), arguments, {}, captures_->out.Descriptor(),
                  captures_->err.Descriptor());
 }
 
@@ -374,6 +402,24 @@ TRunningCli::TProgress TRunningCli::WaitForBytesWritten(std::int64_t bytes) {
     pause = std::min(pause * 2, std::chrono::microseconds(5000));
   }
   return TProgress::kEnded;
+}
+
+TRunningCli::TProgress TRunningCli::WaitForErrorText(const std::string& text) {
+  const TClock::time_point deadline = TClock::now() + kCliDeadline;
+  auto pause = std::chrono::microseconds(100);
+  for (;;) {
+    // Looked at once more after the end: the text may have come last.
+    const bool ended = Ended();
+    if (captures_->err.Contents().find(text) != std::string::npos) return TProgress::kWritten;
+    if (ended) return TProgress::kEnded;
+    if (TClock::now() >= deadline) {
+      throw std::runtime_error(CommandText(arguments_) + " did not write \"" + text + "\" in " +
+                               std::to_string(kCliDeadline.count()) + " s; its standard error:\n" +
+                               captures_->err.Contents());
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(5000));
+  }
 }
 
 bool TRunningCli::Stop() {

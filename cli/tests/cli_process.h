@@ -92,6 +92,9 @@ class TRunningCli {
   // /proc/PID/io) or has ended, whichever comes first; throws when neither
   // comes within the deadline.
   TProgress WaitForBytesWritten(std::int64_t bytes);
+  // Waits until the child's standard error holds `text` (kWritten) or the
+  // child has ended; throws when neither comes within the deadline.
+  TProgress WaitForErrorText(const std::string& text);
   // Stops the child with SIGSTOP and waits until it is stopped: true, or
   // false when it ended first.
   bool Stop();

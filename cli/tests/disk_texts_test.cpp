@@ -103,5 +103,20 @@ TEST(DiskTextsTest, NameProblemsQuoteTheNameGiven) {
   });
 }
 
+// A host file's name reaches the terminal with its control characters
+// escaped, as inspect shows names: no escape sequence of a name is sent.
+TEST(DiskTextsTest, NameProblemsEscapeControlCharacters) {
+  using P = TCpmNameProblemKind;
+  const std::string untypeable =
+      CpmNameProblemText({.kind = P::kUntypeable, .fileName = "a\x1B[31mb\n.com"});
+  EXPECT_EQ(untypeable.find('\x1B'), std::string::npos) << untypeable;
+  EXPECT_EQ(untypeable.find('\n'), std::string::npos) << untypeable;
+  EXPECT_NE(untypeable.find("\"a\\x1B[31mb\\n.com\""), std::string::npos) << untypeable;
+  const std::string forbidden = CpmNameProblemText(
+      {.kind = P::kForbiddenCharacter, .fileName = "a\x07", .character = '\x07'});
+  EXPECT_EQ(forbidden.find('\x07'), std::string::npos) << forbidden;
+  EXPECT_NE(forbidden.find("character \\x07,"), std::string::npos) << forbidden;
+}
+
 }  // namespace
 }  // namespace morvane::cli

@@ -35,6 +35,11 @@ TSourceWarning NotPrepared(int count) {
   return warning;
 }
 
+TSourceWarning GivenCount(TSourceWarning warning) {
+  warning.countGiven = true;
+  return warning;
+}
+
 TSourceWarning FewerDiskettes(int count, int fddCount, int geometryHolds) {
   TSourceWarning warning = Warning(TSourceWarningKind::kFewerDiskettesThanFdd);
   warning.disketteCount = count;
@@ -77,6 +82,14 @@ const WordingCase kWordingCases[] = {
      NotPrepared(0),
      {"diskette count (bytes 84h and 85h) is 0000h", "prepared card"}},
     {"CountOfFFFFh", NotPrepared(0xFFFF), {"is FFFFh", "prepared card"}},
+    {"GivenCountOfFFFFh",
+     GivenCount(NotPrepared(0xFFFF)),
+     {"--diskettes 65535 writes FFFFh into bytes 84h and 85h", "never prepared", "1 to 65534"},
+     {"its diskette count"}},
+    {"GivenCountBelowTheFloppies",
+     GivenCount(FewerDiskettes(2, 3, 0)),
+     {"--diskettes 2 is fewer than the 3 FDD images", "cannot reach slot 3"},
+     {"its diskette count"}},
     {"FewerDiskettesThanFloppies",
      FewerDiskettes(40, 42, 83),
      {"diskette count is 40", "fewer than the 42 FDD images",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disk/disk_layout.h"
+#include "testing/floppy_maker.h"
 #include "testing/loop_device.h"
 #include "testing/temp_dir.h"
 
@@ -111,6 +112,57 @@ TEST(WriteCardCommandTest, NoLeavesTheCardAndYesWritesItInOrder) {
       EXPECT_EQ(ui.log, (std::vector<std::string>{"ask " + std::to_string(imageSize)}));
       EXPECT_EQ(head, std::vector<std::uint8_t>(static_cast<std::size_t>(imageSize), 0));
     }
+  }
+}
+
+// What the question shows of the image's MBR against an 8 MiB card, which
+// holds 10 diskettes: a count beyond them warns with no geometry as with one,
+// a blank or erased count says nothing of the card.
+TEST(WriteCardCommandTest, TheQuestionKnowsTheDiskettesTheMbrCounts) {
+  if (std::string why = TLoopDevice::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const struct {
+    std::uint8_t sectors, heads;
+    std::uint16_t cylinders, diskettes;
+    int counted;  // the plan's count
+    bool larger;  // the geometry describes a larger card
+    bool more;    // the count is more than the card holds
+  } cases[] = {
+      {0, 0, 0, 255, 255, false, true},  {0, 0, 0, 10, 10, false, false},
+      {0, 0, 0, 11, 11, false, true},    {0, 0, 0, 0xFFFF, 0, false, false},
+      {0, 0, 0, 0, 0, false, false},     {32, 16, 32, 11, 11, false, true},
+      {32, 16, 33, 10, 10, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cylinders) + " cylinders, " + std::to_string(c.diskettes) +
+                 " diskettes");
+    TTempDir dir;
+    std::vector<std::uint8_t> image = PatternBytes(HddImageSize(1), 1);
+    const std::vector<std::uint8_t> mbr =
+        testing::MbrBytes(std::vector<std::uint8_t>(image.begin(), image.begin() + kMbrAreaSize),
+                          c.sectors, c.heads, c.cylinders, c.diskettes);
+    std::copy(mbr.begin(), mbr.end(), image.begin());
+    WriteBytes(dir.Name("image.hdd"), image);
+    WriteBytes(dir.Name("card.img"), std::vector<std::uint8_t>(8 << 20, 0));
+    std::optional<TLoopDevice> loop(std::in_place, dir.Name("card.img"));
+
+    struct TAskingCardWrite : TScriptedCardWrite {
+      TAskingCardWrite() : TScriptedCardWrite(false) {}
+      bool ConfirmCardWrite(const TCardWritePlan& plan) override {
+        counted = plan.mbrDisketteCount;
+        held = plan.DiskettesCardHolds();
+        larger = plan.MbrDescribesALargerCard();
+        more = plan.MbrCountsMoreDiskettesThanTheCardHolds();
+        return false;
+      }
+      int counted = -1, held = -1;
+      bool larger = false, more = false;
+    } ui;
+    EXPECT_EQ(WriteCardCommand({dir.Name("image.hdd"), loop->Node(), true}, ui),
+              TCardWriteOutcome::kDeclined);
+    EXPECT_EQ(ui.counted, c.counted);
+    EXPECT_EQ(ui.held, 10);
+    EXPECT_EQ(ui.larger, c.larger);
+    EXPECT_EQ(ui.more, c.more);
   }
 }
 

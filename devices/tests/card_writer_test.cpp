@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "devices/device_file.h"
 #include "disk/disk_layout.h"
+#include "platform/file_lock.h"
 #include "testing/loop_device.h"
 #include "testing/temp_dir.h"
 
@@ -287,6 +292,33 @@ TEST(PrepareCardWriteTest, OnlyAnImageSizeIsWritten) {
     EXPECT_EQ(plan.imageSize, c.size);
     EXPECT_EQ(plan.card, nullptr);
   }
+}
+
+// While another process changes the image (holds its lock) the write is
+// refused before the card is opened, naming the image and the holder; the
+// lock is only looked at, so that the image is free again at once.
+TEST(PrepareCardWriteTest, AnImageThatAnotherProcessChangesIsRefused) {
+  TTempDir dir;
+  testing::MakeSizedFile(dir.Name("image.hdd"), HddImageSize(1));
+  testing::MakeSizedFile(dir.Name("card.img"), kBlock);
+  EXPECT_EQ(ImageBeingChanged(dir.Name("image.hdd")), std::nullopt);
+  {
+    const TFileLock held(dir.Name("image.hdd"), {kNoLockWait, {}});
+    ASSERT_TRUE(held.Held());
+    const std::optional<TCardProblem> changing = ImageBeingChanged(dir.Name("image.hdd"));
+    ASSERT_TRUE(changing);
+    EXPECT_EQ(changing->kind, TCardProblemKind::kImageBeingChanged);
+    EXPECT_EQ(changing->part, dir.Name("image.hdd"));
+    if (std::ifstream("/proc/locks").good()) {
+      EXPECT_NE(changing->holder.find("pid " + std::to_string(::getpid())), std::string::npos)
+          << changing->holder;
+    }
+    const TCardWritePlan plan = PrepareCardWrite(dir.Name("image.hdd"), dir.Name("card.img"), true);
+    ASSERT_FALSE(plan.problems.empty());
+    EXPECT_EQ(plan.problems.front(), *changing);
+    EXPECT_EQ(plan.card, nullptr);
+  }
+  EXPECT_EQ(ImageBeingChanged(dir.Name("image.hdd")), std::nullopt) << "the look let the lock go";
 }
 
 // A read-only device (a card's lock switch) is named write-protected before

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "disk/disk_layout.h"
@@ -27,8 +28,22 @@ bool EndsWithHdd(const std::string& name) {
   return end == ".hdd";
 }
 
+// The bytes of a data area that its directory can address: 392 blocks. A
+// longer floppy's bytes after them are kept as they are, never read whole.
+constexpr std::int64_t kAddressableAreaSize = std::int64_t{kMaxBlockNumber + 1} * kBlockSize;
+
+// Memory that cannot be had for a file's bytes is a failure of that file.
+TIoFailure OutOfMemory(const std::string& step, const std::string& file) {
+  return TIoFailure(kErrSystem, "Not enough memory for its bytes", step, file);
+}
+
 std::vector<std::uint8_t> ReadBytesAt(TByteReader& file, std::int64_t offset, std::int64_t count) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory("reading " + file.FullName(), file.FullName());
+  }
   file.ReadAt(offset, std::as_writable_bytes(std::span(bytes)));
   return bytes;
 }
@@ -126,19 +141,53 @@ TDiskOpening ReadDiskArea(const TDiskTarget& target) {
     problem.kind = TDiskProblemKind::kTooShort;
     return {std::nullopt, problem};
   }
-  return {TFileArea(ReadBytesAt(file, kSystemAreaSize, size - kSystemAreaSize)), {}, size};
+  const std::int64_t areaSize = std::min(size - kSystemAreaSize, kAddressableAreaSize);
+  return {TFileArea(ReadBytesAt(file, kSystemAreaSize, areaSize)), {}, size};
 }
 
+// The unit a cloned area is written in: a file system's page.
+constexpr std::int64_t kComparedPage = 4096;
+
 void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t fileSize) {
-  std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
+  std::vector<std::byte> block;
+  try {
+    block.resize(static_cast<std::size_t>(kCopyBlockSize));
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory("writing " + target.file, target.file);
+  }
   TByteReader file(target.file);
   const std::int64_t size = fileSize;
   const std::int64_t areaOffset = target.IsSlot() ? SlotOffset(target.slot) : kSystemAreaSize;
   const auto areaSize = static_cast<std::int64_t>(area.Bytes().size());
   TOutputFile output(target.file);
-  CopyBytesAt(file, 0, output, areaOffset, block);
-  WriteBytes(output, area.Bytes());
-  CopyBytesAt(file, areaOffset + areaSize, output, size - areaOffset - areaSize, block);
+  if (output.CloneWhole(target.file, size)) {
+    // The file's blocks are shared: only the area's pages that changed are
+    // written, so that a put costs the few blocks it changes. The area as it
+    // lies in the file is read again for the comparison, in blocks.
+    const std::span<const std::uint8_t> changed(area.Bytes());
+    for (std::int64_t at = 0; at < areaSize;) {
+      const std::int64_t length = std::min<std::int64_t>(kCopyBlockSize, areaSize - at);
+      const std::span<std::byte> old = std::span(block).first(static_cast<std::size_t>(length));
+      file.ReadAt(areaOffset + at, old);
+      for (std::int64_t page = 0; page < length; page += kComparedPage) {
+        const auto pageLength = static_cast<std::size_t>(std::min(kComparedPage, length - page));
+        const std::span<const std::byte> before =
+            old.subspan(static_cast<std::size_t>(page), pageLength);
+        const std::span<const std::byte> after =
+            std::as_bytes(changed.subspan(static_cast<std::size_t>(at + page), pageLength));
+        if (!std::equal(before.begin(), before.end(), after.begin())) {
+          output.WriteAt(areaOffset + at + page, after);
+        }
+      }
+      at += length;
+    }
+  } else {
+    // What lies around the area is copied with its holes: a sparse file
+    // stays sparse, and only its data is read.
+    CopyBytesAtWithHoles(file, 0, output, areaOffset, block);
+    WriteBytes(output, area.Bytes());
+    CopyBytesAtWithHoles(file, areaOffset + areaSize, output, size - areaOffset - areaSize, block);
+  }
   file.Close();
   output.Commit();
 }

@@ -9,8 +9,10 @@
 // A changed data area is saved as an image is: the whole file is written to
 // a temporary file beside it, flushed and renamed over it, so that a failure
 // or a signal leaves the earlier file as it was. What lies outside the data
-// area (a floppy's system area, the image's MBR, boot area and other slots)
-// is copied from the file as it is.
+// area (a floppy's system area, the image's MBR, boot area and other slots,
+// a long floppy's bytes past the 392 blocks its directory can address) is
+// copied from the file as it is, its holes kept: a sparse file of gigabytes
+// costs the memory of one floppy and stays sparse.
 
 #include <cstdint>
 #include <optional>
@@ -78,13 +80,15 @@ struct TDiskOpening {
   std::int64_t fileSize = 0;  // of the whole file, as it was read
 };
 
-// Reads the target's data area. A file failure throws TIoFailure.
+// Reads the target's data area: a slot's 803840 bytes, a floppy's bytes from
+// 40960 on up to the 392 blocks its directory can address. A file failure,
+// memory for the area lacking included, throws TIoFailure naming the file.
 TDiskOpening ReadDiskArea(const TDiskTarget& target);
 
 // Writes the target's file again with `area` in place of its data area (of
 // the size ReadDiskArea gave), the file being `fileSize` bytes as it was
 // read: a file that shrank since fails with a read past its end. A file
-// failure throws TIoFailure and leaves the file as it was.
+// failure throws TIoFailure naming the file and leaves the file as it was.
 void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t fileSize);
 
 // The first 40960 bytes of a floppy, or an image's boot area; nothing and the

@@ -6,9 +6,17 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <span>
+
 #include "disk/disk_layout.h"
+#include "platform/byte_reader.h"
 #include "testing/floppy_maker.h"
 #include "testing/io_failure_code.h"
+#include "testing/reflink_directory.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
@@ -97,7 +105,8 @@ class DiskTargetFileTest : public ::testing::Test {
  protected:
   // An image of MBR and boot area of pattern bytes and three slots, each a
   // directory of one file and pattern bytes.
-  std::string MakeImage() {
+  std::string MakeImage() { return MakeImageAt(dir_.Name("card.hdd")); }
+  std::string MakeImageAt(const std::string& name) {
     Bytes image = PatternBytes(kFirstSlotOffset, 1);
     for (int slot = 1; slot <= 3; ++slot) {
       Bytes area = DataArea({{0, "S" + std::to_string(slot), "", 0, 1, {2}}}, kSlotSize);
@@ -105,15 +114,17 @@ class DiskTargetFileTest : public ::testing::Test {
       std::copy(pattern.begin(), pattern.end(), area.begin() + 4096);
       image.insert(image.end(), area.begin(), area.end());
     }
-    WriteBytes(dir_.Name("card.hdd"), image);
-    return dir_.Name("card.hdd");
+    WriteBytes(name, image);
+    return name;
   }
 
   TTempDir dir_;
 };
 
-TEST_F(DiskTargetFileTest, ASlotIsReadAndSavedInItsPlace) {
-  const std::string image = MakeImage();
+// The save's bytes are the same whether the file system copies the image or
+// lets the new one share the old one's blocks (then only the changed pages are
+// written, and the new image shares the rest).
+void ExpectASlotSavedInItsPlace(const std::string& image) {
   const Bytes before = ReadBytes(image);
   const TDiskTarget target{image, 2, false};
   TDiskOpening opening = ReadDiskArea(target);
@@ -138,6 +149,21 @@ TEST_F(DiskTargetFileTest, ASlotIsReadAndSavedInItsPlace) {
   EXPECT_EQ(again.area->Directory().files.size(), 2u);
 }
 
+TEST_F(DiskTargetFileTest, ASlotIsReadAndSavedInItsPlace) {
+  ExpectASlotSavedInItsPlace(MakeImage());
+}
+
+TEST_F(DiskTargetFileTest, ASlotSavedOnXfsSharesTheRestOfTheImage) {
+  const testing::TReflinkDirectory xfs(dir_);
+  if (!xfs.WhyUnavailable().empty()) GTEST_SKIP() << xfs.WhyUnavailable();
+  const std::string image = MakeImageAt(xfs.Name("card.hdd"));
+  // The old image kept under a second name, so that its blocks are not freed
+  // once the new one takes the name: those the new one shares stay shared.
+  ASSERT_EQ(::link(image.c_str(), xfs.Name("old.hdd").c_str()), 0);
+  ExpectASlotSavedInItsPlace(image);
+  EXPECT_TRUE(testing::FileSharesBlocks(image));
+}
+
 TEST_F(DiskTargetFileTest, AFloppyKeepsItsSystemAreaAndSize) {
   for (const std::int64_t size : {std::int64_t{839680}, std::int64_t{819200}}) {
     Bytes floppy = testing::FloppyImage({}, static_cast<std::size_t>(size));
@@ -156,6 +182,77 @@ TEST_F(DiskTargetFileTest, AFloppyKeepsItsSystemAreaAndSize) {
     EXPECT_TRUE(std::equal(floppy.begin(), floppy.begin() + 40960, after.begin()));
     EXPECT_TRUE(std::equal(opening.area->Bytes().begin(), opening.area->Bytes().end(),
                            after.begin() + 40960));
+  }
+}
+
+// Writes the bytes at the offset of an existing file, which may grow.
+void WriteAt(const std::string& name, std::int64_t offset, const Bytes& bytes) {
+  const int fd = ::open(name.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0) << name;
+  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
+            static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+Bytes ReadAt(const std::string& name, std::int64_t offset, std::int64_t count) {
+  Bytes bytes(static_cast<std::size_t>(count));
+  TByteReader file(name);
+  file.ReadAt(offset, std::as_writable_bytes(std::span(bytes)));
+  return bytes;
+}
+
+std::int64_t AllocatedBytes(const std::string& name) {
+  struct stat status {};
+  EXPECT_EQ(::stat(name.c_str(), &status), 0) << name;
+  return static_cast<std::int64_t>(status.st_blocks) * 512;
+}
+
+// A floppy longer than its directory can address (392 blocks, 802816 bytes
+// after the system area) is read no further, however long it is; a save
+// writes the area in place and keeps the bytes after it, a sparse file's
+// holes included.
+TEST_F(DiskTargetFileTest, ALongFloppyIsReadOnlyAsFarAsItsDirectoryAddresses) {
+  constexpr std::int64_t kAddressed = 392 * 2048;
+  const std::string name = dir_.Name("long.fdd");
+  for (const std::int64_t size :
+       {std::int64_t{849920}, std::int64_t{64} << 20, std::int64_t{5} << 30}) {
+    SCOPED_TRACE(size);
+    const Bytes floppy = testing::FloppyImage({}, 839680);
+    WriteBytes(name, floppy);
+    std::filesystem::resize_file(name, static_cast<std::uintmax_t>(size));
+    const Bytes past = PatternBytes(5000, 4);  // just past the addressed area
+    WriteAt(name, 40960 + kAddressed, past);
+    const Bytes end = PatternBytes(300, 5);
+    WriteAt(name, size - 300, end);
+    const bool sparse = AllocatedBytes(name) < (std::int64_t{4} << 20);
+    const TDiskTarget target{name, 0, false};
+
+    TDiskOpening opening = ReadDiskArea(target);
+    ASSERT_TRUE(opening.area.has_value());
+    EXPECT_EQ(opening.fileSize, size);
+    EXPECT_EQ(static_cast<std::int64_t>(opening.area->Bytes().size()), kAddressed);
+    EXPECT_EQ(opening.area->MediumBlocks(), 392);
+    TNewFile file;
+    file.fileName = "A.COM";
+    file.content = PatternBytes(20480, 6);  // whole records
+    ASSERT_FALSE(opening.area->Put(file).has_value());
+    SaveDiskArea(target, *opening.area, opening.fileSize);
+
+    EXPECT_EQ(std::filesystem::file_size(name), static_cast<std::uintmax_t>(size));
+    EXPECT_TRUE(ReadAt(name, 0, 40960) == Bytes(floppy.begin(), floppy.begin() + 40960));
+    EXPECT_TRUE(ReadAt(name, 40960, kAddressed) == opening.area->Bytes());
+    EXPECT_TRUE(ReadAt(name, 40960 + kAddressed, 5000) == past);
+    const std::int64_t zeros =
+        std::min<std::int64_t>(4096, size - 300 - (40960 + kAddressed + 5000));
+    EXPECT_TRUE(ReadAt(name, 40960 + kAddressed + 5000, zeros) ==
+                Bytes(static_cast<std::size_t>(zeros), 0));
+    EXPECT_TRUE(ReadAt(name, size - 300, 300) == end);
+    if (sparse) {
+      EXPECT_LT(AllocatedBytes(name), std::int64_t{4} << 20) << "the holes are kept";
+    }
+    const TDiskOpening again = ReadDiskArea(target);
+    ASSERT_TRUE(again.area.has_value());
+    EXPECT_EQ(again.area->FileContent(again.area->Directory().files.at(0)), file.content);
   }
 }
 

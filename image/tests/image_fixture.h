@@ -7,27 +7,10 @@
 #include "image/writing/image_writer.h"
 #include "image/writing/progress_sink.h"
 #include "model/image_plan.h"
+#include "testing/recording_sink.h"
 #include "testing/temp_dir.h"
 
 namespace morvane::testing {
-
-// Records every call of the writer, in order, as text.
-class TRecordingSink : public TProgressSink {
- public:
-  void SetMaximum(int maximum) override { events.push_back("max " + std::to_string(maximum)); }
-  void SetPosition(int position) override { events.push_back("pos " + std::to_string(position)); }
-  void Advance() override { events.push_back("advance"); }
-  void ShowStatus(TWriteStatus status) override {
-    events.push_back(status == TWriteStatus::kWriting ? "status writing" : "status written");
-  }
-  void Yield() override {
-    events.push_back("yield");
-    if (onYield) onYield();
-  }
-  std::vector<std::string> events;
-  // What a test does while the writer lets the window run (between areas).
-  std::function<void()> onYield;
-};
 
 // A temporary directory with sources made for the test and a plan over them.
 struct TImageFixture {

@@ -61,17 +61,7 @@ struct CardFixture : TImageFixture {
       Source(part).origin = PartOrigin(part, output);
     }
   }
-  TPlannedSource& Source(const TPlanPart& part) {
-    switch (part.kind) {
-      case TPlanPartKind::kMbr:
-        return plan.mbr;
-      case TPlanPartKind::kBoot:
-        return plan.boot;
-      case TPlanPartKind::kFloppy:
-        break;
-    }
-    return plan.floppies.at(static_cast<std::size_t>(part.floppy));
-  }
+  TPlannedSource& Source(const TPlanPart& part) { return PlannedSource(plan, part); }
   using TImageFixture::Source;
 
   // What the last save told to read from its image.

@@ -11,6 +11,7 @@
 #include "platform/byte_blocks.h"
 #include "platform/byte_copy.h"
 #include "platform/byte_reader.h"
+#include "platform/file_lock.h"
 #include "platform/io_failure.h"
 #include "platform/output_file.h"
 #include "platform/text_file.h"
@@ -166,7 +167,10 @@ std::string SaveListName(const std::string& outputName, const TImagePlan& plan) 
 
 TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
                           TProgressSink& sink,
-                          const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace) {
+                          const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace,
+                          const TLockWait& lockWait) {
+  // Held until the function ends, after both renames.
+  const TFileLock lock(outputName, lockWait);
   const std::string listName = CheckSaveOutputs(plan, outputName);
 
   // Known before anything is written: after the commit the old image is gone.

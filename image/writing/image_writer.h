@@ -19,6 +19,7 @@
 #include "image/writing/progress_sink.h"
 #include "image/writing/save_refused.h"
 #include "model/image_plan.h"
+#include "platform/file_lock.h"
 
 namespace morvane {
 
@@ -56,8 +57,17 @@ struct TSavedImage {
 // `imageInPlace` is told the moment the image has taken its name, before the
 // list does: from then on the sources it names read from the new image, even
 // when the list's rename fails after.
+//
+// The file that outputName holds is locked (TFileLock, waiting as lockWait
+// says) before anything is checked or read, and stays locked until the image
+// and the list have taken their names: the areas the plan takes from the
+// image it replaces are read under the lock, so a change that another process
+// makes in that image is either in them or waits for the new image. A lock
+// that another process keeps past the wait throws kErrLocked's TIoFailure
+// with nothing created.
 TSavedImage WriteHddImage(
     const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
-    const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace = {});
+    const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace = {},
+    const TLockWait& lockWait = {});
 
 }  // namespace morvane

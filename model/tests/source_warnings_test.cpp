@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -30,11 +32,12 @@ struct TWordedWarning {
   TSourceWarningKind kind = TSourceWarningKind::kMbrNotPrepared;
   std::int64_t first = 0;
   std::int64_t second = 0;
+  bool countGiven = false;
   bool operator==(const TWordedWarning&) const = default;
 };
 
 TWordedWarning Found(const TSourceWarning& warning) {
-  TWordedWarning found{warning.part, warning.kind, 0, 0};
+  TWordedWarning found{warning.part, warning.kind, 0, 0, warning.countGiven};
   switch (warning.kind) {
     case TSourceWarningKind::kMbrNotPrepared:
       found.first = warning.disketteCount;
@@ -67,7 +70,8 @@ TWordedWarning Found(const TSourceWarning& warning) {
 // Names a warning in failure messages.
 void PrintTo(const TWordedWarning& warning, std::ostream* os) {
   *os << static_cast<int>(warning.part.kind) << "/" << warning.part.floppy << ": kind "
-      << static_cast<int>(warning.kind) << " " << warning.first << " " << warning.second;
+      << static_cast<int>(warning.kind) << " " << warning.first << " " << warning.second
+      << (warning.countGiven ? " given" : "");
 }
 
 // A boot record that loads at `loadHigh` * 256 and reads `kib` KiB (byte 31
@@ -97,6 +101,7 @@ class SourceWarningsTest : public ::testing::Test {
                                        const Bytes& boot = FloppyImage({}, 839680, Record(1, 9)),
                                        const std::string& bootName = "boot.fdd") {
     TImagePlan plan;
+    plan.disketteCount = planCount_;
     plan.mbr = {Make("mbr.img", mbr)};
     plan.boot = {Make(bootName, boot)};
     for (std::size_t i = 0; i < floppies.size(); ++i) {
@@ -107,6 +112,7 @@ class SourceWarningsTest : public ::testing::Test {
     return found;
   }
 
+  std::optional<std::uint16_t> planCount_;  // the count given for the image
   TTempDir dir_;
 };
 
@@ -133,6 +139,28 @@ TEST_F(SourceWarningsTest, MoreFloppiesThanTheDisketteCount) {
   for (const auto& c : cases) {
     EXPECT_EQ(Warnings(Mbr(63, c.diskettes), std::vector<Bytes>(c.floppies, floppy)), c.expected)
         << c.diskettes << " " << c.floppies;
+  }
+}
+
+// A count the plan gives stands in for the MBR source's, and its warnings say
+// it is the plan's.
+TEST_F(SourceWarningsTest, ACountOfThePlanIsWarnedAboutAsGiven) {
+  using K = TSourceWarningKind;
+  const Bytes floppy = FloppyImage(kGoodDirectory);
+  const struct {
+    std::uint16_t sourceCount;
+    std::uint16_t planCount;
+    int floppies;
+    std::vector<TWordedWarning> expected;
+  } cases[] = {
+      {3, 0xFFFF, 1, {{MbrPart(), K::kMbrNotPrepared, 0xFFFF, 0, true}}},
+      {0, 2, 3, {{MbrPart(), K::kFewerDiskettesThanFdd, 2, 3, true}}},
+      {0xFFFF, 5, 3, {}},
+  };
+  for (const auto& c : cases) {
+    planCount_ = c.planCount;
+    EXPECT_EQ(Warnings(Mbr(63, c.sourceCount), std::vector<Bytes>(c.floppies, floppy)), c.expected)
+        << c.sourceCount << " " << c.planCount;
   }
 }
 
@@ -178,10 +206,9 @@ TEST_F(SourceWarningsTest, FloppiesWhoseDirectoryIsNotWhole) {
        FloppyImage(
            {{0, "A", "COM", 0, 8, {2}}, {0, "B", "COM", 0, 8, {2}}, {0, "C", "COM", 0, 8, {3}}}),
        zeroed});
-  EXPECT_EQ(warnings,
-            (std::vector<TWordedWarning>{
-                {FloppyPart(1), TSourceWarningKind::kDamagedDirectory, 1, 1},
-                {FloppyPart(2), TSourceWarningKind::kNotMicroDosDirectory, 0, 0}}));
+  EXPECT_EQ(warnings, (std::vector<TWordedWarning>{
+                          {FloppyPart(1), TSourceWarningKind::kDamagedDirectory, 1, 1},
+                          {FloppyPart(2), TSourceWarningKind::kNotMicroDosDirectory, 0, 0}}));
 }
 
 TEST_F(SourceWarningsTest, LongFloppyWhoseCutPartHoldsData) {

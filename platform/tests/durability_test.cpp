@@ -4,6 +4,11 @@
 // program alone, by versions that record each call and forward it
 // (testing/sync_interposers.h).
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,8 @@
 
 #include "platform/io_failure.h"
 #include "platform/output_file.h"
+#include "platform/termination_signals.h"
+#include "testing/child_wait.h"
 #include "testing/sync_interposers.h"
 #include "testing/temp_dir.h"
 
@@ -62,6 +69,36 @@ TEST_P(DurabilityTest, FailedFlushLeavesTheEarlierFile) {
   syncCalls.failFlushOf.clear();
   EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), PatternBytes(10, 1));
   EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.hdd"});
+}
+
+// A signal that falls on the rename waits for it: the new file is in place,
+// and the line says so instead of "left as it was".
+TEST_P(DurabilityTest, ASignalAtTheRenameWaitsAndTheLineNamesTheNewFile) {
+  TTempDir dir;
+  WriteBytes(dir.Name("out.hdd"), PatternBytes(10, 1));
+  const std::string errName = dir.Name("stderr.txt");
+  const TTemporaryFile temporary = GetParam();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, STDERR_FILENO);
+    InstallTerminationCleanup("prog");
+    TOutputFile output(dir.Name("out.hdd"), temporary);
+    output.Fill(std::byte{0xE5}, 5000);
+    syncCalls.signalAtRename = SIGINT;
+    output.Commit();
+    ::_exit(3);  // not reached: the signal ends the process after the rename
+  }
+  const int status = testing::WaitForChildEnd(child, "the child signalled at its rename");
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  const std::vector<std::uint8_t> err = ReadBytes(errName);
+  EXPECT_EQ(std::string(err.begin(), err.end()),
+            "prog: interrupted by SIGINT; the save was stopped after these files were put in "
+            "place: " +
+                dir.Name("out.hdd") + "\n");
+  EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), std::vector<std::uint8_t>(5000, 0xE5));
+  EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"out.hdd", "stderr.txt"}));
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/byte_copy.h"
+#include "platform/byte_reader.h"
 #include "platform/io_failure.h"
 #include "platform/output_file.h"
 #include "platform/text_file.h"
 #include "testing/io_failure_code.h"
 #include "testing/temp_dir.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -313,6 +316,73 @@ TEST_P(OutputFileTest, WriteOverTheFileSizeLimitFailsAndLeavesTheEarlierFile) {
   }
   EXPECT_EQ(ReadBytes(dir.Name("out.txt")), PatternBytes(50, 1));
   EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.txt"});
+}
+
+// Writes the bytes at the offset of an existing file, which may grow.
+void WriteAt(const std::string& name, std::int64_t offset, const std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(name.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0) << name;
+  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
+            static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+std::int64_t AllocatedBytes(const std::string& name) {
+  struct stat status {};
+  EXPECT_EQ(::stat(name.c_str(), &status), 0) << name;
+  return static_cast<std::int64_t>(status.st_blocks) * 512;
+}
+
+// A copy with holes gives the source's bytes, of its length even when a hole
+// ends it, and takes the room of its data only: holes and blocks of zeros
+// written as zeros become holes.
+TEST_P(OutputFileTest, CopyWithHolesKeepsTheBytesAndLeavesHoles) {
+  TTempDir dir;
+  constexpr std::int64_t kMiB = 1 << 20;
+  const std::string source = dir.Name("sparse.fdd");
+  testing::MakeSizedFile(source, 6 * kMiB + 100);
+  const bool makesHoles = AllocatedBytes(source) < kMiB;
+  WriteAt(source, 0, PatternBytes(3000, 1));
+  WriteAt(source, 2 * kMiB, std::vector<std::uint8_t>(kMiB, 0));  // zeros written out
+  WriteAt(source, 4 * kMiB - 5, PatternBytes(10, 2));             // across a block's edge
+  const std::vector<std::uint8_t> whole = ReadBytes(source);
+  const struct {
+    std::int64_t offset;
+    std::int64_t count;  // from the offset on
+  } cases[] = {{0, 6 * kMiB + 100}, {1000, 4 * kMiB}, {4 * kMiB - 3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    std::filesystem::remove(dir.Name("copy.fdd"));
+    TByteReader reader(source);
+    TOutputFile output(dir.Name("copy.fdd"), GetParam());
+    std::vector<std::byte> block(static_cast<std::size_t>(kMiB / 4));
+    CopyBytesAtWithHoles(reader, c.offset, output, c.count, block);
+    EXPECT_EQ(output.BytesWritten(), c.count);
+    output.Commit();
+    const auto first = whole.begin() + static_cast<std::ptrdiff_t>(c.offset);
+    EXPECT_TRUE(ReadBytes(dir.Name("copy.fdd")) ==
+                std::vector<std::uint8_t>(first, first + static_cast<std::ptrdiff_t>(c.count)));
+    if (makesHoles) {
+      EXPECT_LT(AllocatedBytes(dir.Name("copy.fdd")), 64 * 1024);
+    }
+  }
+  if (!makesHoles) GTEST_SKIP() << "the file system of the temporary directory makes no holes";
+}
+
+// A source shorter than the bytes to copy fails with a read past its end,
+// whether a hole or data ends it.
+TEST(CopyWithHolesTest, ASourceTooShortFailsWithAReadPastItsEnd) {
+  TTempDir dir;
+  testing::MakeSizedFile(dir.Name("hole.fdd"), 5000);
+  WriteBytes(dir.Name("data.fdd"), PatternBytes(5000, 1));
+  for (const char* name : {"hole.fdd", "data.fdd"}) {
+    SCOPED_TRACE(name);
+    TByteReader reader(dir.Name(name));
+    TOutputFile output(dir.Name("copy.fdd"));
+    std::vector<std::byte> block(4096);
+    EXPECT_EQ(FailureCode([&] { CopyBytesAtWithHoles(reader, 100, output, 4901, block); }),
+              kErrReadBeyondEnd);
+  }
 }
 
 TEST(OutputTargetTest, SameFileWhateverTheSpelling) {

@@ -118,6 +118,73 @@ TEST_P(TerminationTest, PipeDefersTheCleanUpToTheLoop) {
   EXPECT_TRUE(dir.Listing().empty());
 }
 
+// Between the outputs of one save (the image in place, its list not yet) the
+// line tells which file is new and which was left as it was.
+TEST(TerminationSignalTest, TheLineNamesTheOutputsAlreadyInPlace) {
+  TTempDir dir;
+  WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
+  WriteBytes(dir.Name("out.txt"), PatternBytes(50, 2));
+  TChildEnd end = RunChild([&] {
+    InstallTerminationCleanup("prog");
+    TOutputFile image(dir.Name("out.hdd"));
+    TOutputFile list(dir.Name("out.txt"), TTemporaryFile::kNamed);
+    image.Fill(std::byte{7}, 3000);
+    list.Fill(std::byte{8}, 30);
+    image.Commit();
+    ::kill(::getpid(), SIGTERM);
+    ::_exit(3);  // not reached: the signal ends the process
+  });
+  EXPECT_TRUE(end.signaled) << "exit status " << end.number;
+  EXPECT_EQ(end.number, SIGTERM);
+  EXPECT_EQ(end.err,
+            "prog: interrupted by SIGTERM; the save was stopped after these files were "
+            "put in place: " +
+                dir.Name("out.hdd") + "; these were left as they were: " + dir.Name("out.txt") +
+                "\n");
+  EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), std::vector<std::uint8_t>(3000, 7));
+  EXPECT_EQ(ReadBytes(dir.Name("out.txt")), PatternBytes(50, 2));
+  EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"out.hdd", "out.txt"}));
+}
+
+// An output whose save has ended is no longer named.
+TEST(TerminationSignalTest, AnOutputIsNamedUntilItsSaveEnds) {
+  TTempDir dir;
+  TChildEnd end = RunChild([&] {
+    InstallTerminationCleanup("prog");
+    {
+      TOutputFile done(dir.Name("done.fdd"));
+      done.Fill(std::byte{1}, 100);
+      done.Commit();
+    }
+    TOutputFile image(dir.Name("new.hdd"));
+    image.Fill(std::byte{2}, 100);
+    image.Commit();
+    ::kill(::getpid(), SIGINT);
+    ::_exit(3);  // not reached: the signal ends the process
+  });
+  EXPECT_TRUE(end.signaled) << "exit status " << end.number;
+  EXPECT_EQ(end.err,
+            "prog: interrupted by SIGINT; the save was stopped after these files were "
+            "put in place: " +
+                dir.Name("new.hdd") + "\n");
+}
+
+// A signal that comes while the scope lives takes effect when it ends.
+TEST(TerminationSignalTest, AHeldSignalWaitsForTheEndOfTheScope) {
+  TChildEnd end = RunChild([] {
+    InstallTerminationCleanup("prog");
+    {
+      THoldTerminationSignals hold;
+      ::kill(::getpid(), SIGHUP);
+      [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, "held\n", 5);
+    }
+    ::_exit(3);  // not reached: the held signal ends the process
+  });
+  EXPECT_TRUE(end.signaled) << "exit status " << end.number;
+  EXPECT_EQ(end.number, SIGHUP);
+  EXPECT_EQ(end.err, "held\nprog: interrupted by SIGHUP\n");
+}
+
 TEST(TerminationSignalTest, OutsideASaveTheLineNamesNoFile) {
   TChildEnd end = RunChild([] {
     InstallTerminationCleanup("prog");

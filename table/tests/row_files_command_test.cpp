@@ -93,8 +93,8 @@ class RowFilesTest : public CommandTest {
 };
 
 // A name a foreign disk may hold becomes a name of a file in the folder:
-// control characters and "/" become "_", and so do the names that are no
-// file's on this computer (blank, "." and "..").
+// control characters and "/" become "_", and a name that is no file's on
+// this computer (blank, "." and "..") is put after one, each apart.
 TEST(HostFileNameTest, EveryNameIsAFileInTheFolder) {
   const struct {
     const char* name;
@@ -106,8 +106,8 @@ TEST(HostFileNameTest, EveryNameIsAFileInTheFolder) {
       {"A\x07", "CO\x7F", "A_.CO_"},
       {"A/B", "", "A_B"},
       {"", "", "_"},
-      {".", "", "_"},
-      {"..", "", "__"},
+      {".", "", "_."},
+      {"..", "", "_.."},
       {"", "COM", ".COM"},
       {"..", "C", "...C"},
   };

@@ -1,8 +1,11 @@
 #include "table/table_save.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -11,6 +14,7 @@
 
 #include "disk/disk_layout.h"
 #include "image/list/fdd_list.h"
+#include "platform/file_lock.h"
 #include "platform/io_failure.h"
 #include "table/command_texts.h"
 #include "table/tests/command_fixture.h"
@@ -372,6 +376,41 @@ TEST_F(TableSaveTest, ACancelledOrFailedSaveLeavesTheTableModified) {
   EXPECT_EQ(Rows(), rows);
   std::filesystem::remove(dir_.Path() / "out.hdd");
   EXPECT_EQ(dir_.Listing(), listing);
+  EXPECT_TRUE(ui_.AllAnswersUsed());
+}
+
+// While another process changes the image (holds its lock), a save over it
+// is one notice that names the image and the holder, and nothing changes:
+// the image, the table, its rows.
+TEST_F(TableSaveTest, AnImageThatAnotherProcessChangesIsOneNotice) {
+  const std::string card = Card("card.hdd", 2);
+  const Bytes oldCard = ReadBytes(card);
+  OverCard(card, {2, 1});
+  const std::vector<TSourceRow> rows = Rows();
+  const Lines listing = dir_.Listing();
+  const TFileLock held(card, {kNoLockWait, {}});
+  ASSERT_TRUE(held.Held());
+  ui_.AnswerSave(card);
+  EXPECT_EQ(SaveTable({.table = table_,
+                       .startAddressText = "0100h",
+                       .listOptions = {},
+                       .offeredName = "",
+                       .ui = ui_,
+                       .dialogs = ui_,
+                       .progress = sink_,
+                       .lockWait = kNoLockWait}),
+            std::nullopt);
+  const TLockHolder holder = FileLockHolder(card);
+  ASSERT_FALSE(ui_.Log().empty());
+  EXPECT_EQ(ui_.Log().back(), "notify " + NoticeFileLocked(card, holder));
+  if (std::ifstream("/proc/locks").good()) {
+    EXPECT_EQ(holder.pid, ::getpid());
+    EXPECT_NE(ui_.Log().back().find("pid " + std::to_string(::getpid())), std::string::npos);
+  }
+  EXPECT_TRUE(ReadBytes(card) == oldCard);
+  EXPECT_EQ(dir_.Listing(), listing);
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_TRUE(table_.Modified());
   EXPECT_TRUE(ui_.AllAnswersUsed());
 }
 

@@ -75,6 +75,9 @@ class CardWriteDialogTest : public QObject {
     cardName_ = WriteFixture(dir_, "card.img", card_);
     loop_ = std::make_unique<TLoopDevice>(cardName_);
     image_ = PatternBytes(kImageBytes, 1);
+    // An MBR that gives neither a geometry nor a diskette count: the question
+    // then has no warning of its own.
+    image_.replace(0x80, 6, QByteArray(6, '\0'));
     imageName_ = WriteFixture(dir_, "work.hdd", image_);
     dialog_ = std::make_unique<TCardWriteDialog>(ui_, dialogs_, imageName_);
     return true;
@@ -179,6 +182,25 @@ class CardWriteDialogTest : public QObject {
     ClickWrite();
     QCOMPARE(dialogs_.Log().size(), std::size_t{1});
     QVERIFY(ui_.Log().empty());
+    QVERIFY(ReadFixture(cardName_) == card_);
+  }
+
+  // The image's MBR was made for a larger card than the 4 MiB one, which
+  // holds 5 diskettes: 17 cylinders of 16 heads of 32 sectors (4456448
+  // bytes), and 255 diskettes. The question says both.
+  void theQuestionWarnsOfAnMbrMadeForALargerCard() {
+    if (!MakeCard()) QSKIP(skipReason_.c_str());
+    const char fields[] = {32, 16, 17, 0, static_cast<char>(255), 0};
+    image_.replace(0x80, 6, QByteArray(fields, 6));
+    WriteFixture(dir_, "work.hdd", image_);
+    PickCard();
+    dialogs_.AnswerQuestion(false);
+    ClickWrite();
+    QCOMPARE(dialogs_.Log().size(), std::size_t{1});
+    const std::string& question = dialogs_.Log().front();
+    QVERIFY2(question.find("карту в 4456448 байт") != std::string::npos, question.c_str());
+    QVERIFY2(question.find("дискет: 255, а устройство вмещает 5") != std::string::npos,
+             question.c_str());
     QVERIFY(ReadFixture(cardName_) == card_);
   }
 

@@ -14,6 +14,13 @@
   // or a new floppy. The change lives with the row until Save.
   const kChangedMark = ' (изменена)';
   const kChangedHint = 'Дискета изменена: изменения будут записаны в образ HDD при сохранении';
+  const kStepDone = '— готово';
+  const kStepToDo = '— не сделано';
+  const kNotSaved = 'Образ HDD не записан.';
+  // A long step hands the browser a turn at least this often (ms).
+  const kSlice = 50;
+  // Bytes of an image copied, zipped or handed on at a time.
+  const kChunk = 8 << 20;
 
   let module = null;
   let busy = false;
@@ -27,6 +34,22 @@
   let filesShown = [];
   const selectedFiles = new Set();
   let selectionAnchor = -1;
+  // The file the keys move in the file list.
+  let filesCursor = -1;
+  // Files given to the page by the system (file handling) for the next
+  // pick, instead of the picker.
+  let givenFiles = null;
+
+  // A turn for the browser: it repaints and takes input.
+  const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  // The progress bar and its words: "Чтение файлов: 3 из 255".
+  function showProgressText(what, position, maximum) {
+    $('progress').max = Math.max(maximum, 1);
+    $('progress').value = Math.min(position, maximum);
+    $('progress-text').textContent = what ? `${what}: ${position} из ${maximum}` : '';
+  }
+  let progressWhat = '';
 
   // ---- The module's dialogs -------------------------------------------
 
@@ -54,12 +77,20 @@
   // once: the file system keeps the bytes it is given instead of copying.
   async function storeFiles(files, folder) {
     const names = [];
-    for (const file of files) {
+    const shown = files.length > 1;
+    let turn = performance.now();
+    for (const [index, file] of files.entries()) {
+      if (shown) showProgressText('Чтение файлов', index, files.length);
       const bytes = new Uint8Array(await file.arrayBuffer());
       const name = folder + file.name;
       module.FS.writeFile(name, bytes, { canOwn: true });
       names.push(name);
+      if (performance.now() - turn > kSlice) {
+        await nextTurn();
+        turn = performance.now();
+      }
     }
+    if (shown) showProgressText('Чтение файлов', files.length, files.length);
     return names;
   }
 
@@ -75,11 +106,26 @@
     }
   }
 
-  // An image picked with its list file comes first: Open opens the first
-  // file, and the list beside it names the slots.
-  function imageFirst(files) {
-    const isImage = (file) => /\.hdd$/i.test(file.name);
-    return [...files].sort((a, b) => Number(isImage(b)) - Number(isImage(a)));
+  // Where the command takes one file (Open, an MBR, a boot source) and
+  // several were picked, the image goes first, in whatever order they were
+  // picked: the largest file that is no list and no floppy. A list picked
+  // with it is its list, stored under the image's name as the list beside it.
+  // Without an image, a list goes first, with the files it names beside it.
+  function oneFileFirst(files) {
+    const isList = (file) => /\.txt$/i.test(file.name);
+    const images = files.filter((file) => !isList(file) && !/\.fdd$/i.test(file.name));
+    if (images.length > 0) {
+      const image = images.reduce((a, b) => (b.size > a.size ? b : a));
+      const lists = files.filter(isList);
+      const rest = files.filter((file) => file !== image && !(lists.length === 1 && file === lists[0]));
+      const ordered = [image];
+      if (lists.length === 1) {
+        const base = image.name.replace(/\.[^.]*$/, '');
+        ordered.push(new File([lists[0]], `${base}.txt`, { lastModified: lists[0].lastModified }));
+      }
+      return ordered.concat(rest);
+    }
+    return [...files.filter(isList), ...files.filter((file) => !isList(file))];
   }
 
   const page = {
@@ -95,7 +141,12 @@
       if ((await showQuestion(caption, text, true, offer)) !== 'yes') return 0;
       return offer !== '' && $('question-raise').checked ? 2 : 1;
     },
-    pickFiles(multiple, folder) {
+    async pickFiles(multiple, folder) {
+      if (givenFiles) {
+        const files = givenFiles;
+        givenFiles = null;
+        return storeFiles(multiple ? files : oneFileFirst(files), folder);
+      }
       const picker = $('picker');
       return new Promise((resolve) => {
         // A page cannot read the list file beside a picked image, so the
@@ -104,7 +155,7 @@
         picker.multiple = true;
         picker.value = '';
         picker.onchange = async () => {
-          const files = multiple ? [...picker.files] : imageFirst(picker.files);
+          const files = multiple ? [...picker.files] : oneFileFirst([...picker.files]);
           resolve(await storeFiles(files, folder));
         };
         picker.oncancel = () => resolve(null);
@@ -126,13 +177,34 @@
       });
     },
     showProgress(position, maximum) {
-      $('progress').max = Math.max(maximum, 1);
-      $('progress').value = Math.min(position, maximum);
+      showProgressText(progressWhat, position, maximum);
     },
     showStatus(text) {
       $('write-panel').textContent = text;
     },
+    expectOutputSize(bytes) {
+      expectedOutput = bytes;
+    },
   };
+
+  // The memory file system grows a file by an eighth at a time, copying it
+  // each time: the image a save writes gets the size the module expects in
+  // one step, once it is past its first MiB.
+  let expectedOutput = 0;
+  function sizeOutputsAtOnce() {
+    // Another emscripten may lay out its file system otherwise: then files
+    // grow as it grows them.
+    const memfs = module.FS.filesystems && module.FS.filesystems.MEMFS;
+    if (!memfs || typeof memfs.expandFileStorage !== 'function') return;
+    const expand = memfs.expandFileStorage;
+    memfs.expandFileStorage = function (node, capacity) {
+      if (expectedOutput > capacity && capacity > (1 << 20)) {
+        capacity = expectedOutput;
+        expectedOutput = 0;
+      }
+      return expand.call(this, node, capacity);
+    };
+  }
 
   // ---- Commands ----------------------------------------------------------
 
@@ -147,6 +219,7 @@
     } finally {
       busy = false;
       document.body.classList.remove('busy');
+      if (!progressWhat) showProgressText('', 0, 1);
       refresh();
     }
   }
@@ -161,16 +234,58 @@
 
   // Hands a written file to the browser's download, under the name the
   // window would have written, and keeps a link to it.
-  function download(fullName) {
+  // The bytes of a file of the module's memory as a Blob, copied a slice
+  // at a time so that the page never stops for long.
+  async function fileBlob(fullName) {
     const node = module.FS.lookupPath(fullName).node;
-    const blob = new Blob([node.contents.subarray(0, node.usedBytes)]);
+    const bytes = node.contents.subarray(0, node.usedBytes);
+    const parts = [];
+    for (let at = 0; at < bytes.length; at += kChunk) {
+      parts.push(new Blob([bytes.subarray(at, at + kChunk)]));
+      if (at + kChunk < bytes.length) await nextTurn();
+    }
+    return new Blob(parts);
+  }
+
+  function offer(blob, name) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
-    link.download = baseName(fullName);
-    link.textContent = baseName(fullName);
+    link.download = name;
+    link.textContent = name;
     downloads.push(link.href);
     $('written').append(link);
     link.click();
+  }
+
+  async function download(fullName) {
+    offer(await fileBlob(fullName), baseName(fullName));
+  }
+
+  // One .zip of the files, stored as they are (an image does not shrink
+  // much), made a slice at a time.
+  async function zipBlob(fullNames) {
+    const parts = [];
+    let failure = null;
+    const zip = new fflate.Zip((error, chunk) => {
+      if (error) failure = error;
+      else parts.push(chunk);
+    });
+    for (const fullName of fullNames) {
+      const node = module.FS.lookupPath(fullName).node;
+      const bytes = node.contents.subarray(0, node.usedBytes);
+      const entry = new fflate.ZipPassThrough(baseName(fullName));
+      entry.mtime = new Date();
+      zip.add(entry);
+      if (bytes.length === 0) entry.push(new Uint8Array(0), true);
+      for (let at = 0; at < bytes.length; at += kChunk) {
+        entry.push(bytes.slice(at, at + kChunk), at + kChunk >= bytes.length);
+        showProgressText('Упаковка в .zip', Math.min(at + kChunk, bytes.length) >> 10, bytes.length >> 10);
+        await nextTurn();
+      }
+    }
+    zip.end();
+    if (failure) throw failure;
+    return new Blob(parts, { type: 'application/zip' });
   }
 
   function forgetDownloads() {
@@ -179,13 +294,31 @@
   }
 
   async function save() {
+    if (busy || !module) return;
+    $('write-panel').textContent = '';
+    progressWhat = 'Запись образа';
     const text = await command('MorvaneSave', 'string', [], []);
-    if (!text) return;
-    const written = JSON.parse(text);
-    if (!written.image) return;
+    progressWhat = '';
+    expectedOutput = 0;
+    const written = text ? JSON.parse(text) : {};
+    if (!written.image) {
+      // A save that ended before its image was written leaves no earlier
+      // "written" on the status bar.
+      $('write-panel').textContent = kNotSaved;
+      showProgressText('', 0, 1);
+      return;
+    }
     forgetDownloads();
-    download(written.image);
-    if (written.list) download(written.list);
+    await held(async () => {
+      if (written.list && $('save-as').value === 'zip') {
+        const name = baseName(written.image).replace(/\.[^.]*$/, '') + '.zip';
+        offer(await zipBlob([written.image, written.list]), name);
+      } else {
+        await download(written.image);
+        if (written.list) await download(written.list);
+      }
+    });
+    showProgressText('', 0, 1);
   }
 
   async function extract() {
@@ -193,26 +326,44 @@
     const floppy = await command('MorvaneExtract', 'string', ['number'], [current]);
     if (!floppy) return;
     forgetDownloads();
-    download(floppy);
+    await held(() => download(floppy));
   }
 
   // Reads the files into the module's file system with every command held
   // off, so that none starts while they are read.
-  async function storeHeld(files, root) {
+  async function held(work) {
     busy = true;
     document.body.classList.add('busy');
     try {
-      return await storeFiles(files, newFolder(root));
+      return await work();
     } finally {
       busy = false;
       document.body.classList.remove('busy');
     }
   }
 
+  function storeHeld(files, root) {
+    return held(() => storeFiles(files, newFolder(root)));
+  }
+
   async function dropFiles(row, files) {
     if (busy || !module || files.length === 0) return;
     const names = await storeHeld(files, '/dropped');
     await command('MorvaneDrop', null, ['number', 'string'], [row, JSON.stringify(names)]);
+  }
+
+  // Files dropped below the rows, on the drop zone, go where they belong:
+  // an OS file onto the Boot row, a card's image named .mbr or .img onto the
+  // MBR row, the rest (floppies, an image to open) after the last floppy.
+  async function dropOnZone(files) {
+    const osFile = (file) => /\.(rom|com|r0m|c0m)$/i.test(file.name);
+    const mbrFile = (file) => /\.(mbr|img)$/i.test(file.name);
+    const rest = files.filter((file) => !osFile(file) && !mbrFile(file));
+    const mbr = files.find(mbrFile);
+    const boot = files.find(osFile);
+    if (mbr) await dropFiles(kMbrRow, [mbr]);
+    if (boot) await dropFiles(kMbrRow + 1, [boot]);
+    if (rest.length > 0) await dropFiles(closingRow(), rest);
   }
 
   // The files given to the page, once a command has read them, leave the
@@ -252,7 +403,9 @@
     const written = text ? JSON.parse(text) : [];
     if (written.length === 0) return;
     forgetDownloads();
-    for (const name of written) download(name);
+    await held(async () => {
+      for (const name of written) await download(name);
+    });
     forgetStored(written);
   }
 
@@ -312,7 +465,14 @@
     }
     $('report-title').textContent = name;
     $('report-text').textContent = lines.join('\n');
-    $('report').hidden = false;
+    $('report').showModal();
+    $('report-close').focus();
+  }
+
+  function showHelp() {
+    if (document.querySelector('dialog[open]')) return;
+    $('help').showModal();
+    $('help-close').focus();
   }
 
   // ---- The view ----------------------------------------------------------
@@ -333,10 +493,15 @@
     if (!state) return;
     current = Math.max(kMbrRow, Math.min(row, closingRow()));
     for (const tr of $('rows').children) {
-      tr.classList.toggle('current', Number(tr.dataset.row) === current);
+      const isCurrent = Number(tr.dataset.row) === current;
+      tr.classList.toggle('current', isCurrent);
+      tr.setAttribute('aria-selected', String(isCurrent));
     }
     const tr = $('rows').children[current - kMbrRow];
-    if (tr) tr.scrollIntoView({ block: 'nearest' });
+    if (tr) {
+      tr.scrollIntoView({ block: 'nearest' });
+      $('grid').setAttribute('aria-activedescendant', tr.id);
+    }
     $('extract').disabled = !rowState(current).extractable;
     showFiles();
   }
@@ -348,8 +513,20 @@
   // Marks the selected files and tells the buttons what they may do.
   function showSelection() {
     for (const tr of $('files').tBodies[0].children) {
-      const file = filesShown[Number(tr.dataset.index)];
-      tr.classList.toggle('selected', file !== undefined && selectedFiles.has(fileKey(file)));
+      if (tr.dataset.index === undefined) continue;
+      const index = Number(tr.dataset.index);
+      const file = filesShown[index];
+      const selected = file !== undefined && selectedFiles.has(fileKey(file));
+      tr.classList.toggle('selected', selected);
+      tr.classList.toggle('cursor', index === filesCursor);
+      tr.setAttribute('aria-selected', String(selected));
+    }
+    const cursorRow = $('files').querySelector('tbody tr.cursor');
+    if (cursorRow) {
+      $('files').setAttribute('aria-activedescendant', cursorRow.id);
+      cursorRow.scrollIntoView({ block: 'nearest' });
+    } else {
+      $('files').removeAttribute('aria-activedescendant');
     }
     const onFloppy = isFddRow(filesRow) && $('files').dataset.floppy === 'true';
     $('put-files').disabled = !onFloppy;
@@ -372,7 +549,38 @@
       else selectedFiles.add(key);
       selectionAnchor = index;
     }
+    filesCursor = index;
     showSelection();
+  }
+
+  // The keys of the file list: the arrows, Home and End move the cursor and
+  // select its file; with Shift they select the range from the anchor, with
+  // Ctrl (Cmd on a Mac) they move the cursor alone; Space selects the
+  // cursor's file, with Ctrl (Cmd) adds it or takes it away.
+  function fileKeys(event) {
+    const count = filesShown.length;
+    if (count === 0) return false;
+    const command = event.ctrlKey || event.metaKey;
+    const moves = { ArrowUp: -1, ArrowDown: 1, Home: -count, End: count, PageUp: -10, PageDown: 10 };
+    if (event.key in moves) {
+      const from = filesCursor < 0 ? (moves[event.key] > 0 ? -1 : count) : filesCursor;
+      const to = Math.max(0, Math.min(count - 1, from + moves[event.key]));
+      if (event.shiftKey) {
+        if (selectionAnchor < 0) selectionAnchor = Math.max(filesCursor, 0);
+        selectFile(to, { shiftKey: true, ctrlKey: command, metaKey: false });
+      } else if (command) {
+        filesCursor = to;
+        showSelection();
+      } else {
+        selectFile(to, {});
+      }
+      return true;
+    }
+    if (event.key === ' ' && filesCursor >= 0) {
+      selectFile(filesCursor, { ctrlKey: command });
+      return true;
+    }
+    return false;
   }
 
   function showFiles() {
@@ -381,6 +589,7 @@
       filesRow = current;
       selectedFiles.clear();
       selectionAnchor = -1;
+      filesCursor = -1;
     }
     const head = $('files').tHead;
     const body = $('files').tBodies[0];
@@ -402,16 +611,20 @@
       view.files.forEach((file, index) => {
         const tr = cells('td', [file.user, file.name, file.size, file.attributes]);
         tr.dataset.index = index;
+        tr.id = `file-${index}`;
         body.append(tr);
       });
-    } else if (view.fields) {
+    } else {
+      // The list keeps its header row, so that it stays a grid.
       head.append(cells('th', ['Поле', 'Значение']));
-      for (const [field, value] of view.fields) body.append(cells('td', [field, value]));
+      for (const [field, value] of view.fields || []) body.append(cells('td', [field, value]));
     }
+    $('files').setAttribute('aria-multiselectable', String(Boolean(view.files)));
     // What was selected and is still there stays selected.
     const present = new Set(filesShown.map(fileKey));
     for (const key of [...selectedFiles]) if (!present.has(key)) selectedFiles.delete(key);
     if (selectionAnchor >= filesShown.length) selectionAnchor = -1;
+    if (filesCursor >= filesShown.length) filesCursor = filesShown.length - 1;
     showSelection();
   }
 
@@ -423,6 +636,7 @@
       const row = kMbrRow + index;
       const tr = document.createElement('tr');
       tr.dataset.row = row;
+      tr.id = `row-${row}`;
       tr.draggable = isFddRow(row);
       const name = source.fileName + (source.changed ? kChangedMark : '');
       for (const text of [source.tag, name, source.directory, source.contents]) {
@@ -437,15 +651,19 @@
       return tr;
     });
     $('rows').replaceChildren(...rows);
-    $('step-mbr').classList.toggle('done', state.mbrReady);
-    $('step-boot').classList.toggle('done', state.bootReady);
-    $('step-fdd').classList.toggle('done', state.fddReady);
+    // Each step says in words what its colour says.
+    for (const [id, done] of [['step-mbr', state.mbrReady], ['step-boot', state.bootReady],
+                              ['step-fdd', state.fddReady]]) {
+      $(id).classList.toggle('done', done);
+      $(id).querySelector('.step-state').textContent = done ? kStepDone : kStepToDo;
+    }
+    const anyFloppy = state.rows.some((source, index) => isFddRow(kMbrRow + index));
+    $('drop-zone').classList.toggle('compact', anyFloppy);
     const address = $('start-address');
     if (document.activeElement !== address) address.value = state.startAddress.text;
     address.disabled = !state.startAddress.enabled;
     $('save-list').checked = state.writeList;
-    $('names-only').checked = state.namesOnly;
-    $('names-only').disabled = !state.writeList;
+    $('save-as').disabled = !state.writeList;
     $('count-panel').textContent = state.fddCountText;
     setCurrent(current);
   }
@@ -455,6 +673,27 @@
   function rowOf(target) {
     const tr = target.closest && target.closest('#rows tr');
     return tr ? Number(tr.dataset.row) : 0;
+  }
+
+  // Work that would be lost with the page: a table changed since it was
+  // opened or saved, or a floppy changed on the page.
+  function unsaved() {
+    return Boolean(state && (state.modified || state.rows.some((source) => source.changed)));
+  }
+
+  // The rows a PageUp or PageDown moves over: as many as the grid shows.
+  function pageRows() {
+    const tr = $('rows').children[0];
+    const height = tr ? tr.getBoundingClientRect().height : 0;
+    return height > 0 ? Math.max(1, Math.floor($('grid-frame').clientHeight / height) - 1) : 10;
+  }
+
+  // Files the system hands the page (an .hdd opened with it): Open takes
+  // them instead of the picker.
+  function openGiven(files) {
+    if (busy || !module || files.length === 0) return;
+    givenFiles = files;
+    command('MorvaneOpen', null, [], []).finally(() => { givenFiles = null; });
   }
 
   function wire() {
@@ -478,7 +717,28 @@
     $('save-files').onclick = saveFiles;
     $('inspect').onclick = inspect;
     $('write-card').onclick = () => { if (!busy) page.notify(kWriteCardNotice); };
-    $('report-close').onclick = () => { $('report').hidden = true; };
+    $('help-button').onclick = showHelp;
+    $('report-close').onclick = () => $('report').close();
+    $('help-close').onclick = () => $('help').close();
+
+    // The keys of the whole page: Ctrl+S, Ctrl+O (Cmd+S, Cmd+O on a Mac) and
+    // F1.
+    document.addEventListener('keydown', (event) => {
+      if (document.querySelector('dialog[open]')) return;
+      const withCommandKey = event.ctrlKey || event.metaKey;
+      if (event.key === 'F1') {
+        event.preventDefault();
+        showHelp();
+      } else if (withCommandKey && !event.altKey && (event.code === 'KeyS' || event.code === 'KeyO')) {
+        event.preventDefault();
+        if (busy) return;
+        if (event.code === 'KeyS') save();
+        else command('MorvaneOpen', null, [], []);
+      }
+    });
+    // F1 opens the browser's own help in some browsers: the page's comes
+    // instead.
+    window.addEventListener('help', (event) => event.preventDefault());
 
     const grid = $('grid');
     grid.addEventListener('click', (event) => {
@@ -491,25 +751,40 @@
       setCurrent(row);
       command('MorvaneChoose', null, ['number'], [row]);
     });
+    // The window's keys, and on a Mac the same through Cmd, with Backspace
+    // for Delete and Enter for Insert.
     grid.addEventListener('keydown', (event) => {
       if (busy) return;
+      const moving = event.ctrlKey || event.metaKey;
+      const choose = () => command('MorvaneChoose', null, ['number'], [current]);
+      const remove = () => command('MorvaneRemove', null, ['number'], [current]);
       const keys = {
-        Insert: () => command('MorvaneChoose', null, ['number'], [current]),
-        Enter: () => command('MorvaneChoose', null, ['number'], [current]),
-        Delete: () => command('MorvaneRemove', null, ['number'], [current]),
-        ArrowUp: () => (event.ctrlKey ? move(current, current - 1) : setCurrent(current - 1)),
-        ArrowDown: () => (event.ctrlKey ? move(current, current + 1) : setCurrent(current + 1)),
+        Insert: choose,
+        Enter: choose,
+        Delete: remove,
+        Backspace: remove,
+        ArrowUp: () => (moving ? move(current, current - 1) : setCurrent(current - 1)),
+        ArrowDown: () => (moving ? move(current, current + 1) : setCurrent(current + 1)),
+        Home: () => setCurrent(kMbrRow),
+        End: () => setCurrent(closingRow()),
+        PageUp: () => setCurrent(current - pageRows()),
+        PageDown: () => setCurrent(current + pageRows()),
       };
-      if (keys[event.key]) {
+      if (keys[event.key] && !event.altKey) {
         event.preventDefault();
         keys[event.key]();
       }
     });
 
     // A row dragged within the grid moves; files dragged from the file
-    // manager go onto the row they are dropped on, in their order.
+    // manager go onto the row they are dropped on, in their order, and
+    // dropped below the rows (on the drop zone) onto the closing row.
     const frame = $('grid-frame');
     let dragged = 0;
+    const clearTargets = () => {
+      for (const tr of $('rows').children) tr.classList.remove('drop-target');
+      frame.classList.remove('drop-target');
+    };
     frame.addEventListener('dragstart', (event) => {
       dragged = rowOf(event.target);
       event.dataTransfer.effectAllowed = 'move';
@@ -517,20 +792,20 @@
     });
     frame.addEventListener('dragover', (event) => {
       event.preventDefault();
-      for (const tr of $('rows').children) tr.classList.remove('drop-target');
+      clearTargets();
       const tr = event.target.closest && event.target.closest('#rows tr');
       if (tr) tr.classList.add('drop-target');
+      else frame.classList.add('drop-target');
     });
-    frame.addEventListener('dragleave', () => {
-      for (const tr of $('rows').children) tr.classList.remove('drop-target');
-    });
+    frame.addEventListener('dragleave', clearTargets);
     frame.addEventListener('drop', (event) => {
       event.preventDefault();
-      for (const tr of $('rows').children) tr.classList.remove('drop-target');
-      const onto = rowOf(event.target);
+      clearTargets();
+      const onto = rowOf(event.target) || (state ? closingRow() : 0);
       if (event.dataTransfer.files.length > 0) {
         dragged = 0;
-        dropFiles(onto, [...event.dataTransfer.files]);
+        if (rowOf(event.target)) dropFiles(onto, [...event.dataTransfer.files]);
+        else dropOnZone([...event.dataTransfer.files]);
       } else if (dragged && onto) {
         // Dropped on the closing row, the image goes to the end of the list.
         move(dragged, Math.min(onto, closingRow() - 1));
@@ -538,8 +813,9 @@
       }
     });
 
-    // The file list: files picked out by clicks, removed by Delete; files
-    // dragged from the file manager onto it go onto the floppy.
+    // The file list: files picked out by clicks and keys, removed by Delete
+    // (Backspace on a Mac); files dragged from the file manager onto it go
+    // onto the floppy.
     const files = $('files');
     files.addEventListener('click', (event) => {
       const tr = event.target.closest && event.target.closest('#files tbody tr');
@@ -548,13 +824,15 @@
     });
     files.addEventListener('keydown', (event) => {
       if (busy) return;
-      if (event.key === 'Delete') {
+      if (event.key === 'Delete' || event.key === 'Backspace') {
         event.preventDefault();
         removeFiles();
       } else if (event.code === 'KeyA' && (event.ctrlKey || event.metaKey)) {
         event.preventDefault();
         for (const file of filesShown) selectedFiles.add(fileKey(file));
         showSelection();
+      } else if (!event.altKey && fileKeys(event)) {
+        event.preventDefault();
       }
     });
     const filesFrame = $('files-frame');
@@ -574,28 +852,68 @@
       call('MorvaneTypeStartAddress', null, ['string'], [event.target.value]);
       refresh();
     });
-    for (const box of ['save-list', 'names-only']) {
-      $(box).addEventListener('change', () => {
-        if (busy) return;
-        call('MorvaneSetListOptions', null, ['number', 'number'],
-             [$('save-list').checked ? 1 : 0, $('names-only').checked ? 1 : 0]);
-        refresh();
-      });
+    $('save-list').addEventListener('change', () => {
+      if (busy) return;
+      call('MorvaneSetListOptions', null, ['number', 'number'], [$('save-list').checked ? 1 : 0, 1]);
+      refresh();
+    });
+    // How the image and its list are given: kept for the next visit.
+    try {
+      const kept = localStorage.getItem('morvane.saveAs');
+      if (kept === 'zip' || kept === 'files') $('save-as').value = kept;
+    } catch {
+      // No storage (file:// in some browsers): the default stays.
     }
+    $('save-as').addEventListener('change', () => {
+      try {
+        localStorage.setItem('morvane.saveAs', $('save-as').value);
+      } catch {
+        // Not kept, as above.
+      }
+    });
 
     // The status bar's first panel tells what is under the pointer.
     document.addEventListener('mouseover', (event) => {
       const titled = event.target.closest && event.target.closest('[title]');
-      const hint = titled ? titled.title : '';
-      $('hint-panel').textContent = hint.includes('|') ? hint.split('|')[1] : hint;
+      $('hint-panel').textContent = titled ? titled.title : '';
     });
+
+    // The window asks before unsaved work is lost; so does the page.
+    window.addEventListener('beforeunload', (event) => {
+      if (!unsaved()) return;
+      event.preventDefault();
+      event.returnValue = '';
+    });
+
+    // Installed, the page opens the .hdd files the system hands it.
+    if ('launchQueue' in window) {
+      window.launchQueue.setConsumer(async (launch) => {
+        const given = await Promise.all((launch.files || []).map((handle) => handle.getFile()));
+        const start = () => openGiven(given);
+        if (module) start();
+        else document.addEventListener('morvane-ready', start, { once: true });
+      });
+    }
+    // Offline after one visit: the service worker keeps the page's files.
+    // A page from file:// has none, and needs none.
+    // The manifest too is for a page from a server: from file:// a browser
+    // refuses to fetch it.
+    if (location.protocol.startsWith('http')) {
+      const manifest = document.createElement('link');
+      manifest.rel = 'manifest';
+      manifest.href = 'manifest.webmanifest';
+      document.head.append(manifest);
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
   }
 
   wire();
   MorvaneModule({ page }).then((instance) => {
     module = instance;
+    sizeOutputsAtOnce();
     refresh();
     $('grid').focus();
     document.body.dataset.ready = 'true';
+    document.dispatchEvent(new Event('morvane-ready'));
   });
 })();

@@ -20,8 +20,22 @@
 // 255-slot bench) it builds N floppies given by the file input and reports
 // the time and the page's peak memory.
 //
-// Every wait has a deadline and says what it waited for. The log and a
-// screenshot of the page are left in the --out folder.
+// Around these it checks what a newcomer meets: the empty page explains
+// itself (its heading, what it makes, the drop zone, the help with the
+// window's guide on F1), axe-core finds no violation (empty, filled, with a
+// dialog open), no folder of the module's memory shows anywhere (a watcher
+// in the page sees every text and attribute), the progress counts files read
+// and written, a failed save leaves no "written" on the status bar, the page
+// asks before unsaved work is lost, the keys of the grid and the file list
+// (Home/End/PageUp/PageDown, Shift and Ctrl selection, Ctrl+S, F1, a Mac's
+// Cmd+arrows and Backspace), the ARIA grids with their selected rows, the
+// layout at 1280x800, 800x600 and 390x844 (screenshots kept), Open of an
+// image and its list in either order or the image alone, the save as one
+// .zip or two files, and the web app's manifest with its file handler and
+// the service worker that opens the page offline.
+//
+// Every wait has a deadline and says what it waited for. The log and the
+// screenshots of the page are left in the --out folder.
 
 const assert = require('node:assert/strict');
 const childProcess = require('node:child_process');
@@ -30,6 +44,12 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+
+// The zip reader: the page's own zip writer's package, which scripts/web
+// installs beside the page's sources.
+const fflate = require(path.join(__dirname, '..', 'node_modules', 'fflate'));
+
+const kSizes = [[1280, 800], [800, 600], [390, 844]];
 
 const kSystemArea = 40960;
 const kFloppySize = 839680;
@@ -133,7 +153,8 @@ function RunCli(args) {
 
 // The page's files over HTTP on a free port of 127.0.0.1.
 function Serve(dir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml',
+                  '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((request, response) => {
     const name = path.join(dir, path.normalize(decodeURIComponent(request.url.split('?')[0])));
     if (!name.startsWith(dir) || !fs.existsSync(name) || !fs.statSync(name).isFile()) {
@@ -307,6 +328,60 @@ class TPageDriver {
     }, contents);
   }
 
+  // axe-core's violations on the page as it is now (the guide's frame is
+  // the window's file, checked as part of the page's dialog, not inside).
+  async ExpectAccessible(what) {
+    if (!(await this.page.evaluate(() => typeof window.axe === 'object'))) {
+      await this.page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+    }
+    const violations = await this.page.evaluate(async () => {
+      const results = await window.axe.run(document, { iframes: false, resultTypes: ['violations'] });
+      return results.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+    });
+    assert.deepEqual(violations, [], `${what}: axe-core finds violations`);
+  }
+
+  // Whether the page would ask before it is left (its beforeunload).
+  async WouldAskBeforeLeaving() {
+    return this.page.evaluate(() => {
+      const event = new Event('beforeunload', { cancelable: true });
+      window.dispatchEvent(event);
+      return event.defaultPrevented;
+    });
+  }
+
+  // The texts the page's watcher saw with a folder of the module's memory.
+  async FoldersSeen() {
+    return this.page.evaluate(() => window.morvaneTestFolders || ['no watcher in the page']);
+  }
+
+  async ProgressSeen() {
+    return this.page.evaluate(() => window.morvaneTestProgress || []);
+  }
+
+  async Status() {
+    return this.page.$eval('#write-panel', (span) => span.textContent);
+  }
+
+  async Current() {
+    return this.page.$eval('#rows tr.current', (tr) => Number(tr.dataset.row));
+  }
+
+  async Key(key, modifier = null) {
+    if (modifier) await this.page.keyboard.down(modifier);
+    await this.page.keyboard.press(key);
+    if (modifier) await this.page.keyboard.up(modifier);
+  }
+
+  // The names of the selected files, and the one the keys stand on.
+  async FileSelection() {
+    return this.page.$eval('#files', (table) => ({
+      selected: [...table.querySelectorAll('tbody tr[aria-selected="true"]')].map((tr) => tr.children[1].textContent),
+      cursor: (document.getElementById(table.getAttribute('aria-activedescendant') || '') || { children: [0, { textContent: '' }] })
+        .children[1].textContent,
+    }));
+  }
+
   async ExpectNoDialog(what) {
     const open = await this.page.$eval('body', () => {
       const dialog = document.querySelector('dialog[open]');
@@ -326,6 +401,20 @@ class TPageDriver {
     }, from, onto);
   }
 
+  // Drops the files below the rows, on the drop zone.
+  async DropOnZone(files) {
+    const contents = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
+    await this.page.evaluate((given) => {
+      const transfer = new DataTransfer();
+      for (const { name, data } of given) {
+        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+        transfer.items.add(new File([bytes], name));
+      }
+      document.getElementById('drop-zone')
+        .dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    }, contents);
+  }
+
   // Drops the files on the row as the file manager would.
   async DropFiles(row, files) {
     const contents = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
@@ -339,6 +428,61 @@ class TPageDriver {
       cell.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
     }, row, contents);
   }
+}
+
+// Installed in every page before its own script: notes each text or
+// attribute that shows a folder of the module's memory, and every word the
+// progress shows.
+function InstallWatchers() {
+  const folder = /\/(picked|written|dropped|put|inspected)\/\d+\//;
+  window.morvaneTestFolders = [];
+  window.morvaneTestProgress = [];
+  // The longest the page's main thread was held at a time (ms), for the log.
+  window.morvaneTestLongest = 0;
+  try {
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        window.morvaneTestLongest = Math.max(window.morvaneTestLongest, entry.duration);
+      }
+    }).observe({ type: 'longtask', buffered: true });
+  } catch {
+    window.morvaneTestLongest = null;
+  }
+  const look = (text) => {
+    if (text && folder.test(text)) window.morvaneTestFolders.push(text);
+  };
+  const lookAt = (node) => {
+    if (node.nodeType === Node.TEXT_NODE) {
+      look(node.textContent);
+    } else if (node.nodeType === Node.ELEMENT_NODE) {
+      look(node.textContent);
+      for (const element of [node, ...node.querySelectorAll('*')]) {
+        for (const attribute of element.attributes) look(attribute.value);
+      }
+    }
+  };
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver((records) => {
+      for (const record of records) {
+        if (record.type === 'attributes') look(record.target.getAttribute(record.attributeName));
+        else if (record.type === 'characterData') look(record.target.textContent);
+        else record.addedNodes.forEach(lookAt);
+        const progress = document.getElementById('progress-text');
+        if (progress && (record.target === progress || progress.contains(record.target)) &&
+            progress.textContent) {
+          window.morvaneTestProgress.push(progress.textContent);
+        }
+      }
+    }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+    // The values of the fields are no attributes.
+    document.addEventListener('input', (event) => look(event.target.value), true);
+  });
+}
+
+// The entries of a .zip by name.
+function Unzipped(file) {
+  const entries = fflate.unzipSync(fs.readFileSync(file));
+  return Object.fromEntries(Object.entries(entries).map(([name, bytes]) => [name, Buffer.from(bytes)]));
 }
 
 function SameBytes(actual, expected, what) {
@@ -381,6 +525,110 @@ async function ChooseMbrAndOs(driver, mbr, os) {
   });
 }
 
+// The empty page at 1280x800: what it is, what it makes, where the files go,
+// the help on F1 with the window's guide, and no violation for axe-core.
+async function EmptyPage(driver, fixtures) {
+  const { page } = driver;
+  const shown = await page.evaluate(() => {
+    const visible = (id) => {
+      const box = document.getElementById(id).getBoundingClientRect();
+      return box.width > 0 && box.height > 0 && box.bottom <= innerHeight;
+    };
+    return {
+      heading: document.querySelector('h1').textContent,
+      tagline: document.getElementById('tagline').textContent,
+      privacy: document.getElementById('privacy').textContent,
+      dropZone: document.getElementById('drop-zone').textContent.replace(/\s+/g, ' '),
+      dropZoneShown: visible('drop-zone'),
+      steps: [...document.querySelectorAll('.step')].map((step) => step.textContent.trim()),
+      buttons: [...document.querySelectorAll('#toolbar button')].map((button) => button.textContent),
+      titles: [...document.querySelectorAll('[title]')].map((element) => element.title),
+    };
+  });
+  assert.equal(shown.heading, 'Morvane');
+  assert.match(shown.tagline, /образ HDD/);
+  assert.match(shown.privacy, /не покидают ваш компьютер/);
+  assert.match(shown.dropZone, /Перетащите сюда образы дискет/);
+  assert.ok(shown.dropZoneShown, 'the drop zone is not in view');
+  assert.deepEqual(shown.steps, ['1. Указать источник MBR — не сделано', '2. Указать источник BOOT — не сделано',
+                                 '3. Выбрать образы FDD — не сделано']);
+  // Russian words only, and no raw "caption|hint" tooltip.
+  for (const text of shown.buttons) assert.doesNotMatch(text, /[A-Za-z]/, `an English button: ${text}`);
+  for (const title of shown.titles) assert.ok(!title.includes('|'), `a raw tooltip: ${title}`);
+  await page.screenshot({ path: path.join(options.out, 'page_empty_1280x800.png') });
+  await driver.ExpectAccessible('the empty page');
+  assert.equal(await driver.WouldAskBeforeLeaving(), false, 'the empty page would ask before it is left');
+
+  // F1: the help, modal, with the keys and the window's guide; Escape closes.
+  await page.focus('#grid');
+  await driver.Key('F1');
+  await page.waitForSelector('#help[open]', { timeout: kDeadline })
+    .catch(() => { throw new Error('F1 did not open the help'); });
+  assert.ok(await page.$eval('#help', (dialog) => dialog.matches(':modal')), 'the help is not modal');
+  assert.match(await page.$eval('#help-keys', (table) => table.textContent), /PageDown/);
+  const guide = await WithDeadline((async () => {
+    for (;;) {
+      const frame = page.frames().find((f) => f.url().endsWith('guide.html'));
+      const text = frame ? await frame.evaluate(() => document.body ? document.body.textContent : '') : '';
+      if (text.includes('Шаги')) return text;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  })(), 'guide in the help');
+  assert.match(guide, /Morvane: сборка образа HDD/);
+  await driver.ExpectAccessible('the help');
+  await driver.Key('Escape');
+  await page.waitForFunction(() => !document.querySelector('#help[open]'), { timeout: kDeadline });
+  Log('The empty page tells what it makes, where the files go, and shows its help on F1');
+
+  // Dropped on the drop zone, the MBR, the OS file and a floppy each find
+  // their row; "Новый" then empties the table after its question.
+  await driver.DropOnZone([fixtures.floppies[0], fixtures.os, fixtures.mbr]);
+  await page.waitForFunction(() => document.querySelectorAll('#rows tr').length === 4 &&
+                             !document.body.classList.contains('busy'), { timeout: kDeadline, polling: 'mutation' })
+    .catch(() => { throw new Error('the files dropped on the drop zone did not fill three rows'); });
+  await driver.WaitIdle('the drop on the drop zone');
+  assert.deepEqual((await driver.State()).map((row) => row[1]), ['mbr.img', 'os.com', 'disk001.fdd', '']);
+  await page.click('#new');
+  await driver.Answer('Очистить таблицу?', '#question-yes');
+  assert.deepEqual((await driver.State()).map((row) => row[1]), ['', '', '']);
+  Log('Files dropped on the drop zone go onto their rows');
+}
+
+// The filled page at the three sizes: the side panel beside the grid, then
+// folded under it; the grid takes the width of a phone; the headers stay.
+async function Layout(driver) {
+  const { page } = driver;
+  for (const [width, height] of kSizes) {
+    await page.setViewport({ width, height });
+    const box = await page.evaluate(() => {
+      const rect = (id) => {
+        const { left, right, top, bottom } = document.getElementById(id).getBoundingClientRect();
+        return { left, right, top, bottom };
+      };
+      const frame = document.getElementById('grid-frame');
+      return {
+        frame: rect('grid-frame'), options: rect('options'),
+        frameWidth: frame.clientWidth, table: document.getElementById('grid').scrollWidth,
+        header: getComputedStyle(document.querySelector('#grid thead th')).position,
+        page: document.documentElement.scrollWidth,
+      };
+    });
+    assert.equal(box.header, 'sticky', 'the grid\'s headers scroll away');
+    assert.ok(box.page <= width, `at ${width}x${height} the page is ${box.page} px wide`);
+    if (width >= 1280) {
+      assert.ok(box.options.left >= box.frame.right, `the side panel is not beside the grid: ${JSON.stringify(box)}`);
+    } else {
+      assert.ok(box.options.top >= box.frame.bottom, `at ${width}x${height} the side panel is not under the grid`);
+      assert.ok(box.frameWidth >= width - 40, `at ${width}x${height} the grid is ${box.frameWidth} px wide`);
+    }
+    if (width === 800) assert.ok(box.table <= box.frameWidth, `at 800x600 the contents are cut: ${box.table} > ${box.frameWidth}`);
+    await page.screenshot({ path: path.join(options.out, `page_${width}x${height}.png`) });
+    if (width === 390) await driver.ExpectAccessible('the page on a phone');
+  }
+  await page.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
+  Log('The page fits 1280x800, 800x600 and 390x844 (screenshots kept)');
+}
+
 async function FullScenario(driver, downloads, fixtures, work) {
   const { page } = driver;
   // Row 1 the MBR, row 2 the OS file, then its start address.
@@ -390,6 +638,9 @@ async function FullScenario(driver, downloads, fixtures, work) {
   await driver.ClickRow(3);
   await driver.PickFiles('#insert', fixtures.floppies.slice(0, 2));
   await driver.WaitIdle('choosing two floppies');
+  const reading = await driver.ProgressSeen();
+  assert.ok(reading.includes('Чтение файлов: 1 из 2') && reading.includes('Чтение файлов: 2 из 2'),
+            `the progress of reading two files: ${JSON.stringify(reading)}`);
   await driver.DropFiles(5, fixtures.floppies.slice(2));
   await driver.Answer('disk003.fdd: Размер файла НЕ соответствует FDD. Применить?', '#question-yes');
   await driver.ExpectNoDialog('after the drop');
@@ -399,12 +650,63 @@ async function FullScenario(driver, downloads, fixtures, work) {
     ['3/03', 'disk003.fdd'], ['+FDD', '']]);
   Log('The table holds the MBR, the OS file and three floppies');
 
-  // Save: the name asked, then the image and its list downloaded.
+  // A screen reader's view: the grid, its selected row, the steps in words,
+  // the status bar a live region.
+  await driver.ClickRow(4);
+  const aria = await page.evaluate(() => ({
+    role: document.getElementById('grid').getAttribute('role'),
+    active: document.getElementById('grid').getAttribute('aria-activedescendant'),
+    selected: [...document.querySelectorAll('#rows tr[aria-selected="true"]')].map((tr) => tr.id),
+    steps: [...document.querySelectorAll('.step-state')].map((span) => span.textContent),
+    live: document.getElementById('write-panel').getAttribute('aria-live'),
+    focusRing: (() => {
+      const grid = document.getElementById('grid');
+      grid.focus();
+      return getComputedStyle(grid).outlineStyle;
+    })(),
+  }));
+  assert.deepEqual(aria, { role: 'grid', active: 'row-4', selected: ['row-4'],
+                           steps: ['— готово', '— готово', '— готово'], live: 'polite', focusRing: 'solid' });
+  await driver.ExpectAccessible('the filled page');
+  assert.equal(await driver.WouldAskBeforeLeaving(), true, 'the filled table would be lost without a question');
+  Log('The grid and its selected row, the steps in words and the live status bar are there for a screen reader');
+
+  // The grid's keys: Home, End, PageUp, PageDown; a Mac's Cmd+Down moves a
+  // row as Ctrl+Down does, Ctrl+Up moves it back.
+  await page.focus('#grid');
+  await driver.Key('End');
+  assert.equal(await driver.Current(), 6, 'End did not go to the last row');
+  await driver.Key('Home');
+  assert.equal(await driver.Current(), 1, 'Home did not go to the first row');
+  await driver.Key('PageDown');
+  assert.ok(await driver.Current() > 2, 'PageDown did not go down a page');
+  await driver.Key('PageUp');
+  assert.equal(await driver.Current(), 1, 'PageUp did not go up a page');
+  await driver.ClickRow(3);
+  await driver.Key('ArrowDown', 'Meta');
+  await driver.WaitIdle('Cmd+Down');
+  assert.deepEqual((await driver.State()).slice(2, 5).map((row) => row[1]),
+                   ['disk002.fdd', 'disk001.fdd', 'disk003.fdd'], 'Cmd+Down did not move the row');
+  await driver.Key('ArrowUp', 'Control');
+  await driver.WaitIdle('Ctrl+Up');
+  assert.deepEqual(await driver.State(), rows, 'Ctrl+Up did not move the row back');
+  Log('Home, End, PageUp and PageDown move in the grid; Cmd and Ctrl with the arrows move a row');
+
+  // Save: the name asked, then the image and its list in one .zip.
   await page.click('#save');
   await driver.AnswerName('work.hdd');
-  const image = await downloads.Of('work.hdd');
-  const list = await downloads.Of('work.txt');
+  const zip = await downloads.Of('work.zip');
   await driver.WaitIdle('the save');
+  assert.equal(await driver.Status(), 'Файл записан.');
+  const writing = await driver.ProgressSeen();
+  assert.ok(writing.some((text) => /^Запись образа: \d+ из \d+$/.test(text)),
+            `the progress of the save: ${JSON.stringify(writing)}`);
+  const zipped = Unzipped(zip);
+  assert.deepEqual(Object.keys(zipped).sort(), ['work.hdd', 'work.txt'], 'the .zip holds other files');
+  const image = path.join(work, 'page-work.hdd');
+  const list = path.join(work, 'page-work.txt');
+  fs.writeFileSync(image, zipped['work.hdd']);
+  fs.writeFileSync(list, zipped['work.txt']);
   RunCli(['build', '-o', path.join(work, 'work.hdd'), '--mbr', fixtures.mbr, '--boot', fixtures.os,
           '--start-address', 'C300h', '--yes', ...fixtures.floppies]);
   SameBytes(image, path.join(work, 'work.hdd'), 'the saved image');
@@ -413,17 +715,52 @@ async function FullScenario(driver, downloads, fixtures, work) {
   // The list names the sources by name only: the page's and the command
   // line's folders do not show.
   assert.equal(pageList, cliList, 'the saved list differs from morvane-cli\'s');
-  Log('The saved image and list are the bytes morvane-cli writes');
+  Log('The saved .zip holds the image and list morvane-cli writes');
 
-  // Open it back with its list: three slots named by the list.
+  // Ctrl+S asks for a name; Escape ends the save, and the status bar no
+  // longer says the file was written.
+  await page.focus('#grid');
+  await driver.Key('KeyS', 'Control');
+  await page.waitForSelector('#name-dialog[open]', { timeout: kDeadline })
+    .catch(() => { throw new Error('Ctrl+S did not start a save'); });
+  await driver.Key('Escape');
+  await driver.WaitIdle('Escape in the save\'s name');
+  assert.equal(await driver.Status(), 'Образ HDD не записан.', 'the status after a save that wrote nothing');
+
+  // The image alone opens, its slots from the image; the image and its list
+  // of another name, the image picked first, open with the list's names.
+  const alone = path.join(work, 'alone.hdd');
+  fs.copyFileSync(image, alone);
+  await driver.PickFiles('#open', [alone]);
+  await driver.WaitIdle('opening the image alone');
+  await driver.ExpectNoDialog('after opening the image alone');
+  const aloneRows = await driver.State();
+  assert.equal(aloneRows.length, 6, `the image alone: ${JSON.stringify(aloneRows)}`);
+  assert.ok(aloneRows[2][2].startsWith('alone.hdd'), `slot 1 is not from the image: ${aloneRows[2][2]}`);
+  const card = path.join(work, 'card.img');
+  const cardList = path.join(work, 'other.txt');
+  fs.copyFileSync(image, card);
+  fs.copyFileSync(list, cardList);
+  await driver.PickFiles('#open', [card, cardList]);
+  await driver.WaitIdle('opening the image and its list, the image first');
+  await driver.ExpectNoDialog('after opening the image with its list');
+  assert.deepEqual((await driver.State()).map((row) => row[1]),
+                   ['mbr.img', 'os.com', 'disk001.fdd', 'disk002.fdd', 'disk003.fdd', '']);
+
+  // Open it back with its list, the list first: three slots named by the list.
   await driver.PickFiles('#open', [list, image]);
   await driver.WaitIdle('opening the image');
   await driver.ExpectNoDialog('after the open');
   const opened = await driver.State();
   assert.deepEqual(opened.map((row) => row[1]),
                    ['mbr.img', 'os.com', 'disk001.fdd', 'disk002.fdd', 'disk003.fdd', '']);
-  assert.ok(opened[3][2].includes('work.hdd'), `slot 2 is not from the image: ${opened[3][2]}`);
+  assert.ok(opened[3][2].startsWith('page-work.hdd'), `slot 2 is not from the image: ${opened[3][2]}`);
   Log('The image opened back with its list');
+
+  // A file that is no image is named as the user's, in their own words.
+  await driver.PickFiles('#open', [fixtures.data]);
+  await driver.Answer('Файл data.txt НЕ является образом HDD', '#question-ok');
+  assert.deepEqual(await driver.State(), opened, 'a file that is no image changed the table');
 
   // Ctrl+Down moves a floppy by the keys, dragging it back restores the order.
   const names = async () => (await driver.State()).map((row) => row[1]);
@@ -439,12 +776,17 @@ async function FullScenario(driver, downloads, fixtures, work) {
   assert.deepEqual(await driver.State(), opened, 'dragging the row back did not restore the table');
   Log('A row moves by its keys and by dragging');
 
-  // A question answered No leaves the table as it was.
+  // A question answered No leaves the table as it was; on a Mac, Backspace
+  // asks the same as Delete.
   await driver.ClickRow(4);
   await page.click('#remove');
   await driver.Answer('disk002.fdd  Удалить из HDD ?', '#question-no');
   assert.deepEqual(await driver.State(), opened, 'No to the remove question changed the table');
-  Log('No to removing a row kept it');
+  await page.focus('#grid');
+  await driver.Key('Backspace');
+  await driver.Answer('disk002.fdd  Удалить из HDD ?', '#question-no');
+  assert.deepEqual(await driver.State(), opened, 'No to the remove question changed the table');
+  Log('No to removing a row kept it; Backspace asks as Delete does');
 
   // Extract slot 2 and compare with morvane-cli's extract.
   downloads.Forget('disk002.fdd');
@@ -458,18 +800,26 @@ async function FullScenario(driver, downloads, fixtures, work) {
 
   // The inspect report of the saved image names its three slots.
   await driver.PickFiles('#inspect', [image]);
-  await page.waitForSelector('#report:not([hidden])', { timeout: kDeadline })
+  await page.waitForSelector('#report[open]', { timeout: kDeadline })
     .catch(() => { throw new Error('no inspect report came'); });
   const report = await page.$eval('#report-text', (pre) => pre.textContent);
   assert.ok(report.includes(`Размер: ${fs.statSync(image).size} байт, слотов FDD: 3`),
             `the report does not tell the image's slots:\n${report}`);
   assert.ok(report.includes('Слот 3: '), `the report has no slot 3:\n${report}`);
-  await page.click('#report-close');
-  Log('The inspect report tells the three slots');
+  assert.ok(await page.$eval('#report', (dialog) => dialog.matches(':modal')), 'the report is not modal');
+  await driver.ExpectAccessible('the inspect report');
+  await driver.Key('Escape');
+  await page.waitForFunction(() => !document.querySelector('#report[open]'), { timeout: kDeadline })
+    .catch(() => { throw new Error('Escape did not close the report'); });
+  Log('The inspect report tells the three slots, modal, closed by Escape');
+
+  await Layout(driver);
 
   // Writing a card is not the page's: it says so.
   await page.click('#write-card');
   await driver.Answer('morvane-cli write', '#question-ok');
+  assert.deepEqual(await driver.FoldersSeen(), [], 'the page showed folders of its memory');
+  Log('No folder of the module\'s memory showed on the page');
 }
 
 // The files morvane-cli gets from TARGET (a floppy or IMAGE@K), by name.
@@ -491,6 +841,8 @@ function SameFiles(actual, expected, what) {
 async function FilesScenario(driver, downloads, fixtures, work) {
   const { page } = driver;
   const names = async () => (await driver.State()).map((row) => row[1]);
+  // This page gives the image and its list as two files.
+  await page.select('#save-as', 'files');
   await ChooseMbrAndOs(driver, fixtures.mbrOfOne, fixtures.os);
   await driver.ClickRow(3);
   await driver.PickFiles('#insert', fixtures.floppies.slice(0, 1));
@@ -525,10 +877,27 @@ async function FilesScenario(driver, downloads, fixtures, work) {
             'the floppy given to the page changed');
   Log('Files put on a floppy row by the picker and by a drop, a bad name refused; the row shows it is changed');
 
-  // "Сохранить файлы..." hands the selected files (a click and a Ctrl+click)
-  // to the download, whole records as on the disk.
-  await driver.ClickFile('HELLO.COM');
-  await driver.ClickFile('DATA.TXT', { ctrl: true });
+  // The file list's keys: Home selects the first file, Shift+Down adds the
+  // next, Down selects it alone, Ctrl+Up moves without selecting, Ctrl+Space
+  // adds the file the keys stand on.
+  await page.focus('#files');
+  const selection = [];
+  for (const [key, modifier] of [['Home'], ['ArrowDown', 'Shift'], ['ArrowDown'], ['ArrowUp', 'Control'],
+                                 ['Space', 'Control']]) {
+    await driver.Key(key, modifier);
+    selection.push(await driver.FileSelection());
+  }
+  assert.deepEqual(selection, [
+    { selected: ['HELLO.COM'], cursor: 'HELLO.COM' },
+    { selected: ['HELLO.COM', 'DATA.TXT'], cursor: 'DATA.TXT' },
+    { selected: ['DATA.TXT'], cursor: 'DATA.TXT' },
+    { selected: ['DATA.TXT'], cursor: 'HELLO.COM' },
+    { selected: ['HELLO.COM', 'DATA.TXT'], cursor: 'HELLO.COM' },
+  ], 'the file list\'s keys');
+  assert.equal(await driver.WouldAskBeforeLeaving(), true, 'a changed floppy would be lost without a question');
+
+  // "Сохранить файлы..." hands the selected files to the download, whole
+  // records as on the disk.
   await page.click('#save-files');
   const savedHello = await downloads.Of('HELLO.COM');
   const savedData = await downloads.Of('DATA.TXT');
@@ -592,6 +961,7 @@ async function FilesScenario(driver, downloads, fixtures, work) {
   await driver.AnswerWarnings('Поднять число дискет в MBR до числа FDD (2)', true, '#question-yes');
   await driver.AnswerName('files.hdd');
   const image = await downloads.Of('files.hdd');
+  await downloads.Of('files.txt');
   await driver.WaitIdle('the save with the count raised');
   const bytes = fs.readFileSync(image);
   assert.equal(bytes.length, 41984 + 2 * 803840, 'the image has the wrong size');
@@ -603,9 +973,48 @@ async function FilesScenario(driver, downloads, fixtures, work) {
   assert.deepEqual(await names(), ['one.img', 'os.com', 'disk001.fdd', 'Новая дискета 1.fdd', ''],
                    'the rows still show changes after the save');
   Log('The ticked box raised the count to 2; the slots hold the files put, not the one removed');
+  assert.equal(await driver.WouldAskBeforeLeaving(), false, 'the saved table would ask before it is left');
+
+  await page.screenshot({ path: path.join(options.out, 'page_files_test.png') });
+
+  // Unsaved again: closing the tab asks, as the window does.
+  await page.click('#new-floppy');
+  await driver.WaitIdle('a new floppy before closing');
+  assert.deepEqual(await driver.FoldersSeen(), [], 'the page showed folders of its memory');
+  const asked = new Promise((resolve) => page.once('dialog', async (dialog) => {
+    resolve(dialog.type());
+    await dialog.accept();
+  }));
+  const closed = new Promise((resolve) => page.once('close', resolve));
+  await page.close({ runBeforeUnload: true });
+  assert.equal(await WithDeadline(asked, 'question before closing the tab'), 'beforeunload');
+  await WithDeadline(closed, 'tab closed after the question');
+  Log('Closing the tab with unsaved work asks first');
+}
+
+// Installable and offline: the manifest with its .hdd file handler, and
+// after one visit the page opens with no network.
+async function Installable(browser, page, address) {
+  const session = await page.createCDPSession();
+  const manifest = await session.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, [], 'the manifest has errors');
+  const parsed = JSON.parse(manifest.data);
+  assert.deepEqual(parsed.file_handlers[0].accept, { 'application/octet-stream': ['.hdd'] });
+  await WithDeadline(page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 'service worker');
+  const offline = await browser.newPage();
+  try {
+    await offline.setOfflineMode(true);
+    await offline.goto(address, { timeout: kDeadline });
+    await new TPageDriver(offline).WaitReady();
+    assert.equal(await offline.$eval('h1', (h1) => h1.textContent), 'Morvane');
+  } finally {
+    await offline.close();
+  }
+  Log('The manifest names the .hdd file handler; after one visit the page opens offline');
 }
 
 async function Bench(driver, downloads, fixtures, browserSession) {
+  await driver.page.select('#save-as', 'files');
   await driver.ClickRow(1);
   await driver.PickFiles('#insert', [fixtures.mbr]);
   await driver.WaitIdle('choosing the MBR');
@@ -631,6 +1040,8 @@ async function Bench(driver, downloads, fixtures, browserSession) {
       `the ${(size / 1048576).toFixed(0)} MiB image saved and downloaded in ${((done - saved) / 1000).toFixed(1)} s`);
   const peak = await RendererPeakKib(browserSession);
   Log(`page: peak memory of the page's process ${peak === null ? 'not known' : (peak / 1024).toFixed(0) + ' MiB'}`);
+  const longest = await driver.page.evaluate(() => window.morvaneTestLongest);
+  Log(`page: the main thread held for at most ${longest === null ? 'an unknown time' : longest.toFixed(0) + ' ms'} at a time`);
 }
 
 async function Main() {
@@ -654,34 +1065,55 @@ async function Main() {
                               { behavior: 'allow', downloadPath: downloadDir, eventsEnabled: true });
     const downloads = new TDownloads(browserSession, downloadDir);
     page = await browser.newPage();
-    page.on('pageerror', (error) => Log(`page error: ${error.message}`));
-    page.on('console', (message) => Log(`page console: ${message.text()}`));
-    await page.setViewport({ width: 1100, height: 700 });
+    // The console stays clean, from a server and from file://.
+    const consoleErrors = [];
+    page.on('pageerror', (error) => {
+      Log(`page error: ${error.message}`);
+      consoleErrors.push(error.message);
+    });
+    const watchConsole = (tab) => tab.on('console', (message) => {
+      Log(`page console: ${message.text()}`);
+      if (message.type() === 'error' || message.type() === 'warn') consoleErrors.push(message.text());
+    });
+    watchConsole(page);
+    await page.evaluateOnNewDocument(InstallWatchers);
+    await page.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
     await page.goto(address, { timeout: kDeadline });
     const driver = new TPageDriver(page);
     await driver.WaitReady();
     if (options.floppies === 3) {
+      await EmptyPage(driver, fixtures);
       // Opened from the disk, where a browser fetches nothing, the page
       // loads its module too.
       const local = await browser.newPage();
+      watchConsole(local);
       await local.goto(`file://${path.join(options.page, 'index.html')}`, { timeout: kDeadline });
       await new TPageDriver(local).WaitReady();
       await local.close();
       Log('The page loads from file://');
       await FullScenario(driver, downloads, fixtures, work);
       const filesPage = await browser.newPage();
-      filesPage.on('pageerror', (error) => Log(`page error: ${error.message}`));
-      await filesPage.setViewport({ width: 1100, height: 700 });
+      filesPage.on('pageerror', (error) => {
+        Log(`page error: ${error.message}`);
+        consoleErrors.push(error.message);
+      });
+      watchConsole(filesPage);
+      await filesPage.evaluateOnNewDocument(InstallWatchers);
+      await filesPage.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
       await filesPage.goto(address, { timeout: kDeadline });
       const filesDriver = new TPageDriver(filesPage);
       await filesDriver.WaitReady();
       try {
         await FilesScenario(filesDriver, downloads, fixtures, work);
       } finally {
-        await filesPage.screenshot({ path: path.join(options.out, 'page_files_test.png') })
-          .catch((error) => Log(`no screenshot: ${error.message}`));
-        await filesPage.close();
+        if (!filesPage.isClosed()) {
+          await filesPage.screenshot({ path: path.join(options.out, 'page_files_test.png') })
+            .catch((error) => Log(`no screenshot: ${error.message}`));
+          await filesPage.close();
+        }
       }
+      await Installable(browser, page, address);
+      assert.deepEqual(consoleErrors, [], 'the page\'s console has errors or warnings');
     } else {
       await Bench(driver, downloads, fixtures, browserSession);
     }

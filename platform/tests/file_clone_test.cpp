@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/output_file.h"
+#include "testing/reflink_directory.h"
+#include "testing/temp_dir.h"
+
+namespace morvane {
+namespace {
+
+using testing::TTempDir;
+
+std::vector<std::uint8_t> Pattern(std::size_t size, unsigned seed) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + seed);
+  return bytes;
+}
+
+// A change of a few bytes of a file saved over it: the new file is the old
+// one with those bytes changed, whether its blocks were shared or copied.
+void SaveWithAChange(const std::string& name, const std::vector<std::uint8_t>& old,
+                     std::int64_t offset, const std::vector<std::uint8_t>& change, bool& cloned) {
+  TOutputFile output(name);
+  cloned = output.CloneWhole(name, static_cast<std::int64_t>(old.size()));
+  if (!cloned) {
+    EXPECT_EQ(output.BytesWritten(), 0);
+    output.Write(std::as_bytes(std::span(old)));
+  } else {
+    EXPECT_EQ(output.BytesWritten(), static_cast<std::int64_t>(old.size()));
+  }
+  output.WriteAt(offset, std::as_bytes(std::span(change)));
+  output.Commit();
+}
+
+TEST(FileCloneTest, WhereBlocksCannotBeSharedNothingIsWrittenAndTheCopyIsWhole) {
+  TTempDir dir;
+  const std::vector<std::uint8_t> old = Pattern(300000, 1);
+  testing::WriteBytes(dir.Name("card.hdd"), old);
+  bool cloned = false;
+  const std::vector<std::uint8_t> change(1000, 0xAB);
+  SaveWithAChange(dir.Name("card.hdd"), old, 4096, change, cloned);
+  std::vector<std::uint8_t> expected = old;
+  std::copy(change.begin(), change.end(), expected.begin() + 4096);
+  EXPECT_EQ(testing::ReadBytes(dir.Name("card.hdd")), expected);
+  // A source of another size than the one read is never cloned.
+  TOutputFile output(dir.Name("card.hdd"));
+  EXPECT_FALSE(output.CloneWhole(dir.Name("card.hdd"), 12345));
+  EXPECT_EQ(output.BytesWritten(), 0);
+}
+
+// On a file system with reflink the new file shares the old one's blocks, and
+// the old file (kept open here, as a reader holds it) is left as it was.
+TEST(FileCloneTest, OnXfsWithReflinkTheNewFileSharesTheOldOnesBlocks) {
+  TTempDir dir;
+  const testing::TReflinkDirectory xfs(dir);
+  if (!xfs.WhyUnavailable().empty()) GTEST_SKIP() << xfs.WhyUnavailable();
+  const std::string card = xfs.Name("card.hdd");
+  const std::vector<std::uint8_t> old = Pattern(4 * 1024 * 1024, 7);
+  testing::WriteBytes(card, old);
+  const int oldFile = ::open(card.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(oldFile, 0);
+
+  bool cloned = false;
+  const std::vector<std::uint8_t> change(803840, 0xE5);
+  SaveWithAChange(card, old, 41984, change, cloned);
+  EXPECT_TRUE(cloned);
+  std::vector<std::uint8_t> expected = old;
+  std::copy(change.begin(), change.end(), expected.begin() + 41984);
+  EXPECT_EQ(testing::ReadBytes(card), expected);
+  EXPECT_TRUE(testing::FileSharesBlocks(card));
+
+  std::vector<std::uint8_t> kept(old.size());
+  ASSERT_EQ(::pread(oldFile, kept.data(), kept.size(), 0), static_cast<ssize_t>(kept.size()));
+  EXPECT_EQ(kept, old);
+  ::close(oldFile);
+}
+
+}  // namespace
+}  // namespace morvane

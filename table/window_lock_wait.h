@@ -1,0 +1,20 @@
+#pragma once
+
+// How the window and the page wait for another process that changes a file
+// they are to replace (TFileLock): a moment only, since their event loop
+// stands still meanwhile; past it the change is refused with a notice that
+// names the holder (NoticeFileLocked), nothing changed.
+
+#include <chrono>
+
+#include "platform/file_lock.h"
+
+namespace morvane {
+
+inline constexpr std::chrono::milliseconds kWindowLockWait{2000};
+
+// The wait, with the holder put into `holder` when it starts (the lock
+// always waits before it fails, so a failure finds the holder told).
+TLockWait WindowLockWait(TLockHolder& holder);
+
+}  // namespace morvane
