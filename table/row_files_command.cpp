@@ -146,7 +146,27 @@ bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>&
   std::optional<TFileArea> area = OpenRowArea(table, row, kFilesNotPut, ui);
   if (!area) return false;
   TRowFilesInterface questions(ui, table.Row(row).Tag);
-  const TPutResult result = PutFiles(*area, files, {}, questions);
+  TPutResult result = PutFiles(*area, files, {}, questions);
+  if (!result.changed && !result.declined && !result.refusals.empty()) {
+    // The files refused are named; the rest may go on their own.
+    std::set<std::string> refused;
+    for (const TFileRefusal& refusal : result.refusals) refused.insert(refusal.fileName);
+    std::vector<std::string> rest;
+    for (const std::string& file : files) {
+      if (!refused.contains(file)) rest.push_back(file);
+    }
+    const std::vector<std::string> lines = RussianFileRefusals(result.refusals);
+    if (rest.empty()) {
+      ui.Notify(Lines(kFilesNotPut, lines));
+      return false;
+    }
+    if (!ui.Ask(kFilesCaption, Lines(kFilesNotPut, lines) + "\n\nЗаписать остальные файлы (" +
+                                   std::to_string(rest.size()) + ")?")) {
+      return false;
+    }
+    // Nothing was put: the area is as it was read.
+    result = PutFiles(*area, rest, {}, questions);
+  }
   if (!result.refusals.empty())
     ui.Notify(Lines(kFilesNotPut, RussianFileRefusals(result.refusals)));
   if (!result.changed) return false;
@@ -177,14 +197,44 @@ std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
   const std::optional<TFileArea> area = OpenRowArea(table, row, kFilesNotSaved, ui);
   if (!area) return {};
   TRowFilesInterface questions(ui, table.Row(row).Tag);
-  const TGetResult result =
-      GetFiles(*area, files, directory,
-               askBeforeReplacing ? TTakenName::kAsk : TTakenName::kReplace, questions);
-  if (!result.refusals.empty()) {
-    ui.Notify(Lines(kFilesNotSaved, RussianFileRefusals(result.refusals)));
+  const TTakenName taken = askBeforeReplacing ? TTakenName::kAsk : TTakenName::kReplace;
+  // Files of several users that would take one name: each user's go into a
+  // folder of their own (u1, u2, ...), user 0's into the folder itself, after
+  // a question where the folder is the user's.
+  std::map<int, std::vector<TCatalogFile>> byUser;
+  for (const TCatalogFile& file : files) byUser[file.user].push_back(file);
+  std::map<std::string, std::set<int>> usersOfName;
+  for (const TCatalogFile& file : files) usersOfName[HostFileName(file)].insert(file.user);
+  std::vector<std::string> shared;
+  for (const auto& [name, users] : usersOfName) {
+    if (users.size() > 1) shared.push_back(name);
+  }
+  const bool perUser =
+      !shared.empty() &&
+      (!askBeforeReplacing ||
+       ui.Ask(kFilesCaption, "Файлы разных пользователей получили бы одно имя: " + Joined(shared) +
+                                 ". Сохранить файлы пользователя N в папку uN (u1, u2, ...), "
+                                 "файлы пользователя 0 — в выбранную папку?"));
+  std::vector<std::pair<std::string, std::vector<TCatalogFile>>> groups;
+  if (perUser) {
+    for (const auto& [user, userFiles] : byUser) {
+      groups.emplace_back(
+          user == 0 ? directory
+                    : (std::filesystem::path(directory) / ("u" + std::to_string(user))).string(),
+          userFiles);
+    }
+  } else {
+    groups.emplace_back(directory, files);
   }
   std::vector<std::string> written;
-  for (const TGotFile& got : result.got) written.push_back(got.output);
+  std::vector<TFileRefusal> refusals;
+  for (const auto& [folder, groupFiles] : groups) {
+    if (folder != directory) std::filesystem::create_directories(folder);
+    const TGetResult result = GetFiles(*area, groupFiles, folder, taken, questions);
+    refusals.insert(refusals.end(), result.refusals.begin(), result.refusals.end());
+    for (const TGotFile& got : result.got) written.push_back(got.output);
+  }
+  if (!refusals.empty()) ui.Notify(Lines(kFilesNotSaved, RussianFileRefusals(refusals)));
   return written;
 }
 

@@ -33,12 +33,13 @@ struct TRowArea {
 };
 TRowArea ReadRowArea(const TSourceTable& table, int row);
 
-// Puts the files of this computer onto the FDD row, for user 0, all of them
-// or none: files already on the floppy under the same names are replaced
-// only after one question naming them (No changes nothing); what refuses a
-// file (its name, its size, a full directory or disk, a directory that is
-// not good) is one line of one notice, and nothing changes. True when the
-// row changed. A file failure throws TIoFailure and changes nothing.
+// Puts the files of this computer onto the FDD row, for user 0: files
+// already on the floppy under the same names are replaced only after one
+// question naming them (No changes nothing); what refuses a file (its name,
+// its size, a full directory or disk, a directory that is not good) is one
+// line of one question that offers to put the rest (No changes nothing), or
+// of a notice when no file is left. True when the row changed. A file
+// failure throws TIoFailure and changes nothing.
 bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>& files,
                    TUserInterface& ui);
 
@@ -50,9 +51,11 @@ bool RemoveFilesFromRow(TSourceTable& table, int row, const std::vector<TCatalog
 // Writes the row's files into `directory` under their names (HostFileName),
 // each whole as it lies on the disk. Files there of the same names are
 // replaced only after one question naming them, unless `askBeforeReplacing`
-// is false (a folder of the program's own). Two files that would take the
-// same name (of different users) are refused with a notice. Returns the full
-// names written; nothing on No or a refusal. A file failure throws
+// is false (a folder of the program's own). Files of different users that
+// would take the same name go, after a question (none in a folder of the
+// program's own), each user's into a folder of its own, "u1", "u2", ...
+// (user 0's into `directory`); on No they are refused with a notice. Returns
+// the full names written; nothing on No or a refusal. A file failure throws
 // TIoFailure; the files written before it stay.
 std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
                                       const std::vector<TCatalogFile>& files,

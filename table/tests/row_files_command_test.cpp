@@ -157,16 +157,37 @@ struct TPutRefusalCase {
 class PutRefusalTest : public RowFilesTest,
                        public ::testing::WithParamInterface<TPutRefusalCase> {};
 
-TEST_P(PutRefusalTest, IsOneNoticeAndChangesNothing) {
+// Each refused file is named; where files are left, the rest are offered
+// (No changes nothing), else it is a notice.
+TEST_P(PutRefusalTest, NamesEachRefusedFileAndOffersTheRest) {
   std::vector<std::string> files;
   for (const auto& [name, size] : GetParam().files) {
     files.push_back(HostFile(name, PatternBytes(size, 3)));
   }
+  const bool restLeft = files.size() > 1;
+  if (restLeft) ui_.AnswerQuestion(false);
   EXPECT_FALSE(PutFilesOnRow(table_, kGameRow, files, ui_));
   ASSERT_EQ(ui_.Log().size(), 1u);
-  EXPECT_EQ(ui_.Log().front(), "notify Файлы НЕ записаны на дискету:\n" + GetParam().line);
+  const std::string lines = "Файлы НЕ записаны на дискету:\n" + GetParam().line;
+  EXPECT_EQ(ui_.Log().front(),
+            restLeft ? "ask Файлы дискеты: " + lines + "\n\nЗаписать остальные файлы (1)?"
+                     : "notify " + lines);
   EXPECT_FALSE(table_.Row(kGameRow).Changed);
   EXPECT_FALSE(table_.Modified());
+}
+
+// Yes puts the files that were not refused.
+TEST_F(RowFilesTest, YesPutsTheFilesNotRefused) {
+  const std::vector<std::string> files{HostFile("ok.com", PatternBytes(10, 3)),
+                                       HostFile("toolongname.com", PatternBytes(10, 4)),
+                                       HostFile("fine.txt", PatternBytes(20, 5))};
+  ui_.AnswerQuestion(true);
+  EXPECT_TRUE(PutFilesOnRow(table_, kGameRow, files, ui_));
+  ASSERT_EQ(ui_.Log().size(), 1u);
+  EXPECT_TRUE(ui_.Log().front().ends_with("Записать остальные файлы (2)?")) << ui_.Log().front();
+  EXPECT_EQ(RowFileNames(kGameRow),
+            (std::vector<std::string>{"0 GAME.COM", "3 NOTE.TXT", "0 OK.COM", "0 FINE.TXT"}));
+  EXPECT_TRUE(table_.Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,10 +216,11 @@ TEST_F(RowFilesTest, TwoFilesOfOneStoredNameAreRefused) {
   std::filesystem::create_directory(dir_.Name("sub"));
   const std::string lower = dir_.Name("sub/a.com");
   WriteBytes(lower, {2});
+  ui_.AnswerQuestion(false);
   EXPECT_FALSE(PutFilesOnRow(table_, kGameRow, {upper, lower}, ui_));
-  EXPECT_EQ(ui_.Log(),
-            (std::vector<std::string>{
-                "notify Файлы НЕ записаны на дискету:\na.com: второй файл с именем A.COM"}));
+  EXPECT_EQ(ui_.Log(), (std::vector<std::string>{
+                           "ask Файлы дискеты: Файлы НЕ записаны на дискету:\na.com: второй файл "
+                           "с именем A.COM\n\nЗаписать остальные файлы (1)?"}));
   EXPECT_FALSE(table_.Row(kGameRow).Changed);
 }
 
@@ -234,6 +256,51 @@ TEST_F(RowFilesTest, RemoveAsksNamingTheFiles) {
   EXPECT_EQ(RowFileNames(kGameRow), (std::vector<std::string>{"0 GAME.COM"}));
   EXPECT_TRUE(table_.Modified());
   EXPECT_EQ(ReadBytes(game_), floppy_);
+}
+
+// Two users' files of one name: after a question, each user's go into a
+// folder of its own (user 0's into the folder picked); No saves nothing and
+// names the pair. A folder of the program's own takes them so at once.
+TEST_F(RowFilesTest, FilesOfTwoUsersOfOneNameGoIntoFoldersPerUser) {
+  Bytes floppy = FloppyImage({{0, "README", "TXT", 0, 1, {2}},
+                              {1, "README", "TXT", 0, 1, {3}},
+                              {1, "A", "COM", 0, 1, {4}}},
+                             839680);
+  std::fill_n(floppy.begin() + 40960 + 2 * 2048, 128, std::uint8_t{0x11});
+  std::fill_n(floppy.begin() + 40960 + 3 * 2048, 128, std::uint8_t{0x22});
+  WriteBytes(game_, floppy);
+  const std::vector<TCatalogFile> files = RowDirectory(kGameRow).files;
+  ASSERT_EQ(files.size(), 3u);
+  const std::string out = dir_.Name("out");
+  std::filesystem::create_directory(out);
+
+  ui_.AnswerQuestion(false);
+  EXPECT_TRUE(SaveRowFiles(table_, kGameRow, files, out, ui_).empty());
+  ASSERT_EQ(ui_.Log().size(), 2u);
+  EXPECT_EQ(ui_.Log()[0],
+            "ask Файлы дискеты: Файлы разных пользователей получили бы одно имя: README.TXT. "
+            "Сохранить файлы пользователя N в папку uN (u1, u2, ...), файлы пользователя 0 — в "
+            "выбранную папку?");
+  EXPECT_TRUE(
+      ui_.Log()[1].starts_with("notify Файлы НЕ сохранены:\nREADME.TXT и README.TXT "
+                               "(пользователь 1) получили бы одно имя"))
+      << ui_.Log()[1];
+  EXPECT_TRUE(std::filesystem::is_empty(out));
+
+  ui_.AnswerQuestion(true);
+  const std::vector<std::string> written = SaveRowFiles(table_, kGameRow, files, out, ui_);
+  EXPECT_EQ(written.size(), 3u);
+  EXPECT_EQ(ReadBytes(out + "/README.TXT"), Bytes(128, 0x11));
+  EXPECT_EQ(ReadBytes(out + "/u1/README.TXT"), Bytes(128, 0x22));
+  EXPECT_TRUE(std::filesystem::exists(out + "/u1/A.COM"));
+  EXPECT_EQ(ui_.Log().size(), 3u);
+
+  const std::string own = dir_.Name("own");
+  std::filesystem::create_directory(own);
+  EXPECT_EQ(SaveRowFiles(table_, kGameRow, files, own, ui_, false).size(), 3u);
+  EXPECT_EQ(ReadBytes(own + "/u1/README.TXT"), Bytes(128, 0x22));
+  EXPECT_EQ(ui_.Log().size(), 3u) << "no question in a folder of the program's own";
+  EXPECT_TRUE(ui_.AllAnswersUsed());
 }
 
 TEST_F(RowFilesTest, SavedFilesAreWholeAndReplaceOnlyAfterTheQuestion) {
