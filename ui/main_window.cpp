@@ -173,6 +173,9 @@ void TMainWindow::RowsChanged() {
     column = TSourceTableModel::kFileNameColumn;
   }
   versions_.Follow(table_);
+  // What the status bar told of the last command is old now; a save tells
+  // its own outcome.
+  if (!writing_) ShowStatus({});
   contents_.Refresh(table_, startAddress_.text);
   gridModel_->Reload();
   grid->setRowHeight(kMbrRow, 25);
@@ -252,6 +255,14 @@ void TMainWindow::ShowDone(const std::string& what, const std::string& fullName)
   controls_.writeStatusPanel->setText(QtText(what) +
                                       QtFileName(ExtractFileName(fullName, table_.NameRules())));
   controls_.writeStatusPanel->setToolTip(QtText(what) + QtFileName(fullName));
+}
+
+void TMainWindow::ShowRowChanged(int row, const std::string& what) {
+  const TSourceRow& source = table_.Row(row);
+  ShowStatus("Дискета " + source.Tag + " изменена: " + what + "; в образ — при сохранении");
+  controls_.writeStatusPanel->setToolTip(QtText(
+      "Дискета " + source.Tag + " изменена в таблице: " + what + ". Файл " + source.FullName() +
+      " НЕ изменяется; изменения запишутся в образ при его сохранении."));
 }
 
 void TMainWindow::ShowStatus(const std::string& text) {

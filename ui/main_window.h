@@ -173,6 +173,9 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
   void ShowDone(const std::string& what, const std::string& fullName);
   // Status panel 2: a text that names no file.
   void ShowStatus(const std::string& text);
+  // Status panel 2 after the files of FDD row `row` changed: the row holds
+  // the change until a save, its source file is not written.
+  void ShowRowChanged(int row, const std::string& what);
   // The caption names the image opened or saved last ("Morvane — card.hdd",
   // marked while the table has changes since); "Morvane" alone without one.
   void SetImageName(const std::string& imageName);

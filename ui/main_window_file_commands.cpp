@@ -25,9 +25,7 @@ void TMainWindow::PutFiles(const QStringList& files) {
   std::vector<std::string> names;
   for (const QString& file : files) names.push_back(CoreFileName(file));
   RunCommand([this, row, &names] {
-    if (PutFilesOnRow(table_, row, names, ui_)) {
-      ShowDone("Файлы записаны на дискету: ", table_.Row(row).FullName());
-    }
+    if (PutFilesOnRow(table_, row, names, ui_)) ShowRowChanged(row, "файлы добавлены");
   });
 }
 
@@ -45,9 +43,7 @@ void TMainWindow::RemoveFiles() {
   const std::vector<TCatalogFile> files = controls_.fileList->SelectedFiles();
   if (files.empty()) return;
   RunCommand([this, row, &files] {
-    if (RemoveFilesFromRow(table_, row, files, ui_)) {
-      ShowDone("Файлы удалены с дискеты: ", table_.Row(row).FullName());
-    }
+    if (RemoveFilesFromRow(table_, row, files, ui_)) ShowRowChanged(row, "файлы удалены");
   });
 }
 

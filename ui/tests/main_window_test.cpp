@@ -787,7 +787,8 @@ void MainWindowTest::newLeavesTheOtherControls() {
   QVERIFY(!Control<QCheckBox>("CBox1")->isChecked());
   QVERIFY(!Control<QCheckBox>("CBox2")->isChecked());
   QVERIFY(!Control<QCheckBox>("CBox2")->isEnabled());
-  QCOMPARE(Panel(2)->text(), QStringLiteral("Файл записан."));
+  // The save's "Файл записан." is about a table that is gone: not kept.
+  QCOMPARE(Panel(2)->text(), QString());
   QCOMPARE(Control<QProgressBar>("PrBar")->maximum(), 4);
   QCOMPARE(window_->OpenDialogState().filter, dialogBefore.filter);
 }

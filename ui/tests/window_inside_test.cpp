@@ -647,6 +647,10 @@ void WindowInsideTest::extractFloppy() {
   auto* status = window_->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
   QCOMPARE(status->text(), QStringLiteral("Дискета записана: back.fdd"));
   QCOMPARE(status->toolTip(), "Дискета записана: " + QtFileName(output));
+  // The next change of the table leaves no old text behind.
+  ui_->AnswerQuestion(true);
+  QTest::keyClick(Grid(), Qt::Key_Delete);
+  QCOMPARE(status->text(), QString());
   // A cancelled dialog writes nothing.
   dialogs_->CancelSave();
   QFile::remove(QtFileName(output));
@@ -676,6 +680,11 @@ void WindowInsideTest::filesOfAFloppy() {
            QStringLiteral("изменена: 4 файла, занято 22 КиБ, свободно 754 КиБ"));
   QVERIFY(Grid()->model()->index(kFirstFddRow, 1).data(Qt::FontRole).value<QFont>().italic());
   QVERIFY(ReadFixture(game) == floppy);
+  // The status bar says what happened to what: the row changed, its file not.
+  auto* status = window_->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+  QCOMPARE(status->text(),
+           QStringLiteral("Дискета 1/01 изменена: файлы добавлены; в образ — при сохранении"));
+  QVERIFY(status->toolTip().contains(QtFileName(game) + QStringLiteral(" НЕ изменяется")));
 
   // Delete on the list removes the selected file after a question naming it.
   FileList()->setFocus();
@@ -684,6 +693,8 @@ void WindowInsideTest::filesOfAFloppy() {
   QTest::keyClick(FileList(), Qt::Key_Delete);
   QCOMPARE(Log().back(), std::string("ask Файлы дискеты: Удалить с дискеты 1/01: GAME.COM?"));
   QCOMPARE(FileList()->model()->rowCount(), 3);
+  QCOMPARE(status->text(),
+           QStringLiteral("Дискета 1/01 изменена: файлы удалены; в образ — при сохранении"));
   QCOMPARE(ListCell(0, 1), QStringLiteral("BIG.DAT"));
 
   // Saved to a folder: whole records, the last padded with 1Ah.
@@ -695,6 +706,7 @@ void WindowInsideTest::filesOfAFloppy() {
   window_->findChild<QAction*>(QStringLiteral("SaveFiles"))->trigger();
   QCOMPARE(ReadFixture(CoreFileName(folder + QStringLiteral("/HELLO.COM"))),
            hello + QByteArray(84, '\x1A'));
+  QCOMPARE(status->text(), QStringLiteral("Файлы сохранены в папку: got"));
 
   // A new floppy from the closing row's menu, and a file put on it.
   auto* menu = window_->findChild<QMenu*>(QStringLiteral("TabMenu"));

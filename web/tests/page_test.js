@@ -864,10 +864,11 @@ async function FilesScenario(driver, downloads, fixtures, work) {
   await driver.WaitFiles(['HELLO.COM'], 'putting a file by the picker');
   await driver.DropOnFiles([fixtures.data]);
   await driver.WaitFiles(['HELLO.COM', 'DATA.TXT'], 'dropping a file on the list');
-  // A name МикроДос cannot hold is refused, and nothing changes.
+  // A name МикроДос cannot hold is refused, named, and the rest offered;
+  // No changes nothing.
   await driver.DropOnFiles([fixtures.data, fixtures.badName]);
   await driver.Answer('Файлы НЕ записаны на дискету:\nlong-name.text: имя не годится для МикроДос',
-                      '#question-ok');
+                      '#question-no');
   await driver.WaitFiles(['HELLO.COM', 'DATA.TXT'], 'a refused name');
   const changedCell = await page.$eval('#rows tr[data-row="3"] td:nth-child(2)',
                                        (td) => ({ text: td.textContent, hint: td.title }));
@@ -908,8 +909,11 @@ async function FilesScenario(driver, downloads, fixtures, work) {
             'the saved DATA.TXT is not the file put, padded to whole records');
   Log('Two files saved from the floppy came back padded to whole records');
 
-  // A new floppy: the last FDD row, current, and a file put on it.
+  // A new floppy: the last FDD row, current, and a file put on it. The
+  // MBR's count of 1 leaves it out of МикроДос's reach: asked, No goes on.
   await page.click('#new-floppy');
+  await driver.Answer('Число дискет в MBR — 1: МикроДос НЕ увидит дискету 2. Отменить?',
+                      '#question-no');
   await driver.WaitIdle('making a new floppy');
   assert.deepEqual(await names(), ['one.img', 'os.com', 'disk001.fdd (изменена)',
                                    'Новая дискета 1.fdd (изменена)', '']);
@@ -944,6 +948,8 @@ async function FilesScenario(driver, downloads, fixtures, work) {
   // Three FDD rows are more than the MBR's geometry holds: the count cannot
   // be raised, and no check box is offered. No ends the save.
   await page.click('#new-floppy');
+  await driver.Answer('Число дискет в MBR — 1: МикроДос НЕ увидит дискеты 2–3. Отменить?',
+                      '#question-no');
   await driver.WaitIdle('making a second new floppy');
   await page.click('#save');
   await driver.AnswerWarnings(null, false, '#question-no');
@@ -977,8 +983,11 @@ async function FilesScenario(driver, downloads, fixtures, work) {
 
   await page.screenshot({ path: path.join(options.out, 'page_files_test.png') });
 
-  // Unsaved again: closing the tab asks, as the window does.
+  // Unsaved again: closing the tab asks, as the window does. The saved
+  // image's count of 2 leaves a third floppy out of reach: asked first.
   await page.click('#new-floppy');
+  await driver.Answer('Число дискет в MBR — 2: МикроДос НЕ увидит дискету 3. Отменить?',
+                      '#question-no');
   await driver.WaitIdle('a new floppy before closing');
   assert.deepEqual(await driver.FoldersSeen(), [], 'the page showed folders of its memory');
   const asked = new Promise((resolve) => page.once('dialog', async (dialog) => {
@@ -1023,10 +1032,9 @@ async function Bench(driver, downloads, fixtures, browserSession) {
   await driver.WaitIdle('choosing the OS file');
   await driver.ClickRow(3);
   const chosen = Date.now();
+  // The MBR's diskette count (bytes 84h-85h of its pattern) reaches every
+  // floppy: nothing is asked past 40.
   await driver.PickFiles('#insert', fixtures.floppies);
-  if (fixtures.floppies.length > 40) {
-    await driver.Answer('МикроДос НЕ поддержит более 40 Дискет. Отменить?', '#question-no');
-  }
   await driver.WaitIdle(`choosing ${fixtures.floppies.length} floppies`, kBuildDeadline);
   const saved = Date.now();
   await driver.page.click('#save');
