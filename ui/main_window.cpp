@@ -178,6 +178,7 @@ void TMainWindow::RowsChanged() {
   if (!writing_) ShowStatus({});
   contents_.Refresh(table_, startAddress_.text);
   gridModel_->Reload();
+  controls_.FitContentsColumn();
   grid->setRowHeight(kMbrRow, 25);
   // The current row stays where it was; when the table shrank below it, the
   // closing row becomes current.
@@ -311,6 +312,7 @@ void TMainWindow::UpdateGridMenu() {
 void TMainWindow::RefreshContents() {
   contents_.Refresh(table_, startAddress_.text);
   gridModel_->ContentsChanged();
+  controls_.FitContentsColumn();
   ShowCurrentRowFiles();
 }
 

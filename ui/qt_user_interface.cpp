@@ -147,7 +147,15 @@ bool TQtUserInterface::RunOpenDialog(TOpenDialogState& state) {
   if (state.filterIndex >= 1 && state.filterIndex <= filters.size()) {
     dialog.selectNameFilter(filters[state.filterIndex - 1]);
   }
-  if (!openDirectory_.isEmpty()) dialog.setDirectory(openDirectory_);
+  // Each captioned dialog starts where it was last used; one not used yet
+  // where an open dialog was.
+  const QString caption = QtText(state.title);
+  const QString own = caption.isEmpty() ? QString() : DialogDirectory(caption);
+  if (!own.isEmpty()) {
+    dialog.setDirectory(own);
+  } else if (!openDirectory_.isEmpty()) {
+    dialog.setDirectory(openDirectory_);
+  }
   // A kept name is offered again, preselected, in its own directory.
   if (!state.fileName.empty()) dialog.selectFile(QtFileName(state.fileName));
 
@@ -158,7 +166,21 @@ bool TQtUserInterface::RunOpenDialog(TOpenDialogState& state) {
   state.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   openDirectory_ = dialog.directory().absolutePath();
   settings_.StoreDirectory(TDialogDirectory::kOpen, openDirectory_);
+  if (!caption.isEmpty()) KeepDialogDirectory(caption, openDirectory_);
   return true;
+}
+
+QString TQtUserInterface::DialogDirectory(const QString& dialog) {
+  const auto kept = dialogDirectories_.find(dialog);
+  if (kept != dialogDirectories_.end()) return kept->second;
+  const QString stored = settings_.Directory(dialog);
+  dialogDirectories_[dialog] = stored;
+  return stored;
+}
+
+void TQtUserInterface::KeepDialogDirectory(const QString& dialog, const QString& directory) {
+  dialogDirectories_[dialog] = directory;
+  settings_.StoreDirectory(dialog, directory);
 }
 
 bool TQtUserInterface::FileExists(const std::string& fullName) {
@@ -203,16 +225,22 @@ std::optional<std::string> TQtUserInterface::RunFloppySaveDialog(const std::stri
   dialog.setDefaultSuffix(QLatin1String(kFloppyDefaultSuffix));
   dialog.setSizeGripEnabled(true);
   dialog.setNameFilters(QtNameFilters(kFloppySaveFilter));
+  const QString directory = DialogDirectory(QStringLiteral("floppySave"));
+  if (!directory.isEmpty()) dialog.setDirectory(directory);
   if (!offeredName.empty()) dialog.selectFile(QtFileName(offeredName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  KeepDialogDirectory(QStringLiteral("floppySave"),
+                      QFileInfo(dialog.selectedFiles().front()).absolutePath());
   return CoreFileName(dialog.selectedFiles().front());
 }
 
 std::optional<std::string> TQtUserInterface::RunFolderDialog() {
+  if (filesDirectory_.isEmpty()) filesDirectory_ = DialogDirectory(QStringLiteral("filesFolder"));
   const QString folder = QFileDialog::getExistingDirectory(
       nullptr, QStringLiteral("Сохранить файлы дискеты в папку"), filesDirectory_);
   if (folder.isEmpty()) return std::nullopt;
   filesDirectory_ = folder;
+  KeepDialogDirectory(QStringLiteral("filesFolder"), folder);
   return CoreFileName(folder);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -52,9 +53,14 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
   QString title_;
   TWindowSettings settings_;
   // What the dialogs keep between runs beyond the open dialog's own state.
+  // The open dialogs' last directory, and each captioned dialog's own.
   QString openDirectory_;
+  std::map<QString, QString> dialogDirectories_;
   QString saveDirectory_;
   QString filesDirectory_;
+  // The directory kept for the captioned dialog; empty: none kept.
+  QString DialogDirectory(const QString& dialog);
+  void KeepDialogDirectory(const QString& dialog, const QString& directory);
   QString saveName_;
   int saveFilterIndex_ = 0;
 };

@@ -51,6 +51,12 @@ constexpr int kSplitterStartHeight = 385;
 constexpr int kGridStartHeight = 245;
 // The least width of the contents column.
 constexpr int kContentsMinWidth = 240;
+// The directory column's width where the contents leave it room, and the
+// least it gives up to them.
+constexpr int kDirectoryWidth = 283;
+constexpr int kDirectoryMinWidth = 100;
+// What a cell takes beyond its text's width.
+constexpr int kCellPadding = 12;
 // The left edge of the controls at the grid's right, at the starting size.
 constexpr int kRightControlsLeft = 552;
 
@@ -75,7 +81,7 @@ TSourceGrid* CreateGrid(QWidget& clientArea, TSourceTableModel& gridModel,
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid->setColumnWidth(TSourceTableModel::kTagColumn, 64);
   grid->setColumnWidth(TSourceTableModel::kFileNameColumn, 161);
-  grid->setColumnWidth(TSourceTableModel::kDirectoryColumn, 283);
+  grid->setColumnWidth(TSourceTableModel::kDirectoryColumn, kDirectoryWidth);
   SetHint(grid, QStringLiteral("Двойной клик ЛКМ - выбор источника"));
   grid->viewport()->setToolTip(grid->toolTip());
   grid->addActions({actions.insert, actions.remove, actions.moveUp, actions.moveDown});
@@ -234,11 +240,34 @@ void TWindowControls::Place(QSize clientArea) const {
 }
 
 void TWindowControls::FitContentsColumn() const {
-  int taken = 0;
-  for (int column = 0; column < TSourceTableModel::kContentsColumn; ++column) {
-    taken += sourceGrid->columnWidth(column);
+  // The widest text of the directory and contents columns.
+  const QFontMetrics metrics = sourceGrid->fontMetrics();
+  const QAbstractItemModel* model = sourceGrid->model();
+  int directoryNeeds = 0;
+  int contentsNeeds = 0;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const auto needs = [&](int column) {
+      return metrics.horizontalAdvance(model->index(row, column).data().toString()) + kCellPadding;
+    };
+    directoryNeeds = std::max(directoryNeeds, needs(TSourceTableModel::kDirectoryColumn));
+    contentsNeeds = std::max(contentsNeeds, needs(TSourceTableModel::kContentsColumn));
   }
-  const int width = std::max(kContentsMinWidth, sourceGrid->viewport()->width() - taken);
+  const int room = sourceGrid->viewport()->width() -
+                   sourceGrid->columnWidth(TSourceTableModel::kTagColumn) -
+                   sourceGrid->columnWidth(TSourceTableModel::kFileNameColumn);
+  // The directory column keeps its width where the contents fit beside it,
+  // and where they would not fit even so (the grid scrolls sideways); else
+  // it gives them what its own texts leave over, down to its least.
+  const int contentsWants = std::max(contentsNeeds, kContentsMinWidth);
+  const int least = std::clamp(directoryNeeds, kDirectoryMinWidth, kDirectoryWidth);
+  int directory = kDirectoryWidth;
+  if (room - kDirectoryWidth < contentsWants && room - least >= contentsWants) {
+    directory = room - contentsWants;
+  }
+  if (sourceGrid->columnWidth(TSourceTableModel::kDirectoryColumn) != directory) {
+    sourceGrid->setColumnWidth(TSourceTableModel::kDirectoryColumn, directory);
+  }
+  const int width = std::max(kContentsMinWidth, room - directory);
   if (sourceGrid->columnWidth(TSourceTableModel::kContentsColumn) != width) {
     sourceGrid->setColumnWidth(TSourceTableModel::kContentsColumn, width);
   }

@@ -52,7 +52,9 @@ struct TWindowControls {
   // starting size, and the controls at its right move with the right edge.
   void Place(QSize clientArea) const;
   // The contents column takes what the grid's width leaves of the others,
-  // and at least enough for a few words (the grid scrolls sideways then).
+  // and at least enough for a few words (the grid scrolls sideways then);
+  // where its texts need more, the directory column gives up what its own
+  // short texts leave over.
   void FitContentsColumn() const;
   void ShowSteps(bool mbrReady, bool bootReady, bool fddReady) const;
 };

@@ -49,4 +49,17 @@ void TWindowSettings::StoreDirectory(TDialogDirectory dialog, const QString& dir
   if (settings_) settings_->setValue(DirectoryKey(dialog), directory);
 }
 
+QString TWindowSettings::Directory(const QString& dialog) const {
+  if (!settings_) return {};
+  return settings_->value(QStringLiteral("dialogs/") + dialog + QStringLiteral("/directory"))
+      .toString();
+}
+
+void TWindowSettings::StoreDirectory(const QString& dialog, const QString& directory) {
+  if (settings_) {
+    settings_->setValue(QStringLiteral("dialogs/") + dialog + QStringLiteral("/directory"),
+                        directory);
+  }
+}
+
 }  // namespace morvane

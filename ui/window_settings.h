@@ -38,6 +38,11 @@ class TWindowSettings {
   // Empty when the dialog has not been used yet.
   QString Directory(TDialogDirectory dialog) const;
   void StoreDirectory(TDialogDirectory dialog, const QString& directory);
+  // The same for an open dialog of its own, by its caption (the MBR's, the
+  // floppies', the files put on a floppy, ...), and for the floppy save and
+  // folder dialogs by a name of their own.
+  QString Directory(const QString& dialog) const;
+  void StoreDirectory(const QString& dialog, const QString& directory);
 
  private:
   QSettings* settings_ = nullptr;

@@ -39,6 +39,7 @@ class SettingsTest : public QObject {
   void noSettingsNoMemory();
   void openDialogStartsWhereItWasLastUsed();
   void saveDialogStartsWhereItWasLastUsed();
+  void eachOpenDialogKeepsItsOwnFolder();
 
  private:
   // A settings file of the test's own, as a later run of the program finds it.
@@ -189,6 +190,51 @@ void SettingsTest::openDialogStartsWhereItWasLastUsed() {
   QCOMPARE(startedIn, disks);
   // A cancel keeps what was remembered.
   QCOMPARE(OpenSettings()->value(QStringLiteral("openDialog/directory")).toString(), disks);
+}
+
+// The MBR's dialog and the floppies' each start where they were last used,
+// also in the next run.
+void SettingsTest::eachOpenDialogKeepsItsOwnFolder() {
+  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("cards")));
+  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("disks")));
+  WriteFixture(*dir_, QStringLiteral("cards/cf.img"), QByteArray("mbr"));
+  WriteFixture(*dir_, QStringLiteral("disks/game.fdd"), QByteArray("fdd"));
+  const QString cards = QDir(dir_->filePath(QStringLiteral("cards"))).absolutePath();
+  const QString disks = QDir(dir_->filePath(QStringLiteral("disks"))).absolutePath();
+  const auto pick = [this](TQtUserInterface& ui, const char* title, const QString& folder,
+                           const QString& file) {
+    TOpenDialogState state;
+    state.title = title;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+      dialog->setDirectory(folder);
+      dialog->selectFile(file);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
+    });
+    QVERIFY(ui.RunOpenDialog(state));
+  };
+  const auto startsIn = [this](TQtUserInterface& ui, const char* title) {
+    TOpenDialogState state;
+    state.title = title;
+    QString startedIn;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+      startedIn = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    ui.RunOpenDialog(state);
+    return startedIn;
+  };
+  {
+    const std::unique_ptr<QSettings> settings = OpenSettings();
+    TQtUserInterface first(QStringLiteral("Morvane"), settings.get());
+    pick(first, "Источник MBR", cards, QStringLiteral("cf.img"));
+    pick(first, "Образы FDD", disks, QStringLiteral("game.fdd"));
+    QCOMPARE(startsIn(first, "Источник MBR"), cards);
+    QCOMPARE(startsIn(first, "Образы FDD"), disks);
+  }
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  TQtUserInterface second(QStringLiteral("Morvane"), settings.get());
+  QCOMPARE(startsIn(second, "Источник MBR"), cards);
+  QCOMPARE(startsIn(second, "Образы FDD"), disks);
 }
 
 void SettingsTest::saveDialogStartsWhereItWasLastUsed() {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -113,6 +114,7 @@ class WindowInsideTest : public QObject, protected testing::TWindowFixture {
   void newCard_data();
   void newCard();
   void filesOfAFloppy();
+  void everyColumnWholeAt1000Pixels();
   void fileActionsFollowTheRow();
 
  private:
@@ -657,6 +659,33 @@ void WindowInsideTest::extractFloppy() {
   extract->trigger();
   QVERIFY(!QFile::exists(QtFileName(output)));
   QVERIFY(ui_->AllAnswersUsed());
+}
+
+// At 1000x600 every cell reads whole: where the contents need more room,
+// the directory column gives up what its short texts leave over.
+void WindowInsideTest::everyColumnWholeAt1000Pixels() {
+  Choose(kMbrRow, {Fixture("cf.img", CardMbr(4))});
+  Choose(kBootRow, {Fixture("boot.fdd", Floppy({}))});
+  Choose(kFirstFddRow, {Fixture("game.fdd", Floppy(kThreeFiles))});
+  ClickCell(kFirstFddRow, 1);
+  QVERIFY(DropFiles(FileList()->viewport(), FileList()->viewport()->rect().center(),
+                    {Fixture("hello.com", PatternBytes(300, 4))}));
+  QVERIFY(Cell(kFirstFddRow, kContents).startsWith(QStringLiteral("изменена: ")));
+  window_->resize(1000, 600);
+  QTRY_COMPARE(window_->size(), QSize(1000, 600));
+  QTRY_VERIFY(Grid()->horizontalScrollBar()->maximum() == 0);
+  const QFontMetrics metrics = Grid()->fontMetrics();
+  for (int row = 0; row < Grid()->model()->rowCount(); ++row) {
+    for (int column = 1; column <= kContents; ++column) {
+      const int text = metrics.horizontalAdvance(Cell(row, column));
+      QVERIFY2(text + 8 <= Grid()->columnWidth(column),
+               qPrintable(QStringLiteral("row %1, column %2: %3 in %4")
+                              .arg(row)
+                              .arg(column)
+                              .arg(text)
+                              .arg(Grid()->columnWidth(column))));
+    }
+  }
 }
 
 // A drop on the file list, a delete, files saved to a folder, a new floppy,
