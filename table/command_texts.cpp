@@ -101,6 +101,26 @@ std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& hol
          ".\n\nФайл НЕ изменён. Повторите, когда она закончит.";
 }
 
+std::optional<std::int64_t> SmallestCardFor(int diskettes) {
+  constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+  // The largest card 65535 cylinders of 16 heads of 32 sectors describe.
+  constexpr std::int64_t kLargest =
+      std::int64_t{kMaxCylinders} * kCardHeads * kCardSectorsPerTrack * 512;
+  for (std::int64_t size = kMiB; size <= kLargest; size += kMiB) {
+    if (!NewMbrRefusal(CardGeometryOfSize(size, static_cast<std::uint16_t>(diskettes)))) {
+      return size;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string CardSizeText(std::int64_t bytes) {
+  constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+  const std::int64_t mebibytes = bytes / kMiB;
+  if (mebibytes % 1024 == 0) return IntToStr(mebibytes / 1024) + "G";
+  return IntToStr(mebibytes) + "M";
+}
+
 std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::string& sizeText) {
   switch (refusal.kind) {
     case TNewMbrRefusalKind::kNoCard:
@@ -112,8 +132,18 @@ std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::strin
              IntToStr(refusal.bootSectors) + " секторов) с цилиндра 0.";
   }
   // A card under one cylinder holds no diskettes.
-  return "Карта размером " + sizeText + " вмещает не более " + IntToStr(refusal.diskettesHeld) +
-         " дискет, а не " + IntToStr(refusal.disketteCount) + ".";
+  std::string text = "Карта размером " + sizeText + " вмещает не более " +
+                     IntToStr(refusal.diskettesHeld) + " дискет, а не " +
+                     IntToStr(refusal.disketteCount);
+  if (const std::optional<std::int64_t> fits = SmallestCardFor(refusal.disketteCount)) {
+    const int n = refusal.disketteCount;
+    const bool one = n % 10 == 1 && n % 100 != 11;
+    text += ": для " + IntToStr(n) + (one ? " дискеты" : " дискет") + " подойдёт карта от " +
+            CardSizeText(*fits);
+  } else {
+    text += ": столько дискет не вмещает ни одна карта";
+  }
+  return text + ".";
 }
 
 const char* StatusText(TWriteStatus status) {

@@ -6,6 +6,7 @@
 // a file that is not an image).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,13 @@ std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& hol
 inline constexpr char kCardCaption[] = "Записать на карту";
 std::string CardUnsavedQuestion(const std::string& imageName);
 
-// "Новая карта...": a card of the size given (its text) that cannot be one.
+// The smallest card, in whole MiB, that holds this many diskettes; nothing
+// when no card the MBR can describe holds them.
+std::optional<std::int64_t> SmallestCardFor(int diskettes);
+// "65M", "2G": a size of whole MiB as the new card's dialog takes it.
+std::string CardSizeText(std::int64_t bytes);
+// "Новая карта...": a card of the size given (its text) that cannot be one;
+// it names the smallest card that would hold the diskettes.
 std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::string& sizeText);
 
 // The writer's state in the status bar.

@@ -1632,6 +1632,10 @@ void MainWindowTest::guideIsBundled() {
   // The guide itself, in Russian, not the notice of a missing one.
   const QString text = guide->Text();
   QVERIFY2(text.contains("Записать на карту") && text.contains("Ctrl+S"), qPrintable(text));
+  // It tells the new card, the files of a floppy and the diskette count.
+  for (const char* topic : {"Новая карта...", "Добавить файлы...", "Число дискет", "84h–85h"}) {
+    QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
+  }
   // The main window still takes input beside it.
   QVERIFY(!guide->isModal());
   Control<QAction>("HelpContents1")->trigger();

@@ -550,11 +550,20 @@ void WindowInsideTest::newCard_data() {
       << 255 << "2G" << QByteArray("\x20\x10\x00\x20\xFF\x00", 6) << QString();
   QTest::newRow("64M cannot hold 84")
       << 84 << "64M" << QByteArray()
-      << QStringLiteral("Карта размером 64M вмещает не более 83 дискет, а не 84.");
+      << QStringLiteral(
+             "Карта размером 64M вмещает не более 83 дискет, а не 84: для 84 дискет подойдёт "
+             "карта от 65M.");
   // Less than one cylinder of 16 heads of 32 sectors (256 KiB): no card.
   QTest::newRow("100K is no card")
       << 1 << "100K" << QByteArray()
-      << QStringLiteral("Карта размером 100K вмещает не более 0 дискет, а не 1.");
+      << QStringLiteral(
+             "Карта размером 100K вмещает не более 0 дискет, а не 1: для 1 дискеты подойдёт "
+             "карта от 1M.");
+  QTest::newRow("no card holds 65535")
+      << 65535 << "2G" << QByteArray()
+      << QStringLiteral(
+             "Карта размером 2G вмещает не более 2671 дискет, а не 65535: столько дискет не "
+             "вмещает ни одна карта.");
   QTest::newRow("a size that is none")
       << 1 << "2 ГБ" << QByteArray()
       << QStringLiteral(
