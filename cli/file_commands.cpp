@@ -159,16 +159,38 @@ int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostrea
                         (options.user ? " of user " + std::to_string(*options.user) : ""));
     }
   }
+  if (!reasons.empty()) throw TRefusal(reasons);
   TCliFilesInterface ui(aftermath);
   const std::vector<TCatalogFile> files = MatchingFiles(directory, patterns, options.user);
-  const TGetResult result =
-      GetFiles(*opening.area, reasons.empty() ? files : std::vector<TCatalogFile>{},
-               options.outputDirectory, Taken(options.replace), ui);
-  for (const std::string& text : RefusalTexts(result.refusals)) reasons.push_back(text);
+  // Files of several users that would take one name: each user's go into a
+  // folder of its own (u1, u2, ...), user 0's into the folder given, and the
+  // lines below say where each went.
+  const std::vector<TFolderFiles> groups =
+      SharedHostNames(files).empty() ? std::vector<TFolderFiles>{{options.outputDirectory, files}}
+                                     : FoldersPerUser(files, options.outputDirectory);
+  // Every refusal is found before the first file is written.
+  for (const TFolderFiles& group : groups) {
+    for (const TCatalogFile& file : group.files) {
+      const std::string output =
+          (std::filesystem::path(group.folder) / HostFileName(file)).string();
+      if (!options.replace && ui.Exists(output)) {
+        reasons.push_back(output + " exists (--replace replaces it)");
+      }
+    }
+  }
   if (!reasons.empty()) throw TRefusal(reasons);
+  std::vector<TGotFile> got;
+  for (const TFolderFiles& group : groups) {
+    if (group.folder != options.outputDirectory) std::filesystem::create_directories(group.folder);
+    const TGetResult result =
+        GetFiles(*opening.area, group.files, group.folder, Taken(options.replace), ui);
+    for (const std::string& text : RefusalTexts(result.refusals)) reasons.push_back(text);
+    if (!reasons.empty()) throw TRefusal(reasons);
+    got.insert(got.end(), result.got.begin(), result.got.end());
+  }
   aftermath.Clear();
-  for (const TGotFile& got : result.got) {
-    out << "got " << UserAndName(got.file) << " (" << KiB(got.size) << ") as " << got.output
+  for (const TGotFile& file : got) {
+    out << "got " << UserAndName(file.file) << " (" << KiB(file.size) << ") as " << file.output
         << '\n';
   }
   out << Summary(target, directory);

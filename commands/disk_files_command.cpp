@@ -126,6 +126,30 @@ TGetResult GetFiles(const TFileArea& area, const std::vector<TCatalogFile>& file
   return result;
 }
 
+std::vector<std::string> SharedHostNames(const std::vector<TCatalogFile>& files) {
+  std::map<std::string, std::set<int>> usersOfName;
+  for (const TCatalogFile& file : files) usersOfName[HostFileName(file)].insert(file.user);
+  std::vector<std::string> shared;
+  for (const auto& [name, users] : usersOfName) {
+    if (users.size() > 1) shared.push_back(name);
+  }
+  return shared;
+}
+
+std::vector<TFolderFiles> FoldersPerUser(const std::vector<TCatalogFile>& files,
+                                         const std::string& directory) {
+  std::map<int, std::vector<TCatalogFile>> byUser;
+  for (const TCatalogFile& file : files) byUser[file.user].push_back(file);
+  std::vector<TFolderFiles> folders;
+  for (const auto& [user, userFiles] : byUser) {
+    folders.push_back(
+        {user == 0 ? directory
+                   : (std::filesystem::path(directory) / ("u" + std::to_string(user))).string(),
+         userFiles});
+  }
+  return folders;
+}
+
 TRemoveResult RemoveFiles(TFileArea& area, const std::vector<TCatalogFile>& files,
                           TDiskFilesInterface& ui) {
   TRemoveResult result;

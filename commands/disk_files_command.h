@@ -97,6 +97,18 @@ struct TGetResult {
 TGetResult GetFiles(const TFileArea& area, const std::vector<TCatalogFile>& files,
                     const std::string& directory, TTakenName taken, TDiskFilesInterface& ui);
 
+// The stored names that files of several users among `files` would share as
+// files of this computer (HostFileName), in order.
+std::vector<std::string> SharedHostNames(const std::vector<TCatalogFile>& files);
+// The files by the folder each is got into where users share names: user 0's
+// into `directory`, user N's into its folder `uN` (u1, u2, ...), by user.
+struct TFolderFiles {
+  std::string folder;
+  std::vector<TCatalogFile> files;
+};
+std::vector<TFolderFiles> FoldersPerUser(const std::vector<TCatalogFile>& files,
+                                         const std::string& directory);
+
 struct TRemoveResult {
   bool removed = false;
   bool declined = false;

@@ -201,31 +201,15 @@ std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
   // Files of several users that would take one name: each user's go into a
   // folder of their own (u1, u2, ...), user 0's into the folder itself, after
   // a question where the folder is the user's.
-  std::map<int, std::vector<TCatalogFile>> byUser;
-  for (const TCatalogFile& file : files) byUser[file.user].push_back(file);
-  std::map<std::string, std::set<int>> usersOfName;
-  for (const TCatalogFile& file : files) usersOfName[HostFileName(file)].insert(file.user);
-  std::vector<std::string> shared;
-  for (const auto& [name, users] : usersOfName) {
-    if (users.size() > 1) shared.push_back(name);
-  }
+  const std::vector<std::string> shared = SharedHostNames(files);
   const bool perUser =
       !shared.empty() &&
       (!askBeforeReplacing ||
        ui.Ask(kFilesCaption, "Файлы разных пользователей получили бы одно имя: " + Joined(shared) +
                                  ". Сохранить файлы пользователя N в папку uN (u1, u2, ...), "
                                  "файлы пользователя 0 — в выбранную папку?"));
-  std::vector<std::pair<std::string, std::vector<TCatalogFile>>> groups;
-  if (perUser) {
-    for (const auto& [user, userFiles] : byUser) {
-      groups.emplace_back(
-          user == 0 ? directory
-                    : (std::filesystem::path(directory) / ("u" + std::to_string(user))).string(),
-          userFiles);
-    }
-  } else {
-    groups.emplace_back(directory, files);
-  }
+  const std::vector<TFolderFiles> groups =
+      perUser ? FoldersPerUser(files, directory) : std::vector<TFolderFiles>{{directory, files}};
   std::vector<std::string> written;
   std::vector<TFileRefusal> refusals;
   for (const auto& [folder, groupFiles] : groups) {

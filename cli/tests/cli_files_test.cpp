@@ -238,8 +238,7 @@ TEST_F(CliFilesTest, OddNamesAreMatchedAsStoredAndGot) {
     written.push_back(entry.path().filename().string());
   }
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written,
-            (std::vector<std::string>{"*.COM", "GAME.COM", "_", "_.", "_..", "low.COM"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"*.COM", "GAME.COM", "_", "_.", "_..", "low.COM"}));
 
   run = Run({"rm", "odd.fdd", "low.COM", "*.COM"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -250,6 +249,33 @@ TEST_F(CliFilesTest, OddNamesAreMatchedAsStoredAndGot) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(Contains(run.out, "3 files, 6 KiB used"));
   EXPECT_TRUE(Contains(run.out, "note: entry 2 ..: the name holds ."));
+}
+
+// Files of several users that share a name are got apart: user 0's into the
+// folder given, each other user's into its folder uN; a second get of them
+// is refused whole without --replace.
+TEST_F(CliFilesTest, UsersThatShareANameAreGotIntoFoldersOfTheirOwn) {
+  Make("users.fdd", FloppyImage({{0, "README", "TXT", 0, 1, {2}},
+                                 {1, "README", "TXT", 0, 1, {3}},
+                                 {3, "README", "TXT", 0, 1, {4}},
+                                 {1, "ONLY", "COM", 0, 1, {5}}}));
+  std::filesystem::create_directory(Name("out"));
+  TCliRun run = Run({"get", "users.fdd", "--user", "all", "-o", "out"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "got user 1 README.TXT (1 KiB) as out/u1/README.TXT\n"));
+  const Bytes disk = Read("users.fdd");
+  const auto block = [&disk](int number) {
+    const auto at = static_cast<std::ptrdiff_t>(40960 + number * 2048);
+    return Bytes(disk.begin() + at, disk.begin() + at + 128);
+  };
+  EXPECT_EQ(Read("out/README.TXT"), block(2));
+  EXPECT_EQ(Read("out/u1/README.TXT"), block(3));
+  EXPECT_EQ(Read("out/u3/README.TXT"), block(4));
+  EXPECT_EQ(Read("out/u1/ONLY.COM"), block(5));
+
+  run = Run({"get", "users.fdd", "--user", "all", "-o", "out"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, "out/u3/README.TXT exists (--replace replaces it)"));
 }
 
 // Each refusal names its reason, exits with 1 (2 for a usage error) and
