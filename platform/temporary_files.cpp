@@ -5,6 +5,26 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Under Node the program runs in a worker thread while the main thread waits
+// for the termination signals, and that thread cannot read this memory: each
+// change of an entry is told to the loader's script (web/node_prelude.js),
+// which keeps a copy where the main thread reads it.
+EM_JS(void, MorvaneTemporaryFileChanged,
+      (int entry, int state, const char* finalName, const char* temporaryName), {
+        if (Module['onTemporaryFileChanged']) {
+          Module['onTemporaryFileChanged'](entry, state, UTF8ToString(finalName),
+                                           UTF8ToString(temporaryName));
+        }
+      });
+#else
+namespace {
+void MorvaneTemporaryFileChanged(int, int, const char*, const char*) noexcept {}
+}  // namespace
+#endif
+
 namespace morvane {
 namespace {
 
@@ -25,6 +45,12 @@ TEntry entries[TTemporaryFiles::kCapacity];
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the states");
 
+// Tells the entry's new state where the clean-up runs outside the program.
+void Publish(int entry) noexcept {
+  const TEntry& e = entries[entry];
+  MorvaneTemporaryFileChanged(entry, e.state.load(), e.finalName, e.temporaryName);
+}
+
 bool CopyName(char* to, const char* from) noexcept {
   const std::size_t length = std::strlen(from);
   if (length >= kNameCapacity) return false;
@@ -44,6 +70,7 @@ int TTemporaryFiles::Register(const char* finalName) noexcept {
     }
     entries[i].temporaryName[0] = '\0';
     entries[i].state.store(kLive, std::memory_order_release);
+    Publish(i);
     return i;
   }
   return -1;
@@ -55,6 +82,7 @@ void TTemporaryFiles::SetTemporaryName(int entry, const char* temporaryName) noe
   e.state.store(kChanging);
   if (!CopyName(e.temporaryName, temporaryName)) e.temporaryName[0] = '\0';
   e.state.store(kLive, std::memory_order_release);
+  Publish(entry);
 }
 
 void TTemporaryFiles::SetInPlace(int entry) noexcept {
@@ -63,11 +91,13 @@ void TTemporaryFiles::SetInPlace(int entry) noexcept {
   e.state.store(kChanging);
   e.temporaryName[0] = '\0';
   e.state.store(kInPlace, std::memory_order_release);
+  Publish(entry);
 }
 
 void TTemporaryFiles::Unregister(int entry) noexcept {
   if (entry < 0 || entry >= kCapacity) return;
   entries[entry].state.store(kFree);
+  Publish(entry);
 }
 
 void TTemporaryFiles::RemoveAll() noexcept {

@@ -5,36 +5,36 @@
 // here, the loader reads the file.
 var fetch;
 
-// The loader takes standard input, output and error for terminals whatever
-// they are; the program asks whether they are, to show its progress bar on a
-// terminal only and to ask its questions only where someone can answer.
-Module['onRuntimeInitialized'] = function() {
-  var tty = require('tty');
-  for (var fd = 0; fd < 3; ++fd) FS.streams[fd].tty = tty.isatty(fd);
-};
+// Node runs no handler of a signal while the program's main runs: its loop
+// waits until main returns, and SIGINT, SIGTERM or SIGHUP would end the
+// process at once, leaving the temporary file of a save beside its target.
+// So the program runs in a worker thread, and this, the main thread, waits
+// for the signals. The worker keeps in shared memory the outputs being
+// written (the program tells each change, see platform/temporary_files.cpp)
+// and whether a new file is taking its name. On a signal this thread waits
+// for such a rename to end and bars the next, stops the worker, removes the
+// temporary files, writes the line the native program writes and ends by the
+// signal. The worker writes to the standard streams itself, through their
+// descriptors, so that what it wrote is out, in order, when it ends.
+//
+// The shared memory: four 32-bit words (the rename's state, the slot of the
+// copy last written, the length of each of the two slots), then the two
+// slots, each a copy of the list of outputs as JSON. A copy is written into
+// the other slot, then made the current one, so that a worker stopped in the
+// middle of a write leaves the previous copy whole.
+var kRenameState = 0, kCurrentSlot = 1, kSlotLength = 2;
+var kRenameFree = 0, kRenameRunning = 1, kRenameBarred = 2;
+var kControlBytes = 16, kSlotBytes = 1 << 18;
+// The states of an output, as the program numbers them.
+var kOutputLive = 2, kOutputInPlace = 3;
 
-// The loader's fsync takes the machine's files for an in-memory file system,
-// which needs none, and does nothing: a save would then put its new file in
-// place before its bytes are on the disk, and a power cut could cost both the
-// old file and the new one. Here it flushes the file, or the directory,
-// through Node, as the native program does. (The loader binds its imports
-// after this runs; this replaces its own definition of the function.)
-_fd_sync = function(fd) {
-  var stream = FS.getStream(fd);
-  if (!stream) return ERRNO_CODES.EBADF;
-  try {
-    require('fs').fsyncSync(stream.nfd);
-    return 0;
-  } catch (e) {
-    return ERRNO_CODES[e.code] || ERRNO_CODES.EIO;
-  }
-};
+var workerThreads = require('worker_threads');
 
 // Node decodes each argument as UTF-8 and turns a byte that is not UTF-8 into
 // U+FFFD, so that a name holding one would name another file, or none. The
 // arguments' own bytes are in /proc/self/cmdline; one that is not UTF-8 is
 // refused, saying so, before the program runs.
-(function refuseArgumentsThatAreNotUtf8() {
+function RefuseArgumentsThatAreNotUtf8() {
   var raw;
   try {
     raw = require('fs').readFileSync('/proc/self/cmdline');
@@ -82,7 +82,171 @@ _fd_sync = function(fd) {
       process.exit(1);
     }
   }
-})();
+}
+
+if (workerThreads.isMainThread) {
+  RefuseArgumentsThatAreNotUtf8();
+  var shared = new SharedArrayBuffer(kControlBytes + 2 * kSlotBytes);
+  var control = new Int32Array(shared, 0, kControlBytes / 4);
+  var worker = new workerThreads.Worker(__filename, {
+    argv: process.argv.slice(2),
+    workerData: shared,
+  });
+  var ending = false;
+  worker.on('exit', function(status) {
+    if (!ending) process.exit(status);
+  });
+  // A failure of the script itself (not the program's own errors, which
+  // end the worker with their status) is written as Node writes one.
+  worker.on('error', function(error) {
+    require('fs').writeSync(2, (error && error.stack ? error.stack : String(error)) + '\n');
+    process.exitCode = 1;
+  });
+
+  var outputs = function() {
+    var slot = Atomics.load(control, kCurrentSlot);
+    var length = Atomics.load(control, kSlotLength + slot);
+    if (length === 0) return [];
+    var bytes = new Uint8Array(shared, kControlBytes + slot * kSlotBytes, length);
+    try {
+      return JSON.parse(new TextDecoder().decode(bytes.slice()));
+    } catch (e) {
+      return [];
+    }
+  };
+  var namesIn = function(list, state) {
+    return list.filter(function(output) {
+      return output && output.state === state;
+    }).map(function(output) {
+      return output.finalName;
+    }).join(', ');
+  };
+  var endAfterSignal = function(signal) {
+    if (ending) return;
+    ending = true;
+    // A rename that has begun ends first, and none begins after it.
+    while (Atomics.compareExchange(control, kRenameState, kRenameFree, kRenameBarred) ===
+           kRenameRunning) {
+      Atomics.wait(control, kRenameState, kRenameRunning);
+    }
+    var cleanedUp = false;
+    var cleanUp = function() {
+      if (cleanedUp) return;
+      cleanedUp = true;
+      var fs = require('fs');
+      var list = outputs();
+      list.forEach(function(output) {
+        if (!output || output.state !== kOutputLive || !output.temporaryName) return;
+        try {
+          fs.unlinkSync(output.temporaryName);
+        } catch (e) {
+        }
+      });
+      var left = namesIn(list, kOutputLive);
+      var placed = namesIn(list, kOutputInPlace);
+      var line = 'morvane-cli: interrupted by ' + signal;
+      if (placed) {
+        line += '; the save was stopped after these files were put in place: ' + placed;
+        if (left) line += '; these were left as they were: ' + left;
+      } else if (left) {
+        line += '; the save was stopped and these files were left as they were: ' + left;
+      }
+      fs.writeSync(2, line + '\n');
+      // Without a listener the signal has its default action again: it ends
+      // the process, and the caller sees the usual status.
+      ['SIGINT', 'SIGTERM', 'SIGHUP'].forEach(function(name) {
+        process.removeAllListeners(name);
+      });
+      process.kill(process.pid, signal);
+      setTimeout(function() {
+        process.exit(128 + require('os').constants.signals[signal]);
+      }, 1000);
+    };
+    // The worker stops at its next step; one held in a system call (a read
+    // that waits) stops only when the call returns, and runs nothing of the
+    // program after it. The clean-up waits for it a second at most.
+    worker.terminate().then(cleanUp, cleanUp);
+    setTimeout(cleanUp, 1000);
+  };
+  ['SIGINT', 'SIGTERM', 'SIGHUP'].forEach(function(name) {
+    process.on(name, function() {
+      endAfterSignal(name);
+    });
+  });
+  // The loader goes no further here: the worker runs the program.
+  Module['instantiateWasm'] = function() {
+    return {};
+  };
+} else {
+  var shared = workerThreads.workerData;
+  var control = new Int32Array(shared, 0, kControlBytes / 4);
+  var outputList = [];
+  var publishOutputs = function() {
+    var bytes = Buffer.from(JSON.stringify(outputList), 'utf8');
+    if (bytes.length > kSlotBytes) return;
+    var slot = 1 - Atomics.load(control, kCurrentSlot);
+    new Uint8Array(shared, kControlBytes + slot * kSlotBytes, bytes.length).set(bytes);
+    Atomics.store(control, kSlotLength + slot, bytes.length);
+    Atomics.store(control, kCurrentSlot, slot);
+  };
+  Module['onTemporaryFileChanged'] = function(entry, state, finalName, temporaryName) {
+    outputList[entry] = {state: state, finalName: finalName, temporaryName: temporaryName};
+    publishOutputs();
+  };
+
+  Module['onRuntimeInitialized'] = function() {
+    // The loader takes standard input, output and error for terminals
+    // whatever they are; the program asks whether they are, to show its
+    // progress bar on a terminal only and to ask its questions only where
+    // someone can answer.
+    var tty = require('tty');
+    for (var fd = 0; fd < 3; ++fd) FS.streams[fd].tty = tty.isatty(fd);
+
+    // A new file takes its name only while no signal is being acted on, and
+    // the output is in place as soon as it has: the main thread then tells
+    // what is on the disk. Barred, the rename waits for the worker's end.
+    var rename = FS.rename;
+    FS.rename = function(from, to) {
+      if (Atomics.compareExchange(control, kRenameState, kRenameFree, kRenameRunning) !==
+          kRenameFree) {
+        for (;;) Atomics.wait(control, kRenameState, kRenameBarred);
+      }
+      try {
+        rename(from, to);
+        var moved = false;
+        outputList.forEach(function(output) {
+          if (output && output.state === kOutputLive && output.temporaryName === from) {
+            output.state = kOutputInPlace;
+            output.temporaryName = '';
+            moved = true;
+          }
+        });
+        if (moved) publishOutputs();
+      } finally {
+        Atomics.store(control, kRenameState, kRenameFree);
+        Atomics.notify(control, kRenameState);
+      }
+    };
+  };
+}
+
+// The loader's fsync takes the machine's files for an in-memory file system,
+// which needs none, and does nothing: a save would then put its new file in
+// place before its bytes are on the disk, and a power cut could cost both the
+// old file and the new one. Here it flushes the file, or the directory,
+// through Node, as the native program does. (The loader binds its imports
+// after this runs; this replaces its own definition of the function.)
+_fd_sync = function(fd) {
+  var stream = FS.getStream(fd);
+  if (!stream) return ERRNO_CODES.EBADF;
+  try {
+    require('fs').fsyncSync(stream.nfd);
+    return 0;
+  } catch (e) {
+    return ERRNO_CODES[e.code] || ERRNO_CODES.EIO;
+  }
+};
+
 
 // The loader's pread and ftruncate take the low 32 bits of a 64-bit offset
 // and drop the high ones, so that a file past 2 GiB is read at the wrong
