@@ -202,6 +202,26 @@ if (workerThreads.isMainThread) {
     var tty = require('tty');
     for (var fd = 0; fd < 3; ++fd) FS.streams[fd].tty = tty.isatty(fd);
 
+    // At its end the loader closes every stream, the standard ones with their
+    // descriptors, which are the process's: the main thread still writes to
+    // them (the line of a signal that comes as the program ends).
+    var quit = FS.quit;
+    FS.quit = function() {
+      var close = FS.close;
+      FS.close = function(stream) {
+        if (stream.fd < 3) {
+          FS.closeStream(stream.fd);
+        } else {
+          close(stream);
+        }
+      };
+      try {
+        quit();
+      } finally {
+        FS.close = close;
+      }
+    };
+
     // A new file takes its name only while no signal is being acted on, and
     // the output is in place as soon as it has: the main thread then tells
     // what is on the disk. Barred, the rename waits for the worker's end.
