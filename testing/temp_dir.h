@@ -3,6 +3,8 @@
 // A fresh temporary directory for one test, removed with everything in it
 // when the test ends, and helpers to make and read the test's own fixtures.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -98,6 +100,14 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& fullName) {
 inline void MakeSizedFile(const std::string& fullName, std::int64_t size) {
   std::ofstream(fullName, std::ios::binary | std::ios::trunc).close();
   std::filesystem::resize_file(fullName, static_cast<std::uintmax_t>(size));
+}
+
+// The bytes the file system gives the file on the disk (less than its size
+// for a sparse file); -1 when the file cannot be looked at.
+inline std::int64_t AllocatedBytes(const std::string& fullName) {
+  struct stat status {};
+  if (::stat(fullName.c_str(), &status) != 0) return -1;
+  return static_cast<std::int64_t>(status.st_blocks) * 512;
 }
 
 }  // namespace morvane::testing

@@ -19,6 +19,7 @@
 namespace morvane::cli::testing {
 namespace {
 
+using morvane::testing::AllocatedBytes;
 using morvane::testing::DataArea;
 
 class CliFilesTest : public CliTest {
@@ -120,12 +121,6 @@ Bytes ReadAt(const std::string& name, std::int64_t offset, std::int64_t count) {
   file.read(reinterpret_cast<char*>(bytes.data()), count);
   EXPECT_EQ(file.gcount(), count) << name << " at " << offset;
   return bytes;
-}
-
-std::int64_t AllocatedBytes(const std::string& name) {
-  struct stat status {};
-  EXPECT_EQ(::stat(name.c_str(), &status), 0) << name;
-  return static_cast<std::int64_t>(status.st_blocks) * 512;
 }
 
 // A sparse floppy of over 4 GiB is a floppy of 392 blocks: put, get and rm

@@ -23,6 +23,7 @@ namespace morvane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::AllocatedBytes;
 using testing::DataArea;
 using testing::FailureCode;
 using testing::PatternBytes;
@@ -199,12 +200,6 @@ Bytes ReadAt(const std::string& name, std::int64_t offset, std::int64_t count) {
   TByteReader file(name);
   file.ReadAt(offset, std::as_writable_bytes(std::span(bytes)));
   return bytes;
-}
-
-std::int64_t AllocatedBytes(const std::string& name) {
-  struct stat status {};
-  EXPECT_EQ(::stat(name.c_str(), &status), 0) << name;
-  return static_cast<std::int64_t>(status.st_blocks) * 512;
 }
 
 // A floppy longer than its directory can address (392 blocks, 802816 bytes

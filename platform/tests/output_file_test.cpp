@@ -26,6 +26,7 @@
 namespace morvane {
 namespace {
 
+using testing::AllocatedBytes;
 using testing::FailureCode;
 using testing::PatternBytes;
 using testing::ReadBytes;
@@ -325,12 +326,6 @@ void WriteAt(const std::string& name, std::int64_t offset, const std::vector<std
   EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
             static_cast<ssize_t>(bytes.size()));
   ::close(fd);
-}
-
-std::int64_t AllocatedBytes(const std::string& name) {
-  struct stat status {};
-  EXPECT_EQ(::stat(name.c_str(), &status), 0) << name;
-  return static_cast<std::int64_t>(status.st_blocks) * 512;
 }
 
 // A copy with holes gives the source's bytes, of its length even when a hole
