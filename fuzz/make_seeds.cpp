@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using morvane::testing::BootRecordBytes;
 using morvane::testing::DataArea;
 using morvane::testing::MbrBytes;
-using morvane::testing::TEntrySpec;
+using morvane::testing::TEntryFields;
 using TBytes = std::vector<std::uint8_t>;
 
 void Seed(const fs::path& folder, const std::string& target, const std::string& name,
@@ -57,14 +57,15 @@ void BootRecordSeeds(const fs::path& folder) {
 
 // A kind (the file it is read from), the medium's blocks, low byte first,
 // then the entries; the target fills the rest of the directory with E5h.
-TBytes DirectorySeed(std::uint8_t kind, int mediumBlocks, const std::vector<TEntrySpec>& entries) {
+TBytes DirectorySeed(std::uint8_t kind, int mediumBlocks,
+                     const std::vector<TEntryFields>& entries) {
   TBytes seed{kind, static_cast<std::uint8_t>(mediumBlocks & 0xFF),
               static_cast<std::uint8_t>(mediumBlocks >> 8)};
   return Join(seed, DataArea(entries, entries.size() * 32));
 }
 
 void DirectorySeeds(const fs::path& folder) {
-  const std::vector<TEntrySpec> files{
+  const std::vector<TEntryFields> files{
       {0, "MDOS", "SYS", 0, 0x80, {2, 3, 4, 5, 6, 7, 8, 9}, true, true, false},
       {0, "BIG", "DAT", 1, 0x11, {18, 19}},
       {0, "BIG", "DAT", 0, 0x80, {10, 11, 12, 13, 14, 15, 16, 17}, false, false, true},
@@ -75,9 +76,9 @@ void DirectorySeeds(const fs::path& folder) {
   Seed(folder, "directory", "floppy", DirectorySeed(0, 390, files));
   Seed(folder, "directory", "slot", DirectorySeed(3, 392, files));
   Seed(folder, "directory", "small_medium", DirectorySeed(2, 20, files));
-  std::vector<TEntrySpec> longFile;
+  std::vector<TEntryFields> longFile;
   for (int extent = 0; extent <= 33; ++extent) {
-    TEntrySpec entry{0, "LONG", "BIN", extent, extent == 33 ? 0x10 : 0x80, {}};
+    TEntryFields entry{0, "LONG", "BIN", extent, extent == 33 ? 0x10 : 0x80, {}};
     for (int i = 0; i < (extent == 33 ? 1 : 8); ++i) entry.blocks.push_back(2 + extent * 8 + i);
     longFile.push_back(entry);
   }

@@ -17,7 +17,7 @@
 
 namespace morvane::testing {
 
-struct TEntrySpec {
+struct TEntryFields {
   int user = 0;
   std::string name;  // up to 8 characters, padded with blanks
   std::string type;  // up to 3 characters, padded with blanks
@@ -29,7 +29,7 @@ struct TEntrySpec {
   bool archived = false;
 };
 
-inline std::vector<std::uint8_t> EntryBytes(const TEntrySpec& fields) {
+inline std::vector<std::uint8_t> EntryBytes(const TEntryFields& fields) {
   std::vector<std::uint8_t> entry(32, 0);
   entry[0] = static_cast<std::uint8_t>(fields.user);
   for (std::size_t i = 0; i < 8; ++i) {
@@ -52,7 +52,7 @@ inline std::vector<std::uint8_t> EntryBytes(const TEntrySpec& fields) {
 }
 
 // A data area of `size` bytes whose directory holds the entries in order.
-inline std::vector<std::uint8_t> DataArea(const std::vector<TEntrySpec>& entries,
+inline std::vector<std::uint8_t> DataArea(const std::vector<TEntryFields>& entries,
                                           std::size_t size = 798720) {
   std::vector<std::uint8_t> area(std::max<std::size_t>(size, 4096), 0xE5);
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -66,7 +66,7 @@ inline std::vector<std::uint8_t> DataArea(const std::vector<TEntrySpec>& entries
 // A floppy image of `size` bytes: a system area that begins with the boot
 // record (when one is given) and holds a pattern after it, then the data
 // area with the entries.
-inline std::vector<std::uint8_t> FloppyImage(const std::vector<TEntrySpec>& entries,
+inline std::vector<std::uint8_t> FloppyImage(const std::vector<TEntryFields>& entries,
                                              std::size_t size = 839680,
                                              const std::vector<std::uint8_t>& bootRecord = {}) {
   std::vector<std::uint8_t> floppy(40960);

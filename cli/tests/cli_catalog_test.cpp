@@ -15,13 +15,13 @@ namespace {
 
 using morvane::testing::MbrBytes;
 
-const std::vector<TEntrySpec> kFirstFiles{
+const std::vector<TEntryFields> kFirstFiles{
     {0, "MDOS", "SYS", 0, 0x80, {2, 3, 4, 5, 6, 7, 8, 9}, true, true, false},
     {0, "MDOS", "SYS", 1, 0x10, {10}, true, true, false},
     {3, "GAME", "COM", 0, 0x05, {11}},
     {0xE5, "GONE", "TXT", 0, 0x10, {12}},
 };
-const std::vector<TEntrySpec> kSecondFiles{{1, "README", "", 0, 0x02, {2}, false, false, true}};
+const std::vector<TEntryFields> kSecondFiles{{1, "README", "", 0, 0x02, {2}, false, false, true}};
 
 // An MBR source that names `diskettes` diskettes, 63 sectors per track.
 Bytes Mbr(std::uint16_t diskettes) {

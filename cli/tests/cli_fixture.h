@@ -23,7 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 using morvane::testing::FloppyImage;
 using morvane::testing::PatternBytes;
 using morvane::testing::ReadBytes;
-using morvane::testing::TEntrySpec;
+using morvane::testing::TEntryFields;
 using morvane::testing::TTempDir;
 using morvane::testing::WriteBytes;
 

@@ -250,11 +250,11 @@ TEST_F(CpmtoolsPeerTest, WhatCpmcpPutsMorvaneReads) {
 // the computer stops reading there, so Morvane names it.
 TEST_F(CpmtoolsPeerTest, FsckFindsFaultWhereMorvaneNamesOne) {
   using K = TDirectoryProblemKind;
-  using testing::TEntrySpec;
+  using testing::TEntryFields;
   const std::vector<int> eight{3, 4, 5, 6, 7, 8, 9, 10};
   const struct {
     const char* name;
-    std::vector<TEntrySpec> entries;
+    std::vector<TEntryFields> entries;
     const char* fsckError;  // nullptr: fsck.cpm finds none
     std::vector<K> problems;
     std::vector<K> notes;

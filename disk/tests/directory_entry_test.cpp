@@ -12,8 +12,8 @@ namespace {
 
 using TBytes = std::array<std::uint8_t, kDirectoryEntrySize>;
 
-TBytes FromSpec(const testing::TEntrySpec& spec) {
-  const std::vector<std::uint8_t> bytes = testing::EntryBytes(spec);
+TBytes FromFields(const testing::TEntryFields& fields) {
+  const std::vector<std::uint8_t> bytes = testing::EntryBytes(fields);
   TBytes entry{};
   std::copy(bytes.begin(), bytes.end(), entry.begin());
   return entry;
@@ -22,7 +22,7 @@ TBytes FromSpec(const testing::TEntrySpec& spec) {
 TEST(DirectoryEntryTest, FieldsAreReadFromTheirBytes) {
   // Extent 33: EX 1 and S2 1; blocks above 255 need their high byte.
   const TDirectoryEntry entry = TDirectoryEntry::Read(
-      FromSpec({3, "GAME", "CO", 33, 0x7F, {2, 0x187, 300}, true, false, true}));
+      FromFields({3, "GAME", "CO", 33, 0x7F, {2, 0x187, 300}, true, false, true}));
   EXPECT_EQ(entry.user, 3);
   EXPECT_EQ(entry.name, "GAME");
   EXPECT_EQ(entry.type, "CO");
@@ -51,7 +51,7 @@ TEST(DirectoryEntryTest, WrittenFieldsLieWhereTheReaderTakesThem) {
   TBytes bytes;
   bytes.fill(0x55);
   entry.Write(bytes);
-  EXPECT_EQ(bytes, FromSpec({15, "AB", "C", 70, 3, {2, 0x187}, true, true, false}));
+  EXPECT_EQ(bytes, FromFields({15, "AB", "C", 70, 3, {2, 0x187}, true, true, false}));
 }
 
 // Every bit survives a read and a write: the name's high bits, EX's bits
@@ -67,7 +67,7 @@ TEST(DirectoryEntryTest, WritingWhatWasReadGivesTheSameBytes) {
   cases.push_back(high);
   TBytes low{};
   cases.push_back(low);
-  TBytes blanks = FromSpec({0, "A B", "", 0, 1, {2}});
+  TBytes blanks = FromFields({0, "A B", "", 0, 1, {2}});
   blanks[8] = 0xA0;  // a blank with its high bit
   cases.push_back(blanks);
   for (const TBytes& bytes : cases) {

@@ -22,7 +22,7 @@ void PrintTo(const TDirectoryProblem& p, std::ostream* os) {
 namespace {
 
 using testing::DataArea;
-using testing::TEntrySpec;
+using testing::TEntryFields;
 using K = TDirectoryProblemKind;
 
 constexpr int kSlotBlocks = 392;
@@ -31,7 +31,7 @@ TDirectory Parse(const std::vector<std::uint8_t>& area, int mediumBlocks = kSlot
   return ParseDirectory(std::span(area).first<kDirectorySize>(), mediumBlocks);
 }
 
-TDirectory Parse(const std::vector<TEntrySpec>& entries, int mediumBlocks = kSlotBlocks) {
+TDirectory Parse(const std::vector<TEntryFields>& entries, int mediumBlocks = kSlotBlocks) {
   return Parse(DataArea(entries, kDirectorySize), mediumBlocks);
 }
 
@@ -41,7 +41,7 @@ TEST(DirectoryTest, EmptyAreaHasNoFilesAndAllBlocksFree) {
     std::int64_t freeKiB;
   } cases[] = {{392, 780}, {390, 776}, {380, 756}, {500, 780}, {10, 16}};
   for (const auto& c : cases) {
-    TDirectory directory = Parse(std::vector<TEntrySpec>{}, c.mediumBlocks);
+    TDirectory directory = Parse(std::vector<TEntryFields>{}, c.mediumBlocks);
     EXPECT_TRUE(directory.files.empty());
     EXPECT_EQ(directory.health, TDirectoryHealth::kGood);
     EXPECT_EQ(directory.UsedKiB(), 0);
@@ -52,7 +52,7 @@ TEST(DirectoryTest, EmptyAreaHasNoFilesAndAllBlocksFree) {
 // Several users, a file over three extents (given out of order), the
 // attribute bits, a deleted entry, an empty type.
 TEST(DirectoryTest, CatalogSizesAndAttributes) {
-  std::vector<TEntrySpec> entries{
+  std::vector<TEntryFields> entries{
       {0, "BIG", "DAT", 2, 0x11, {20, 21}},
       {0, "MDOS", "SYS", 0, 0x80, {2, 3, 4, 5, 6, 7, 8, 9}, true, true, false},
       {0, "BIG", "DAT", 0, 0x80, {10, 11, 12, 13, 14, 15, 16, 17}, false, false, true},
@@ -132,13 +132,13 @@ class DirectoryLargeFileTest : public ::testing::TestWithParam<LargeFileCase> {}
 
 TEST_P(DirectoryLargeFileTest, ExtentsAreOrderedByTheirWholeNumber) {
   const LargeFileCase& c = GetParam();
-  std::vector<TEntrySpec> entries;
+  std::vector<TEntryFields> entries;
   std::vector<int> blocks;
   int nextBlock = kDirectoryBlocks;
   for (int extent = 0; extent < c.extents; ++extent) {
     const bool last = extent == c.extents - 1;
     const int records = last ? c.lastRecords : 0x80;
-    TEntrySpec entry{0, "BIG", "DAT", extent, records, {}};
+    TEntryFields entry{0, "BIG", "DAT", extent, records, {}};
     for (int i = 0; i < (records + 15) / 16; ++i) entry.blocks.push_back(nextBlock++);
     blocks.insert(blocks.end(), entry.blocks.begin(), entry.blocks.end());
     entries.push_back(entry);
@@ -170,7 +170,7 @@ TEST(DirectoryTest, SameNameOfAnotherUserIsAnotherFile) {
 
 struct HealthCase {
   const char* name;
-  std::vector<TEntrySpec> entries;
+  std::vector<TEntryFields> entries;
   void (*damage)(std::vector<std::uint8_t>& area);
   int mediumBlocks;
   TDirectoryHealth health;
@@ -192,12 +192,12 @@ void UserByte5Ah(std::vector<std::uint8_t>& area) {
   area[32] = 0x5A;
 }
 
-std::vector<TEntrySpec> ThreeGoodFiles() {
+std::vector<TEntryFields> ThreeGoodFiles() {
   return {{0, "A", "COM", 0, 8, {2}}, {0, "B", "COM", 0, 8, {3}}, {0, "C", "COM", 0, 8, {4}}};
 }
 
-std::vector<TEntrySpec> WithSecond(TEntrySpec second) {
-  std::vector<TEntrySpec> entries = ThreeGoodFiles();
+std::vector<TEntryFields> WithSecond(TEntryFields second) {
+  std::vector<TEntryFields> entries = ThreeGoodFiles();
   entries[1] = std::move(second);
   return entries;
 }
@@ -338,7 +338,7 @@ TEST(DirectoryTest, FaultyBlocksAreNotCountedAsUsed) {
 // otherwise is damaged and named, and the size shown is the blocks'.
 struct ExtentCase {
   const char* name;
-  std::vector<TEntrySpec> entries;
+  std::vector<TEntryFields> entries;
   void (*damage)(std::vector<std::uint8_t>& area);
   int mediumBlocks;
   std::int64_t size;  // of B.COM
@@ -373,12 +373,12 @@ void SecondExBit5(std::vector<std::uint8_t>& area) {
 
 // B.COM over extents 0 to `lastExtent`, 16384 bytes each on 8 blocks from
 // block 3 on, the last with `lastRecords` records on the blocks they need.
-std::vector<TEntrySpec> LongFile(int lastExtent, int lastRecords) {
-  std::vector<TEntrySpec> entries{{0, "A", "COM", 0, 8, {2}}};
+std::vector<TEntryFields> LongFile(int lastExtent, int lastRecords) {
+  std::vector<TEntryFields> entries{{0, "A", "COM", 0, 8, {2}}};
   int block = 3;
   for (int extent = 0; extent <= lastExtent; ++extent) {
     const int records = extent == lastExtent ? lastRecords : 0x80;
-    TEntrySpec entry{0, "B", "COM", extent, records, {}};
+    TEntryFields entry{0, "B", "COM", extent, records, {}};
     for (int i = 0; i < (records + 15) / 16; ++i) entry.blocks.push_back(block++);
     entries.push_back(entry);
   }
@@ -522,9 +522,9 @@ TEST(DirectoryTest, SizesStayWithinBlocksWhenNoEntryIsRight) {
 // named and the size shown is what the computer reads.
 struct ReadingCase {
   const char* name;
-  std::vector<TEntrySpec> entries;  // A.COM at entry 0, B.COM from entry 1
-  std::int64_t size;                // of B.COM
-  std::vector<int> blocks;          // of B.COM, those read first
+  std::vector<TEntryFields> entries;  // A.COM at entry 0, B.COM from entry 1
+  std::int64_t size;                  // of B.COM
+  std::vector<int> blocks;            // of B.COM, those read first
   std::vector<TDirectoryProblem> problems;
 };
 
@@ -532,7 +532,7 @@ void PrintTo(const ReadingCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::vector<TEntrySpec> AWith(std::vector<TEntrySpec> b) {
+std::vector<TEntryFields> AWith(std::vector<TEntryFields> b) {
   b.insert(b.begin(), {0, "A", "COM", 0, 8, {2}});
   return b;
 }

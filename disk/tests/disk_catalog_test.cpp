@@ -15,7 +15,7 @@ namespace morvane {
 namespace {
 
 using testing::FloppyImage;
-using testing::TEntrySpec;
+using testing::TEntryFields;
 using testing::TTempDir;
 using testing::WriteBytes;
 

@@ -14,7 +14,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using testing::DataArea;
 using testing::PatternBytes;
-using testing::TEntrySpec;
+using testing::TEntryFields;
 
 constexpr std::int64_t kSlotArea = 803840;
 constexpr std::int64_t kFloppy82Area = 839680 - 40960;
@@ -310,7 +310,7 @@ TEST(FileAreaTest, ReplaceTakesTheOldFilesPlace) {
 struct RefusalCase {
   const char* name;
   std::int64_t areaSize;
-  std::vector<TEntrySpec> entries;
+  std::vector<TEntryFields> entries;
   TNewFile file;
   TAreaRefusal refusal;
 };
@@ -319,22 +319,22 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::vector<TEntrySpec> FullDirectory() {
-  std::vector<TEntrySpec> entries;
+std::vector<TEntryFields> FullDirectory() {
+  std::vector<TEntryFields> entries;
   for (int i = 0; i < 128; ++i) entries.push_back({0, "F" + std::to_string(i), "", 0, 1, {2 + i}});
   return entries;
 }
 
-std::vector<TEntrySpec> AllButOne(std::vector<TEntrySpec> entries) {
+std::vector<TEntryFields> AllButOne(std::vector<TEntryFields> entries) {
   entries.pop_back();
   return entries;
 }
 
 // Files over the blocks from 2 up to (not including) `end`.
-std::vector<TEntrySpec> FilledTo(int end) {
-  std::vector<TEntrySpec> entries;
+std::vector<TEntryFields> FilledTo(int end) {
+  std::vector<TEntryFields> entries;
   for (int first = 2, n = 0; first < end; first += 8, ++n) {
-    TEntrySpec entry{0, "F" + std::to_string(n), "", 0, 0, {}};
+    TEntryFields entry{0, "F" + std::to_string(n), "", 0, 0, {}};
     for (int b = first; b < std::min(first + 8, end); ++b) entry.blocks.push_back(b);
     entry.records = static_cast<int>(entry.blocks.size()) * 16;
     entries.push_back(entry);
@@ -444,7 +444,7 @@ TEST(FileAreaTest, APutTakesTheDirectorysLastEntries) {
   } cases[] = {{127, 10}, {126, 16385}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.used);
-    std::vector<TEntrySpec> entries = FullDirectory();
+    std::vector<TEntryFields> entries = FullDirectory();
     entries.resize(static_cast<std::size_t>(c.used));
     TFileArea area(DataArea(entries, static_cast<std::size_t>(kSlotArea)));
     const std::optional<TAreaRefusal> refusal = area.Put(Sized("LAST", c.size));

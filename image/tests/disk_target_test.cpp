@@ -28,7 +28,7 @@ using testing::DataArea;
 using testing::FailureCode;
 using testing::PatternBytes;
 using testing::ReadBytes;
-using testing::TEntrySpec;
+using testing::TEntryFields;
 using testing::TTempDir;
 using testing::WriteBytes;
 

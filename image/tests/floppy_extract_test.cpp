@@ -20,7 +20,7 @@ using testing::DataArea;
 using testing::PatternBytes;
 using testing::ReadBytes;
 using testing::Slice;
-using testing::TEntrySpec;
+using testing::TEntryFields;
 using testing::TTempDir;
 using testing::WriteBytes;
 

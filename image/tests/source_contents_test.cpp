@@ -20,7 +20,7 @@ using testing::DataArea;
 using testing::FloppyImage;
 using testing::MbrBytes;
 using testing::PatternBytes;
-using testing::TEntrySpec;
+using testing::TEntryFields;
 using testing::TTempDir;
 using testing::WriteBytes;
 
@@ -40,8 +40,8 @@ Bytes Mbr(std::uint8_t sectors, std::uint8_t heads, std::uint16_t cylinders,
   return MbrBytes(PatternBytes(1024, 3), sectors, heads, cylinders, diskettes);
 }
 
-const std::vector<TEntrySpec> kTwoFiles{{0, "GAME", "COM", 0, 16, {2}},
-                                        {3, "DATA", "", 0, 128, {3, 4, 5, 6, 7, 8, 9, 10}}};
+const std::vector<TEntryFields> kTwoFiles{{0, "GAME", "COM", 0, 16, {2}},
+                                          {3, "DATA", "", 0, 128, {3, 4, 5, 6, 7, 8, 9, 10}}};
 
 // The boot record as a front end shows it.
 struct TRecordSeen {

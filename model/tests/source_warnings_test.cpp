@@ -17,7 +17,7 @@ namespace {
 using testing::BootRecordBytes;
 using testing::FloppyImage;
 using testing::MbrBytes;
-using testing::TEntrySpec;
+using testing::TEntryFields;
 using testing::TTempDir;
 using testing::WriteBytes;
 
@@ -86,7 +86,7 @@ Bytes Mbr(std::uint8_t sectorsPerTrack, std::uint16_t diskettes) {
   return MbrBytes(Bytes(1024, 0), sectorsPerTrack, 16, 498, diskettes);
 }
 
-const std::vector<TEntrySpec> kGoodDirectory{{0, "MDOS", "SYS", 0, 0x40, {2, 3, 4, 5}}};
+const std::vector<TEntryFields> kGoodDirectory{{0, "MDOS", "SYS", 0, 0x40, {2, 3, 4, 5}}};
 
 class SourceWarningsTest : public ::testing::Test {
  protected:

@@ -36,7 +36,7 @@ using morvane::testing::FloppyImage;
 using morvane::testing::MbrBytes;
 using morvane::testing::PatternBytes;
 using morvane::testing::ReadFixture;
-using morvane::testing::TEntrySpec;
+using morvane::testing::TEntryFields;
 using morvane::testing::WriteFixture;
 
 namespace {
@@ -71,16 +71,16 @@ QByteArray CardMbr(std::uint16_t diskettes) {
 // A floppy image of 839680 bytes whose boot record matches the template
 // (load address 0100h, byte 4 as given, checksum right) and whose directory
 // holds the entries.
-QByteArray Floppy(const std::vector<TEntrySpec>& entries, std::uint8_t kib = 9) {
+QByteArray Floppy(const std::vector<TEntryFields>& entries, std::uint8_t kib = 9) {
   return Bytes(FloppyImage(entries, 839680, BootRecordBytes(0x01, kib)));
 }
 
-const std::vector<TEntrySpec> kThreeFiles{
+const std::vector<TEntryFields> kThreeFiles{
     {0, "GAME", "COM", 0, 16, {2}},
     {1, "BIG", "DAT", 0, 128, {3, 4, 5, 6, 7, 8, 9, 10}, true, false, false},
     {0, "ALPHA", "TXT", 0, 8, {11}, false, true, true}};
 // Two of three entries claim block 2: damaged.
-const std::vector<TEntrySpec> kDamaged{
+const std::vector<TEntryFields> kDamaged{
     {0, "A", "COM", 0, 16, {2}}, {0, "B", "COM", 0, 16, {3}}, {0, "C", "COM", 0, 16, {2}}};
 
 }  // namespace
