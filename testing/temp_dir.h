@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,29 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& fullName) {
 inline void MakeSizedFile(const std::string& fullName, std::int64_t size) {
   std::ofstream(fullName, std::ios::binary | std::ios::trunc).close();
   std::filesystem::resize_file(fullName, static_cast<std::uintmax_t>(size));
+}
+
+// Writes the bytes at the offset of an existing file, which may grow.
+inline void WriteBytesAt(const std::string& fullName, std::int64_t offset,
+                         const std::vector<std::uint8_t>& bytes) {
+  std::fstream file(fullName, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(offset);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  if (!file) throw std::runtime_error("writing " + fullName + " at " + std::to_string(offset));
+}
+
+// The `count` bytes of the file from the offset on.
+inline std::vector<std::uint8_t> ReadBytesAt(const std::string& fullName, std::int64_t offset,
+                                             std::int64_t count) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+  std::ifstream file(fullName, std::ios::binary);
+  file.seekg(offset);
+  file.read(reinterpret_cast<char*>(bytes.data()), count);
+  if (file.gcount() != count) {
+    throw std::runtime_error("reading " + fullName + " at " + std::to_string(offset));
+  }
+  return bytes;
 }
 
 // The bytes the file system gives the file on the disk (less than its size

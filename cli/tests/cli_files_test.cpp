@@ -105,24 +105,6 @@ TEST_P(CliFilesTargetTest, PutGetRemove) {
 INSTANTIATE_TEST_SUITE_P(Targets, CliFilesTargetTest, ::testing::ValuesIn(kTargetCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-// Writes the bytes at the offset of an existing file, which may grow.
-void WriteAt(const std::string& name, std::int64_t offset, const Bytes& bytes) {
-  const int fd = ::open(name.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0) << name;
-  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
-            static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-}
-
-Bytes ReadAt(const std::string& name, std::int64_t offset, std::int64_t count) {
-  Bytes bytes(static_cast<std::size_t>(count));
-  std::ifstream file(name, std::ios::binary);
-  file.seekg(offset);
-  file.read(reinterpret_cast<char*>(bytes.data()), count);
-  EXPECT_EQ(file.gcount(), count) << name << " at " << offset;
-  return bytes;
-}
-
 // A sparse floppy of over 4 GiB is a floppy of 392 blocks: put, get and rm
 // read what its directory addresses, and a change keeps the rest as it was,
 // its holes included, up to its last bytes past 4 GiB.
@@ -133,9 +115,9 @@ TEST_F(CliFilesTest, AHugeSparseFloppyIsAFloppyOf392Blocks) {
   const std::string name = Make("huge.fdd", floppy);
   std::filesystem::resize_file(name, static_cast<std::uintmax_t>(kSize));
   const Bytes past = PatternBytes(3000, 8);
-  WriteAt(name, kAreaEnd, past);
+  morvane::testing::WriteBytesAt(name, kAreaEnd, past);
   const Bytes end = PatternBytes(100, 9);
-  WriteAt(name, kSize - 100, end);
+  morvane::testing::WriteBytesAt(name, kSize - 100, end);
   const bool sparse = AllocatedBytes(name) < (std::int64_t{8} << 20);
   const Bytes content = PatternBytes(3000, 1);
   Make("new.com", content);
@@ -147,9 +129,10 @@ TEST_F(CliFilesTest, AHugeSparseFloppyIsAFloppyOf392Blocks) {
   TCliRun get = Run({"get", "huge.fdd", "-o", "out"});
   ASSERT_EQ(get.exitCode, 0) << get.err;
   EXPECT_TRUE(Read("out/NEW.COM") == Padded(content));
-  EXPECT_TRUE(ReadAt(name, 0, 40960) == Bytes(floppy.begin(), floppy.begin() + 40960));
-  EXPECT_TRUE(ReadAt(name, kAreaEnd, 3000) == past);
-  EXPECT_TRUE(ReadAt(name, kSize - 100, 100) == end);
+  EXPECT_TRUE(morvane::testing::ReadBytesAt(name, 0, 40960) ==
+              Bytes(floppy.begin(), floppy.begin() + 40960));
+  EXPECT_TRUE(morvane::testing::ReadBytesAt(name, kAreaEnd, 3000) == past);
+  EXPECT_TRUE(morvane::testing::ReadBytesAt(name, kSize - 100, 100) == end);
   if (sparse) {
     EXPECT_LT(AllocatedBytes(name), std::int64_t{8} << 20) << "the holes are kept";
   }
@@ -158,10 +141,11 @@ TEST_F(CliFilesTest, AHugeSparseFloppyIsAFloppyOf392Blocks) {
   EXPECT_EQ(remove.out,
             "removed user 0 NEW.COM (3 KiB)\nhuge.fdd: 0 files, 0 KiB used, 780 KiB free\n");
   EXPECT_EQ(std::filesystem::file_size(name), static_cast<std::uintmax_t>(kSize));
-  EXPECT_TRUE(ReadAt(name, kAreaEnd - 4096, 4096) == Bytes(4096, 0)) << "the area's last block";
-  EXPECT_TRUE(ReadAt(name, kAreaEnd, 3000) == past);
-  EXPECT_TRUE(ReadAt(name, kAreaEnd + 3000, 4096) == Bytes(4096, 0));
-  EXPECT_TRUE(ReadAt(name, kSize - 100, 100) == end);
+  EXPECT_TRUE(morvane::testing::ReadBytesAt(name, kAreaEnd - 4096, 4096) == Bytes(4096, 0))
+      << "the area's last block";
+  EXPECT_TRUE(morvane::testing::ReadBytesAt(name, kAreaEnd, 3000) == past);
+  EXPECT_TRUE(morvane::testing::ReadBytesAt(name, kAreaEnd + 3000, 4096) == Bytes(4096, 0));
+  EXPECT_TRUE(morvane::testing::ReadBytesAt(name, kSize - 100, 100) == end);
   if (!sparse) GTEST_SKIP() << "the file system of the temporary directory makes no holes";
 }
 

@@ -186,22 +186,6 @@ TEST_F(DiskTargetFileTest, AFloppyKeepsItsSystemAreaAndSize) {
   }
 }
 
-// Writes the bytes at the offset of an existing file, which may grow.
-void WriteAt(const std::string& name, std::int64_t offset, const Bytes& bytes) {
-  const int fd = ::open(name.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0) << name;
-  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
-            static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-}
-
-Bytes ReadAt(const std::string& name, std::int64_t offset, std::int64_t count) {
-  Bytes bytes(static_cast<std::size_t>(count));
-  TByteReader file(name);
-  file.ReadAt(offset, std::as_writable_bytes(std::span(bytes)));
-  return bytes;
-}
-
 // A floppy longer than its directory can address (392 blocks, 802816 bytes
 // after the system area) is read no further, however long it is; a save
 // writes the area in place and keeps the bytes after it, a sparse file's
@@ -216,9 +200,9 @@ TEST_F(DiskTargetFileTest, ALongFloppyIsReadOnlyAsFarAsItsDirectoryAddresses) {
     WriteBytes(name, floppy);
     std::filesystem::resize_file(name, static_cast<std::uintmax_t>(size));
     const Bytes past = PatternBytes(5000, 4);  // just past the addressed area
-    WriteAt(name, 40960 + kAddressed, past);
+    testing::WriteBytesAt(name, 40960 + kAddressed, past);
     const Bytes end = PatternBytes(300, 5);
-    WriteAt(name, size - 300, end);
+    testing::WriteBytesAt(name, size - 300, end);
     const bool sparse = AllocatedBytes(name) < (std::int64_t{4} << 20);
     const TDiskTarget target{name, 0, false};
 
@@ -234,14 +218,15 @@ TEST_F(DiskTargetFileTest, ALongFloppyIsReadOnlyAsFarAsItsDirectoryAddresses) {
     SaveDiskArea(target, *opening.area, opening.fileSize);
 
     EXPECT_EQ(std::filesystem::file_size(name), static_cast<std::uintmax_t>(size));
-    EXPECT_TRUE(ReadAt(name, 0, 40960) == Bytes(floppy.begin(), floppy.begin() + 40960));
-    EXPECT_TRUE(ReadAt(name, 40960, kAddressed) == opening.area->Bytes());
-    EXPECT_TRUE(ReadAt(name, 40960 + kAddressed, 5000) == past);
+    EXPECT_TRUE(testing::ReadBytesAt(name, 0, 40960) ==
+                Bytes(floppy.begin(), floppy.begin() + 40960));
+    EXPECT_TRUE(testing::ReadBytesAt(name, 40960, kAddressed) == opening.area->Bytes());
+    EXPECT_TRUE(testing::ReadBytesAt(name, 40960 + kAddressed, 5000) == past);
     const std::int64_t zeros =
         std::min<std::int64_t>(4096, size - 300 - (40960 + kAddressed + 5000));
-    EXPECT_TRUE(ReadAt(name, 40960 + kAddressed + 5000, zeros) ==
+    EXPECT_TRUE(testing::ReadBytesAt(name, 40960 + kAddressed + 5000, zeros) ==
                 Bytes(static_cast<std::size_t>(zeros), 0));
-    EXPECT_TRUE(ReadAt(name, size - 300, 300) == end);
+    EXPECT_TRUE(testing::ReadBytesAt(name, size - 300, 300) == end);
     if (sparse) {
       EXPECT_LT(AllocatedBytes(name), std::int64_t{4} << 20) << "the holes are kept";
     }

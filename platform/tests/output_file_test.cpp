@@ -319,15 +319,6 @@ TEST_P(OutputFileTest, WriteOverTheFileSizeLimitFailsAndLeavesTheEarlierFile) {
   EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.txt"});
 }
 
-// Writes the bytes at the offset of an existing file, which may grow.
-void WriteAt(const std::string& name, std::int64_t offset, const std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(name.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0) << name;
-  EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
-            static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-}
-
 // A copy with holes gives the source's bytes, of its length even when a hole
 // ends it, and takes the room of its data only: holes and blocks of zeros
 // written as zeros become holes.
@@ -337,9 +328,9 @@ TEST_P(OutputFileTest, CopyWithHolesKeepsTheBytesAndLeavesHoles) {
   const std::string source = dir.Name("sparse.fdd");
   testing::MakeSizedFile(source, 6 * kMiB + 100);
   const bool makesHoles = AllocatedBytes(source) < kMiB;
-  WriteAt(source, 0, PatternBytes(3000, 1));
-  WriteAt(source, 2 * kMiB, std::vector<std::uint8_t>(kMiB, 0));  // zeros written out
-  WriteAt(source, 4 * kMiB - 5, PatternBytes(10, 2));             // across a block's edge
+  testing::WriteBytesAt(source, 0, PatternBytes(3000, 1));
+  testing::WriteBytesAt(source, 2 * kMiB, std::vector<std::uint8_t>(kMiB, 0));  // zeros written out
+  testing::WriteBytesAt(source, 4 * kMiB - 5, PatternBytes(10, 2));  // across a block's edge
   const std::vector<std::uint8_t> whole = ReadBytes(source);
   const struct {
     std::int64_t offset;
