@@ -86,7 +86,7 @@ std::string ManyFddQuestion(int disketteCount, int total) {
                 {disketteCount, total});
   }
   return Fill(
-      Tr("The MBR's diskette count is {1}: MicroDOS will NOT see diskettes {2}–{3}. Cancel?"),
+      Tr("The MBR's diskette count is {1}: MicroDOS will NOT see diskettes {2}-{3}. Cancel?"),
       {disketteCount, disketteCount + 1, total});
 }
 

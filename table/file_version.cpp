@@ -22,7 +22,7 @@ std::string VersionChangeText(const TFileVersion& before, const std::optional<TF
   const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
   if (now->device != before.device || now->inode != before.inode) add(Tr("the file was replaced by another"));
   if (now->size != before.size) {
-    add(Fill(Tr("size {1} → {2} bytes"), {before.size, now->size}));
+    add(Fill(Tr("size {1} -> {2} bytes"), {before.size, now->size}));
   }
   if (now->modifiedSeconds != before.modifiedSeconds ||
       now->modifiedNanoseconds != before.modifiedNanoseconds) {

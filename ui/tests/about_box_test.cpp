@@ -4,6 +4,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "ui/window_language.h"
 #include "ui/about_box.h"
 
 using morvane::TAboutBox;
@@ -12,6 +13,7 @@ class AboutBoxTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { morvane::UseWindowLanguage(morvane::TLanguage::kRussian); }
   void init() {
     box_ = std::make_unique<TAboutBox>();
     box_->show();

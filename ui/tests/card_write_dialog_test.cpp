@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ui/window_language.h"
 #include "devices/mount_table.h"
 #include "disk/boot_record_template.h"
 #include "fixture_files.h"
@@ -110,7 +111,11 @@ class CardWriteDialogTest : public QObject {
   std::string skipReason_;
 
  private slots:
-  void initTestCase() { testing::KeepDefaultSettingsIn(dir_.path()); }
+  void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
+    testing::KeepDefaultSettingsIn(dir_.path());
+  }
   void init() {
     ui_ = TScriptedUserInterface();
     dialogs_ = TScriptedWindowDialogs();

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/window_language.h"
 #include "disk/boot_record_template.h"
 #include "fixture_files.h"
 #include "table/source_table.h"
@@ -108,7 +109,11 @@ class MainWindowTest : public QObject, protected testing::TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { KeepSettingsApart(); }
+  void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
+    KeepSettingsApart();
+  }
   void init();
   void cleanup();
 

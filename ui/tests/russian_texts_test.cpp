@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/window_language.h"
 #include "disk/boot_record_info.h"
 #include "disk/mbr_info.h"
 #include "fixture_files.h"
@@ -75,7 +76,11 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { KeepSettingsApart(); }
+  void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
+    KeepSettingsApart();
+  }
   void cleanup() { CloseWindow(); }
 
   void fixedTexts_data() {

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <string>
 
+#include "ui/window_language.h"
 #include "fixture_files.h"
 #include "platform/termination_signals.h"
 #include "testing/child_wait.h"
@@ -44,7 +45,11 @@ class SaveSignalTest : public QObject, public TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { KeepSettingsApart(); }
+  void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
+    KeepSettingsApart();
+  }
   void signalInTheMiddleOfASave_data();
   void signalInTheMiddleOfASave();
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/window_language.h"
 #include "fixture_files.h"
 #include "private_settings.h"
 #include "scripted_window_dialogs.h"
@@ -57,6 +58,7 @@ class SettingsTest : public QObject {
 };
 
 void SettingsTest::initTestCase() {
+  morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
   QApplication::setQuitOnLastWindowClosed(false);
   QVERIFY(defaults_.isValid());
   testing::KeepDefaultSettingsIn(defaults_.path());

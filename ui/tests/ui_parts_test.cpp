@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "ui/window_language.h"
 #include "fixture_files.h"
 #include "private_settings.h"
 #include "table/russian_warning_texts.h"
@@ -27,6 +28,7 @@ class UiPartsTest : public QObject {
   // Qt's file dialogs keep their state in default settings: here, not in the
   // user's own.
   void initTestCase() {
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
     QVERIFY(defaults_.isValid());
     testing::KeepDefaultSettingsIn(defaults_.path());
   }

@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "ui/window_language.h"
 #include "disk/file_area.h"
 #include "fixture_files.h"
 #include "table/source_table.h"
@@ -89,7 +90,11 @@ class WindowInsideTest : public QObject, protected testing::TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { KeepSettingsApart(); }
+  void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
+    KeepSettingsApart();
+  }
   void init() { OpenWindow(); }
   void cleanup() { CloseWindow(); }
 
