@@ -132,7 +132,7 @@ class CardWriteDialogTest : public QObject {
     const int row = RowOf(*List(), loop_->Node());
     QVERIFY(row >= 0);
     const QString text = List()->item(row)->text();
-    QVERIFY2(text.contains(QtFileName(cardName_)) && text.contains("4 MiB") &&
+    QVERIFY2(text.contains(QtFileName(cardName_)) && text.contains("4 МиБ") &&
                  text.contains("несъёмный диск"),
              qPrintable(text));
   }
@@ -146,7 +146,7 @@ class CardWriteDialogTest : public QObject {
     // The question has No for its default: it is the window's own kind.
     const std::string question =
         "ask-no " + kCaption + ": Записать " + imageName_ + " (2453504 байт) на " + loop_->Node() +
-        " — " + cardName_ + ", 4 MiB, несъёмный диск?\nРазделов на перезаписываемом месте нет.";
+        " — " + cardName_ + ", 4 МиБ, несъёмный диск?\nРазделов на перезаписываемом месте нет.";
     QCOMPARE(dialogs_.Log(), std::vector<std::string>{question});
     QCOMPARE(ui_.Log(), std::vector<std::string>{"notify Карта записана. " +
                                                  Counts(kImageBytes, kImageBytes, kImageBytes)});

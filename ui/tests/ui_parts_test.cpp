@@ -345,7 +345,7 @@ class UiPartsTest : public QObject {
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
     });
     QCOMPARE(ui.RunSaveDialog(std::string()), std::optional<std::string>(CoreFileName(existing)));
-    QCOMPARE(filters, (QStringList{"HDD (*.hdd)", "All Files (*)"}));
+    QCOMPARE(filters, (QStringList{"HDD (*.hdd)", "Все файлы (*)"}));
     QCOMPARE(suffix, QStringLiteral("hdd"));
     QVERIFY(!asksBeforeReplacing);
 
