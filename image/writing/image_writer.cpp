@@ -179,7 +179,11 @@ void WriteHddImageContent(const TImagePlan& plan, TOutputFile& output, TProgress
     sink.Advance();
     sink.Yield();
   }
-  if (clone) output.Resize(HddImageSize(plan.FloppyCount()));
+  // Only a clone of another size is cut or made longer: a file system may
+  // write its last block anew even when the size stays.
+  if (clone && clone->size != HddImageSize(plan.FloppyCount())) {
+    output.Resize(HddImageSize(plan.FloppyCount()));
+  }
 }
 
 void FinishSave(TProgressSink& sink) {
