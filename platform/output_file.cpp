@@ -374,8 +374,11 @@ void TOutputFile::WriteChanges(std::span<const std::byte> block) {
     const std::int64_t partEnd = at + static_cast<std::int64_t>(length);
     const std::int64_t cloned = std::clamp<std::int64_t>(cloneSize_ - at, 0, partEnd - at);
     if (cloned > 0) {
-      cloneBlock_.resize(static_cast<std::size_t>(kCopyBlockSize));
-      clonedBytes_->ReadAt(at, std::span(cloneBlock_).first(static_cast<std::size_t>(cloned)));
+      if (cloneBlockSize_ < length) {
+        cloneBlock_.reset(new std::byte[length]);
+        cloneBlockSize_ = length;
+      }
+      clonedBytes_->ReadAt(at, std::span(cloneBlock_.get(), static_cast<std::size_t>(cloned)));
     }
     // The pages that differ are written, each run of them in one call.
     std::int64_t runStart = -1;
@@ -386,7 +389,7 @@ void TOutputFile::WriteChanges(std::span<const std::byte> block) {
       const bool same = pageEnd <= at + cloned &&
                         std::equal(part.begin() + static_cast<std::ptrdiff_t>(from),
                                    part.begin() + static_cast<std::ptrdiff_t>(from + count),
-                                   cloneBlock_.begin() + static_cast<std::ptrdiff_t>(from));
+                                   cloneBlock_.get() + from);
       if (!same && runStart < 0) runStart = page;
       if (same && runStart >= 0) {
         WriteRun(runStart, part.subspan(static_cast<std::size_t>(runStart - at),

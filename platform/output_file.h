@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/io_failure.h"
 
@@ -100,7 +99,10 @@ class TOutputFile {
   std::int64_t cloneSize_ = 0;
   // Where the next write goes over the clone; none while writing at the end.
   std::optional<std::int64_t> overwriteAt_;
-  std::vector<std::byte> cloneBlock_;
+  // The clone's bytes being compared, not cleared when made: each is read
+  // before it is looked at.
+  std::unique_ptr<std::byte[]> cloneBlock_;
+  std::size_t cloneBlockSize_ = 0;
   bool targetExisted_ = false;
   std::uint32_t targetMode_ = 0;
   std::uint32_t targetOwner_ = 0;
