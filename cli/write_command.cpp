@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "cli/terminal_bar.h"
-#include "texts/size_text.h"
 #include "commands/write_card_command.h"
 #include "devices/block_devices.h"
 #include "devices/card_device_checks.h"
 #include "devices/card_writer.h"
 #include "disk/disk_layout.h"
 #include "platform/termination_signals.h"
+#include "texts/size_text.h"
 
 namespace morvane::cli {
 namespace {

@@ -69,9 +69,10 @@ std::string NoticeShortSources(const std::vector<TShortSource>& sources) {
   std::string text =
       Tr("The HDD image was NOT written: sources shorter than what the image takes from them:");
   for (const TShortSource& source : sources) {
-    text += "\n" + Fill(source.mbr ? Tr("{1}: {2} bytes, while the MBR takes 1024 bytes")
-                                   : Tr("{1}: {2} bytes, while the FDD system area takes 40960 bytes"),
-                        {source.row, source.size});
+    text +=
+        "\n" + Fill(source.mbr ? Tr("{1}: {2} bytes, while the MBR takes 1024 bytes")
+                               : Tr("{1}: {2} bytes, while the FDD system area takes 40960 bytes"),
+                    {source.row, source.size});
   }
   return text;
 }
@@ -92,12 +93,14 @@ std::string ManyFddQuestion(int disketteCount, int total) {
 
 std::string CardUnsavedQuestion(const std::string& imageName) {
   if (imageName.empty()) {
-    return Tr("The table has changes NOT saved: the card gets the image file as it is on the disk, "
-              "without them. Save the table into the image first?");
+    return Tr(
+        "The table has changes NOT saved: the card gets the image file as it is on the disk, "
+        "without them. Save the table into the image first?");
   }
-  return Fill(Tr("The table has changes NOT saved: the card gets the file {1} as it is on the disk, "
-                 "without them. Save the table into the image first?"),
-              {ExtractFileName(imageName)});
+  return Fill(
+      Tr("The table has changes NOT saved: the card gets the file {1} as it is on the disk, "
+         "without them. Save the table into the image first?"),
+      {ExtractFileName(imageName)});
 }
 
 std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& holder) {

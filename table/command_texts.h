@@ -29,11 +29,13 @@ inline constexpr char kBootTooShortNotice[] = "Размер файла мене�
 inline constexpr char kBootTooLargeNotice[] = "Размер файла более 32Кб!";
 inline constexpr char kFddSizeQuestion[] = "Размер файла НЕ соответствует FDD. Применить?";
 // Yes to these questions cancels the choice. Without an MBR's count:
-inline constexpr const char* kManyFddQuestion = TrNoop("MicroDOS will NOT support more than 40 diskettes. Cancel?");
+inline constexpr const char* kManyFddQuestion =
+    TrNoop("MicroDOS will NOT support more than 40 diskettes. Cancel?");
 // With the MBR's diskette count, which `total` floppies would pass.
 std::string ManyFddQuestion(int disketteCount, int total);
 inline constexpr const char* kTooManyFddNotice = TrNoop("No more than 255 FDD fit into an HDD!");
-inline constexpr const char* kCannotRemoveNotice = TrNoop("The selected table item cannot be removed.");
+inline constexpr const char* kCannotRemoveNotice =
+    TrNoop("The selected table item cannot be removed.");
 inline constexpr const char* kRemoveCaption = TrNoop("Removal");
 // The row's file name, two blanks and the question.
 std::string RemoveQuestion(const std::string& fileName);
@@ -44,7 +46,8 @@ std::string AllFilesFilter();
 // The question of New and Open while the table holds unsaved changes.
 inline constexpr const char* kNewCaption = TrNoop("New HDD image");
 inline constexpr const char* kOpenCaption = TrNoop("Open HDD image");
-inline constexpr const char* kDiscardChangesQuestion = TrNoop("Changes were made, they will NOT take effect. Clear the table?");
+inline constexpr const char* kDiscardChangesQuestion =
+    TrNoop("Changes were made, they will NOT take effect. Clear the table?");
 
 // What Open shows when a file cannot be read.
 inline std::string NoticeNotOpened(const std::string& fullName, const std::string& failureText) {
@@ -61,7 +64,8 @@ const char* VerdictText(TVerdictReason reason);
 std::string VerdictOnFileText(const std::string& fileName, TVerdictReason reason);
 
 // The save's notices.
-inline constexpr const char* kNoticeNotAllComponents = TrNoop("NOT all components were added to the image!");
+inline constexpr const char* kNoticeNotAllComponents =
+    TrNoop("NOT all components were added to the image!");
 std::string NoticeStartAddressInvalid(const std::string& text);
 std::string NoticeSaveRefused(const TSaveRefusal& refusal);
 // A source too short for the area the image takes from it, named by its

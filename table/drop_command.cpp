@@ -19,7 +19,7 @@ std::optional<TOpenedImage> DropFiles(TCommandContext& context, int row,
   if (files.empty()) return std::nullopt;
   if (files.size() == 1 && IsHddImageName(files.front()) &&
       context.ui.Ask(Tr(kOpenCaption), OpenDroppedQuestion(ExtractFileName(
-                                       files.front(), context.table.NameRules())))) {
+                                           files.front(), context.table.NameRules())))) {
     return OpenImageFile(context, files.front());
   }
   ChooseDroppedSources(context, row, files);

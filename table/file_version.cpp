@@ -20,7 +20,8 @@ std::string VersionChangeText(const TFileVersion& before, const std::optional<TF
   if (!now) return Tr("the file was deleted");
   std::string text;
   const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-  if (now->device != before.device || now->inode != before.inode) add(Tr("the file was replaced by another"));
+  if (now->device != before.device || now->inode != before.inode)
+    add(Tr("the file was replaced by another"));
   if (now->size != before.size) {
     add(Fill(Tr("size {1} -> {2} bytes"), {before.size, now->size}));
   }

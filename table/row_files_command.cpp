@@ -69,7 +69,8 @@ class TRowFilesInterface : public TDiskFilesInterface {
                    Fill(Tr("The floppy already has {1}. Replace?"), {Joined(storedNames)}));
   }
   bool ConfirmOverwrite(const std::vector<std::string>& outputs) override {
-    return ui_.Ask(Tr(kFilesCaption), Fill(Tr("Files already there: {1}. Replace?"), {Joined(outputs)}));
+    return ui_.Ask(Tr(kFilesCaption),
+                   Fill(Tr("Files already there: {1}. Replace?"), {Joined(outputs)}));
   }
   bool ConfirmRemove(const std::vector<TCatalogFile>& files) override {
     std::vector<std::string> names;
@@ -95,7 +96,8 @@ std::string RussianFileRefusal(const TFileRefusal& refusal) {
         case THostFileProblem::kSecondName:
           return Fill(Tr("{1}: a second file named {2}"), {fileName, refusal.host.storedName});
         case THostFileProblem::kTooLarge:
-          return Fill(Tr("{1}: {2} bytes, more than the floppy holds"), {fileName, refusal.host.size});
+          return Fill(Tr("{1}: {2} bytes, more than the floppy holds"),
+                      {fileName, refusal.host.size});
         case THostFileProblem::kNone:
           break;
       }
@@ -141,8 +143,8 @@ TRowArea ReadRowArea(const TSourceTable& table, int row) {
                                  : TDiskTarget{source.FullName(), 0, false};
   TDiskOpening opening = ReadDiskArea(target);
   if (!opening.area) {
-    return {std::nullopt,
-            Fill(Tr("{1}: the file is shorter than the floppy's directory"), {source.SourceFile()})};
+    return {std::nullopt, Fill(Tr("{1}: the file is shorter than the floppy's directory"),
+                               {source.SourceFile()})};
   }
   return {std::move(opening.area), {}};
 }
@@ -167,9 +169,8 @@ bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>&
       ui.Notify(Lines(Tr(kFilesNotPut), lines));
       return false;
     }
-    if (!ui.Ask(Tr(kFilesCaption),
-                Lines(Tr(kFilesNotPut), lines) + "\n\n" +
-                    Fill(Tr("Write the other files ({1})?"), {rest.size()}))) {
+    if (!ui.Ask(Tr(kFilesCaption), Lines(Tr(kFilesNotPut), lines) + "\n\n" +
+                                       Fill(Tr("Write the other files ({1})?"), {rest.size()}))) {
       return false;
     }
     // Nothing was put: the area is as it was read.

@@ -14,11 +14,15 @@ namespace morvane {
 namespace {
 
 // Filters of the open dialog, by the row the command acts on.
-std::string MbrFilter() { return AllFilesFilter(); }
+std::string MbrFilter() {
+  return AllFilesFilter();
+}
 std::string BootFilter() {
   return "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|" + AllFilesFilter();
 }
-std::string FddFilter() { return "FDD (*.fdd)|*.fdd|" + AllFilesFilter(); }
+std::string FddFilter() {
+  return "FDD (*.fdd)|*.fdd|" + AllFilesFilter();
+}
 
 constexpr TOpenDialogOptions kSingleFileOptions{.allowMultiSelect = false, .enableSizing = true};
 constexpr TOpenDialogOptions kManyFilesOptions{.allowMultiSelect = true, .enableSizing = true};

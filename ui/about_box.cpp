@@ -55,7 +55,6 @@ TAboutBox::TAboutBox(QWidget* parent)
   icon->setObjectName(QStringLiteral("ProgramIcon"));
   icon->setGeometry(8, 8, 65, 57);
 
-
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("OKButton"));
   ok->setGeometry(120, 178, 65, 33);
@@ -71,8 +70,8 @@ void TAboutBox::Retranslate() {
   // The labels are laid out again for their new texts.
   for (QLabel* label : labels_) delete label;
   labels_ = {
-      AddLabel(panel_, "ProductName", QtText(Fill(Tr("Product Name: Morvane for {1}"), {"Вектор-06Ц"})), 88, 8,
-               158),
+      AddLabel(panel_, "ProductName",
+               QtText(Fill(Tr("Product Name: Morvane for {1}"), {"Вектор-06Ц"})), 88, 8, 158),
       AddLabel(panel_, "Version", text(TrNoop("Version 0.4 27.09.2018")), 88, 48, 62),
       AddLabel(panel_, "Copyright", text(TrNoop("Copyright")), 8, 80),
       AddLabel(panel_, "Comments",

@@ -15,8 +15,8 @@
 #include "disk/field_texts.h"
 #include "image/reading/source_contents.h"
 #include "table/russian_contents_texts.h"
-#include "ui/drop_handling.h"
 #include "texts/catalog.h"
+#include "ui/drop_handling.h"
 #include "ui/qt_text.h"
 
 namespace morvane {
@@ -79,8 +79,8 @@ void TFileListView::ShowFiles(const TSourceContents& contents) {
   items_->clear();
   files_ = contents.directory->files;
   showsFiles_ = true;
-  items_->setHorizontalHeaderLabels({QtText(Tr("User")), QtText(Tr("Name")), QtText(Tr("Size")),
-                                     QtText(Tr("Attributes"))});
+  items_->setHorizontalHeaderLabels(
+      {QtText(Tr("User")), QtText(Tr("Name")), QtText(Tr("Size")), QtText(Tr("Attributes"))});
   for (std::size_t index = 0; index < files_.size(); ++index) {
     const TCatalogFile& file = files_[index];
     QStandardItem* name = Item(QtText(file.FileName()));

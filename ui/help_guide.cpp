@@ -27,7 +27,8 @@ THelpGuide::THelpGuide(QWidget* parent) : QDialog(parent) {
   }
   layout->addWidget(browser_);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* close = buttons->addButton(QString::fromUtf8(Tr("Close")), QDialogButtonBox::RejectRole);
+  QPushButton* close =
+      buttons->addButton(QString::fromUtf8(Tr("Close")), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("CloseButton"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);

@@ -7,8 +7,8 @@ class QTextBrowser;
 namespace morvane {
 
 // Help > Help (F1): a short guide to the window in the window's language,
-// bundled with the program as a resource: Russian, or English. It stays open beside the main window, which keeps
-// taking input.
+// bundled with the program as a resource: Russian, or English. It stays open beside the main
+// window, which keeps taking input.
 class THelpGuide : public QDialog {
   Q_OBJECT
 

@@ -102,9 +102,8 @@ void TMainWindow::ConnectActions() {
     connect(action, &QAction::triggered, this, command);
   }
   for (QAction* language : {actions_.russian, actions_.english}) {
-    connect(language, &QAction::triggered, this, [this, language] {
-      SetLanguage(static_cast<TLanguage>(language->data().toInt()));
-    });
+    connect(language, &QAction::triggered, this,
+            [this, language] { SetLanguage(static_cast<TLanguage>(language->data().toInt())); });
   }
 
   connect(menus_.grid, &QMenu::aboutToShow, this, &TMainWindow::UpdateGridMenu);

@@ -14,10 +14,10 @@
 #include "table/source_versions.h"
 #include "table/start_address_box.h"
 #include "table/user_interface.h"
+#include "texts/catalog.h"
 #include "ui/contents_column.h"
 #include "ui/window_actions.h"
 #include "ui/window_controls.h"
-#include "texts/catalog.h"
 #include "ui/window_settings.h"
 
 class QSettings;

@@ -221,8 +221,9 @@ void TMainWindow::WriteCard() {
   // changes not yet saved the user may save them first.
   if (table_.Modified()) {
     bool saveFirst = false;
-    RunCommand(
-        [this, &saveFirst] { saveFirst = ui_.Ask(Tr(kCardCaption), CardUnsavedQuestion(cardImage_)); });
+    RunCommand([this, &saveFirst] {
+      saveFirst = ui_.Ask(Tr(kCardCaption), CardUnsavedQuestion(cardImage_));
+    });
     if (saveFirst) {
       Save();
       if (table_.Modified()) return;

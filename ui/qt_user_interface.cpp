@@ -27,8 +27,12 @@ constexpr char kFloppyDefaultSuffix[] = "fdd";
 constexpr const char* kSaveTitle = TrNoop("Save HDD image");
 constexpr const char* kFloppySaveTitle = TrNoop("Extract floppy");
 
-std::string SaveFilter() { return "HDD (*.hdd)|*.hdd|" + AllFilesFilter(); }
-std::string FloppySaveFilter() { return "FDD (*.fdd)|*.fdd|" + AllFilesFilter(); }
+std::string SaveFilter() {
+  return "HDD (*.hdd)|*.hdd|" + AllFilesFilter();
+}
+std::string FloppySaveFilter() {
+  return "FDD (*.fdd)|*.fdd|" + AllFilesFilter();
+}
 
 // Patterns in brackets at the end of a description: "(*.hdd)", "(*.*)".
 bool EndsWithPatternList(const QString& description, qsizetype* open) {
@@ -63,9 +67,10 @@ QStringList QtNameFilters(std::string_view filter) {
 
 std::string CardSizeInput(const std::string& shown) {
   const QString text = QtText(shown).simplified();
-  constexpr std::pair<const char*, char> kUnits[] = {
-      {TrNoop("{1} KiB"), 'K'}, {TrNoop("{1} MiB"), 'M'}, {TrNoop("{1} GiB"), 'G'},
-      {TrNoop("{1} TiB"), 'T'}};
+  constexpr std::pair<const char*, char> kUnits[] = {{TrNoop("{1} KiB"), 'K'},
+                                                     {TrNoop("{1} MiB"), 'M'},
+                                                     {TrNoop("{1} GiB"), 'G'},
+                                                     {TrNoop("{1} TiB"), 'T'}};
   for (const auto& [unit, letter] : kUnits) {
     // " MiB": the unit's words without the number.
     const QString words = QtText(Fill(Tr(unit), {""})).trimmed();

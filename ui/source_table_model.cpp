@@ -6,8 +6,8 @@
 #include <QPalette>
 
 #include "table/source_table.h"
-#include "ui/contents_column.h"
 #include "texts/catalog.h"
+#include "ui/contents_column.h"
 #include "ui/qt_text.h"
 
 namespace morvane {
@@ -20,8 +20,9 @@ std::string ChangedRowHint(const TSourceRow& row) {
   if (!row.Changed->HasSourceFile()) {
     return Tr("New floppy: it is in no file, it goes into the image on saving");
   }
-  return Tr("Changed in the window: the source file is untouched, the changes go into the image on "
-            "saving");
+  return Tr(
+      "Changed in the window: the source file is untouched, the changes go into the image on "
+      "saving");
 }
 
 }  // namespace
@@ -51,7 +52,8 @@ QVariant TSourceTableModel::data(const QModelIndex& index, int role) const {
         case kTagColumn:
           return QtText(row.Tag);
         case kFileNameColumn:
-          return index.row() == kHeaderRow ? QtText(Tr(row.FileName.c_str())) : QtFileName(row.FileName);
+          return index.row() == kHeaderRow ? QtText(Tr(row.FileName.c_str()))
+                                           : QtFileName(row.FileName);
         case kDirectoryColumn:
           // A row taken from an image shows the image and the area instead.
           return row.Origin.FromImage() ? QtFileName(OriginText(row.Origin))

@@ -273,7 +273,8 @@ void TWindowControls::Retranslate() const {
   const std::pair<QLabel*, std::pair<const char*, const char*>> labels[] = {
       {mbrStepLabel,
        {TrNoop("1. Give the MBR source"), TrNoop("Choose a CF/SD image that holds an MBR")}},
-      {bootStepLabel, {TrNoop("2. Give the BOOT source"), TrNoop("Choose an OS file or an FDD image")}},
+      {bootStepLabel,
+       {TrNoop("2. Give the BOOT source"), TrNoop("Choose an OS file or an FDD image")}},
       {fddStepLabel,
        {TrNoop("3. Choose the FDD images"),
         TrNoop("Add floppy images to copy them into the HDD image")}},

@@ -47,7 +47,8 @@ std::optional<TLanguage> TWindowSettings::Language() const {
 }
 
 void TWindowSettings::StoreLanguage(TLanguage language) {
-  if (settings_) settings_->setValue(QLatin1String(kLanguageKey), QLatin1String(LanguageCode(language)));
+  if (settings_)
+    settings_->setValue(QLatin1String(kLanguageKey), QLatin1String(LanguageCode(language)));
 }
 
 QString TWindowSettings::Directory(TDialogDirectory dialog) const {

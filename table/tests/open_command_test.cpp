@@ -11,7 +11,9 @@ namespace morvane::command_tests {
 namespace {
 
 constexpr char kOpenLine[] = "open HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|Все файлы (*.*)|*.*";
-const std::string kOpenAsk = std::string("ask ") + std::string("Открыть образ HDD") + ": " + std::string("Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?");
+const std::string kOpenAsk =
+    std::string("ask ") + std::string("Открыть образ HDD") + ": " +
+    std::string("Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?");
 
 class OpenCommandTest : public CommandTest {
  protected:

@@ -4,8 +4,8 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "ui/window_language.h"
 #include "ui/about_box.h"
+#include "ui/window_language.h"
 
 using morvane::TAboutBox;
 

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "ui/window_language.h"
 #include "devices/mount_table.h"
 #include "disk/boot_record_template.h"
 #include "fixture_files.h"
@@ -28,6 +27,7 @@
 #include "testing/scripted_user_interface.h"
 #include "ui/card_write_dialog.h"
 #include "ui/main_window.h"
+#include "ui/window_language.h"
 
 using namespace morvane;
 using morvane::testing::PatternBytes;

@@ -42,14 +42,46 @@ const QRegularExpression kLatin(QStringLiteral("[A-Za-z]"));
 // original's English captions and hints that the Russian window keeps.
 QString WithoutFixedNames(QString text, const QString& fileName) {
   if (!fileName.isEmpty()) text.remove(fileName);
-  static const char* const kFixed[] = {
-      "Save current file with different name", "Displays program information, version number, "
-                                               "and copyright",
-      "File related commands", "Create a new file", "Exit application", "Edit commands",
-      "Help topics", "Open a file", "Product Name", "Comments", "Copyright", "Version",
-      "Morvane", "Save &As...", "Save As", "&File", "&Edit", "&Help", "&New", "&Open", "&Save", "E&xit",
-      "&About...", "About", "Save", "Open", "New", "Exit", "English", "HDD", "FDD", "MBR",
-      "BOOT", "Boot", "CF/SD", "OS", "Русский", "Вектор-06Ц", "МикроДос"};
+  static const char* const kFixed[] = {"Save current file with different name",
+                                       "Displays program information, version number, "
+                                       "and copyright",
+                                       "File related commands",
+                                       "Create a new file",
+                                       "Exit application",
+                                       "Edit commands",
+                                       "Help topics",
+                                       "Open a file",
+                                       "Product Name",
+                                       "Comments",
+                                       "Copyright",
+                                       "Version",
+                                       "Morvane",
+                                       "Save &As...",
+                                       "Save As",
+                                       "&File",
+                                       "&Edit",
+                                       "&Help",
+                                       "&New",
+                                       "&Open",
+                                       "&Save",
+                                       "E&xit",
+                                       "&About...",
+                                       "About",
+                                       "Save",
+                                       "Open",
+                                       "New",
+                                       "Exit",
+                                       "English",
+                                       "HDD",
+                                       "FDD",
+                                       "MBR",
+                                       "BOOT",
+                                       "Boot",
+                                       "CF/SD",
+                                       "OS",
+                                       "Русский",
+                                       "Вектор-06Ц",
+                                       "МикроДос"};
   // The longer names first, so that none is cut by a shorter one.
   QStringList names;
   for (const char* fixed : kFixed) names << QString::fromUtf8(fixed);
@@ -87,7 +119,8 @@ class LanguageTest : public QObject {
       texts << label->text() << label->toolTip();
     }
     for (const QCheckBox* box : window.findChildren<QCheckBox*>()) texts << box->text();
-    const QAbstractItemModel* grid = window.findChild<QAbstractItemView*>(QStringLiteral("TabFN"))->model();
+    const QAbstractItemModel* grid =
+        window.findChild<QAbstractItemView*>(QStringLiteral("TabFN"))->model();
     for (int column = 0; column < grid->columnCount(); ++column) {
       texts << grid->index(kHeaderRow, column).data().toString();
     }
@@ -132,8 +165,10 @@ void LanguageTest::switchesThroughTheHelpMenuAndKeepsTheChoice() {
       // past what MicroDOS sees, answered No) and an I/O error (a missing
       // file to open).
       const std::size_t before = ui.Log().size();
-      window.findChild<QAbstractItemView*>(QStringLiteral("TabFN"))->setCurrentIndex(
-          window.findChild<QAbstractItemView*>(QStringLiteral("TabFN"))->model()->index(kMbrRow, 1));
+      window.findChild<QAbstractItemView*>(QStringLiteral("TabFN"))
+          ->setCurrentIndex(window.findChild<QAbstractItemView*>(QStringLiteral("TabFN"))
+                                ->model()
+                                ->index(kMbrRow, 1));
       window.RemoveSource();
       window.OpenFiles({missing});
       QCOMPARE(ui.Log().size(), before + 2);

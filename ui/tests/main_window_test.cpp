@@ -20,7 +20,6 @@
 #include <memory>
 #include <vector>
 
-#include "ui/window_language.h"
 #include "disk/boot_record_template.h"
 #include "fixture_files.h"
 #include "table/source_table.h"
@@ -31,6 +30,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
+#include "ui/window_language.h"
 #include "window_fixture.h"
 
 using namespace morvane;

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_language.h"
 #include "disk/boot_record_info.h"
 #include "disk/mbr_info.h"
 #include "fixture_files.h"
@@ -24,6 +23,7 @@
 #include "table/source_table.h"
 #include "testing/floppy_maker.h"
 #include "ui/qt_text.h"
+#include "ui/window_language.h"
 #include "window_fixture.h"
 
 using namespace morvane;

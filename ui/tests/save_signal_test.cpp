@@ -16,11 +16,11 @@
 #include <csignal>
 #include <string>
 
-#include "ui/window_language.h"
 #include "fixture_files.h"
 #include "platform/termination_signals.h"
 #include "testing/child_wait.h"
 #include "ui/termination_watch.h"
+#include "ui/window_language.h"
 #include "window_fixture.h"
 
 namespace morvane::testing {

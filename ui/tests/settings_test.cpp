@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-#include "ui/window_language.h"
 #include "fixture_files.h"
 #include "private_settings.h"
 #include "scripted_window_dialogs.h"
@@ -20,6 +19,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
+#include "ui/window_language.h"
 
 using namespace morvane;
 using morvane::testing::TScriptedUserInterface;

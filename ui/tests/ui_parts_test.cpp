@@ -9,7 +9,6 @@
 #include <QtTest>
 #include <functional>
 
-#include "ui/window_language.h"
 #include "fixture_files.h"
 #include "private_settings.h"
 #include "table/russian_warning_texts.h"
@@ -18,6 +17,7 @@
 #include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
 #include "ui/source_warnings_box.h"
+#include "ui/window_language.h"
 
 using namespace morvane;
 

@@ -20,7 +20,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/window_language.h"
 #include "disk/file_area.h"
 #include "fixture_files.h"
 #include "table/source_table.h"
@@ -29,6 +28,7 @@
 #include "ui/drop_handling.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
+#include "ui/window_language.h"
 #include "window_fixture.h"
 
 using namespace morvane;
