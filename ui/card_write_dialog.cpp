@@ -18,6 +18,7 @@
 #include "platform/termination_signals.h"
 #include "ui/qt_text.h"
 #include "ui/window_dialogs.h"
+#include "texts/io_texts.h"
 
 namespace morvane {
 namespace {
@@ -63,7 +64,7 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
   const std::string part = whole ? "Устройство " + device : "Раздел " + problem.part;
   switch (problem.kind) {
     case TCardProblemKind::kNotFound:
-      return device + ": " + problem.what + ".";
+      return device + ": " + WithFullStop(SystemErrorText(problem.systemError));
     case TCardProblemKind::kNotBlockDevice:
       return device + " — не блочное устройство.";
     case TCardProblemKind::kUnknownDevice:
@@ -99,7 +100,7 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
                                        " не равно 41984 + N × 803840 (N от 0 до 255).");
     case TCardProblemKind::kImageBeingChanged:
       return problem.part + " сейчас изменяет другая программа" +
-             (problem.holder.empty() ? std::string() : " (" + problem.holder + ")") +
+             (problem.lockHolder.pid == 0 ? std::string() : " (" + LockHolderText(problem.lockHolder) + ")") +
              ". Запишите карту, когда она закончит.";
   }
   return device;
