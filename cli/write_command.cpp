@@ -17,6 +17,7 @@
 #include "disk/disk_layout.h"
 #include "platform/termination_signals.h"
 #include "texts/io_texts.h"
+#include "texts/size_text.h"
 
 namespace morvane::cli {
 namespace {

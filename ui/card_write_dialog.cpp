@@ -19,6 +19,7 @@
 #include "ui/qt_text.h"
 #include "ui/window_dialogs.h"
 #include "texts/io_texts.h"
+#include "texts/size_text.h"
 
 namespace morvane {
 namespace {
