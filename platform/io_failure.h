@@ -92,7 +92,7 @@ enum class TFileNeed {
 // /proc/locks and /proc/PID/comm).
 struct TLockHolder {
   pid_t pid = 0;        // 0 when unknown
-  std::string command;  // its program's name ("morvane-cli"), empty when unknown
+  std::string command = {};  // its program's name ("morvane-cli"), empty when unknown
   bool operator==(const TLockHolder&) const = default;
 };
 
