@@ -67,9 +67,8 @@ int FlushStandardOutput(int status) {
   int error = std::fflush(stdout) != 0 ? errno : 0;
   if (error == 0 && (std::ferror(stdout) || !std::cout)) error = errno != 0 ? errno : EIO;
   if (error == 0) return status;
-  std::cerr << ErrorLine(
-      morvane::IoFailureText(morvane::TIoFailure::FromSystem(
-          error, {.kind = morvane::TIoStepKind::kWritingStandardOutput}, "")));
+  std::cerr << ErrorLine(morvane::IoFailureText(morvane::TIoFailure::FromSystem(
+      error, {.kind = morvane::TIoStepKind::kWritingStandardOutput}, "")));
   return kExitFailure;
 }
 

@@ -89,7 +89,8 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
       return NotImageText(problem.part, imageSize);
     case TCardProblemKind::kImageBeingChanged:
       return problem.part + ": another command is changing it" +
-             (problem.lockHolder.pid == 0 ? std::string() : " (" + LockHolderText(problem.lockHolder) + ")") +
+             (problem.lockHolder.pid == 0 ? std::string()
+                                          : " (" + LockHolderText(problem.lockHolder) + ")") +
              "; write it once that one is done";
   }
   return device;

@@ -75,9 +75,13 @@ TCardDeviceCheck CheckCardDevice(const std::string& path, std::int64_t imageSize
     return check;
   }
   if (!S_ISBLK(status.st_mode)) {
-    check.problems.push_back(
-        {.kind = TCardProblemKind::kNotBlockDevice, .part = path, .holder = {}, .mountPoint = {},
-         .systemError = 0, .group = {}, .fileKind = FileKindOfMode(status.st_mode)});
+    check.problems.push_back({.kind = TCardProblemKind::kNotBlockDevice,
+                              .part = path,
+                              .holder = {},
+                              .mountPoint = {},
+                              .systemError = 0,
+                              .group = {},
+                              .fileKind = FileKindOfMode(status.st_mode)});
     return check;
   }
   check.device = DescribeBlockDevice({major(status.st_rdev), minor(status.st_rdev)});

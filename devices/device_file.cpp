@@ -82,7 +82,8 @@ void TDeviceFile::ReadAt(std::int64_t offset, std::span<std::byte> block) {
     const ssize_t done = ::pread(descriptor_, block.data(), block.size(), at);
     if (done < 0 && errno == EINTR) continue;
     if (done < 0) ThrowSystemIoFailure(errno, Step(TIoStepKind::kReadingAt, offset), path_);
-    if (done == 0) throw TIoFailure(kErrReadBeyondEnd, Step(TIoStepKind::kReadingAt, offset), path_);
+    if (done == 0)
+      throw TIoFailure(kErrReadBeyondEnd, Step(TIoStepKind::kReadingAt, offset), path_);
     block = block.subspan(static_cast<std::size_t>(done));
     at += done;
   }
@@ -101,7 +102,8 @@ void TDeviceFile::WriteAt(std::int64_t offset, std::span<const std::byte> block)
 }
 
 void TDeviceFile::Flush() {
-  if (::fsync(descriptor_) != 0) ThrowSystemIoFailure(errno, {.kind = TIoStepKind::kFlushing, .name = path_}, path_);
+  if (::fsync(descriptor_) != 0)
+    ThrowSystemIoFailure(errno, {.kind = TIoStepKind::kFlushing, .name = path_}, path_);
 }
 
 void TDeviceFile::ForgetCache() {
@@ -113,7 +115,8 @@ void TDeviceFile::ForgetCache() {
 void TDeviceFile::Close() {
   const int descriptor = descriptor_;
   descriptor_ = kClosed;
-  if (::close(descriptor) != 0) ThrowSystemIoFailure(errno, {.kind = TIoStepKind::kClosing, .name = path_}, path_);
+  if (::close(descriptor) != 0)
+    ThrowSystemIoFailure(errno, {.kind = TIoStepKind::kClosing, .name = path_}, path_);
 }
 
 }  // namespace morvane

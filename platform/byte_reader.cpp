@@ -42,10 +42,10 @@ bool IsReadableKind(mode_t mode) {
 }
 
 TIoFailure NotReadable(mode_t mode, const std::string& name) {
-  return TIoFailure(TIoReason{.code = kErrNotAFile,
-                              .fileKind = FileKindOfMode(mode),
-                              .need = TFileNeed::kReadable},
-                    OpeningStep(name), name);
+  return TIoFailure(
+      TIoReason{
+          .code = kErrNotAFile, .fileKind = FileKindOfMode(mode), .need = TFileNeed::kReadable},
+      OpeningStep(name), name);
 }
 
 #ifdef __EMSCRIPTEN__

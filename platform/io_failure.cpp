@@ -35,8 +35,9 @@ TIoFailure::TIoFailure(TIoReason reason, TIoStep step, std::string fileName)
       fileName_(std::move(fileName)) {}
 
 TIoFailure TIoFailure::FromSystem(int systemError, TIoStep step, std::string fileName) {
-  return TIoFailure(TIoReason{.code = IoErrorCodeFromSystem(systemError), .systemError = systemError},
-                    std::move(step), std::move(fileName));
+  return TIoFailure(
+      TIoReason{.code = IoErrorCodeFromSystem(systemError), .systemError = systemError},
+      std::move(step), std::move(fileName));
 }
 
 TIoFailure TIoFailure::WithNote(TIoNote note) const {

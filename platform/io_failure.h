@@ -39,25 +39,25 @@ inline constexpr int kErrSystem = -1;
 // What was being done when a file operation failed. The step names a file or
 // a folder (TIoStep::name) and, for a read or write at an offset, the offset.
 enum class TIoStepKind {
-  kNone,                   // no step is named
-  kOpening,                // opening the file
-  kReading,                // reading the file
-  kReadingAt,              // reading the file at an offset
-  kWriting,                // writing the file (a save's checks of the file it replaces)
-  kWritingAt,              // writing the file at an offset
-  kCreatingTemporary,      // creating a save's temporary file in the folder
-  kWritingTemporary,       // writing the temporary file for the file
+  kNone,                         // no step is named
+  kOpening,                      // opening the file
+  kReading,                      // reading the file
+  kReadingAt,                    // reading the file at an offset
+  kWriting,                      // writing the file (a save's checks of the file it replaces)
+  kWritingAt,                    // writing the file at an offset
+  kCreatingTemporary,            // creating a save's temporary file in the folder
+  kWritingTemporary,             // writing the temporary file for the file
   kSettingPermissionsTemporary,  // setting the permissions of the temporary file for the file
-  kFlushingTemporary,      // flushing the temporary file for the file to the disk
-  kClosingTemporary,       // closing the temporary file for the file
-  kPlacingTemporary,       // putting the temporary file in place of the file
-  kFlushingDirectory,      // flushing the folder to the disk after a rename
-  kFlushing,               // flushing the file to the disk
-  kClosing,                // closing the file
-  kLocking,                // locking the file
-  kTakingSize,             // taking the size of the file
-  kListingBlockDevices,    // listing the block devices (no name)
-  kWritingStandardOutput,  // writing the standard output (no name)
+  kFlushingTemporary,            // flushing the temporary file for the file to the disk
+  kClosingTemporary,             // closing the temporary file for the file
+  kPlacingTemporary,             // putting the temporary file in place of the file
+  kFlushingDirectory,            // flushing the folder to the disk after a rename
+  kFlushing,                     // flushing the file to the disk
+  kClosing,                      // closing the file
+  kLocking,                      // locking the file
+  kTakingSize,                   // taking the size of the file
+  kListingBlockDevices,          // listing the block devices (no name)
+  kWritingStandardOutput,        // writing the standard output (no name)
 };
 
 struct TIoStep {
@@ -91,7 +91,7 @@ enum class TFileNeed {
 // The process that holds a lock, as far as the system tells (on Linux from
 // /proc/locks and /proc/PID/comm).
 struct TLockHolder {
-  pid_t pid = 0;        // 0 when unknown
+  pid_t pid = 0;             // 0 when unknown
   std::string command = {};  // its program's name ("morvane-cli"), empty when unknown
   bool operator==(const TLockHolder&) const = default;
 };

@@ -51,7 +51,8 @@ std::optional<TOpenedImage> OpenSourcesOf(TCommandContext& context, const std::s
   context.table.SetOpenedSources(opened.mbr, opened.boot, opened.fdds);
   context.startAddress = startAddress;
   if (!opened.listNotRead.empty()) {
-    context.ui.Notify(NoticeListNotRead(opened.listNotRead, IoReasonText(opened.listFailure.value_or(TIoReason{}))));
+    context.ui.Notify(NoticeListNotRead(opened.listNotRead,
+                                        IoReasonText(opened.listFailure.value_or(TIoReason{}))));
   }
   if (!opened.missing.empty()) context.ui.Notify(NoticeMissingFiles(opened.missing));
   return TOpenedImage{.name = opened.imageName, .whole = opened.missing.empty()};

@@ -231,7 +231,8 @@ std::string IoNoteText(const TIoNote& note) {
 std::string IoFailureText(const TIoFailure& failure) {
   const std::string step = IoStepText(failure.Step());
   const std::string reason = IoReasonText(failure.Reason());
-  std::string text = WithFullStop(step.empty() ? reason : Fill(TrP("step and reason", "{1}: {2}"), {step, reason}));
+  std::string text = WithFullStop(
+      step.empty() ? reason : Fill(TrP("step and reason", "{1}: {2}"), {step, reason}));
   const std::string note = IoNoteText(failure.Note());
   if (!note.empty()) text += " " + WithFullStop(note);
   return text;

@@ -16,10 +16,10 @@
 #include "disk/disk_layout.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
-#include "ui/qt_text.h"
-#include "ui/window_dialogs.h"
 #include "texts/io_texts.h"
 #include "texts/size_text.h"
+#include "ui/qt_text.h"
+#include "ui/window_dialogs.h"
 
 namespace morvane {
 namespace {
@@ -101,7 +101,8 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
                                        " не равно 41984 + N × 803840 (N от 0 до 255).");
     case TCardProblemKind::kImageBeingChanged:
       return problem.part + " сейчас изменяет другая программа" +
-             (problem.lockHolder.pid == 0 ? std::string() : " (" + LockHolderText(problem.lockHolder) + ")") +
+             (problem.lockHolder.pid == 0 ? std::string()
+                                          : " (" + LockHolderText(problem.lockHolder) + ")") +
              ". Запишите карту, когда она закончит.";
   }
   return device;

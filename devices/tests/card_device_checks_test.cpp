@@ -79,8 +79,7 @@ const NotDeviceCase kNotDeviceCases[] = {
        return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
      },
      kNotBlockDevice, TFileKind::kCharacterDevice, 0},
-    {"Missing", [](const std::string&) { return true; }, kNotFound, TFileKind::kOther,
-     ENOENT},
+    {"Missing", [](const std::string&) { return true; }, kNotFound, TFileKind::kOther, ENOENT},
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, NotDeviceTest, ::testing::ValuesIn(kNotDeviceCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });

@@ -70,9 +70,9 @@ TEST(DeviceFileTest, ReadsAndWritesARegularFileInPlace) {
       ADD_FAILURE() << "read past the end";
     } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
-      EXPECT_EQ(failure.Step(), (TIoStep{.kind = TIoStepKind::kReadingAt,
-                                         .name = dir.Name("card.img"),
-                                         .offset = 2990}));
+      EXPECT_EQ(
+          failure.Step(),
+          (TIoStep{.kind = TIoStepKind::kReadingAt, .name = dir.Name("card.img"), .offset = 2990}));
     }
     file.Close();
   }

@@ -86,19 +86,32 @@ TEST(ImageSaveTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
     std::string image;  // in the test's directory
     std::function<void(TImageFixture&)> prepare;
     TSaveRefusalKind kind;
-    std::string other;   // the source the list would replace, in the test's directory
-    TIoReason reason;  // why the list cannot be written
+    std::string other;  // the source the list would replace, in the test's directory
+    TIoReason reason;   // why the list cannot be written
   } cases[] = {
-      {"list is the MBR source", "cf.hdd", [](TImageFixture&) {},
-       TSaveRefusalKind::kListNamesSource, "cf.txt", {}},
-      {"list is an FDD image by another spelling", "a.hdd",
+      {"list is the MBR source",
+       "cf.hdd",
+       [](TImageFixture&) {},
+       TSaveRefusalKind::kListNamesSource,
+       "cf.txt",
+       {}},
+      {"list is an FDD image by another spelling",
+       "a.hdd",
        [](TImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "sub"); },
-       TSaveRefusalKind::kListNamesSource, "sub/../a.txt", {}},
-      {"list is a directory", "out.hdd",
+       TSaveRefusalKind::kListNamesSource,
+       "sub/../a.txt",
+       {}},
+      {"list is a directory",
+       "out.hdd",
        [](TImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "out.txt"); },
-       TSaveRefusalKind::kListUnusable, "",
+       TSaveRefusalKind::kListUnusable,
+       "",
        {.code = kErrNotAFile, .fileKind = TFileKind::kDirectory, .need = TFileNeed::kReplaceable}},
-      {"list name too long", longStem, [](TImageFixture&) {}, TSaveRefusalKind::kListUnusable, "",
+      {"list name too long",
+       longStem,
+       [](TImageFixture&) {},
+       TSaveRefusalKind::kListUnusable,
+       "",
        {.code = kErrInvalidFileName, .systemError = ENAMETOOLONG}},
   };
   for (const auto& c : cases) {

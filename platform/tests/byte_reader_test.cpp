@@ -112,7 +112,8 @@ TEST(ByteReaderTest, FailuresNameTheStepAndTheFile) {
   } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrFileNotFound);
     EXPECT_EQ(failure.SystemError(), ENOENT);
-    EXPECT_EQ(failure.Step(), (TIoStep{.kind = TIoStepKind::kOpening, .name = dir.Name("missing.fdd")}));
+    EXPECT_EQ(failure.Step(),
+              (TIoStep{.kind = TIoStepKind::kOpening, .name = dir.Name("missing.fdd")}));
     EXPECT_EQ(failure.FileName(), dir.Name("missing.fdd"));
   }
   TByteReader reader(dir.Name("short.fdd"));
@@ -122,7 +123,8 @@ TEST(ByteReaderTest, FailuresNameTheStepAndTheFile) {
   } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
     EXPECT_EQ(failure.SystemError(), 0);
-    EXPECT_EQ(failure.Step(), (TIoStep{.kind = TIoStepKind::kReading, .name = dir.Name("short.fdd")}));
+    EXPECT_EQ(failure.Step(),
+              (TIoStep{.kind = TIoStepKind::kReading, .name = dir.Name("short.fdd")}));
     EXPECT_EQ(failure.FileName(), dir.Name("short.fdd"));
   }
 }

@@ -191,8 +191,8 @@ TEST_F(FileLockTest, WhileHeldNoWaitAndAnEndedWaitFailWithNothingChanged) {
       EXPECT_EQ(failure.FileName(), name_);
       EXPECT_EQ(failure.Step(), (TIoStep{.kind = TIoStepKind::kLocking, .name = name_}));
       EXPECT_EQ(failure.Reason().lockEnd, c.end);
-      EXPECT_EQ(failure.Reason().waited, c.end == TLockEnd::kWaited ? c.limit
-                                                                    : std::chrono::milliseconds(0));
+      EXPECT_EQ(failure.Reason().waited,
+                c.end == TLockEnd::kWaited ? c.limit : std::chrono::milliseconds(0));
       if (SystemTellsHolders()) {
         EXPECT_EQ(failure.Reason().holder.pid, holder.Pid());
       }

@@ -56,13 +56,20 @@ TEST(IoFailureTest, SystemErrorsTakeACodeOnlyWhenTheyMeanTheSame) {
     int systemError;
     int code;
   } cases[] = {
-      {ENOENT, kErrFileNotFound},   {ENAMETOOLONG, kErrInvalidFileName},
-      {EMFILE, kErrTooManyOpenFiles}, {ENFILE, kErrTooManyOpenFiles},
-      {EACCES, kErrAccessDenied},   {EPERM, kErrAccessDenied},
-      {ENOSPC, kErrDiskFull},       {EIO, kErrSystem},
-      {ENETDOWN, kErrSystem},       {EROFS, kErrSystem},
-      {EFBIG, kErrSystem},          {EDQUOT, kErrSystem},
-      {ENOTDIR, kErrSystem},        {EISDIR, kErrSystem},
+      {ENOENT, kErrFileNotFound},
+      {ENAMETOOLONG, kErrInvalidFileName},
+      {EMFILE, kErrTooManyOpenFiles},
+      {ENFILE, kErrTooManyOpenFiles},
+      {EACCES, kErrAccessDenied},
+      {EPERM, kErrAccessDenied},
+      {ENOSPC, kErrDiskFull},
+      {EIO, kErrSystem},
+      {ENETDOWN, kErrSystem},
+      {EROFS, kErrSystem},
+      {EFBIG, kErrSystem},
+      {EDQUOT, kErrSystem},
+      {ENOTDIR, kErrSystem},
+      {EISDIR, kErrSystem},
   };
   const TIoStep step{.kind = TIoStepKind::kWriting, .name = "/x/out.hdd"};
   for (const auto& c : cases) {
@@ -86,9 +93,9 @@ TEST(IoFailureTest, FileKindsComeFromTheMode) {
     mode_t mode;
     TFileKind kind;
   } cases[] = {
-      {S_IFREG, TFileKind::kRegular},         {S_IFDIR, TFileKind::kDirectory},
-      {S_IFBLK, TFileKind::kBlockDevice},     {S_IFCHR, TFileKind::kCharacterDevice},
-      {S_IFIFO, TFileKind::kFifo},            {S_IFSOCK, TFileKind::kSocket},
+      {S_IFREG, TFileKind::kRegular},     {S_IFDIR, TFileKind::kDirectory},
+      {S_IFBLK, TFileKind::kBlockDevice}, {S_IFCHR, TFileKind::kCharacterDevice},
+      {S_IFIFO, TFileKind::kFifo},        {S_IFSOCK, TFileKind::kSocket},
       {S_IFLNK, TFileKind::kOther},
   };
   for (const auto& c : cases) EXPECT_EQ(FileKindOfMode(c.mode | 0644), c.kind) << c.mode;

@@ -87,10 +87,12 @@ TEST_P(OutputFileTest, FailuresNameTheStepAndLeaveNoTrace) {
     int code;
     TIoStep step;
   } cases[] = {
-      {dir.Name("none") + "/out.hdd", kErrFileNotFound,
+      {dir.Name("none") + "/out.hdd",
+       kErrFileNotFound,
        {.kind = TIoStepKind::kCreatingTemporary, .name = dir.Name("none") + "/"}},
       {"", kErrInvalidFileName, {.kind = TIoStepKind::kWriting, .name = ""}},
-      {dir.Name(std::string(300, 'n')), kErrInvalidFileName,
+      {dir.Name(std::string(300, 'n')),
+       kErrInvalidFileName,
        {.kind = TIoStepKind::kWriting, .name = dir.Name(std::string(300, 'n'))}},
   };
   for (const auto& c : cases) {

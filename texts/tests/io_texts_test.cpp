@@ -51,13 +51,16 @@ std::vector<TWordingCase> Cases() {
            {.kind = TIoStepKind::kOpening, .name = a}, "opening /x/a.fdd: File not found.",
            "открытие /x/a.fdd: Файл не найден."),
       Case({.code = kErrReadBeyondEnd}, {.kind = TIoStepKind::kReading, .name = a},
-           "reading /x/a.fdd: Read beyond end of file.", "чтение /x/a.fdd: Чтение за концом файла."),
+           "reading /x/a.fdd: Read beyond end of file.",
+           "чтение /x/a.fdd: Чтение за концом файла."),
       Case({.code = kErrReadBeyondEnd},
            {.kind = TIoStepKind::kReadingAt, .name = "/x/card.img", .offset = 2990},
            "reading /x/card.img at byte 2990: Read beyond end of file.",
            "чтение /x/card.img с байта 2990: Чтение за концом файла."),
-      Case({.code = kErrDiskFull}, {.kind = TIoStepKind::kWritingAt, .name = "/dev/sdb", .offset = 512},
-           "writing /dev/sdb at byte 512: Disk full.", "запись /dev/sdb с байта 512: Диск заполнен."),
+      Case({.code = kErrDiskFull},
+           {.kind = TIoStepKind::kWritingAt, .name = "/dev/sdb", .offset = 512},
+           "writing /dev/sdb at byte 512: Disk full.",
+           "запись /dev/sdb с байта 512: Диск заполнен."),
       Case({.code = kErrInvalidFileName}, {.kind = TIoStepKind::kWriting, .name = ""},
            "writing \"\": Invalid filename.", "запись \"\": Недопустимое имя файла."),
       Case({.code = kErrAccessDenied, .systemError = EACCES},
@@ -73,11 +76,12 @@ std::vector<TWordingCase> Cases() {
            "flushing the temporary file for /x/out.hdd: Input/output error (I/O error 5)",
            "сброс на диск временного файла для /x/out.hdd: Ошибка ввода-вывода (ошибка "
            "ввода-вывода 5)"),
-      Case({.code = kErrSystem, .systemError = EROFS},
-           {.kind = TIoStepKind::kPlacingTemporary, .name = "/x/out.hdd"},
-           "putting the temporary file in place of /x/out.hdd: Read-only file system (I/O error 30)",
-           "замена /x/out.hdd временным файлом: Файловая система только для чтения (ошибка "
-           "ввода-вывода 30)"),
+      Case(
+          {.code = kErrSystem, .systemError = EROFS},
+          {.kind = TIoStepKind::kPlacingTemporary, .name = "/x/out.hdd"},
+          "putting the temporary file in place of /x/out.hdd: Read-only file system (I/O error 30)",
+          "замена /x/out.hdd временным файлом: Файловая система только для чтения (ошибка "
+          "ввода-вывода 30)"),
       Case({.code = kErrSystem, .systemError = EIO},
            {.kind = TIoStepKind::kFlushingDirectory, .name = "/x/"},
            "flushing the directory /x/: Input/output error (I/O error 5) The new /x/out.hdd is in "
@@ -111,7 +115,9 @@ std::vector<TWordingCase> Cases() {
            "locking /x/w.hdd: Locked by another process (morvane-cli, pid 4242); waited 30 s.",
            "блокировка /x/w.hdd: Заблокирован другим процессом (morvane-cli, процесс 4242); "
            "ожидание длилось 30 с."),
-      Case({.code = kErrLocked, .holder = {.pid = 7, .command = ""}, .lockEnd = TLockEnd::kWaited,
+      Case({.code = kErrLocked,
+            .holder = {.pid = 7, .command = ""},
+            .lockEnd = TLockEnd::kWaited,
             .waited = std::chrono::milliseconds(250)},
            {.kind = TIoStepKind::kLocking, .name = "/x/w.hdd"},
            "locking /x/w.hdd: Locked by another process (pid 7); waited 250 ms.",
@@ -130,7 +136,8 @@ std::vector<TWordingCase> Cases() {
            "listing the block devices: Cannot allocate memory (I/O error 12)",
            "получение списка блочных устройств: Не удаётся выделить память (ошибка ввода-вывода "
            "12)"),
-      Case({.code = kErrSystem, .systemError = EPIPE}, {.kind = TIoStepKind::kWritingStandardOutput},
+      Case({.code = kErrSystem, .systemError = EPIPE},
+           {.kind = TIoStepKind::kWritingStandardOutput},
            "writing the standard output: Broken pipe (I/O error 32)",
            "запись в стандартный вывод: Канал разорван (ошибка ввода-вывода 32)"),
       Case({.code = kErrSystem, .systemError = ENOSPC},
@@ -154,8 +161,8 @@ TEST(IoTextsTest, FailuresAreWordedInRussianWithNoLatinBeyondTheNames) {
   for (const TWordingCase& c : Cases()) {
     const std::string text = IoFailureText(c.failure);
     EXPECT_EQ(text, c.russian);
-    EXPECT_FALSE(HasLatinBeyond(text, {c.failure.Step().name, c.failure.Note().name,
-                                       c.failure.Reason().holder.command}))
+    EXPECT_FALSE(HasLatinBeyond(
+        text, {c.failure.Step().name, c.failure.Note().name, c.failure.Reason().holder.command}))
         << text;
   }
 }
