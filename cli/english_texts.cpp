@@ -1,4 +1,5 @@
 #include "cli/english_texts.h"
+#include "texts/io_texts.h"
 
 namespace morvane::cli {
 
@@ -38,7 +39,7 @@ std::string SaveRefusalText(const TSaveRefusal& refusal) {
       break;
   }
   return "the image is not written: the list " + refusal.file + " cannot be written (" +
-         refusal.reason + ")";
+         IoReasonText(refusal.reason) + ")";
 }
 
 std::string ListNotWrittenText(const std::string& listName) {

@@ -1,6 +1,7 @@
 #include "table/command_texts.h"
 
 #include "platform/file_names.h"
+#include "texts/io_texts.h"
 
 namespace morvane {
 
@@ -62,7 +63,7 @@ std::string NoticeSaveRefused(const TSaveRefusal& refusal) {
       break;
   }
   return "Образ HDD НЕ записан: список FDD " + refusal.file + " НЕ может быть записан (" +
-         refusal.reason + ").";
+         IoReasonText(refusal.reason) + ").";
 }
 
 std::string NoticeShortSources(const std::vector<TShortSource>& sources) {

@@ -4,6 +4,7 @@
 #include "model/source_checks.h"
 #include "platform/io_failure.h"
 #include "table/command_texts.h"
+#include "texts/io_texts.h"
 
 namespace morvane {
 namespace {
@@ -43,13 +44,14 @@ std::optional<TOpenedImage> OpenSourcesOf(TCommandContext& context, const std::s
     context.ui.Notify(NoticeNotAnImage(notAnImage.File(), notAnImage.Size()));
     return std::nullopt;
   } catch (const TIoFailure& failure) {
-    context.ui.Notify(NoticeNotOpened(fullName, failure.UserText()));
+    context.ui.Notify(NoticeNotOpened(fullName, IoFailureText(failure)));
     return std::nullopt;
   }
   context.table.SetOpenedSources(opened.mbr, opened.boot, opened.fdds);
   context.startAddress = startAddress;
   if (!opened.listNotRead.empty()) {
-    context.ui.Notify(NoticeListNotRead(opened.listNotRead, opened.listFailure));
+    context.ui.Notify(NoticeListNotRead(opened.listNotRead,
+                                        IoReasonText(opened.listFailure.value_or(TIoReason{}))));
   }
   if (!opened.missing.empty()) context.ui.Notify(NoticeMissingFiles(opened.missing));
   return TOpenedImage{.name = opened.imageName, .whole = opened.missing.empty()};

@@ -5,6 +5,7 @@
 #include "platform/file_names.h"
 #include "table/russian_counts.h"
 #include "table/source_table.h"
+#include "texts/io_texts.h"
 
 namespace morvane {
 namespace {
@@ -87,7 +88,7 @@ std::string ContentsSummaryText(const TSourceContents& contents, int row,
   // A row without a source, or beyond the table.
   if (!contents.hasSource) return {};
   // The platform's error texts stay as the platform gives them.
-  if (!contents.failure.empty()) return "не читается: " + contents.failure;
+  if (contents.failure) return "не читается: " + WithFullStop(IoReasonText(*contents.failure));
   if (row == kMbrRow) return MbrSummary(contents);
   if (row == kBootRow && contents.bootKind) return BootSummary(contents, startAddressText);
   // A changed floppy says so first: the change is not in any file yet.
@@ -126,7 +127,7 @@ std::string RussianBootRecordText(const TBootRecordInfo& record) {
 
 std::vector<std::pair<std::string, std::string>> ContentsFieldTexts(const TSourceContents& contents,
                                                                     const std::string& summary) {
-  if (!contents.failure.empty()) return {{"Ошибка", contents.failure}};
+  if (contents.failure) return {{"Ошибка", WithFullStop(IoReasonText(*contents.failure))}};
   if (contents.bootKind) {
     std::vector<std::pair<std::string, std::string>> fields{
         {"Источник", BootKindWords(*contents.bootKind)}};

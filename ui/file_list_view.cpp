@@ -64,7 +64,7 @@ TFileListView::TFileListView(QWidget* parent)
 }
 
 void TFileListView::ShowContents(const TSourceContents& contents, const std::string& summary) {
-  if (contents.failure.empty() && contents.directory) {
+  if (!contents.failure && contents.directory) {
     ShowFiles(contents);
     return;
   }

@@ -23,6 +23,7 @@
 #include "table/russian_contents_texts.h"
 #include "table/source_commands.h"
 #include "table/table_save.h"
+#include "texts/io_texts.h"
 
 namespace morvane::web {
 namespace {
@@ -85,8 +86,8 @@ void TPageSession::Run(Command&& command) {
   } catch (const TSaveRefused& refused) {
     ui_.Notify(NoticeSaveRefused(refused.Refusal()));
   } catch (const TIoFailure& failure) {
-    ui_.Notify(failure.FileName().empty() ? failure.UserText()
-                                          : failure.FileName() + "\n\n" + failure.UserText());
+    ui_.Notify(failure.FileName().empty() ? IoFailureText(failure)
+                                          : failure.FileName() + "\n\n" + IoFailureText(failure));
   } catch (const std::exception& error) {
     ui_.Notify(error.what());
   }
@@ -136,7 +137,7 @@ std::string TPageSession::RowFiles(int row) const {
   json view = json::object();
   // As the window's list: a floppy's files, else what the source says, field
   // by field.
-  if (contents.failure.empty() && contents.directory) {
+  if (!contents.failure && contents.directory) {
     view["files"] = FilesOf(*contents.directory);
   } else {
     const std::string summary = ContentsSummaryText(contents, row, startAddress_.text);
@@ -312,7 +313,7 @@ std::string TPageSession::Inspect(const std::string& fullName) const {
                 {"slots", slots}};
     }
   } catch (const TIoFailure& failure) {
-    report = {{"failure", WithoutFolders(failure.UserText())}};
+    report = {{"failure", WithoutFolders(IoFailureText(failure))}};
   } catch (const std::exception& error) {
     report = {{"failure", WithoutFolders(error.what())}};
   }

@@ -451,7 +451,8 @@ TEST_F(WriteCommandTest, AFailurePartWayPrintsTheCounts) {
   int asked = 0;
   // The third block fails before it is begun, as a card that is pulled out.
   const auto failAtThird = [&asked]() -> int {
-    if (++asked > 2) throw TIoFailure(kErrReadBeyondEnd, "reading the card", "card");
+    if (++asked > 2)
+      throw TIoFailure(kErrReadBeyondEnd, {.kind = TIoStepKind::kReading, .name = "card"}, "card");
     return 0;
   };
   EXPECT_THROW(Run("yes\n", failAtThird), TIoFailure);

@@ -230,7 +230,7 @@ TEST_F(TableSaveTest, AnOsFileTooLargeIsOneNoticeBeforeAnythingIsAsked) {
   const std::string notice = NoticeSaveRefused({.kind = TSaveRefusalKind::kOsFileTooLarge,
                                                 .file = dir_.Name("os.bin"),
                                                 .other = "",
-                                                .reason = ""});
+                                                .reason = {}});
   EXPECT_EQ(ui_.Log(), Lines{"notify " + notice});
   EXPECT_NE(notice.find("os.bin"), std::string::npos);
   EXPECT_EQ(dir_.Listing(), listing);
@@ -467,7 +467,7 @@ TEST_F(TableSaveTest, AListThatWouldReplaceASourceIsOneNotice) {
   const std::string notice = NoticeSaveRefused({.kind = TSaveRefusalKind::kListNamesSource,
                                                 .file = dir_.Name("cf.txt"),
                                                 .other = dir_.Name("cf.txt"),
-                                                .reason = ""});
+                                                .reason = {}});
   EXPECT_EQ(ui_.Log(), (Lines{"save ", "notify " + notice}));
   EXPECT_NE(notice.find("НЕ записан"), std::string::npos) << "in Russian: " << notice;
   EXPECT_EQ(dir_.Listing(), listing);
