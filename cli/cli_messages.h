@@ -1,7 +1,8 @@
 #pragma once
 
 // What the command-line tool says: exit statuses, the shape of its error and
-// warning lines, the version. The tool's words are English.
+// warning lines, the version. The tool's words come from the message
+// catalogs, in the language the user's locale asks for.
 
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,9 @@ std::string NoteLine(const std::string& text);
 
 // The program's text in quotes, as a question or notice is cited in a line.
 std::string Quoted(const std::string& text);
+
+// The characters a UTF-8 text shows: the column a text after it starts at.
+std::size_t DisplayWidth(const std::string& text);
 
 std::string VersionText();
 
