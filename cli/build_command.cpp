@@ -151,12 +151,12 @@ std::optional<std::uint16_t> ImageDisketteCount(const TImagePlan& plan) {
 void WarnOfFddCount(const TImagePlan& plan, std::ostream& err) {
   const std::size_t count = plan.floppies.size();
   if (count <= static_cast<std::size_t>(kMicroDosFddLimit) || ImageDisketteCount(plan)) return;
-  err << WarningLine(Fill(TrN("{1} FDD image: МикроДос handles at most 40 floppies where the MBR "
+  err << WarningLine(Fill(TrN("{1} FDD image: {2} handles at most 40 floppies where the MBR "
                               "gives no diskette count (building all the same)",
-                              "{1} FDD images: МикроДос handles at most 40 floppies where the MBR "
+                              "{1} FDD images: {2} handles at most 40 floppies where the MBR "
                               "gives no diskette count (building all the same)",
                               static_cast<std::int64_t>(count)),
-                          {count}));
+                          {count, kMicroDos}));
 }
 
 // Runs Test_Boot (for an image's boot area Test_ImageBoot) as the window

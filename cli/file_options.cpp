@@ -76,9 +76,10 @@ const char* const kTargetHelp = TrNoop(
 CLI::App* AddPutCommand(TCommandLine& commandLine, TPutOptions& options) {
   CLI::App* put = commandLine.AddCommand(
       "put",
-      Tr("Puts files into a floppy or a slot under their own names in 8.3, stored\n"
-         "upper case. Refused, naming the reason, for a name МикроДос cannot take,\n"
-         "a file there already, a full directory or disk, a damaged directory.\n"),
+      Fill(Tr("Puts files into a floppy or a slot under their own names in 8.3, stored\n"
+              "upper case. Refused, naming the reason, for a name {1} cannot take,\n"
+              "a file there already, a full directory or disk, a damaged directory.\n"),
+           {kMicroDos}),
       Tr(kTargetHelp), Tr("put takes a target and the files to put"));
   AddTargetAndNames(commandLine, put, "TARGET FILE...", 2,
                     Tr("put takes a target and the files to put"), options.target, options.files);

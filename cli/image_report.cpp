@@ -45,12 +45,14 @@ void FormatFiles(std::ostream& out, const TDirectory& directory, const std::stri
     sizeWidth = std::max(sizeWidth, std::to_string(file.size).size() + 1);
   }
   const int width = static_cast<int>(sizeWidth);
-  out << indent << Padded(TrP("files table", "user"), 4) << "  "
+  const std::string user = TrP("files table", "user");
+  const int userWidth = static_cast<int>(std::max<std::size_t>(4, DisplayWidth(user)));
+  out << indent << Padded(user, static_cast<std::size_t>(userWidth)) << "  "
       << Padded(TrP("files table", "name"), 12)
       << Padded(TrP("files table", "size"), sizeWidth, true) << "  "
       << TrP("files table", "attributes") << '\n';
   for (const TCatalogFile& file : directory.files) {
-    out << indent << std::setw(4) << file.user << "  " << std::left << std::setw(12)
+    out << indent << std::setw(userWidth) << file.user << "  " << std::left << std::setw(12)
         << Printable(file.FileName()) << std::right << std::setw(width) << file.size << "  "
         << AttributeText(file) << '\n';
   }
@@ -133,8 +135,8 @@ void WriteImageReport(std::ostream& out, const std::string& name, const TImageCa
   out << "  " << Fill(Tr("Capacity: {1}"), {CapacityText(mbr)}) << '\n';
   if (mbr.LeavesSlotsOut(catalog.slotCount)) {
     out << "  "
-        << Fill(Tr("МикроДос cannot reach slots {1} to {2}: they lie beyond the diskette count"),
-                {mbr.disketteCount + 1, catalog.slotCount})
+        << Fill(Tr("{1} cannot reach slots {2} to {3}: they lie beyond the diskette count"),
+                {kMicroDos, mbr.disketteCount + 1, catalog.slotCount})
         << '\n';
   }
 
