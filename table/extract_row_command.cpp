@@ -7,6 +7,7 @@
 #include "table/command_texts.h"
 #include "table/russian_counts.h"
 #include "table/window_lock_wait.h"
+#include "texts/catalog.h"
 
 namespace morvane {
 namespace {
@@ -30,7 +31,7 @@ std::string RussianRefusal(const TExtractRefusal& refusal) {
 }
 
 void NotifyRefusals(const std::vector<TExtractRefusal>& refusals, TUserInterface& ui) {
-  std::string notice = "Дискета НЕ записана:";
+  std::string notice = Tr("The floppy was NOT written:");
   for (const TExtractRefusal& refusal : refusals) notice += "\n" + RussianRefusal(refusal);
   ui.Notify(notice);
 }

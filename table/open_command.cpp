@@ -8,7 +8,6 @@
 namespace morvane {
 namespace {
 
-constexpr char kOpenFilter[] = "HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
 constexpr TOpenDialogOptions kOpenOptions{.allowMultiSelect = false, .enableSizing = true};
 
 // The box as the boot check leaves it for the opened boot source. Its
@@ -29,7 +28,7 @@ TStartAddressBox StartAddressFor(const TPlannedSource& boot, const TStartAddress
 }
 
 bool MayDiscardChanges(TCommandContext& context) {
-  return !context.table.Modified() || context.ui.Ask(kOpenCaption, kDiscardChangesQuestion);
+  return !context.table.Modified() || context.ui.Ask(Tr(kOpenCaption), Tr(kDiscardChangesQuestion));
 }
 
 // The table becomes what the file holds; the image's name (empty for a
@@ -62,7 +61,8 @@ std::optional<TOpenedImage> OpenImage(TCommandContext& context) {
   if (!MayDiscardChanges(context)) return std::nullopt;
   TOpenDialogState& dialog = context.openDialog;
   dialog.options = kOpenOptions;
-  dialog.filter = kOpenFilter;
+  dialog.filter =
+      std::string("HDD (*.hdd)|*.hdd|") + Tr("FDD list (*.txt)") + "|*.txt|" + AllFilesFilter();
   if (!context.ui.RunOpenDialog(dialog)) return std::nullopt;
   const std::string fullName = dialog.fileName;
   std::optional<TOpenedImage> opened = OpenSourcesOf(context, fullName);

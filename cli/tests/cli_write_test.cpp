@@ -413,8 +413,8 @@ TEST_F(WriteCommandTest, DrawsABarOnATerminal) {
   const std::size_t last = err.rfind('\r');
   ASSERT_NE(last, std::string::npos);
   const std::string lastDraw = err.substr(last + 1);
-  EXPECT_EQ(lastDraw.rfind("verifying [##############################] 2.3 MiB of 2.3 MiB, "
-                           "written 2.3 MiB",
+  EXPECT_EQ(lastDraw.rfind("verifying [##############################] 2.3 MiB of 2.3 MiB, written "
+                           "2.3 MiB",
                            0),
             0U)
       << lastDraw;

@@ -23,6 +23,7 @@
 #include "table/source_table.h"
 #include "testing/floppy_maker.h"
 #include "ui/qt_text.h"
+#include "ui/window_language.h"
 #include "window_fixture.h"
 
 using namespace morvane;
@@ -75,7 +76,11 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { KeepSettingsApart(); }
+  void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
+    KeepSettingsApart();
+  }
   void cleanup() { CloseWindow(); }
 
   void fixedTexts_data() {
