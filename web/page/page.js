@@ -720,7 +720,7 @@
     for (const [id, done] of [['step-mbr', state.mbrReady], ['step-boot', state.bootReady],
                               ['step-fdd', state.fddReady]]) {
       $(id).classList.toggle('done', done);
-      $(id).querySelector('.step-state').textContent = done ? tr('— done') : tr('— not done');
+      $(id).querySelector('.step-state').textContent = '— ' + (done ? tr('done') : tr('not done'));
     }
     const anyFloppy = state.rows.some((source, index) => isFddRow(kMbrRow + index));
     $('drop-zone').classList.toggle('compact', anyFloppy);
