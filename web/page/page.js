@@ -23,7 +23,9 @@
   // Every text the page shows is looked up in the module's catalog of the
   // page's language; until the module is there, the English text shows.
   function tr(text) {
-    if (!module) return text;
+    // While a command waits for the page, its stack is put aside and the
+    // module answers nothing: the texts wanted then were looked up before.
+    if (!module || (running && !translations.has(text))) return text;
     if (!translations.has(text)) {
       translations.set(text, module.ccall('MorvaneTranslate', 'string', ['string'], [text]));
     }
@@ -32,7 +34,7 @@
 
   // The form of the text that the count asks for in the page's language.
   function trN(one, many, count) {
-    if (!module) return count === 1 ? one : many;
+    if (!module || running) return count === 1 ? one : many;
     return module.ccall('MorvaneTranslateCount', 'string', ['string', 'string', 'number'], [one, many, count]);
   }
 
@@ -75,10 +77,14 @@
     document.documentElement.lang = code;
     $('language').value = code;
     if (module) call('MorvaneUseLanguage', null, ['string'], [code]);
+    // Shown while a command waits for the files it asked for.
+    tr('Reading files: {1} of {2}');
     showTexts();
     if (module) refresh();
   }
   let busy = false;
+  // A command of the module's runs (it may be waiting for the page).
+  let running = false;
   let state = null;
   let current = kMbrRow;
   let folderCount = 0;
@@ -270,11 +276,13 @@
   async function command(name, returnType, argTypes, args) {
     if (busy || !module) return null;
     busy = true;
+    running = true;
     document.body.classList.add('busy');
     try {
       return await module.ccall(name, returnType, argTypes, args, { async: true });
     } finally {
       busy = false;
+      running = false;
       document.body.classList.remove('busy');
       if (!progressWhat) showProgressText('', 0, 1);
       refresh();
