@@ -51,7 +51,8 @@ EMSCRIPTEN_KEEPALIVE const char* MorvaneTranslate(const char* text) {
   return Translation(morvane::Tr(text));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* MorvaneTranslateCount(const char* one, const char* many, double count) {
+EMSCRIPTEN_KEEPALIVE const char* MorvaneTranslateCount(const char* one, const char* many,
+                                                       double count) {
   return Translation(morvane::TrN(one, many, static_cast<std::int64_t>(count)));
 }
 

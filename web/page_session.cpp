@@ -151,7 +151,9 @@ std::string TPageSession::RowFiles(int row) const {
   return view.dump();
 }
 
-void TPageSession::LanguageChanged() { contents_.clear(); }
+void TPageSession::LanguageChanged() {
+  contents_.clear();
+}
 
 void TPageSession::NewImage() {
   Run([this] {

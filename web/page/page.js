@@ -705,23 +705,23 @@
     $('header-text').textContent = state.header;
     const rows = state.rows.map((source, index) => {
       const row = kMbrRow + index;
-      const tr = document.createElement('tr');
-      tr.dataset.row = row;
-      tr.id = 'row-' + row;
-      tr.draggable = isFddRow(row);
+      const line = document.createElement('tr');
+      line.dataset.row = row;
+      line.id = 'row-' + row;
+      line.draggable = isFddRow(row);
       // A row whose floppy was changed on the page: its files put or
       // removed, or a new floppy. The change lives with the row until Save.
       const name = source.changed ? fill(tr('{1} (changed)'), source.fileName) : source.fileName;
       for (const text of [source.tag, name, source.directory, source.contents]) {
         const td = document.createElement('td');
         td.textContent = text;
-        tr.append(td);
+        line.append(td);
       }
       if (source.changed) {
-        tr.children[1].classList.add('changed');
-        tr.children[1].title = tr('The floppy is changed: the changes are written into the HDD image by the save');
+        line.children[1].classList.add('changed');
+        line.children[1].title = tr('The floppy is changed: the changes are written into the HDD image by the save');
       }
-      return tr;
+      return line;
     });
     $('rows').replaceChildren(...rows);
     // Each step says in words what its colour says.
