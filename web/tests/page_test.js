@@ -1018,7 +1018,7 @@ async function FilesScenario(driver, downloads, fixtures, work) {
 
 // Latin letters in a Russian text, once file names and the fixed names
 // (the sources' own: MBR, HDD, ...; the program's; the window's English
-// menu caption File) are taken out.
+// menu caption File, a formula's N) are taken out.
 function LatinIn(text, fileNames) {
   let rest = text;
   for (const name of fileNames) rest = rest.split(name).join(' ');
@@ -1026,6 +1026,8 @@ function LatinIn(text, fileNames) {
                       'File', '.zip']) {
     rest = rest.split(name).join(' ');
   }
+  // The count of a formula ("41984 + N × 803840").
+  rest = rest.replace(/\bN\b/g, ' ');
   return rest.match(/[A-Za-z]+/g) || [];
 }
 
