@@ -8,9 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "cli/catalog_texts.h"
-#include "cli/disk_texts.h"
-#include "cli/english_texts.h"
 #include "cli/lock_wait.h"
 #include "commands/disk_files_command.h"
 #include "commands/host_files.h"
@@ -19,6 +16,8 @@
 #include "image/files/disk_target.h"
 #include "platform/byte_reader.h"
 #include "platform/output_file.h"
+#include "texts/contents_texts.h"
+#include "texts/disk_texts.h"
 
 namespace morvane::cli {
 namespace {
@@ -90,7 +89,7 @@ std::string FileRefusalText(const TFileRefusal& refusal) {
     case TFileRefusalKind::kHostFile:
       switch (refusal.host.problem) {
         case THostFileProblem::kBadName:
-          return CpmNameProblemText(refusal.host.nameProblem);
+          return CpmNameProblemText(refusal.host.nameProblem, TWording::kFull);
         case THostFileProblem::kSecondName:
           return fileName + ": a second file named " + refusal.host.storedName;
         case THostFileProblem::kTooLarge:
@@ -101,7 +100,7 @@ std::string FileRefusalText(const TFileRefusal& refusal) {
       }
       return fileName;
     case TFileRefusalKind::kArea:
-      return fileName + ": " + AreaRefusalText(refusal.area);
+      return fileName + ": " + AreaRefusalText(refusal.area, TWording::kFull);
     case TFileRefusalKind::kSameOutput:
       return UserAndName(refusal.file) + " and " + UserAndName(refusal.other) +
              " would both be written to " + refusal.output;
@@ -214,7 +213,7 @@ int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::
   const std::vector<TCatalogFile> files = MatchingFiles(directory, options.patterns, options.user);
   TCliFilesInterface ui(aftermath);
   const TRemoveResult result = RemoveFiles(*opening.area, files, ui);
-  if (result.refusal) throw TRefusal({target.Name() + ": " + AreaRefusalText(*result.refusal)});
+  if (result.refusal) throw TRefusal({target.Name() + ": " + AreaRefusalText(*result.refusal, TWording::kFull)});
   SaveChanged(target, opening, aftermath);
   for (const TCatalogFile& file : files) {
     out << "removed " << UserAndName(file) << " (" << KiB(file.size) << ")\n";

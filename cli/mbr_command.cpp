@@ -4,12 +4,12 @@
 #include <ostream>
 #include <string>
 
-#include "cli/catalog_texts.h"
-#include "cli/english_texts.h"
 #include "cli/lock_wait.h"
 #include "disk/mbr_area.h"
 #include "image/writing/mbr_file.h"
 #include "platform/byte_reader.h"
+#include "texts/contents_texts.h"
+#include "texts/save_texts.h"
 
 namespace morvane::cli {
 namespace {
@@ -67,7 +67,7 @@ int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostrea
   const TNewFields given = Fields(options);
   const TMbrInfo& fields = given.fields;
   if (const std::optional<TNewMbrRefusal> refusal = NewMbrRefusal(fields)) {
-    throw TRefusal({NewMbrRefusalText(*refusal)});
+    throw TRefusal({NewMbrRefusalText(*refusal, TWording::kFull)});
   }
   aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
                                            : "no file " + options.output + " was created");

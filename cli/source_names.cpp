@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "cli/cli_messages.h"
-#include "cli/english_texts.h"
 #include "image/reading/image_opening.h"
 #include "model/area_name.h"
 #include "platform/byte_reader.h"
+#include "texts/verdict_texts.h"
 
 namespace morvane::cli {
 namespace {
@@ -25,7 +25,7 @@ int ImageSlotCount(const std::string& given, const std::string& imageGiven) {
   try {
     return ReadHddSlotCount(TableName(imageGiven));
   } catch (const TNotAnImage& notAnImage) {
-    throw TRefusal({given + ": " + NotAnImageText(imageGiven, notAnImage.Size())});
+    throw TRefusal({given + ": " + NotAnImageText(imageGiven, notAnImage.Size(), TWording::kFull)});
   }
 }
 

@@ -13,7 +13,7 @@
 #include "image/files/disk_target.h"
 #include "platform/file_names.h"
 #include "table/command_texts.h"
-#include "table/russian_disk_texts.h"
+#include "texts/disk_texts.h"
 #include "table/source_commands.h"
 #include "table/source_table.h"
 
@@ -84,7 +84,7 @@ std::string RussianFileRefusal(const TFileRefusal& refusal) {
     case TFileRefusalKind::kHostFile:
       switch (refusal.host.problem) {
         case THostFileProblem::kBadName:
-          return fileName + ": " + RussianCpmNameProblemText(refusal.host.nameProblem);
+          return fileName + ": " + CpmNameProblemText(refusal.host.nameProblem, TWording::kBrief);
         case THostFileProblem::kSecondName:
           return fileName + ": второй файл с именем " + refusal.host.storedName;
         case THostFileProblem::kTooLarge:
@@ -95,7 +95,7 @@ std::string RussianFileRefusal(const TFileRefusal& refusal) {
       }
       return fileName;
     case TFileRefusalKind::kArea:
-      return fileName + ": " + RussianAreaRefusalText(refusal.area);
+      return fileName + ": " + AreaRefusalText(refusal.area, TWording::kBrief);
     case TFileRefusalKind::kSameOutput:
       return NamedFile(refusal.file) + " и " + NamedFile(refusal.other) + " получили бы одно имя " +
              refusal.output;
@@ -182,7 +182,7 @@ bool RemoveFilesFromRow(TSourceTable& table, int row, const std::vector<TCatalog
   TRowFilesInterface questions(ui, table.Row(row).Tag);
   const TRemoveResult result = RemoveFiles(*area, files, questions);
   if (result.refusal) {
-    ui.Notify(Lines(kFilesNotRemoved, {RussianAreaRefusalText(*result.refusal)}));
+    ui.Notify(Lines(kFilesNotRemoved, {AreaRefusalText(*result.refusal, TWording::kBrief)}));
   }
   if (!result.removed) return false;
   KeepChange(table, row, *area);

@@ -10,6 +10,7 @@
 
 #include "platform/file_names.h"
 #include "table/command_texts.h"
+#include "texts/save_texts.h"
 
 namespace morvane::web {
 namespace {

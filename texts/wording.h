@@ -1,0 +1,13 @@
+#pragma once
+
+namespace morvane {
+
+// How much a text about a core value says. The window and the page word it
+// briefly, in the words their users have always read there; the command line
+// names every number and name that explains it, for a script's log.
+enum class TWording {
+  kBrief,
+  kFull,
+};
+
+}  // namespace morvane
