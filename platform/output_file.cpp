@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/byte_blocks.h"
+#include "platform/byte_reader.h"
 #include "platform/file_clone.h"
 #include "platform/file_kind.h"
 #include "platform/file_names.h"
@@ -22,6 +24,10 @@ namespace morvane {
 namespace {
 
 constexpr int kNoFile = -1;
+
+// The unit a clone is overwritten in: a file system's page, which the file
+// system shares or copies whole.
+constexpr std::int64_t kClonePage = 4096;
 
 std::string ReplacingStep(const std::string& name) {
   return "writing " + name;
@@ -203,6 +209,11 @@ void TOutputFile::KeepModeAndOwner() {
 }
 
 void TOutputFile::Write(std::span<const std::byte> block) {
+  flushed_ = false;
+  if (overwriteAt_) {
+    WriteChanges(block);
+    return;
+  }
   while (!block.empty()) {
     ssize_t done = ::write(fd_, block.data(), block.size());
     if (done < 0) {
@@ -226,6 +237,12 @@ void TOutputFile::Fill(std::byte value, std::int64_t count) {
 
 void TOutputFile::WriteHole(std::int64_t count) {
   if (count <= 0) return;
+  if (overwriteAt_) {
+    // Over a clone the zeros are compared like any bytes.
+    Fill(std::byte{0}, count);
+    return;
+  }
+  flushed_ = false;
   // The file is made longer first, so that a hole at its end is part of it.
   const std::int64_t end = written_ + count;
   if (::ftruncate(fd_, static_cast<off_t>(end)) != 0 ||
@@ -237,6 +254,7 @@ void TOutputFile::WriteHole(std::int64_t count) {
 
 void TOutputFile::Flush() {
   if (::fsync(fd_) != 0) ThrowErrno("flushing the temporary file for " + finalName_, finalName_);
+  flushed_ = true;
 }
 
 void TOutputFile::Commit() {
@@ -244,7 +262,8 @@ void TOutputFile::Commit() {
   const std::string placeStep = "putting the temporary file in place of " + finalName_;
   // The content reaches the disk before the name does: a power cut after the
   // rename finds the new file whole, never an empty one.
-  if (::fsync(fd_) != 0) ThrowErrno(flushStep, finalName_);
+  // After a Flush with nothing written since, the content is there already.
+  if (!flushed_ && ::fsync(fd_) != 0) ThrowErrno(flushStep, finalName_);
   if (temporaryName_.empty()) {
     // An unnamed file gets a name beside the target, then takes the target's
     // place like a named one: a link cannot replace an existing file.
@@ -292,6 +311,7 @@ void TOutputFile::Commit() {
 void TOutputFile::Discard() noexcept {
   if (fd_ != kNoFile) ::close(fd_);
   fd_ = kNoFile;
+  clonedBytes_.reset();
   if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
   temporaryName_.clear();
   TTemporaryFiles::Unregister(registryEntry_);
@@ -314,10 +334,18 @@ bool TOutputFile::CloneWhole(const std::string& sourceName, std::int64_t expecte
   // after the shared bytes.
   if (::lseek(fd_, 0, SEEK_END) < 0) ThrowErrno(WritingStep(finalName_), finalName_);
   written_ = expectedSize;
+  flushed_ = false;
+  clonedBytes_ = std::make_unique<TByteReader>(sourceName);
+  cloneSize_ = expectedSize;
   return true;
 }
 
 void TOutputFile::WriteAt(std::int64_t offset, std::span<const std::byte> block) {
+  flushed_ = false;
+  WriteRun(offset, block);
+}
+
+void TOutputFile::WriteRun(std::int64_t offset, std::span<const std::byte> block) {
   while (!block.empty()) {
     const ssize_t done = ::pwrite(fd_, block.data(), block.size(), static_cast<off_t>(offset));
     if (done < 0) {
@@ -330,6 +358,62 @@ void TOutputFile::WriteAt(std::int64_t offset, std::span<const std::byte> block)
   }
   const auto end = static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_END));
   written_ = std::max(written_, end);
+}
+
+void TOutputFile::OverwriteFrom(std::int64_t offset) {
+  if (!clonedBytes_) throw std::logic_error("OverwriteFrom without a clone");
+  overwriteAt_ = offset;
+}
+
+void TOutputFile::WriteChanges(std::span<const std::byte> block) {
+  std::int64_t at = *overwriteAt_;
+  while (!block.empty()) {
+    // Compared a block at a time, the clone's bytes read in one call.
+    const std::size_t length = std::min(block.size(), static_cast<std::size_t>(kCopyBlockSize));
+    const std::span<const std::byte> part = block.first(length);
+    const std::int64_t partEnd = at + static_cast<std::int64_t>(length);
+    const std::int64_t cloned = std::clamp<std::int64_t>(cloneSize_ - at, 0, partEnd - at);
+    if (cloned > 0) {
+      if (cloneBlockSize_ < length) {
+        cloneBlock_.reset(new std::byte[length]);
+        cloneBlockSize_ = length;
+      }
+      clonedBytes_->ReadAt(at, std::span(cloneBlock_.get(), static_cast<std::size_t>(cloned)));
+    }
+    // The pages that differ are written, each run of them in one call.
+    std::int64_t runStart = -1;
+    for (std::int64_t page = at; page < partEnd;) {
+      const std::int64_t pageEnd = std::min(partEnd, (page / kClonePage + 1) * kClonePage);
+      const auto from = static_cast<std::size_t>(page - at);
+      const auto count = static_cast<std::size_t>(pageEnd - page);
+      const bool same = pageEnd <= at + cloned &&
+                        std::equal(part.begin() + static_cast<std::ptrdiff_t>(from),
+                                   part.begin() + static_cast<std::ptrdiff_t>(from + count),
+                                   cloneBlock_.get() + from);
+      if (!same && runStart < 0) runStart = page;
+      if (same && runStart >= 0) {
+        WriteRun(runStart, part.subspan(static_cast<std::size_t>(runStart - at),
+                                        static_cast<std::size_t>(page - runStart)));
+        runStart = -1;
+      }
+      page = pageEnd;
+    }
+    if (runStart >= 0) {
+      WriteRun(runStart, part.subspan(static_cast<std::size_t>(runStart - at)));
+    }
+    block = block.subspan(length);
+    at = partEnd;
+  }
+  overwriteAt_ = at;
+}
+
+void TOutputFile::Resize(std::int64_t size) {
+  flushed_ = false;
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 ||
+      ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0) {
+    ThrowErrno(WritingStep(finalName_), finalName_);
+  }
+  written_ = size;
 }
 
 }  // namespace morvane

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,8 @@
 #include "platform/io_failure.h"
 
 namespace morvane {
+
+class TByteReader;
 
 // How the temporary file of an output is made. An unnamed one (Linux
 // O_TMPFILE) has no name until Commit, so that nothing is left behind even
@@ -62,9 +65,22 @@ class TOutputFile {
   bool CloneWhole(const std::string& sourceName, std::int64_t expectedSize);
   // Writes over bytes written already, from `offset` on (an area of a clone).
   void WriteAt(std::int64_t offset, std::span<const std::byte> block);
+  // After a CloneWhole: the next Write, Fill and WriteHole go over the clone
+  // from `offset` on, and only the pages of the file (4096 bytes from a
+  // multiple of 4096) whose new bytes differ from what the clone holds are
+  // written, so that the blocks left alone stay shared with the source. The
+  // clone's bytes are read from the source, which must not change meanwhile
+  // (the caller holds its lock). Bytes past the clone's end are written as
+  // they come. BytesWritten() stays the file's length.
+  void OverwriteFrom(std::int64_t offset);
+  // Makes the file `size` bytes long: a longer one is cut, a shorter one
+  // made longer with a hole (zeros).
+  void Resize(std::int64_t size);
 
  private:
   void CreateNamed();
+  void WriteChanges(std::span<const std::byte> block);
+  void WriteRun(std::int64_t offset, std::span<const std::byte> block);
   void KeepModeAndOwner();
   void Discard() noexcept;
 
@@ -75,6 +91,18 @@ class TOutputFile {
   int fd_;
   int registryEntry_ = -1;
   std::int64_t written_ = 0;
+  // Whether everything written is on the disk (Flush), so that Commit need
+  // not ask again.
+  bool flushed_ = false;
+  // The source of a CloneWhole, read for the bytes the clone holds.
+  std::unique_ptr<TByteReader> clonedBytes_;
+  std::int64_t cloneSize_ = 0;
+  // Where the next write goes over the clone; none while writing at the end.
+  std::optional<std::int64_t> overwriteAt_;
+  // The clone's bytes being compared, not cleared when made: each is read
+  // before it is looked at.
+  std::unique_ptr<std::byte[]> cloneBlock_;
+  std::size_t cloneBlockSize_ = 0;
   bool targetExisted_ = false;
   std::uint32_t targetMode_ = 0;
   std::uint32_t targetOwner_ = 0;

@@ -12,6 +12,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -70,6 +71,40 @@ inline bool FileSharesBlocks(const std::string& name) {
   if (::ioctl(fd, FS_IOC_FIEMAP, map) == 0) {
     for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
       shared = shared || (map->fm_extents[i].fe_flags & FIEMAP_EXTENT_SHARED) != 0;
+    }
+  }
+  ::close(fd);
+  return shared;
+}
+
+// How many of the file's bytes lie in blocks it shares with another file, as
+// the file system marks its extents; -1 when the system does not tell.
+inline std::int64_t SharedByteCount(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  constexpr unsigned kExtents = 256;
+  std::vector<std::uint8_t> buffer(sizeof(fiemap) + kExtents * sizeof(fiemap_extent));
+  auto* map = reinterpret_cast<fiemap*>(buffer.data());
+  std::int64_t shared = 0;
+  std::uint64_t from = 0;
+  for (bool last = false; !last;) {
+    std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
+    map->fm_start = from;
+    map->fm_length = ~0ULL - from;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = kExtents;
+    if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0) {
+      shared = -1;
+      break;
+    }
+    last = map->fm_mapped_extents == 0;
+    for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+      const fiemap_extent& extent = map->fm_extents[i];
+      if ((extent.fe_flags & FIEMAP_EXTENT_SHARED) != 0) {
+        shared += static_cast<std::int64_t>(extent.fe_length);
+      }
+      last = last || (extent.fe_flags & FIEMAP_EXTENT_LAST) != 0;
+      from = extent.fe_logical + extent.fe_length;
     }
   }
   ::close(fd);

@@ -145,16 +145,7 @@ TDiskOpening ReadDiskArea(const TDiskTarget& target) {
   return {TFileArea(ReadBytesAt(file, kSystemAreaSize, areaSize)), {}, size};
 }
 
-// The unit a cloned area is written in: a file system's page.
-constexpr std::int64_t kComparedPage = 4096;
-
 void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t fileSize) {
-  std::vector<std::byte> block;
-  try {
-    block.resize(static_cast<std::size_t>(kCopyBlockSize));
-  } catch (const std::bad_alloc&) {
-    throw OutOfMemory("writing " + target.file, target.file);
-  }
   TByteReader file(target.file);
   const std::int64_t size = fileSize;
   const std::int64_t areaOffset = target.IsSlot() ? SlotOffset(target.slot) : kSystemAreaSize;
@@ -162,26 +153,16 @@ void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t
   TOutputFile output(target.file);
   if (output.CloneWhole(target.file, size)) {
     // The file's blocks are shared: only the area's pages that changed are
-    // written, so that a put costs the few blocks it changes. The area as it
-    // lies in the file is read again for the comparison, in blocks.
-    const std::span<const std::uint8_t> changed(area.Bytes());
-    for (std::int64_t at = 0; at < areaSize;) {
-      const std::int64_t length = std::min<std::int64_t>(kCopyBlockSize, areaSize - at);
-      const std::span<std::byte> old = std::span(block).first(static_cast<std::size_t>(length));
-      file.ReadAt(areaOffset + at, old);
-      for (std::int64_t page = 0; page < length; page += kComparedPage) {
-        const auto pageLength = static_cast<std::size_t>(std::min(kComparedPage, length - page));
-        const std::span<const std::byte> before =
-            old.subspan(static_cast<std::size_t>(page), pageLength);
-        const std::span<const std::byte> after =
-            std::as_bytes(changed.subspan(static_cast<std::size_t>(at + page), pageLength));
-        if (!std::equal(before.begin(), before.end(), after.begin())) {
-          output.WriteAt(areaOffset + at + page, after);
-        }
-      }
-      at += length;
-    }
+    // written, so that a put costs the few blocks it changes.
+    output.OverwriteFrom(areaOffset);
+    WriteBytes(output, area.Bytes());
   } else {
+    std::vector<std::byte> block;
+    try {
+      block.resize(static_cast<std::size_t>(kCopyBlockSize));
+    } catch (const std::bad_alloc&) {
+      throw OutOfMemory("writing " + target.file, target.file);
+    }
     // What lies around the area is copied with its holes: a sparse file
     // stays sparse, and only its data is read.
     CopyBytesAtWithHoles(file, 0, output, areaOffset, block);

@@ -1,6 +1,7 @@
 #include "image/writing/image_writer.h"
 
 #include <algorithm>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -104,23 +105,84 @@ void WriteFddSlot(const TPlannedSource& floppy, TOutputFile& output,
   output.Fill(kFillByte, kSlotSize - data);
 }
 
-void WriteHddImageContent(const TImagePlan& plan, TOutputFile& output, TProgressSink& sink) {
+// Tells which areas the plan takes from the image it replaces, each image
+// name of the plan looked at once.
+class TImageItself {
+ public:
+  explicit TImageItself(const std::string& image) : image_(image) {}
+
+  // Whether the origin is an area of the image itself.
+  bool Holds(const TSourceOrigin& origin) {
+    if (!origin.FromImage()) return false;
+    const auto known = known_.find(origin.image);
+    if (known != known_.end()) return known->second;
+    const bool same = SameFile(origin.image, image_);
+    known_.emplace(origin.image, same);
+    return same;
+  }
+  // Whether any source of the plan reads from the image itself.
+  bool ReadFrom(const TImagePlan& plan) {
+    if (Holds(plan.mbr.origin) || Holds(plan.boot.origin)) return true;
+    return std::any_of(plan.floppies.begin(), plan.floppies.end(),
+                       [this](const TPlannedSource& floppy) { return Holds(floppy.origin); });
+  }
+
+ private:
+  std::string image_;
+  std::map<std::string, bool> known_;
+};
+
+// The old image the new one is made over, where the file system shares
+// blocks: the new image starts as its clone, and only the areas and pages
+// that differ are written.
+struct TClonedImage {
+  TImageItself* itself = nullptr;
+  std::int64_t size = 0;  // the old image's, which the clone holds
+
+  // Whether the clone already holds the source's bytes at `offset`: an
+  // unchanged area of the image itself at the same place, wholly inside it.
+  bool HoldsInPlace(const TPlannedSource& source, std::int64_t offset) const {
+    return !source.changed && itself->Holds(source.origin) &&
+           OriginOffset(source.origin) == offset && offset + OriginLength(source.origin) <= size;
+  }
+};
+
+// Writes the image's areas in order; over a clone, an area goes from its
+// offset and only what differs is written, and an area the clone holds in
+// its place is not even read.
+void WriteHddImageContent(const TImagePlan& plan, TOutputFile& output, TProgressSink& sink,
+                          const std::optional<TClonedImage>& clone) {
   sink.ShowStatus(TWriteStatus::kWriting);
   sink.Yield();
   std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
+  // Whether the area at `offset` is to be written from its source.
+  const auto writesArea = [&](const TPlannedSource& source, std::int64_t offset) {
+    if (!clone) return true;
+    if (clone->HoldsInPlace(source, offset)) return false;
+    output.OverwriteFrom(offset);
+    return true;
+  };
 
+  // The MBR area is always written: the diskette count may change it.
+  if (clone) output.OverwriteFrom(0);
   WriteMbrArea(plan, output);
   sink.SetPosition(1);
   sink.Yield();
 
-  WriteBootArea(plan, output, block);
+  if (writesArea(plan.boot, kMbrAreaSize)) WriteBootArea(plan, output, block);
   sink.SetPosition(2);
   sink.Yield();
 
-  for (const TPlannedSource& floppy : plan.floppies) {
-    WriteFddSlot(floppy, output, block);
+  for (int k = 0; k < plan.FloppyCount(); ++k) {
+    const TPlannedSource& floppy = plan.floppies[static_cast<std::size_t>(k)];
+    if (writesArea(floppy, SlotOffset(k + 1))) WriteFddSlot(floppy, output, block);
     sink.Advance();
     sink.Yield();
+  }
+  // Only a clone of another size is cut or made longer: a file system may
+  // write its last block anew even when the size stays.
+  if (clone && clone->size != HddImageSize(plan.FloppyCount())) {
+    output.Resize(HddImageSize(plan.FloppyCount()));
   }
 }
 
@@ -180,7 +242,16 @@ TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
   TOutputFile image(outputName);
   std::optional<TOutputFile> list;
   if (!listName.empty()) list.emplace(listName);
-  WriteHddImageContent(plan, image, sink);
+  // A save over the image its areas come from starts from a clone of it
+  // where the file system can share its blocks; elsewhere every byte is
+  // written.
+  TImageItself itself(outputName);
+  std::optional<TClonedImage> clone;
+  if (itself.ReadFrom(plan)) {
+    const std::int64_t oldSize = FileSize(outputName);
+    if (image.CloneWhole(outputName, oldSize)) clone = TClonedImage{&itself, oldSize};
+  }
+  WriteHddImageContent(plan, image, sink, clone);
   if (list) WriteTextLines(*list, FddListLines(outputName, plan));
 
   // Both files are complete and on the disk before either takes its name, so

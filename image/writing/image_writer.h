@@ -49,6 +49,13 @@ struct TSavedImage {
 // the list. On any failure before that nothing of them remains and earlier
 // files of those names, which may be sources, are left exactly as they were.
 //
+// A save over the image the plan's areas come from starts, where the file
+// system shares blocks (XFS with reflink, btrfs), from a clone of that image:
+// an area it holds in the same place is not read, and of the others only the
+// pages that differ are written, so that a change of a few slots costs those
+// slots. Elsewhere every byte is written. The clone is the temporary file:
+// the promise above holds the same.
+//
 // A source yields exactly the bytes of its area: an FDD image that says it
 // is shorter than its system area fails with "Read beyond end of file"
 // before it is read, and a slot takes at most 803840 bytes of its image. The
