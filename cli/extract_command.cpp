@@ -7,7 +7,7 @@
 #include "commands/extract_floppy_command.h"
 #include "disk/disk_layout.h"
 #include "platform/byte_reader.h"
-#include "texts/save_texts.h"
+#include "texts/extract_texts.h"
 
 namespace morvane::cli {
 

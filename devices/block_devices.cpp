@@ -194,21 +194,4 @@ std::string VendorAndModel(const std::string& vendor, const std::string& model) 
   return vendor + " " + model;
 }
 
-std::string SizeText(std::int64_t bytes) {
-  constexpr std::int64_t kKiB = 1024;
-  constexpr std::int64_t kMiB = kKiB * 1024;
-  constexpr std::int64_t kGiB = kMiB * 1024;
-  char text[32];
-  if (bytes >= kGiB) {
-    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / kGiB);
-  } else if (bytes >= kMiB) {
-    std::snprintf(text, sizeof text, "%lld MiB", static_cast<long long>(bytes / kMiB));
-  } else if (bytes >= kKiB) {
-    std::snprintf(text, sizeof text, "%lld KiB", static_cast<long long>(bytes / kKiB));
-  } else {
-    std::snprintf(text, sizeof text, "%lld bytes", static_cast<long long>(bytes));
-  }
-  return text;
-}
-
 }  // namespace morvane

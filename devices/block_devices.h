@@ -61,8 +61,4 @@ std::vector<TBlockDevice> HoldersOf(const TBlockDevice& device);
 // out, so that it is not taken for the disk's model.
 std::string VendorAndModel(const std::string& vendor, const std::string& model);
 
-// "7.4 GiB", "512 MiB", "800 KiB": the size for a person, one decimal place
-// from GiB on.
-std::string SizeText(std::int64_t bytes);
-
 }  // namespace morvane

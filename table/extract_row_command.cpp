@@ -7,7 +7,7 @@
 #include "table/command_texts.h"
 #include "table/window_lock_wait.h"
 #include "texts/catalog.h"
-#include "texts/save_texts.h"
+#include "texts/extract_texts.h"
 
 namespace morvane {
 namespace {

@@ -7,6 +7,7 @@
 #include "disk/field_texts.h"
 #include "platform/file_names.h"
 #include "texts/catalog.h"
+#include "texts/wording.h"
 
 namespace morvane {
 namespace {
@@ -142,7 +143,7 @@ std::string HealthText(TDirectoryHealth health) {
     case TDirectoryHealth::kNotMicroDos:
       break;
   }
-  return Tr("not a МикроДос directory");
+  return Fill(Tr("not a {1} directory"), {kMicroDosName});
 }
 
 std::string DirectorySummaryText(const TDirectory& directory) {
@@ -165,10 +166,10 @@ std::string MicroDosBlocksNote(int mediumBlocks) {
   const int counted = kMaxBlockNumber + 1;
   if (mediumBlocks >= counted) return {};
   const int missing = counted - mediumBlocks;
-  return Fill(Tr("МикроДос counts {1} blocks on every floppy, {2} more than the {3} this one "
-                 "holds: it shows {4} KiB more free than there is, and files it writes there may "
-                 "go past the image's end"),
-              {counted, missing, mediumBlocks, missing * kBlockSize / 1024});
+  return Fill(Tr("{5} counts {1} blocks on every floppy, {2} more than the {3} this one holds: it "
+                 "shows {4} KiB more free than there is, and files it writes there may go past "
+                 "the image's end"),
+              {counted, missing, mediumBlocks, missing * kBlockSize / 1024, kMicroDosName});
 }
 
 std::string ContentsSummaryText(const TSourceContents& contents, TPlanPartKind part,

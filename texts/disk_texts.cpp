@@ -18,8 +18,9 @@ std::string BriefAreaRefusal(const TAreaRefusal& r) {
     case TAreaRefusalKind::kBadUser:
       return Tr("the user number is not 0 to 15");
     case TAreaRefusalKind::kDirectoryNotGood:
-      return Tr("the floppy's directory is damaged or not a МикроДос directory, nothing is "
-                "changed in it");
+      return Fill(Tr("the floppy's directory is damaged or not a {1} directory, nothing is "
+                     "changed in it"),
+                  {kMicroDosName});
     case TAreaRefusalKind::kExists:
       return Tr("the floppy already has such a file");
     case TAreaRefusalKind::kDirectoryFull:
@@ -88,8 +89,9 @@ std::string ShownName(const std::string& name) {
 
 std::string CpmNameProblemText(const TCpmNameProblem& problem, TWording wording) {
   if (wording == TWording::kBrief) {
-    return Tr("the name does not suit МикроДос: up to 8 characters, a dot and up to 3 characters "
-              "of Latin letters, digits and ! # $ % & ' ( ) + - @ ^");
+    return Fill(Tr("the name does not suit {1}: up to 8 characters, a dot and up to 3 characters "
+                   "of Latin letters, digits and ! # $ % & ' ( ) + - @ ^"),
+                {kMicroDosName});
   }
   // A host file's name may hold control characters: they are shown escaped.
   const std::string name = ShownName(problem.fileName);
@@ -110,10 +112,10 @@ std::string CpmNameProblemText(const TCpmNameProblem& problem, TWording wording)
                       "\"{1}\": its type has {2} characters, more than 3", length),
                   {name, length});
     case TCpmNameProblemKind::kForbiddenCharacter:
-      return Fill(Tr("\"{1}\": it holds the character {2}, which МикроДос cannot take in a name"),
-                  {name, ShownName(std::string(1, problem.character))});
+      return Fill(Tr("\"{1}\": it holds the character {2}, which {3} cannot take in a name"),
+                  {name, ShownName(std::string(1, problem.character)), kMicroDosName});
     case TCpmNameProblemKind::kUntypeable:
-      return Fill(Tr("\"{1}\": it holds characters МикроДос cannot type"), {name});
+      return Fill(Tr("\"{1}\": it holds characters {2} cannot type"), {name, kMicroDosName});
   }
   return {};
 }
@@ -180,8 +182,8 @@ std::string DirectoryProblemText(const TDirectoryProblem& p) {
                      "Cyrillic"),
                   {e, name});
     case TDirectoryProblemKind::kUntypeable:
-      return Fill(Tr("entry {1} {2}: the name holds {3}, which МикроДос cannot take in a name"),
-                  {e, name, std::string(1, static_cast<char>(p.byte))});
+      return Fill(Tr("entry {1} {2}: the name holds {3}, which {4} cannot take in a name"),
+                  {e, name, std::string(1, static_cast<char>(p.byte)), kMicroDosName});
   }
   return {};
 }

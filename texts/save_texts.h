@@ -1,13 +1,12 @@
 #pragma once
 
-// The words for what a save, an extract and a new card's MBR refuse, and for
-// the writer's state.
+// The words for what a save and a new card's MBR refuse, and for the
+// writer's state.
 
 #include <optional>
 #include <string>
 
 #include "disk/mbr_area.h"
-#include "image/reading/floppy_extract.h"
 #include "image/writing/progress_sink.h"
 #include "image/writing/save_refused.h"
 #include "texts/wording.h"
@@ -19,8 +18,6 @@ namespace morvane {
 std::string SaveRefusalText(const TSaveRefusal& refusal, TWording wording);
 // Not a refusal: the image was written, only its list was not.
 std::string ListNotWrittenText(const std::string& listName);
-// Why one file of a floppy, or the floppy itself, cannot be extracted.
-std::string ExtractRefusalText(const TExtractRefusal& refusal);
 
 // The card sizes that the window's new card refusal names, as the window
 // shows them: the card asked for, and the smallest card that would hold its

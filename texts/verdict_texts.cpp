@@ -65,9 +65,9 @@ std::string StartAddressInvalidText(const std::string& text) {
 std::string NotAnImageText(const std::string& file, std::int64_t size, TWording wording) {
   if (wording == TWording::kBrief) {
     return Fill(TrN("The file {1} is NOT an HDD image or an FDD list: its size is {2} byte, and "
-                    "an HDD image takes 41984 + N × 803840 bytes (N from 0 to 255).",
+                    "an HDD image takes 41984 + N * 803840 bytes (N from 0 to 255).",
                     "The file {1} is NOT an HDD image or an FDD list: its size is {2} bytes, and "
-                    "an HDD image takes 41984 + N × 803840 bytes (N from 0 to 255).",
+                    "an HDD image takes 41984 + N * 803840 bytes (N from 0 to 255).",
                     size),
                 {file, size});
   }

@@ -48,12 +48,11 @@ std::string SourceWarningText(const TSourceWarning& warning, TWording wording) {
     case TSourceWarningKind::kFewerDiskettesThanFdd: {
       const std::string unreached = SlotRangeText(warning.disketteCount + 1, warning.fddCount);
       if (warning.countGiven) {
-        return Fill(Tr("--diskettes {1} is fewer than the {2} FDD images: МикроДос cannot reach {3}"),
-                    {warning.disketteCount, warning.fddCount, unreached});
+        return Fill(Tr("--diskettes {1} is fewer than the {2} FDD images: {4} cannot reach {3}"),
+                    {warning.disketteCount, warning.fddCount, unreached, kMicroDosName});
       }
-      return Fill(Tr("its diskette count is {1}, fewer than the {2} FDD images: МикроДос cannot "
-                     "reach {3}"),
-                  {warning.disketteCount, warning.fddCount, unreached});
+      return Fill(Tr("its diskette count is {1}, fewer than the {2} FDD images: {4} cannot reach {3}"),
+                  {warning.disketteCount, warning.fddCount, unreached, kMicroDosName});
     }
     case TSourceWarningKind::kBootBlockedAtCylinderZero:
       return Fill(Tr("its {1} per track (byte 80h) give cylinder 0 {2}, fewer than the {3} the "
@@ -66,7 +65,7 @@ std::string SourceWarningText(const TSourceWarning& warning, TWording wording) {
                      "unchanged)"),
                   {AddressText(warning.loadAddress)});
     case TSourceWarningKind::kNotMicroDosDirectory:
-      return Tr("not a МикроДос directory (taken all the same)");
+      return Fill(Tr("not a {1} directory (taken all the same)"), {kMicroDosName});
     case TSourceWarningKind::kDamagedDirectory:
       return DamagedDirectoryText(warning, wording);
     case TSourceWarningKind::kDataBeyondSlot:
@@ -85,8 +84,8 @@ std::string SlotLossText(const std::string& imageFileName, int slotCount, int fl
     return Fill(Tr("{1}: the image of {2} FDD will be replaced by one of {3} FDD, FDD {2} is lost"),
                 {imageFileName, slotCount, floppies});
   }
-  return Fill(Tr("{1}: the image of {2} FDD will be replaced by one of {3} FDD, FDD {4}–{2} are "
-                 "lost"),
+  return Fill(Tr("{1}: the image of {2} FDD will be replaced by one of {3} FDD, FDD {4} to {2} "
+                 "are lost"),
               {imageFileName, slotCount, floppies, floppies + 1});
 }
 

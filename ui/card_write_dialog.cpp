@@ -16,6 +16,7 @@
 #include "disk/disk_layout.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
+#include "texts/size_text.h"
 #include "ui/qt_text.h"
 #include "ui/window_dialogs.h"
 

@@ -121,13 +121,5 @@ TEST(BlockDevicesTest, UnknownNumberIsNoDevice) {
   EXPECT_FALSE(DescribeBlockDevice({4095, 1048575}).has_value());
 }
 
-TEST(BlockDevicesTest, SizeTexts) {
-  EXPECT_EQ(SizeText(0), "0 bytes");
-  EXPECT_EQ(SizeText(1023), "1023 bytes");
-  EXPECT_EQ(SizeText(803840), "785 KiB");
-  EXPECT_EQ(SizeText(205021184), "195 MiB");
-  EXPECT_EQ(SizeText(7948206080), "7.4 GiB");
-}
-
 }  // namespace
 }  // namespace morvane
