@@ -20,6 +20,7 @@
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
 #include "texts/save_texts.h"
+#include "texts/io_texts.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ int Run(const std::vector<std::string>& arguments) {
   } catch (const morvane::TIoFailure& failure) {
     // The failure names its step and file; a note of its own says what it
     // leaves behind better than the command's general one.
-    std::cerr << ErrorLine(failure.UserText());
+    std::cerr << ErrorLine(morvane::IoFailureText(failure));
     if (failure.Code() == morvane::kErrLocked) {
       std::cerr << NoteLine(LockedNoteText(failure.FileName()));
-    } else if (failure.Note().empty() && !aftermath.Text().empty()) {
+    } else if (failure.Note().kind == morvane::TIoNoteKind::kNone && !aftermath.Text().empty()) {
       std::cerr << NoteLine(aftermath.Text());
     }
     return kExitFailure;
@@ -66,8 +67,8 @@ int FlushStandardOutput(int status) {
   int error = std::fflush(stdout) != 0 ? errno : 0;
   if (error == 0 && (std::ferror(stdout) || !std::cout)) error = errno != 0 ? errno : EIO;
   if (error == 0) return status;
-  std::cerr << ErrorLine(
-      morvane::TIoFailure::FromSystem(error, "writing the standard output", "").UserText());
+  std::cerr << ErrorLine(morvane::IoFailureText(morvane::TIoFailure::FromSystem(
+      error, {.kind = morvane::TIoStepKind::kWritingStandardOutput}, "")));
   return kExitFailure;
 }
 

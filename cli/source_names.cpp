@@ -10,6 +10,7 @@
 #include "model/area_name.h"
 #include "platform/byte_reader.h"
 #include "texts/verdict_texts.h"
+#include "texts/io_texts.h"
 
 namespace morvane::cli {
 namespace {
@@ -88,7 +89,8 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
   const TImageAreaNames names = ImageAreaNames(image, slotCount);
   if (!names.listNotRead.empty()) {
     err << WarningLine(names.listNotRead + ": the list beside " + imageGiven + " cannot be read (" +
-                       names.listFailure + "); its slots are named " + imageGiven + " #k");
+                       IoReasonText(names.listFailure.value_or(TIoReason{})) +
+                       "); its slots are named " + imageGiven + " #k");
   }
   const bool mbrArea = area.kind == TAreaNameKind::kMbr;
   const bool bootArea = area.kind == TAreaNameKind::kBoot;

@@ -17,6 +17,8 @@
 #include "devices/card_writer.h"
 #include "disk/disk_layout.h"
 #include "platform/termination_signals.h"
+#include "texts/io_texts.h"
+#include "texts/size_text.h"
 
 namespace morvane::cli {
 namespace {
@@ -58,9 +60,9 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
   const std::string where = problem.part == device ? std::string() : problem.part + " ";
   switch (problem.kind) {
     case TCardProblemKind::kNotFound:
-      return device + ": " + problem.what;
+      return device + ": " + SystemErrorText(problem.systemError);
     case TCardProblemKind::kNotBlockDevice:
-      return device + ": is " + problem.what + ", not a block device";
+      return device + ": is " + FileKindText(problem.fileKind) + ", not a block device";
     case TCardProblemKind::kUnknownDevice:
       return device + ": a block device the system does not describe";
     case TCardProblemKind::kMounted:
@@ -88,7 +90,8 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
       return NotImageText(problem.part, imageSize);
     case TCardProblemKind::kImageBeingChanged:
       return problem.part + ": another command is changing it" +
-             (problem.holder.empty() ? std::string() : " (" + problem.holder + ")") +
+             (problem.lockHolder.pid == 0 ? std::string()
+                                          : " (" + LockHolderText(problem.lockHolder) + ")") +
              "; write it once that one is done";
   }
   return device;

@@ -31,7 +31,9 @@ std::vector<TExtractRefusal> WriteChangedFloppy(const TPlannedSource& source,
     TSystemArea read = ReadSystemArea(systemSource);
     // The source was read whole when the floppy was changed; it has shrunk.
     if (!read.bytes) {
-      throw TIoFailure(kErrReadBeyondEnd, "reading " + source.SourceFile(), source.SourceFile());
+      throw TIoFailure(kErrReadBeyondEnd,
+                       {.kind = TIoStepKind::kReading, .name = source.SourceFile()},
+                       source.SourceFile());
     }
     systemArea = std::move(*read.bytes);
     request.systemArea = systemArea;

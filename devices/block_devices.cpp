@@ -25,7 +25,9 @@ using TUdevEnumerate = std::unique_ptr<udev_enumerate, TUdevRelease>;
 
 TUdev NewUdev() {
   TUdev context(udev_new());
-  if (!context) ThrowSystemIoFailure(errno != 0 ? errno : ENOMEM, "listing the block devices", {});
+  if (!context)
+    ThrowSystemIoFailure(errno != 0 ? errno : ENOMEM, {.kind = TIoStepKind::kListingBlockDevices},
+                         {});
   return context;
 }
 
@@ -109,7 +111,8 @@ TBlockDevice Describe(udev_device* device) {
 std::vector<TUdevDevice> Enumerate(udev* context, const char* devtype, udev_device* parent) {
   TUdevEnumerate enumerate(udev_enumerate_new(context));
   if (!enumerate) {
-    ThrowSystemIoFailure(errno != 0 ? errno : ENOMEM, "listing the block devices", {});
+    ThrowSystemIoFailure(errno != 0 ? errno : ENOMEM, {.kind = TIoStepKind::kListingBlockDevices},
+                         {});
   }
   udev_enumerate_add_match_subsystem(enumerate.get(), "block");
   udev_enumerate_add_match_property(enumerate.get(), "DEVTYPE", devtype);

@@ -71,12 +71,17 @@ TCardDeviceCheck CheckCardDevice(const std::string& path, std::int64_t imageSize
   TCardDeviceCheck check;
   struct stat status;
   if (::stat(path.c_str(), &status) != 0) {
-    check.problems.push_back({TCardProblemKind::kNotFound, path, {}, {}, std::strerror(errno), {}});
+    check.problems.push_back({TCardProblemKind::kNotFound, path, {}, {}, errno, {}});
     return check;
   }
   if (!S_ISBLK(status.st_mode)) {
-    check.problems.push_back(
-        {TCardProblemKind::kNotBlockDevice, path, {}, {}, FileKindText(status.st_mode), {}});
+    check.problems.push_back({.kind = TCardProblemKind::kNotBlockDevice,
+                              .part = path,
+                              .holder = {},
+                              .mountPoint = {},
+                              .systemError = 0,
+                              .group = {},
+                              .fileKind = FileKindOfMode(status.st_mode)});
     return check;
   }
   check.device = DescribeBlockDevice({major(status.st_rdev), minor(status.st_rdev)});

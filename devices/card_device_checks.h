@@ -11,12 +11,13 @@
 
 #include "devices/block_devices.h"
 #include "devices/mount_table.h"
+#include "platform/io_failure.h"
 
 namespace morvane {
 
 enum class TCardProblemKind {
-  kNotFound,        // nothing of that name; `what` holds the system's reason
-  kNotBlockDevice,  // `what`: "a regular file", "a character device", ...
+  kNotFound,        // nothing of that name; `systemError` holds the system's reason
+  kNotBlockDevice,  // `fileKind`: a regular file, a character device, ...
   kUnknownDevice,   // a block device node the system does not describe
   kMounted,         // `part` (the device or one of its partitions) is mounted on `mountPoint`
   kHoldsRoot,       // `part` holds the root file system, directly or through `holder`
@@ -28,8 +29,8 @@ enum class TCardProblemKind {
   kHeldOpen,        // another program holds the device open exclusively
   kWriteProtected,  // the device takes no writes (a card's lock switch, a read-only loop)
   kNotHddImage,     // `part` (the image) has no hard-disk image's size
-  // Another process is changing `part` (the image), `holder` ("morvane-cli,
-  // pid 4242", empty when the system does not tell) holding its lock.
+  // Another process is changing `part` (the image), `lockHolder` holding its
+  // lock (pid 0 when the system does not tell).
   kImageBeingChanged,
 };
 
@@ -38,8 +39,10 @@ struct TCardProblem {
   std::string part;
   std::string holder;
   std::string mountPoint;
-  std::string what;
+  int systemError = 0;
   std::string group;
+  TFileKind fileKind = TFileKind::kOther;
+  TLockHolder lockHolder = {};
 
   bool operator==(const TCardProblem&) const = default;
 };

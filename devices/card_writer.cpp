@@ -144,13 +144,14 @@ std::optional<TCardProblem> ImageBeingChanged(const std::string& imageName) {
     const TFileLock lock(imageName, {kNoLockWait, {}});
   } catch (const TIoFailure& failure) {
     if (failure.Code() != kErrLocked) throw;
-    const TLockHolder holder = FileLockHolder(imageName);
-    std::string holderText;
-    if (holder.pid != 0) {
-      holderText = (holder.command.empty() ? std::string() : holder.command + ", ") + "pid " +
-                   std::to_string(holder.pid);
-    }
-    return TCardProblem{TCardProblemKind::kImageBeingChanged, imageName, holderText, {}, {}, {}};
+    return TCardProblem{.kind = TCardProblemKind::kImageBeingChanged,
+                        .part = imageName,
+                        .holder = {},
+                        .mountPoint = {},
+                        .systemError = 0,
+                        .group = {},
+                        .fileKind = TFileKind::kOther,
+                        .lockHolder = FileLockHolder(imageName)};
   }
   return std::nullopt;
 }

@@ -20,16 +20,17 @@ constexpr int kClosed = -1;
 
 TDeviceFile::TDeviceFile(const std::string& path, TDeviceAccess access)
     : path_(path), descriptor_(kClosed) {
-  const std::string step = "opening " + path;
+  const TIoStep step{.kind = TIoStepKind::kOpening, .name = path};
   if (path.empty()) throw TIoFailure(kErrInvalidFileName, step, path);
   struct stat status;
   if (::stat(path.c_str(), &status) != 0) ThrowSystemIoFailure(errno, step, path);
   // Nothing else: a character device or a FIFO could block or swallow the
   // bytes. The card checks refuse them before with a message of their own.
   if (!S_ISBLK(status.st_mode) && !S_ISREG(status.st_mode)) {
-    throw TIoFailure(kErrNotAFile,
-                     "Is " + FileKindText(status.st_mode) + ", not a block device or a file", step,
-                     path);
+    throw TIoFailure(TIoReason{.code = kErrNotAFile,
+                               .fileKind = FileKindOfMode(status.st_mode),
+                               .need = TFileNeed::kDeviceOrFile},
+                     step, path);
   }
   // O_EXCL without O_CREAT means "exclusively" for a block device only.
   const int mode = access == TDeviceAccess::kRead ? O_RDONLY
@@ -60,19 +61,19 @@ std::int64_t TDeviceFile::Size() const {
   if (blockDevice_) {
     std::uint64_t bytes = 0;
     if (::ioctl(descriptor_, BLKGETSIZE64, &bytes) != 0) {
-      ThrowSystemIoFailure(errno, "taking the size of " + path_, path_);
+      ThrowSystemIoFailure(errno, {.kind = TIoStepKind::kTakingSize, .name = path_}, path_);
     }
     return static_cast<std::int64_t>(bytes);
   }
   struct stat status;
   if (::fstat(descriptor_, &status) != 0) {
-    ThrowSystemIoFailure(errno, "taking the size of " + path_, path_);
+    ThrowSystemIoFailure(errno, {.kind = TIoStepKind::kTakingSize, .name = path_}, path_);
   }
   return static_cast<std::int64_t>(status.st_size);
 }
 
-std::string TDeviceFile::Step(const char* what, std::int64_t offset) const {
-  return std::string(what) + " " + path_ + " at byte " + std::to_string(offset);
+TIoStep TDeviceFile::Step(TIoStepKind kind, std::int64_t offset) const {
+  return {.kind = kind, .name = path_, .offset = offset};
 }
 
 // A failure names the block's first byte, where the caller asked.
@@ -80,8 +81,9 @@ void TDeviceFile::ReadAt(std::int64_t offset, std::span<std::byte> block) {
   for (std::int64_t at = offset; !block.empty();) {
     const ssize_t done = ::pread(descriptor_, block.data(), block.size(), at);
     if (done < 0 && errno == EINTR) continue;
-    if (done < 0) ThrowSystemIoFailure(errno, Step("reading", offset), path_);
-    if (done == 0) throw TIoFailure(kErrReadBeyondEnd, Step("reading", offset), path_);
+    if (done < 0) ThrowSystemIoFailure(errno, Step(TIoStepKind::kReadingAt, offset), path_);
+    if (done == 0)
+      throw TIoFailure(kErrReadBeyondEnd, Step(TIoStepKind::kReadingAt, offset), path_);
     block = block.subspan(static_cast<std::size_t>(done));
     at += done;
   }
@@ -91,16 +93,17 @@ void TDeviceFile::WriteAt(std::int64_t offset, std::span<const std::byte> block)
   for (std::int64_t at = offset; !block.empty();) {
     const ssize_t done = ::pwrite(descriptor_, block.data(), block.size(), at);
     if (done < 0 && errno == EINTR) continue;
-    if (done < 0) ThrowSystemIoFailure(errno, Step("writing", offset), path_);
+    if (done < 0) ThrowSystemIoFailure(errno, Step(TIoStepKind::kWritingAt, offset), path_);
     // A device that takes nothing is full: its end is reached.
-    if (done == 0) throw TIoFailure(kErrDiskFull, Step("writing", offset), path_);
+    if (done == 0) throw TIoFailure(kErrDiskFull, Step(TIoStepKind::kWritingAt, offset), path_);
     block = block.subspan(static_cast<std::size_t>(done));
     at += done;
   }
 }
 
 void TDeviceFile::Flush() {
-  if (::fsync(descriptor_) != 0) ThrowSystemIoFailure(errno, "flushing " + path_, path_);
+  if (::fsync(descriptor_) != 0)
+    ThrowSystemIoFailure(errno, {.kind = TIoStepKind::kFlushing, .name = path_}, path_);
 }
 
 void TDeviceFile::ForgetCache() {
@@ -112,7 +115,8 @@ void TDeviceFile::ForgetCache() {
 void TDeviceFile::Close() {
   const int descriptor = descriptor_;
   descriptor_ = kClosed;
-  if (::close(descriptor) != 0) ThrowSystemIoFailure(errno, "closing " + path_, path_);
+  if (::close(descriptor) != 0)
+    ThrowSystemIoFailure(errno, {.kind = TIoStepKind::kClosing, .name = path_}, path_);
 }
 
 }  // namespace morvane

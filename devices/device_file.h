@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "platform/io_failure.h"
+
 namespace morvane {
 
 enum class TDeviceAccess {
@@ -44,7 +46,7 @@ class TDeviceFile {
 
  private:
   // "reading /dev/sdb at byte 1048576"
-  std::string Step(const char* what, std::int64_t offset) const;
+  TIoStep Step(TIoStepKind kind, std::int64_t offset) const;
 
   std::string path_;
   int descriptor_;

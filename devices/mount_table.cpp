@@ -87,10 +87,11 @@ std::vector<TMountEntry> ReadMountTable() {
   constexpr char kName[] = "/proc/self/mountinfo";
   std::ifstream file(kName);
   if (!file)
-    ThrowSystemIoFailure(errno != 0 ? errno : ENOENT, std::string("opening ") + kName, kName);
+    ThrowSystemIoFailure(errno != 0 ? errno : ENOENT,
+                         {.kind = TIoStepKind::kOpening, .name = kName}, kName);
   std::ostringstream text;
   text << file.rdbuf();
-  if (file.bad()) ThrowSystemIoFailure(EIO, std::string("reading ") + kName, kName);
+  if (file.bad()) ThrowSystemIoFailure(EIO, {.kind = TIoStepKind::kReading, .name = kName}, kName);
   return ParseMountInfo(text.str());
 }
 

@@ -26,14 +26,14 @@ namespace {
 
 constexpr int kNoFile = -1;
 
-std::string OpeningStep(const std::string& name) {
-  return "opening " + name;
+TIoStep OpeningStep(const std::string& name) {
+  return {.kind = TIoStepKind::kOpening, .name = name};
 }
-std::string ReadingStep(const std::string& name) {
-  return "reading " + name;
+TIoStep ReadingStep(const std::string& name) {
+  return {.kind = TIoStepKind::kReading, .name = name};
 }
 
-[[noreturn]] void ThrowErrno(const std::string& step, const std::string& name) {
+[[noreturn]] void ThrowErrno(const TIoStep& step, const std::string& name) {
   ThrowSystemIoFailure(errno, step, name);
 }
 
@@ -42,16 +42,17 @@ bool IsReadableKind(mode_t mode) {
 }
 
 TIoFailure NotReadable(mode_t mode, const std::string& name) {
-  return TIoFailure(kErrNotAFile,
-                    "Is " + FileKindText(mode) + ", not a file or a block device to read",
-                    OpeningStep(name), name);
+  return TIoFailure(
+      TIoReason{
+          .code = kErrNotAFile, .fileKind = FileKindOfMode(mode), .need = TFileNeed::kReadable},
+      OpeningStep(name), name);
 }
 
 #ifdef __EMSCRIPTEN__
 std::int64_t BlockDeviceSizeFromSystem(dev_t device, const std::string& fullName) {
   const std::string sizeName = "/sys/dev/block/" + std::to_string(major(device)) + ":" +
                                std::to_string(minor(device)) + "/size";
-  const std::string step = "taking the size of " + fullName;
+  const TIoStep step{.kind = TIoStepKind::kTakingSize, .name = fullName};
   const int fd = ::open(sizeName.c_str(), O_RDONLY | O_CLOEXEC);
   char text[32] = {};
   const ssize_t length = fd >= 0 ? ::read(fd, text, sizeof text - 1) : -1;
@@ -61,10 +62,11 @@ std::int64_t BlockDeviceSizeFromSystem(dev_t device, const std::string& fullName
   const bool digits = end != text && (*end == '\n' || *end == '\0') && sectors >= 0 &&
                       sectors <= (std::numeric_limits<std::int64_t>::max() / 512);
   if (!digits) {
-    throw TIoFailure(
-        kErrNotAFile,
-        "Is a block device whose size this build cannot read (" + sizeName + " gives none)", step,
-        fullName);
+    // The size file named none.
+    throw TIoFailure(TIoReason{.code = kErrNotAFile,
+                               .fileKind = TFileKind::kBlockDevice,
+                               .need = TFileNeed::kSizedBlockDevice},
+                     step, fullName);
   }
   return sectors * 512;
 }
@@ -73,7 +75,7 @@ std::int64_t BlockDeviceSizeFromSystem(dev_t device, const std::string& fullName
 }  // namespace
 
 TByteReader::TByteReader(const std::string& fullName) : fullName_(fullName), fd_(kNoFile) {
-  if (fullName.empty()) throw TIoFailure(kErrInvalidFileName, OpeningStep("\"\""), fullName);
+  if (fullName.empty()) throw TIoFailure(kErrInvalidFileName, OpeningStep(""), fullName);
   // The kind is checked before the file is opened, so that a FIFO is never
   // waited on and a device with side effects on open is never opened.
   struct stat status;
@@ -98,7 +100,7 @@ TByteReader::~TByteReader() {
 }
 
 std::int64_t TByteReader::Size() const {
-  const std::string step = "taking the size of " + fullName_;
+  const TIoStep step{.kind = TIoStepKind::kTakingSize, .name = fullName_};
   struct stat status;
   if (::fstat(fd_, &status) != 0) ThrowErrno(step, fullName_);
 #ifdef BLKGETSIZE64
@@ -175,7 +177,7 @@ void TByteReader::Skip(std::int64_t count) {
 void TByteReader::Close() {
   const int fd = fd_;
   fd_ = kNoFile;
-  if (::close(fd) != 0) ThrowErrno("closing " + fullName_, fullName_);
+  if (::close(fd) != 0) ThrowErrno({.kind = TIoStepKind::kClosing, .name = fullName_}, fullName_);
 }
 
 std::int64_t FileSize(const std::string& fullName) {

@@ -4,14 +4,14 @@
 
 namespace morvane {
 
-std::string FileKindText(mode_t mode) {
-  if (S_ISREG(mode)) return "a regular file";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "a file of no usual kind";
+TFileKind FileKindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return TFileKind::kRegular;
+  if (S_ISDIR(mode)) return TFileKind::kDirectory;
+  if (S_ISBLK(mode)) return TFileKind::kBlockDevice;
+  if (S_ISCHR(mode)) return TFileKind::kCharacterDevice;
+  if (S_ISFIFO(mode)) return TFileKind::kFifo;
+  if (S_ISSOCK(mode)) return TFileKind::kSocket;
+  return TFileKind::kOther;
 }
 
 }  // namespace morvane

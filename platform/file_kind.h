@@ -2,12 +2,11 @@
 
 #include <sys/types.h>
 
-#include <string>
+#include "platform/io_failure.h"
 
 namespace morvane {
 
-// What a file of this mode is, for messages: "a regular file", "a directory",
-// "a block device", "a character device", "a FIFO", "a socket".
-std::string FileKindText(mode_t mode);
+// What a file of this mode is.
+TFileKind FileKindOfMode(mode_t mode);
 
 }  // namespace morvane

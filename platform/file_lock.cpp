@@ -29,8 +29,8 @@ constexpr int kNoFile = -1;
 
 using TClock = std::chrono::steady_clock;
 
-std::string LockingStep(const std::string& fileName) {
-  return "locking " + fileName;
+TIoStep LockingStep(const std::string& fileName) {
+  return {.kind = TIoStepKind::kLocking, .name = fileName};
 }
 
 // A descriptor closed when it goes, which lets its lock go with it.
@@ -166,21 +166,13 @@ TLockHolder FindLockHolder(int fd) {
   return {pid, CommandOf(pid)};
 }
 
-// " (morvane-cli, pid 4242)", or nothing for a holder the system does not
-// tell.
-std::string HolderText(const TLockHolder& holder) {
-  if (holder.pid == 0) return {};
-  return " (" + (holder.command.empty() ? std::string() : holder.command + ", ") + "pid " +
-         std::to_string(holder.pid) + ")";
-}
-
-std::string DurationText(std::chrono::milliseconds duration) {
-  const auto count = duration.count();
-  return count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms";
-}
-
-[[noreturn]] void ThrowLocked(const std::string& fileName, int fd, const std::string& after) {
-  throw TIoFailure(kErrLocked, IoErrorText(kErrLocked) + HolderText(FindLockHolder(fd)) + after,
+[[noreturn]] void ThrowLocked(const std::string& fileName, int fd, TLockEnd end,
+                              std::chrono::milliseconds waited = {}, int signal = 0) {
+  throw TIoFailure(TIoReason{.code = kErrLocked,
+                             .holder = FindLockHolder(fd),
+                             .lockEnd = end,
+                             .waited = waited,
+                             .signal = signal},
                    LockingStep(fileName), fileName);
 }
 
@@ -219,7 +211,7 @@ TFileLock::TFileLock(const std::string& fileName, const TLockWait& wait) : fileN
       if (attempt == TAttempt::kCannotLock) return;
       if (attempt == TAttempt::kLocked) break;
       if (!deadline) {
-        if (wait.limit <= kNoLockWait) ThrowLocked(fileName, file.Get(), "");
+        if (wait.limit <= kNoLockWait) ThrowLocked(fileName, file.Get(), TLockEnd::kAtOnce);
         deadline = TClock::now() + wait.limit;
         stopOnSignals.emplace();
         if (wait.onWait) wait.onWait(FindLockHolder(file.Get()));
@@ -230,11 +222,10 @@ TFileLock::TFileLock(const std::string& fileName, const TLockWait& wait) : fileN
         // gets its byte and ends it once this failure has unwound.
         stopOnSignals.reset();
         ::raise(signal);
-        ThrowLocked(fileName, file.Get(),
-                    std::string("; the wait was stopped by ") + SignalName(signal));
+        ThrowLocked(fileName, file.Get(), TLockEnd::kStopped, {}, signal);
       }
       if (TClock::now() >= *deadline) {
-        ThrowLocked(fileName, file.Get(), "; waited " + DurationText(wait.limit));
+        ThrowLocked(fileName, file.Get(), TLockEnd::kWaited, wait.limit);
       }
       Pause(pause);
     }

@@ -28,19 +28,14 @@
 #include <functional>
 #include <string>
 
+#include "platform/io_failure.h"
+
 namespace morvane {
 
 // How long a change waits for another process's lock unless told otherwise.
 inline constexpr std::chrono::milliseconds kDefaultLockWait{30000};
 // A wait limit that fails at once instead of waiting.
 inline constexpr std::chrono::milliseconds kNoLockWait{0};
-
-// The process that holds a lock, as far as the system tells (on Linux from
-// /proc/locks and /proc/PID/comm).
-struct TLockHolder {
-  pid_t pid = 0;        // 0 when unknown
-  std::string command;  // its program's name ("morvane-cli"), empty when unknown
-};
 
 // How a lock that another process holds is waited for.
 struct TLockWait {

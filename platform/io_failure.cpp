@@ -1,77 +1,49 @@
 #include "platform/io_failure.h"
 
 #include <cerrno>
-#include <cstring>
-#include <type_traits>
 #include <utility>
 
 namespace morvane {
 namespace {
 
-std::string Joined(const std::string& step, const std::string& reason) {
-  return step.empty() ? reason : step + ": " + reason;
+// The developers' text of a failure: "reading /x/a.fdd: code 100".
+std::string TechnicalText(const TIoReason& reason, const TIoStep& step) {
+  std::string text = "step " + std::to_string(static_cast<int>(step.kind));
+  if (!step.name.empty()) text += " " + step.name;
+  if (step.kind == TIoStepKind::kReadingAt || step.kind == TIoStepKind::kWritingAt) {
+    text += " at " + std::to_string(step.offset);
+  }
+  text += ": code " + std::to_string(reason.code);
+  if (reason.systemError != 0) text += ", errno " + std::to_string(reason.systemError);
+  return text;
 }
-
-// The system's own text for its error number, with the number:
-// "Input/output error (I/O error 5)".
-std::string SystemErrorText(int systemError);
 
 }  // namespace
-
-std::string IoErrorText(int code) {
-  switch (code) {
-    case kErrFileNotFound:
-      return "File not found";
-    case kErrInvalidFileName:
-      return "Invalid filename";
-    case kErrTooManyOpenFiles:
-      return "Too many open files";
-    case kErrAccessDenied:
-      return "File access denied";
-    case kErrReadBeyondEnd:
-      return "Read beyond end of file";
-    case kErrDiskFull:
-      return "Disk full";
-    case kErrLocked:
-      return "Locked by another process";
-    default:
-      return "I/O error " + std::to_string(code);
-  }
-}
 
 std::string WithFullStop(const std::string& text) {
   if (text.empty() || static_cast<unsigned char>(text.back()) <= '.') return text;
   return text + '.';
 }
 
-TIoFailure::TIoFailure(int code, std::string step, std::string fileName)
-    : TIoFailure(code, IoErrorText(code), std::move(step), std::move(fileName)) {}
+TIoFailure::TIoFailure(int code, TIoStep step, std::string fileName)
+    : TIoFailure(TIoReason{.code = code}, std::move(step), std::move(fileName)) {}
 
-TIoFailure::TIoFailure(int code, std::string reason, std::string step, std::string fileName)
-    : std::runtime_error(Joined(step, reason)),
-      code_(code),
+TIoFailure::TIoFailure(TIoReason reason, TIoStep step, std::string fileName)
+    : std::runtime_error(TechnicalText(reason, step)),
       reason_(std::move(reason)),
       step_(std::move(step)),
       fileName_(std::move(fileName)) {}
 
-TIoFailure TIoFailure::FromSystem(int systemError, std::string step, std::string fileName) {
-  const int code = IoErrorCodeFromSystem(systemError);
-  TIoFailure failure(code, code == kErrSystem ? SystemErrorText(systemError) : IoErrorText(code),
-                     std::move(step), std::move(fileName));
-  failure.systemError_ = systemError;
-  return failure;
+TIoFailure TIoFailure::FromSystem(int systemError, TIoStep step, std::string fileName) {
+  return TIoFailure(
+      TIoReason{.code = IoErrorCodeFromSystem(systemError), .systemError = systemError},
+      std::move(step), std::move(fileName));
 }
 
-TIoFailure TIoFailure::WithNote(std::string note) const {
+TIoFailure TIoFailure::WithNote(TIoNote note) const {
   TIoFailure failure = *this;
   failure.note_ = std::move(note);
   return failure;
-}
-
-std::string TIoFailure::UserText() const {
-  std::string text = WithFullStop(what());
-  if (!note_.empty()) text += " " + WithFullStop(note_);
-  return text;
 }
 
 // Only errors that mean what the program's code says are mapped; EIO, for one,
@@ -114,7 +86,7 @@ constexpr TErrorNumber kKernelErrorNumbers[] = {
     {EMLINK, 31},       {EPIPE, 32},      {EDOM, 33},       {ERANGE, 34},     {EDEADLK, 35},
     {ENAMETOOLONG, 36}, {ENOLCK, 37},     {ENOSYS, 38},     {ENOTEMPTY, 39},  {ELOOP, 40},
     {EOVERFLOW, 75},    {EILSEQ, 84},     {EOPNOTSUPP, 95}, {ETIMEDOUT, 110}, {ESTALE, 116},
-    {EDQUOT, 122},      {ENOMEDIUM, 123}, {ECANCELED, 125},
+    {EDQUOT, 122},      {ENOMEDIUM, 123}, {ECANCELED, 125}, {ENETDOWN, 100},  {ENETUNREACH, 101},
 };
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
@@ -128,6 +100,8 @@ constexpr bool KernelNumbersAreTheLibrarys() {
 static_assert(KernelNumbersAreTheLibrarys(), "an error number of the table is not Linux's");
 #endif
 
+}  // namespace
+
 int KernelErrorNumber(int systemError) {
   for (const TErrorNumber& number : kKernelErrorNumbers) {
     if (number.library == systemError) return number.kernel;
@@ -135,23 +109,7 @@ int KernelErrorNumber(int systemError) {
   return systemError;
 }
 
-std::string SystemErrorText(int systemError) {
-  std::string text;
-  char buffer[256] = {};
-  // The GNU strerror_r may return a static text instead of filling the buffer.
-  auto result = ::strerror_r(systemError, buffer, sizeof buffer);
-  if constexpr (std::is_same_v<decltype(result), char*>) {
-    text = result;
-  } else {
-    text = result == 0 ? buffer : "";
-  }
-  if (text.empty()) text = "Unknown error";
-  return text + " (I/O error " + std::to_string(KernelErrorNumber(systemError)) + ")";
-}
-
-}  // namespace
-
-void ThrowSystemIoFailure(int systemError, const std::string& step, const std::string& fileName) {
+void ThrowSystemIoFailure(int systemError, const TIoStep& step, const std::string& fileName) {
   throw TIoFailure::FromSystem(systemError, step, fileName);
 }
 

@@ -29,17 +29,17 @@ constexpr int kNoFile = -1;
 // system shares or copies whole.
 constexpr std::int64_t kClonePage = 4096;
 
-std::string ReplacingStep(const std::string& name) {
-  return "writing " + name;
+TIoStep ReplacingStep(const std::string& name) {
+  return {.kind = TIoStepKind::kWriting, .name = name};
 }
-std::string CreatingStep(const std::string& directory) {
-  return "creating the temporary file in " + directory;
+TIoStep CreatingStep(const std::string& directory) {
+  return {.kind = TIoStepKind::kCreatingTemporary, .name = directory};
 }
-std::string WritingStep(const std::string& name) {
-  return "writing the temporary file for " + name;
+TIoStep WritingStep(const std::string& name) {
+  return {.kind = TIoStepKind::kWritingTemporary, .name = name};
 }
 
-[[noreturn]] void ThrowErrno(const std::string& step, const std::string& name) {
+[[noreturn]] void ThrowErrno(const TIoStep& step, const std::string& name) {
   ThrowSystemIoFailure(errno, step, name);
 }
 
@@ -84,16 +84,16 @@ std::string OutputTarget(const std::string& finalName) {
 }
 
 std::optional<TIoFailure> OutputProblem(const std::string& finalName) {
-  if (finalName.empty()) return TIoFailure(kErrInvalidFileName, ReplacingStep("\"\""), finalName);
+  if (finalName.empty()) return TIoFailure(kErrInvalidFileName, ReplacingStep(""), finalName);
   const std::string target = OutputTarget(finalName);
-  const std::string step = ReplacingStep(finalName);
+  const TIoStep step = ReplacingStep(finalName);
   struct stat status;
   if (::stat(target.c_str(), &status) == 0) {
     if (!S_ISREG(status.st_mode)) {
-      return TIoFailure(
-          kErrNotAFile,
-          "Is " + FileKindText(status.st_mode) + ", not a regular file that a save may replace",
-          step, finalName);
+      return TIoFailure(TIoReason{.code = kErrNotAFile,
+                                  .fileKind = FileKindOfMode(status.st_mode),
+                                  .need = TFileNeed::kReplaceable},
+                        step, finalName);
     }
     // As a shell redirect would: the super-user may replace a read-only file,
     // anyone else may not.
@@ -104,7 +104,7 @@ std::optional<TIoFailure> OutputProblem(const std::string& finalName) {
     return TIoFailure::FromSystem(errno, step, finalName);
   }
   const std::string directory = DirectoryOf(target);
-  const std::string createStep = CreatingStep(directory);
+  const TIoStep createStep = CreatingStep(directory);
   if (::stat(directory.c_str(), &status) != 0) {
     return TIoFailure::FromSystem(errno, createStep, finalName);
   }
@@ -204,7 +204,7 @@ void TOutputFile::KeepModeAndOwner() {
   }
   // After fchown, which may clear the set-user-ID and set-group-ID bits.
   if (::fchmod(fd_, static_cast<mode_t>(targetMode_)) != 0) {
-    ThrowErrno("setting the permissions of the temporary file for " + finalName_, finalName_);
+    ThrowErrno({.kind = TIoStepKind::kSettingPermissionsTemporary, .name = finalName_}, finalName_);
   }
 }
 
@@ -253,13 +253,15 @@ void TOutputFile::WriteHole(std::int64_t count) {
 }
 
 void TOutputFile::Flush() {
-  if (::fsync(fd_) != 0) ThrowErrno("flushing the temporary file for " + finalName_, finalName_);
+  if (::fsync(fd_) != 0) {
+    ThrowErrno({.kind = TIoStepKind::kFlushingTemporary, .name = finalName_}, finalName_);
+  }
   flushed_ = true;
 }
 
 void TOutputFile::Commit() {
-  const std::string flushStep = "flushing the temporary file for " + finalName_;
-  const std::string placeStep = "putting the temporary file in place of " + finalName_;
+  const TIoStep flushStep{.kind = TIoStepKind::kFlushingTemporary, .name = finalName_};
+  const TIoStep placeStep{.kind = TIoStepKind::kPlacingTemporary, .name = finalName_};
   // The content reaches the disk before the name does: a power cut after the
   // rename finds the new file whole, never an empty one.
   // After a Flush with nothing written since, the content is there already.
@@ -284,7 +286,8 @@ void TOutputFile::Commit() {
   }
   const int fd = fd_;
   fd_ = kNoFile;
-  if (::close(fd) != 0) ThrowErrno("closing the temporary file for " + finalName_, finalName_);
+  if (::close(fd) != 0)
+    ThrowErrno({.kind = TIoStepKind::kClosingTemporary, .name = finalName_}, finalName_);
   {
     // A signal that comes while the new file takes the name waits until the
     // registry says so: the clean-up's line then tells what is on the disk,
@@ -303,8 +306,9 @@ void TOutputFile::Commit() {
   const int error = errno;
   if (directory >= 0) ::close(directory);
   if (!flushed) {
-    throw TIoFailure::FromSystem(error, "flushing the directory " + directory_, finalName_)
-        .WithNote("The new " + finalName_ + " is in place, but may not survive a power cut");
+    throw TIoFailure::FromSystem(
+        error, {.kind = TIoStepKind::kFlushingDirectory, .name = directory_}, finalName_)
+        .WithNote({.kind = TIoNoteKind::kInPlaceMayNotSurvive, .name = finalName_});
   }
 }
 

@@ -1,51 +1,78 @@
 #include "table/command_texts.h"
 
 #include "platform/file_names.h"
+#include "texts/io_texts.h"
 
 namespace morvane {
 
 std::string NoticeListNotRead(const std::string& listName, const std::string& why) {
-  return "Список " + listName + " НЕ прочитан (" + why +
-         "): FDD названы по образу, как без списка.";
+  return Fill(Tr("The list {1} was NOT read ({2}): the FDD are named after the image, as "
+                 "without a list."),
+              {listName, why});
 }
 
 std::string NoticeMissingFiles(const std::vector<std::string>& missing) {
-  std::string text = "Файлы из списка НЕ найдены и НЕ открыты:";
+  std::string text = Tr("Files of the list were NOT found and NOT opened:");
   for (const std::string& name : missing) text += "\n" + name;
   return text;
 }
 
 std::string NoticeShortSources(const std::vector<TShortSource>& sources) {
-  std::string text = "Образ HDD НЕ записан: источники короче того, что образ из них берёт:";
+  std::string text =
+      Tr("The HDD image was NOT written: sources shorter than what the image takes from them:");
   for (const TShortSource& source : sources) {
-    text += "\n" + source.row + ": " + IntToStr(source.size) + " байт, а " +
-            (source.mbr ? "MBR занимает 1024 байта" : "системная область FDD — 40960 байт");
+    text +=
+        "\n" + Fill(source.mbr ? Tr("{1}: {2} bytes, while the MBR takes 1024 bytes")
+                               : Tr("{1}: {2} bytes, while the FDD system area takes 40960 bytes"),
+                    {source.row, source.size});
   }
   return text;
 }
 
 std::string ManyFddQuestion(int disketteCount, int total) {
-  const std::string unseen = disketteCount + 1 == total
-                                 ? "дискету " + IntToStr(total)
-                                 : "дискеты " + IntToStr(disketteCount + 1) + "–" + IntToStr(total);
-  return "Число дискет в MBR — " + IntToStr(disketteCount) + ": МикроДос НЕ увидит " + unseen +
-         ". Отменить?";
+  if (disketteCount + 1 == total) {
+    return Fill(Tr("The MBR's diskette count is {1}: MicroDOS will NOT see diskette {2}. Cancel?"),
+                {disketteCount, total});
+  }
+  return Fill(
+      Tr("The MBR's diskette count is {1}: MicroDOS will NOT see diskettes {2}-{3}. Cancel?"),
+      {disketteCount, disketteCount + 1, total});
 }
 
 std::string CardUnsavedQuestion(const std::string& imageName) {
-  const std::string file = imageName.empty() ? "файл образа" : "файл " + ExtractFileName(imageName);
-  return "В таблице есть НЕ сохранённые изменения: на карту запишется " + file +
-         " в том виде, в каком он на диске, без них. Сначала сохранить таблицу в образ?";
+  if (imageName.empty()) {
+    return Tr(
+        "The table has changes NOT saved: the card gets the image file as it is on the disk, "
+        "without them. Save the table into the image first?");
+  }
+  return Fill(
+      Tr("The table has changes NOT saved: the card gets the file {1} as it is on the disk, "
+         "without them. Save the table into the image first?"),
+      {ExtractFileName(imageName)});
 }
 
 std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& holder) {
-  std::string who = "другая программа";
-  if (holder.pid != 0) {
-    who += " (" + (holder.command.empty() ? std::string() : holder.command + ", ") + "pid " +
-           std::to_string(holder.pid) + ")";
+  if (holder.pid == 0) {
+    return Fill(Tr("Another program is changing the file {1} now.\n\nThe file was NOT changed. "
+                   "Try again when it has finished."),
+                {fileName});
   }
-  return "Файл " + fileName + " сейчас изменяет " + who +
-         ".\n\nФайл НЕ изменён. Повторите, когда она закончит.";
+  if (holder.command.empty()) {
+    return Fill(Tr("Another program (pid {2}) is changing the file {1} now.\n\nThe file was NOT "
+                   "changed. Try again when it has finished."),
+                {fileName, holder.pid});
+  }
+  return Fill(Tr("Another program ({2}, pid {3}) is changing the file {1} now.\n\nThe file was "
+                 "NOT changed. Try again when it has finished."),
+              {fileName, holder.command, holder.pid});
+}
+
+std::string RemoveQuestion(const std::string& fileName) {
+  return Fill(Tr("{1}  Remove from the HDD?"), {fileName});
+}
+
+std::string AllFilesFilter() {
+  return Tr("All Files (*.*)") + std::string("|*.*");
 }
 
 std::optional<std::int64_t> SmallestCardFor(int diskettes) {

@@ -1,9 +1,10 @@
 #pragma once
 
-// The questions, notices and status texts of the window and the page, in
-// Russian: those of the choose, remove, open and save commands. The words for
-// what the core reports as values (a verdict's reason, a save's refusal, a
-// file that is not an image) are in texts/.
+// The questions, notices and status texts of the window and the page: those
+// of the choose, remove, open and save commands. The constants are catalog
+// texts: they are shown through Tr. The words for what the core reports as
+// values (a verdict's reason, a save's refusal, a file that is not an image)
+// are in texts/.
 
 #include <cstdint>
 #include <optional>
@@ -12,36 +13,43 @@
 
 #include "disk/mbr_area.h"
 #include "platform/file_lock.h"
+#include "texts/catalog.h"
 
 namespace morvane {
 
 // Captions and texts shown to the user.
-inline constexpr char kWarningCaption[] = "Внимание!";
+inline constexpr const char* kWarningCaption = TrNoop("Warning!");
 // Yes to these questions cancels the choice. Without an MBR's count:
-inline constexpr char kManyFddQuestion[] = "МикроДос НЕ поддержит более 40 Дискет. Отменить?";
+inline constexpr const char* kManyFddQuestion =
+    TrNoop("MicroDOS will NOT support more than 40 diskettes. Cancel?");
 // With the MBR's diskette count, which `total` floppies would pass.
 std::string ManyFddQuestion(int disketteCount, int total);
-inline constexpr char kTooManyFddNotice[] = "В HDD не поместить больше 255 FDD!";
-inline constexpr char kCannotRemoveNotice[] = "Выбранный элемент таблицы не удалить.";
-inline constexpr char kRemoveCaption[] = "Удаление";
-// Follows the row's file name directly; it starts with two blanks.
-inline constexpr char kRemoveQuestionTail[] = "  Удалить из HDD ?";
+inline constexpr const char* kTooManyFddNotice = TrNoop("No more than 255 FDD fit into an HDD!");
+inline constexpr const char* kCannotRemoveNotice =
+    TrNoop("The selected table item cannot be removed.");
+inline constexpr const char* kRemoveCaption = TrNoop("Removal");
+// The row's file name, two blanks and the question.
+std::string RemoveQuestion(const std::string& fileName);
+
+// "All Files (*.*)|*.*": the last filter of every open and save dialog.
+std::string AllFilesFilter();
 
 // The question of New and Open while the table holds unsaved changes.
-inline constexpr char kNewCaption[] = "Новый образ HDD";
-inline constexpr char kOpenCaption[] = "Открыть образ HDD";
-inline constexpr char kDiscardChangesQuestion[] =
-    "Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
+inline constexpr const char* kNewCaption = TrNoop("New HDD image");
+inline constexpr const char* kOpenCaption = TrNoop("Open HDD image");
+inline constexpr const char* kDiscardChangesQuestion =
+    TrNoop("Changes were made, they will NOT take effect. Clear the table?");
 
 // What Open shows when a file cannot be read.
 inline std::string NoticeNotOpened(const std::string& fullName, const std::string& failureText) {
-  return "Файл " + fullName + " НЕ открыт: " + failureText;
+  return Fill(Tr("The file {1} was NOT opened: {2}"), {fullName, failureText});
 }
 std::string NoticeMissingFiles(const std::vector<std::string>& missing);
 std::string NoticeListNotRead(const std::string& listName, const std::string& why);
 
 // The save's notices.
-inline constexpr char kNoticeNotAllComponents[] = "В образ добавлены НЕ все компоненты!";
+inline constexpr const char* kNoticeNotAllComponents =
+    TrNoop("NOT all components were added to the image!");
 // A source too short for the area the image takes from it, named by its
 // row ("MBR cf.txt", "1/01 empty.fdd").
 struct TShortSource {
@@ -51,7 +59,7 @@ struct TShortSource {
 };
 std::string NoticeShortSources(const std::vector<TShortSource>& sources);
 // The status bar after a save that wrote nothing.
-inline constexpr char kStatusNotWritten[] = "Файл НЕ записан.";
+inline constexpr const char* kStatusNotWritten = TrNoop("The file was NOT written.");
 // Another process (the holder, where the system told it) was changing the
 // file that a save or an extract was to replace, past the window's wait.
 std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& holder);
@@ -59,7 +67,7 @@ std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& hol
 // File > "Записать на карту..." while the table holds unsaved changes: the
 // card gets the image file as it lies on the disk (`imageName`, empty when
 // none is known yet). Yes saves the table first.
-inline constexpr char kCardCaption[] = "Записать на карту";
+inline constexpr const char* kCardCaption = TrNoop("Write to card");
 std::string CardUnsavedQuestion(const std::string& imageName);
 
 // The smallest card, in whole MiB, that holds this many diskettes; nothing

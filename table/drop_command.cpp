@@ -11,15 +11,15 @@ bool IsHddImageName(const std::string& fullName) {
 }
 
 std::string OpenDroppedQuestion(const std::string& fileName) {
-  return fileName + "  Открыть как образ HDD ?";
+  return Fill(Tr("{1}  Open as an HDD image?"), {fileName});
 }
 
 std::optional<TOpenedImage> DropFiles(TCommandContext& context, int row,
                                       const std::vector<std::string>& files) {
   if (files.empty()) return std::nullopt;
   if (files.size() == 1 && IsHddImageName(files.front()) &&
-      context.ui.Ask(kOpenCaption, OpenDroppedQuestion(ExtractFileName(
-                                       files.front(), context.table.NameRules())))) {
+      context.ui.Ask(Tr(kOpenCaption), OpenDroppedQuestion(ExtractFileName(
+                                           files.front(), context.table.NameRules())))) {
     return OpenImageFile(context, files.front());
   }
   ChooseDroppedSources(context, row, files);

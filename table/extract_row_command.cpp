@@ -13,7 +13,7 @@ namespace morvane {
 namespace {
 
 void NotifyRefusals(const std::vector<TExtractRefusal>& refusals, TUserInterface& ui) {
-  std::string notice = Tr("The floppy is NOT written:");
+  std::string notice = Tr("The floppy was NOT written:");
   for (const TExtractRefusal& refusal : refusals) notice += "\n" + ExtractRefusalText(refusal);
   ui.Notify(notice);
 }

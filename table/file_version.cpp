@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "texts/catalog.h"
+
 namespace morvane {
 
 std::optional<TFileVersion> FileVersionOf(const std::string& fullName) {
@@ -15,16 +17,17 @@ std::optional<TFileVersion> FileVersionOf(const std::string& fullName) {
 }
 
 std::string VersionChangeText(const TFileVersion& before, const std::optional<TFileVersion>& now) {
-  if (!now) return "файл удалён";
+  if (!now) return Tr("the file was deleted");
   std::string text;
   const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-  if (now->device != before.device || now->inode != before.inode) add("файл заменён другим");
+  if (now->device != before.device || now->inode != before.inode)
+    add(Tr("the file was replaced by another"));
   if (now->size != before.size) {
-    add("размер " + std::to_string(before.size) + " → " + std::to_string(now->size) + " байт");
+    add(Fill(Tr("size {1} -> {2} bytes"), {before.size, now->size}));
   }
   if (now->modifiedSeconds != before.modifiedSeconds ||
       now->modifiedNanoseconds != before.modifiedNanoseconds) {
-    add("время изменения другое");
+    add(Tr("another modification time"));
   }
   return text;
 }

@@ -5,11 +5,11 @@
 #include "platform/io_failure.h"
 #include "table/command_texts.h"
 #include "texts/verdict_texts.h"
+#include "texts/io_texts.h"
 
 namespace morvane {
 namespace {
 
-constexpr char kOpenFilter[] = "HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
 constexpr TOpenDialogOptions kOpenOptions{.allowMultiSelect = false, .enableSizing = true};
 
 // The box as the boot check leaves it for the opened boot source. Its
@@ -30,7 +30,7 @@ TStartAddressBox StartAddressFor(const TPlannedSource& boot, const TStartAddress
 }
 
 bool MayDiscardChanges(TCommandContext& context) {
-  return !context.table.Modified() || context.ui.Ask(kOpenCaption, kDiscardChangesQuestion);
+  return !context.table.Modified() || context.ui.Ask(Tr(kOpenCaption), Tr(kDiscardChangesQuestion));
 }
 
 // The table becomes what the file holds; the image's name (empty for a
@@ -45,13 +45,14 @@ std::optional<TOpenedImage> OpenSourcesOf(TCommandContext& context, const std::s
     context.ui.Notify(NotAnImageText(notAnImage.File(), notAnImage.Size(), TWording::kBrief));
     return std::nullopt;
   } catch (const TIoFailure& failure) {
-    context.ui.Notify(NoticeNotOpened(fullName, failure.UserText()));
+    context.ui.Notify(NoticeNotOpened(fullName, IoFailureText(failure)));
     return std::nullopt;
   }
   context.table.SetOpenedSources(opened.mbr, opened.boot, opened.fdds);
   context.startAddress = startAddress;
   if (!opened.listNotRead.empty()) {
-    context.ui.Notify(NoticeListNotRead(opened.listNotRead, opened.listFailure));
+    context.ui.Notify(NoticeListNotRead(opened.listNotRead,
+                                        IoReasonText(opened.listFailure.value_or(TIoReason{}))));
   }
   if (!opened.missing.empty()) context.ui.Notify(NoticeMissingFiles(opened.missing));
   return TOpenedImage{.name = opened.imageName, .whole = opened.missing.empty()};
@@ -63,7 +64,8 @@ std::optional<TOpenedImage> OpenImage(TCommandContext& context) {
   if (!MayDiscardChanges(context)) return std::nullopt;
   TOpenDialogState& dialog = context.openDialog;
   dialog.options = kOpenOptions;
-  dialog.filter = kOpenFilter;
+  dialog.filter =
+      std::string("HDD (*.hdd)|*.hdd|") + Tr("FDD list (*.txt)") + "|*.txt|" + AllFilesFilter();
   if (!context.ui.RunOpenDialog(dialog)) return std::nullopt;
   const std::string fullName = dialog.fileName;
   std::optional<TOpenedImage> opened = OpenSourcesOf(context, fullName);

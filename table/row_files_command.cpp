@@ -20,14 +20,14 @@
 namespace morvane {
 namespace {
 
-constexpr char kFilesNotPut[] = "Файлы НЕ записаны на дискету:";
-constexpr char kFilesNotRemoved[] = "Файлы НЕ удалены с дискеты:";
-constexpr char kFilesNotSaved[] = "Файлы НЕ сохранены:";
+constexpr const char* kFilesNotPut = TrNoop("Files were NOT written to the floppy:");
+constexpr const char* kFilesNotRemoved = TrNoop("Files were NOT removed from the floppy:");
+constexpr const char* kFilesNotSaved = TrNoop("Files were NOT saved:");
 
-// "A.COM", "B.TXT (пользователь 3)"
+// "A.COM", "B.TXT (user 3)"
 std::string NamedFile(const TCatalogFile& file) {
   return file.user == 0 ? file.FileName()
-                        : file.FileName() + " (пользователь " + std::to_string(file.user) + ")";
+                        : Fill(Tr("{1} (user {2})"), {file.FileName(), file.user});
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -53,6 +53,11 @@ void KeepChange(TSourceTable& table, int row, const TFileArea& area) {
   table.SetRowChange(row, std::move(floppy));
 }
 
+// The name of a new floppy row, numbered from 1: "New floppy 1.fdd".
+std::string NewFloppyName(int number) {
+  return Fill(Tr("New floppy {1}.fdd"), {number});
+}
+
 // The questions of the files commands, worded for the row; the existence of
 // a file is the user interface's to tell.
 class TRowFilesInterface : public TDiskFilesInterface {
@@ -60,15 +65,18 @@ class TRowFilesInterface : public TDiskFilesInterface {
   TRowFilesInterface(TUserInterface& ui, std::string rowTag)
       : ui_(ui), rowTag_(std::move(rowTag)) {}
   bool ConfirmReplace(const std::vector<std::string>& storedNames) override {
-    return ui_.Ask(kFilesCaption, "На дискете уже есть " + Joined(storedNames) + ". Заменить?");
+    return ui_.Ask(Tr(kFilesCaption),
+                   Fill(Tr("The floppy already has {1}. Replace?"), {Joined(storedNames)}));
   }
   bool ConfirmOverwrite(const std::vector<std::string>& outputs) override {
-    return ui_.Ask(kFilesCaption, "Файлы уже есть: " + Joined(outputs) + ". Заменить?");
+    return ui_.Ask(Tr(kFilesCaption),
+                   Fill(Tr("Files already there: {1}. Replace?"), {Joined(outputs)}));
   }
   bool ConfirmRemove(const std::vector<TCatalogFile>& files) override {
     std::vector<std::string> names;
     for (const TCatalogFile& file : files) names.push_back(NamedFile(file));
-    return ui_.Ask(kFilesCaption, "Удалить с дискеты " + rowTag_ + ": " + Joined(names) + "?");
+    return ui_.Ask(Tr(kFilesCaption),
+                   Fill(Tr("Remove from the floppy {1}: {2}?"), {rowTag_, Joined(names)}));
   }
   bool Exists(const std::string& fullName) override { return ui_.FileExists(fullName); }
 
@@ -86,10 +94,10 @@ std::string RussianFileRefusal(const TFileRefusal& refusal) {
         case THostFileProblem::kBadName:
           return fileName + ": " + CpmNameProblemText(refusal.host.nameProblem, TWording::kBrief);
         case THostFileProblem::kSecondName:
-          return fileName + ": второй файл с именем " + refusal.host.storedName;
+          return Fill(Tr("{1}: a second file named {2}"), {fileName, refusal.host.storedName});
         case THostFileProblem::kTooLarge:
-          return fileName + ": " + std::to_string(refusal.host.size) +
-                 " байт, больше, чем вмещает дискета";
+          return Fill(Tr("{1}: {2} bytes, more than the floppy holds"),
+                      {fileName, refusal.host.size});
         case THostFileProblem::kNone:
           break;
       }
@@ -97,12 +105,12 @@ std::string RussianFileRefusal(const TFileRefusal& refusal) {
     case TFileRefusalKind::kArea:
       return fileName + ": " + AreaRefusalText(refusal.area, TWording::kBrief);
     case TFileRefusalKind::kSameOutput:
-      return NamedFile(refusal.file) + " и " + NamedFile(refusal.other) + " получили бы одно имя " +
-             refusal.output;
+      return Fill(Tr("{1} and {2} would get one name {3}"),
+                  {NamedFile(refusal.file), NamedFile(refusal.other), refusal.output});
     case TFileRefusalKind::kOutputExists:
       break;
   }
-  return refusal.output + ": файл уже есть";
+  return Fill(Tr("{1}: the file already exists"), {refusal.output});
 }
 
 std::vector<std::string> RussianFileRefusals(const std::vector<TFileRefusal>& refusals) {
@@ -115,18 +123,18 @@ std::vector<std::string> RussianFileRefusals(const std::vector<TFileRefusal>& re
 std::optional<TFileArea> OpenRowArea(const TSourceTable& table, int row, const char* heading,
                                      TUserInterface& ui) {
   TRowArea read = ReadRowArea(table, row);
-  if (!read.area) ui.Notify(Lines(heading, {read.problem}));
+  if (!read.area) ui.Notify(Lines(Tr(heading), {read.problem}));
   return std::move(read.area);
 }
 
 }  // namespace
 
 TRowArea ReadRowArea(const TSourceTable& table, int row) {
-  if (!table.IsFddRow(row)) return {std::nullopt, "строка не дискета"};
+  if (!table.IsFddRow(row)) return {std::nullopt, Tr("the row is not a floppy")};
   const TSourceRow& source = table.Row(row);
   if (source.Changed) {
     if (source.Changed->dataArea.size() < kDirectorySize) {
-      return {std::nullopt, "дискета слишком коротка для каталога"};
+      return {std::nullopt, Tr("the floppy is too short for a directory")};
     }
     return {TFileArea(source.Changed->dataArea), {}};
   }
@@ -135,7 +143,8 @@ TRowArea ReadRowArea(const TSourceTable& table, int row) {
                                  : TDiskTarget{source.FullName(), 0, false};
   TDiskOpening opening = ReadDiskArea(target);
   if (!opening.area) {
-    return {std::nullopt, source.SourceFile() + ": файл короче каталога дискеты"};
+    return {std::nullopt, Fill(Tr("{1}: the file is shorter than the floppy's directory"),
+                               {source.SourceFile()})};
   }
   return {std::move(opening.area), {}};
 }
@@ -157,18 +166,18 @@ bool PutFilesOnRow(TSourceTable& table, int row, const std::vector<std::string>&
     }
     const std::vector<std::string> lines = RussianFileRefusals(result.refusals);
     if (rest.empty()) {
-      ui.Notify(Lines(kFilesNotPut, lines));
+      ui.Notify(Lines(Tr(kFilesNotPut), lines));
       return false;
     }
-    if (!ui.Ask(kFilesCaption, Lines(kFilesNotPut, lines) + "\n\nЗаписать остальные файлы (" +
-                                   std::to_string(rest.size()) + ")?")) {
+    if (!ui.Ask(Tr(kFilesCaption), Lines(Tr(kFilesNotPut), lines) + "\n\n" +
+                                       Fill(Tr("Write the other files ({1})?"), {rest.size()}))) {
       return false;
     }
     // Nothing was put: the area is as it was read.
     result = PutFiles(*area, rest, {}, questions);
   }
   if (!result.refusals.empty())
-    ui.Notify(Lines(kFilesNotPut, RussianFileRefusals(result.refusals)));
+    ui.Notify(Lines(Tr(kFilesNotPut), RussianFileRefusals(result.refusals)));
   if (!result.changed) return false;
   KeepChange(table, row, *area);
   return true;
@@ -182,7 +191,7 @@ bool RemoveFilesFromRow(TSourceTable& table, int row, const std::vector<TCatalog
   TRowFilesInterface questions(ui, table.Row(row).Tag);
   const TRemoveResult result = RemoveFiles(*area, files, questions);
   if (result.refusal) {
-    ui.Notify(Lines(kFilesNotRemoved, {AreaRefusalText(*result.refusal, TWording::kBrief)}));
+    ui.Notify(Lines(Tr(kFilesNotRemoved), {AreaRefusalText(*result.refusal, TWording::kBrief)}));
   }
   if (!result.removed) return false;
   KeepChange(table, row, *area);
@@ -205,9 +214,11 @@ std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
   const bool perUser =
       !shared.empty() &&
       (!askBeforeReplacing ||
-       ui.Ask(kFilesCaption, "Файлы разных пользователей получили бы одно имя: " + Joined(shared) +
-                                 ". Сохранить файлы пользователя N в папку uN (u1, u2, ...), "
-                                 "файлы пользователя 0 — в выбранную папку?"));
+       ui.Ask(Tr(kFilesCaption),
+              Fill(Tr("Files of different users would get one name: {1}. Save the files of user N "
+                      "into the folder uN (u1, u2, ...), the files of user 0 into the chosen "
+                      "folder?"),
+                   {Joined(shared)})));
   const std::vector<TFolderFiles> groups =
       perUser ? FoldersPerUser(files, directory) : std::vector<TFolderFiles>{{directory, files}};
   std::vector<std::string> written;
@@ -218,28 +229,28 @@ std::vector<std::string> SaveRowFiles(const TSourceTable& table, int row,
     refusals.insert(refusals.end(), result.refusals.begin(), result.refusals.end());
     for (const TGotFile& got : result.got) written.push_back(got.output);
   }
-  if (!refusals.empty()) ui.Notify(Lines(kFilesNotSaved, RussianFileRefusals(refusals)));
+  if (!refusals.empty()) ui.Notify(Lines(Tr(kFilesNotSaved), RussianFileRefusals(refusals)));
   return written;
 }
 
 bool AddNewFloppy(TSourceTable& table, TUserInterface& ui) {
   if (table.FddCount() >= kMaxFddCount) {
-    ui.Notify(kTooManyFddNotice);
+    ui.Notify(Tr(kTooManyFddNotice));
     return false;
   }
   // As when floppies are chosen: Yes to this question cancels.
   if (const std::optional<std::string> question = FddReachQuestion(table, table.FddCount() + 1);
-      question && ui.Ask(kWarningCaption, *question)) {
+      question && ui.Ask(Tr(kWarningCaption), *question)) {
     return false;
   }
   std::set<std::string> names;
   for (int row = kFirstFddRow; row < table.ClosingRow(); ++row)
     names.insert(table.Row(row).FileName);
   int number = 1;
-  while (names.contains(std::string(kNewFloppyName) + " " + std::to_string(number) + ".fdd")) {
+  while (names.contains(NewFloppyName(number))) {
     ++number;
   }
-  table.AppendNewFloppy(std::string(kNewFloppyName) + " " + std::to_string(number) + ".fdd",
+  table.AppendNewFloppy(NewFloppyName(number),
                         std::make_shared<TChangedFloppy>(NewFloppy(82, std::nullopt)));
   return true;
 }

@@ -16,12 +16,12 @@
 #include "disk/file_area.h"
 #include "table/source_table.h"
 #include "table/user_interface.h"
+#include "texts/catalog.h"
 
 namespace morvane {
 
-inline constexpr char kFilesCaption[] = "Файлы дискеты";
-// The name of a new floppy row, numbered from 1: "Новая дискета 1.fdd".
-inline constexpr char kNewFloppyName[] = "Новая дискета";
+// The caption of the files commands' questions and notices (a catalog text).
+inline constexpr const char* kFilesCaption = TrNoop("Floppy files");
 
 // The row's data area as it stands: its change, else read from its source (a
 // floppy's bytes from 40960 on, an image's slot). Nothing, and why in

@@ -15,10 +15,15 @@ namespace morvane {
 namespace {
 
 // Filters of the open dialog, by the row the command acts on.
-constexpr char kMbrFilter[] = "All Files (*.*)|*.*";
-constexpr char kBootFilter[] =
-    "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*";
-constexpr char kFddFilter[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
+std::string MbrFilter() {
+  return AllFilesFilter();
+}
+std::string BootFilter() {
+  return "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|" + AllFilesFilter();
+}
+std::string FddFilter() {
+  return "FDD (*.fdd)|*.fdd|" + AllFilesFilter();
+}
 
 constexpr TOpenDialogOptions kSingleFileOptions{.allowMultiSelect = false, .enableSizing = true};
 constexpr TOpenDialogOptions kManyFilesOptions{.allowMultiSelect = true, .enableSizing = true};
@@ -34,7 +39,7 @@ class TSourcePick {
   TSourcePick(TCommandContext& context, const std::vector<std::string>* dropped)
       : context_(context), dropped_(dropped) {}
 
-  bool Run(const TOpenDialogOptions& options, const char* filter) {
+  bool Run(const TOpenDialogOptions& options, const std::string& filter) {
     if (dropped_) {
       files_ = *dropped_;
       if (files_.empty()) return false;
@@ -70,13 +75,13 @@ bool Accepts(TCommandContext& context, const std::string& fullName, const TSourc
   if (verdict.kind == TVerdictKind::kAccept) return true;
   const std::string text =
       VerdictOnFileText(ExtractFileName(fullName, context.table.NameRules()), verdict.reason);
-  if (verdict.kind == TVerdictKind::kAsk) return context.ui.Ask(kWarningCaption, text);
+  if (verdict.kind == TVerdictKind::kAsk) return context.ui.Ask(Tr(kWarningCaption), text);
   context.ui.Notify(text);
   return false;
 }
 
 void ChooseMbrSource(TCommandContext& context, TSourcePick& pick) {
-  if (!pick.Run(kSingleFileOptions, kMbrFilter)) return;
+  if (!pick.Run(kSingleFileOptions, MbrFilter())) return;
   const std::string fullName = pick.First();
   if (Accepts(context, fullName, VerdictOn(Test_MBR(fullName)))) {
     context.table.SetMbrSource(fullName);
@@ -85,7 +90,7 @@ void ChooseMbrSource(TCommandContext& context, TSourcePick& pick) {
 }
 
 void ChooseBootSource(TCommandContext& context, TSourcePick& pick) {
-  if (!pick.Run(kSingleFileOptions, kBootFilter)) return;
+  if (!pick.Run(kSingleFileOptions, BootFilter())) return;
   const std::string fullName = pick.First();
   // A refused or declined candidate leaves the boot row and the
   // start-address box as they were: the box follows only the source taken.
@@ -133,7 +138,7 @@ void FillFddRows(TCommandContext& context, int at, const std::vector<std::string
 }
 
 void ChooseFddImages(TCommandContext& context, int currentRow, TSourcePick& pick) {
-  if (!pick.Run(kManyFilesOptions, kFddFilter)) return;
+  if (!pick.Run(kManyFilesOptions, FddFilter())) return;
   TSourceTable& table = context.table;
   // The first picked file exists: from here on the FDD step counts as done,
   // whatever the limits and the checks decide.
@@ -142,12 +147,12 @@ void ChooseFddImages(TCommandContext& context, int currentRow, TSourcePick& pick
   const std::vector<std::string>& files = pick.Files();
   const int total = table.FddCount() + static_cast<int>(files.size());
   if (const std::optional<std::string> question = FddReachQuestion(table, total);
-      question && context.ui.Ask(kWarningCaption, *question)) {
+      question && context.ui.Ask(Tr(kWarningCaption), *question)) {
     pick.Done();
     return;
   }
   if (total > kMaxFddCount) {
-    context.ui.Notify(kTooManyFddNotice);
+    context.ui.Notify(Tr(kTooManyFddNotice));
     pick.Done();
     return;
   }
@@ -182,7 +187,7 @@ void ChooseOnRow(TCommandContext& context, int row, TSourcePick& pick) {
 std::optional<std::string> FddReachQuestion(const TSourceTable& table, int total) {
   const std::optional<int> count = MbrDisketteCount(table);
   if (!count) {
-    if (total > kMicroDosFddLimit) return kManyFddQuestion;
+    if (total > kMicroDosFddLimit) return Tr(kManyFddQuestion);
     return std::nullopt;
   }
   if (total <= *count) return std::nullopt;
@@ -204,11 +209,11 @@ void RemoveSource(TCommandContext& context, int currentRow) {
   TSourceTable& table = context.table;
   if (!IsTableRow(table, currentRow)) return;
   if (!table.IsFddRow(currentRow)) {
-    context.ui.Notify(kCannotRemoveNotice);
+    context.ui.Notify(Tr(kCannotRemoveNotice));
     return;
   }
-  const std::string question = table.Row(currentRow).FileName + kRemoveQuestionTail;
-  if (!context.ui.Ask(kRemoveCaption, question)) return;
+  const std::string question = RemoveQuestion(table.Row(currentRow).FileName);
+  if (!context.ui.Ask(Tr(kRemoveCaption), question)) return;
   table.DeleteFddRow(currentRow);
   table.ShowFddStatus();
   if (table.FddCount() == 0) table.SetFddReady(false);

@@ -6,6 +6,7 @@
 
 #include "disk/disk_layout.h"
 #include "image/list/fdd_list.h"
+#include "texts/catalog.h"
 
 namespace morvane {
 
@@ -56,11 +57,11 @@ std::string OriginText(const TSourceOrigin& origin) {
 std::string OriginDescription(const TSourceOrigin& origin) {
   switch (origin.kind) {
     case TOriginKind::kImageMbr:
-      return "MBR образа " + origin.image;
+      return Fill(Tr("MBR of the image {1}"), {origin.image});
     case TOriginKind::kImageBoot:
-      return "Boot образа " + origin.image;
+      return Fill(Tr("Boot of the image {1}"), {origin.image});
     case TOriginKind::kImageSlot:
-      return "Слот " + IntToStr(origin.slot) + " образа " + origin.image;
+      return Fill(Tr("Slot {1} of the image {2}"), {origin.slot, origin.image});
     case TOriginKind::kFile:
       break;
   }

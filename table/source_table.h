@@ -8,6 +8,7 @@
 #include "model/image_plan.h"
 #include "model/source_origin.h"
 #include "platform/file_names.h"
+#include "texts/catalog.h"
 
 namespace morvane {
 
@@ -23,7 +24,8 @@ inline constexpr int kMbrRow = 1;
 inline constexpr int kBootRow = 2;
 inline constexpr int kFirstFddRow = 3;
 
-inline constexpr char kHeaderText[] = "Файл источник";
+// The header row's file name cell, a catalog text shown through Tr.
+inline constexpr const char* kHeaderText = TrNoop("Source file");
 inline constexpr char kClosingTag[] = "+FDD";
 // Marks a row opened for a file the user refused, while the choice runs.
 inline constexpr char kRefusedTag[] = "del";

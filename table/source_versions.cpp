@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/file_names.h"
+#include "texts/catalog.h"
 
 namespace morvane {
 namespace {
@@ -58,17 +59,19 @@ std::vector<TVersionChange> TSourceVersions::Changes() const {
 }
 
 std::string ChangedImageQuestion(const TVersionChange& change) {
-  return "Файл " + change.file + " изменён на диске после того, как Morvane его прочёл (" +
-         change.what +
-         "). Записать образ поверх него? Изменения, сделанные в файле, будут потеряны.";
+  return Fill(Tr("The file {1} was changed on the disk after Morvane read it ({2}). Write the "
+                 "image over it? The changes made in the file will be lost."),
+              {change.file, change.what});
 }
 
 std::string ChangedSourcesStatus(const std::vector<TVersionChange>& changes) {
   if (changes.empty()) return {};
-  std::string text = "Изменён на диске: " + ExtractFileName(changes.front().file) + " (" +
-                     changes.front().what + ")";
-  if (changes.size() > 1) text += " и ещё " + std::to_string(changes.size() - 1);
-  return text;
+  const std::string file = ExtractFileName(changes.front().file);
+  if (changes.size() == 1) {
+    return Fill(Tr("Changed on the disk: {1} ({2})"), {file, changes.front().what});
+  }
+  return Fill(Tr("Changed on the disk: {1} ({2}) and {3} more"),
+              {file, changes.front().what, changes.size() - 1});
 }
 
 }  // namespace morvane

@@ -71,7 +71,7 @@ class TLossCheckingDialogs : public TSaveDialogs {
     if (!name) return name;
     if (versions_ != nullptr) {
       if (const std::optional<TVersionChange> change = versions_->ChangeOf(*name);
-          change && !ui_.AskDefaultNo(kSaveOverChangedCaption, ChangedImageQuestion(*change))) {
+          change && !ui_.AskDefaultNo(Tr(kSaveOverChangedCaption), ChangedImageQuestion(*change))) {
         return std::nullopt;
       }
     }
@@ -115,7 +115,7 @@ std::optional<std::int64_t> ShortSourceSize(const TSourceTable& table, int row) 
 
 std::optional<std::string> TableSaveRefusal(const TSourceTable& table,
                                             const std::string& startAddressText) {
-  if (!table.AllStepsReady()) return kNoticeNotAllComponents;
+  if (!table.AllStepsReady()) return Tr(kNoticeNotAllComponents);
   if (!CopiesBootArea(table.Row(kBootRow).Planned()) && !ParseStartAddress(startAddressText)) {
     return StartAddressInvalidText(startAddressText);
   }

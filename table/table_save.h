@@ -16,6 +16,7 @@
 #include "table/source_versions.h"
 #include "table/user_interface.h"
 #include "table/window_lock_wait.h"
+#include "texts/catalog.h"
 
 namespace morvane {
 
@@ -60,7 +61,7 @@ std::optional<std::string> TableSaveRefusal(const TSourceTable& table,
                                             const std::string& startAddressText);
 
 // The caption of the question before a save over a file changed on disk.
-inline constexpr char kSaveOverChangedCaption[] = "Сохранить образ HDD";
+inline constexpr const char* kSaveOverChangedCaption = TrNoop("Save HDD image");
 
 // Runs the whole save. Returns what was written; nothing when it ended
 // before writing (a refusal told, No, a cancel, another process that kept

@@ -6,7 +6,7 @@ namespace morvane {
 
 TWarningsAnswer TUserInterface::AnswerSaveWarnings(const std::string& question,
                                                    const std::string&) {
-  return Ask(kWarningCaption, question) ? TWarningsAnswer::kSave : TWarningsAnswer::kCancel;
+  return Ask(Tr(kWarningCaption), question) ? TWarningsAnswer::kSave : TWarningsAnswer::kCancel;
 }
 
 }  // namespace morvane

@@ -7,6 +7,7 @@
 #include "disk/field_texts.h"
 #include "platform/file_names.h"
 #include "texts/catalog.h"
+#include "texts/io_texts.h"
 #include "texts/wording.h"
 
 namespace morvane {
@@ -175,8 +176,9 @@ std::string MicroDosBlocksNote(int mediumBlocks) {
 std::string ContentsSummaryText(const TSourceContents& contents, TPlanPartKind part,
                                 const std::string& startAddressText) {
   if (!contents.hasSource) return {};
-  // The platform's error texts stay as the platform gives them.
-  if (!contents.failure.empty()) return Fill(Tr("cannot be read: {1}"), {contents.failure});
+  if (contents.failure) {
+    return Fill(Tr("cannot be read: {1}"), {WithFullStop(IoReasonText(*contents.failure))});
+  }
   if (part == TPlanPartKind::kMbr) return MbrSummary(contents);
   if (part == TPlanPartKind::kBoot && contents.bootKind) {
     return BootSummary(contents, startAddressText);
@@ -190,7 +192,9 @@ std::string ContentsSummaryText(const TSourceContents& contents, TPlanPartKind p
 
 std::vector<std::pair<std::string, std::string>> ContentsFieldTexts(const TSourceContents& contents,
                                                                     const std::string& summary) {
-  if (!contents.failure.empty()) return {{TrP("a field", "Error"), contents.failure}};
+  if (contents.failure) {
+    return {{TrP("a field", "Error"), WithFullStop(IoReasonText(*contents.failure))}};
+  }
   if (contents.bootKind) {
     std::vector<std::pair<std::string, std::string>> fields{
         {TrP("a field", "Source"), BootKindWords(*contents.bootKind)}};

@@ -4,6 +4,7 @@
 
 #include "platform/file_names.h"
 #include "texts/catalog.h"
+#include "texts/io_texts.h"
 
 namespace morvane {
 
@@ -19,7 +20,7 @@ std::string SaveRefusalText(const TSaveRefusal& refusal, TWording wording) {
       break;
   }
   return Fill(Tr("the image is not written: the list {1} cannot be written ({2})"),
-              {refusal.file, refusal.reason});
+              {refusal.file, IoReasonText(refusal.reason)});
 }
 
 std::string ListNotWrittenText(const std::string& listName) {

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "texts/catalog.h"
 #include "ui/placement.h"
+#include "ui/qt_text.h"
 
 namespace morvane {
 namespace {
@@ -37,13 +39,12 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("AboutBox"));
-  setWindowTitle(QStringLiteral("О программе"));
   QFont boxFont = font();
   boxFont.setPixelSize(11);
   setFont(boxFont);
   setFixedSize(298, 218);
 
-  auto* panel = new QFrame(this);
+  auto* panel = panel_ = new QFrame(this);
   panel->setObjectName(QStringLiteral("Panel1"));
   panel->setFrameShape(QFrame::Panel);
   panel->setFrameShadow(QFrame::Sunken);
@@ -54,21 +55,31 @@ TAboutBox::TAboutBox(QWidget* parent)
   icon->setObjectName(QStringLiteral("ProgramIcon"));
   icon->setGeometry(8, 8, 65, 57);
 
-  AddLabel(panel, "ProductName", QStringLiteral("Product Name: Morvane для Вектор-06Ц"), 88, 8,
-           158);
-  AddLabel(panel, "Version", QStringLiteral("Version 0.4 27.09.2018г."), 88, 48, 62);
-  AddLabel(panel, "Copyright", QStringLiteral("Copyright"), 8, 80);
-  AddLabel(panel, "Comments",
-           QStringLiteral(
-               "Comments: Версия для тестирования основных функций создания образа HDD-диска."),
-           8, 104, 241);
-
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("OKButton"));
   ok->setGeometry(120, 178, 65, 33);
   ok->setDefault(true);
   ok->setFocus();
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  Retranslate();
+}
+
+void TAboutBox::Retranslate() {
+  const auto text = [](const char* catalogText) { return QString::fromUtf8(Tr(catalogText)); };
+  setWindowTitle(text(TrNoop("About")));
+  // The labels are laid out again for their new texts.
+  for (QLabel* label : labels_) delete label;
+  labels_ = {
+      AddLabel(panel_, "ProductName",
+               QtText(Fill(Tr("Product Name: Morvane for {1}"), {"Вектор-06Ц"})), 88, 8, 158),
+      AddLabel(panel_, "Version", text(TrNoop("Version 0.4 27.09.2018")), 88, 48, 62),
+      AddLabel(panel_, "Copyright", text(TrNoop("Copyright")), 8, 80),
+      AddLabel(panel_, "Comments",
+               text(TrNoop("Comments: A version for testing the main functions of making an HDD "
+                           "disk image.")),
+               8, 104, 241),
+  };
+  for (QLabel* label : labels_) label->show();
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <vector>
+
+class QFrame;
+class QLabel;
 
 namespace morvane {
 
@@ -13,6 +17,8 @@ class TAboutBox : public QDialog {
 
  public:
   explicit TAboutBox(QWidget* parent = nullptr);
+  // Sets the texts in the current language.
+  void Retranslate();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -20,6 +26,8 @@ class TAboutBox : public QDialog {
 
  private:
   bool placed_ = false;
+  QFrame* panel_ = nullptr;
+  std::vector<QLabel*> labels_;
 };
 
 }  // namespace morvane

@@ -16,6 +16,7 @@
 #include "disk/disk_layout.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
+#include "texts/io_texts.h"
 #include "texts/size_text.h"
 #include "ui/qt_text.h"
 #include "ui/window_dialogs.h"
@@ -64,7 +65,7 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
   const std::string part = whole ? "Устройство " + device : "Раздел " + problem.part;
   switch (problem.kind) {
     case TCardProblemKind::kNotFound:
-      return device + ": " + problem.what + ".";
+      return device + ": " + WithFullStop(SystemErrorText(problem.systemError));
     case TCardProblemKind::kNotBlockDevice:
       return device + " — не блочное устройство.";
     case TCardProblemKind::kUnknownDevice:
@@ -100,7 +101,8 @@ std::string ProblemText(const TCardProblem& problem, const std::string& device,
                                        " не равно 41984 + N × 803840 (N от 0 до 255).");
     case TCardProblemKind::kImageBeingChanged:
       return problem.part + " сейчас изменяет другая программа" +
-             (problem.holder.empty() ? std::string() : " (" + problem.holder + ")") +
+             (problem.lockHolder.pid == 0 ? std::string()
+                                          : " (" + LockHolderText(problem.lockHolder) + ")") +
              ". Запишите карту, когда она закончит.";
   }
   return device;

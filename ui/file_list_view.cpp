@@ -14,6 +14,7 @@
 
 #include "disk/field_texts.h"
 #include "image/reading/source_contents.h"
+#include "texts/catalog.h"
 #include "texts/contents_texts.h"
 #include "ui/drop_handling.h"
 #include "ui/qt_text.h"
@@ -63,7 +64,7 @@ TFileListView::TFileListView(QWidget* parent)
 }
 
 void TFileListView::ShowContents(const TSourceContents& contents, const std::string& summary) {
-  if (contents.failure.empty() && contents.directory) {
+  if (!contents.failure && contents.directory) {
     ShowFiles(contents);
     return;
   }
@@ -78,8 +79,8 @@ void TFileListView::ShowFiles(const TSourceContents& contents) {
   items_->clear();
   files_ = contents.directory->files;
   showsFiles_ = true;
-  items_->setHorizontalHeaderLabels({QStringLiteral("Польз."), QStringLiteral("Имя"),
-                                     QStringLiteral("Размер"), QStringLiteral("Атрибуты")});
+  items_->setHorizontalHeaderLabels(
+      {QtText(Tr("User")), QtText(Tr("Name")), QtText(Tr("Size")), QtText(Tr("Attributes"))});
   for (std::size_t index = 0; index < files_.size(); ++index) {
     const TCatalogFile& file = files_[index];
     QStandardItem* name = Item(QtText(file.FileName()));
@@ -98,7 +99,7 @@ void TFileListView::ShowFields(const std::vector<std::pair<QString, QString>>& f
   items_->clear();
   files_.clear();
   showsFiles_ = false;
-  items_->setHorizontalHeaderLabels({QStringLiteral("Поле"), QStringLiteral("Значение")});
+  items_->setHorizontalHeaderLabels({QtText(Tr("Field")), QtText(Tr("Value"))});
   for (const auto& [name, value] : fields) items_->appendRow({Item(name), Item(value)});
   // Fields stay in their order.
   setSortingEnabled(false);

@@ -6,25 +6,29 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "texts/catalog.h"
+
 namespace morvane {
 
 THelpGuide::THelpGuide(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("HelpGuide"));
-  setWindowTitle(QStringLiteral("Справка"));
+  setWindowTitle(QString::fromUtf8(Tr("Help")));
   auto* layout = new QVBoxLayout(this);
   browser_ = new QTextBrowser(this);
   browser_->setObjectName(QStringLiteral("GuideText"));
   browser_->setOpenExternalLinks(false);
-  QFile guide{QString::fromLatin1(kGuideResource)};
+  QFile guide{QString::fromLatin1(
+      CurrentLanguage() == TLanguage::kRussian ? kGuideResource : kEnglishGuideResource)};
   // The guide is built into the program: only a broken build lacks it.
   if (guide.open(QIODevice::ReadOnly)) {
     browser_->setHtml(QString::fromUtf8(guide.readAll()));
   } else {
-    browser_->setPlainText(QStringLiteral("Справка не найдена в программе."));
+    browser_->setPlainText(QString::fromUtf8(Tr("The guide is not found in the program.")));
   }
   layout->addWidget(browser_);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+  QPushButton* close =
+      buttons->addButton(QString::fromUtf8(Tr("Close")), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("CloseButton"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);

@@ -12,15 +12,19 @@
 #include "ui/main_window.h"
 #include "ui/qt_user_interface.h"
 #include "ui/termination_watch.h"
+#include "ui/window_language.h"
+#include "ui/window_settings.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const QString title = morvane::ApplicationTitle(QCoreApplication::applicationFilePath());
   morvane::TTerminationWatch terminationWatch(title, &application);
-  // The dialogs' directories, the window's geometry and the list options,
+  // The dialogs' directories, the window's geometry, the list options and the
   // kept for the next run in the user's own settings.
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Morvane"),
                      QStringLiteral("Morvane"));
+  // The language the user chose last, else the environment's.
+  morvane::UseWindowLanguage(morvane::StartLanguage(morvane::TWindowSettings(&settings)));
   morvane::TQtUserInterface ui(title, &settings);
   morvane::TMainWindow mainWindow(ui, ui, &settings);
   morvane::TAboutBox aboutBox;

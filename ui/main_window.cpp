@@ -13,6 +13,8 @@
 
 #include "platform/file_names.h"
 #include "table/extract_row_command.h"
+#include "table/source_commands.h"
+#include "texts/catalog.h"
 #include "ui/about_box.h"
 #include "ui/drop_handling.h"
 #include "ui/file_list_view.h"
@@ -22,6 +24,7 @@
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
 #include "ui/source_table_model.h"
+#include "ui/window_language.h"
 #include "ui/window_progress_sink.h"
 
 namespace morvane {
@@ -51,7 +54,6 @@ TMainWindow::TMainWindow(TUserInterface& ui, TWindowDialogs& dialogs, QSettings*
   controls_ = CreateWindowControls(*this, *gridModel_, actions_);
   progress_ =
       std::make_unique<TWindowProgressSink>(*controls_.progressBar, *controls_.writeStatusPanel);
-  putDialog_.title = "Файлы на дискету";
   ConnectActions();
   ConnectControls();
 
@@ -98,6 +100,10 @@ void TMainWindow::ConnectActions() {
   };
   for (const auto& [action, command] : commands) {
     connect(action, &QAction::triggered, this, command);
+  }
+  for (QAction* language : {actions_.russian, actions_.english}) {
+    connect(language, &QAction::triggered, this,
+            [this, language] { SetLanguage(static_cast<TLanguage>(language->data().toInt())); });
   }
 
   connect(menus_.grid, &QMenu::aboutToShow, this, &TMainWindow::UpdateGridMenu);
@@ -248,22 +254,28 @@ void TMainWindow::ShowOpened(const std::string& picked, const std::string& image
   // A list file names its image; the image itself is its own name.
   const bool image = picked == imageName || picked.empty();
   const std::string file = picked.empty() ? imageName : picked;
-  ShowDone(image ? "Образ открыт: " : "Список открыт: ", file);
+  ShowDone(image ? TrNoop("Image opened: {1}") : TrNoop("List opened: {1}"), file);
 }
 
-void TMainWindow::ShowDone(const std::string& what, const std::string& fullName) {
+void TMainWindow::ShowDone(const char* what, const std::string& fullName) {
   // The panel is narrow: the file's name, and its full name in the tooltip.
-  controls_.writeStatusPanel->setText(QtText(what) +
-                                      QtFileName(ExtractFileName(fullName, table_.NameRules())));
-  controls_.writeStatusPanel->setToolTip(QtText(what) + QtFileName(fullName));
+  const std::string text = Tr(what);
+  controls_.writeStatusPanel->setText(
+      QtFileName(Fill(text, {ExtractFileName(fullName, table_.NameRules())})));
+  controls_.writeStatusPanel->setToolTip(QtFileName(Fill(text, {fullName})));
 }
 
-void TMainWindow::ShowRowChanged(int row, const std::string& what) {
+void TMainWindow::ShowRowChanged(int row, bool added) {
   const TSourceRow& source = table_.Row(row);
-  ShowStatus("Дискета " + source.Tag + " изменена: " + what + "; в образ — при сохранении");
-  controls_.writeStatusPanel->setToolTip(QtText(
-      "Дискета " + source.Tag + " изменена в таблице: " + what + ". Файл " + source.FullName() +
-      " НЕ изменяется; изменения запишутся в образ при его сохранении."));
+  ShowStatus(Fill(added ? Tr("Floppy {1} changed: files added; into the image on saving")
+                        : Tr("Floppy {1} changed: files removed; into the image on saving"),
+                  {source.Tag}));
+  controls_.writeStatusPanel->setToolTip(QtText(Fill(
+      added ? Tr("Floppy {1} changed in the table: files added. The file {2} is NOT changed; the "
+                 "changes go into the image when it is saved.")
+            : Tr("Floppy {1} changed in the table: files removed. The file {2} is NOT changed; the "
+                 "changes go into the image when it is saved."),
+      {source.Tag, source.FullName()})));
 }
 
 void TMainWindow::ShowStatus(const std::string& text) {
@@ -403,6 +415,39 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
 void TMainWindow::ShowAbout() {
   if (writing_ || !aboutBox_) return;
   aboutBox_->exec();
+}
+
+void TMainWindow::SetLanguage(TLanguage language) {
+  if (writing_) return;
+  UseWindowLanguage(language);
+  settings_.StoreLanguage(language);
+  Retranslate();
+}
+
+void TMainWindow::Retranslate() {
+  RetranslateWindowActions(actions_);
+  RetranslateWindowMenus(menus_);
+  RetranslateToolBar(*controls_.toolBar, actions_);
+  controls_.Retranslate();
+  if (aboutBox_) aboutBox_->Retranslate();
+  // The guide is made again in the new language when next shown; an open
+  // one is shown again at once.
+  if (guide_) {
+    const bool shown = guide_->isVisible();
+    guide_->deleteLater();
+    guide_ = nullptr;
+    if (shown) ShowGuide();
+  }
+  // The grid's header, the contents column and the file list, the FDD count;
+  // what the status bar told of the last command was told in the other
+  // language.
+  contents_.Refresh(table_, startAddress_.text);
+  gridModel_->Reload();
+  controls_.FitContentsColumn();
+  ShowCurrentRowFiles();
+  FddCountTextChanged();
+  ShowStatus({});
+  controls_.hintPanel->clear();
 }
 
 void TMainWindow::ShowGuide() {

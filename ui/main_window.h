@@ -14,6 +14,7 @@
 #include "table/source_versions.h"
 #include "table/start_address_box.h"
 #include "table/user_interface.h"
+#include "texts/catalog.h"
 #include "ui/contents_column.h"
 #include "ui/window_actions.h"
 #include "ui/window_controls.h"
@@ -125,6 +126,9 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
   // "Новая дискета" on the closing row: an empty floppy appended as the last
   // FDD row.
   void NewFloppy();
+  // Help > "Русский" / "English": the window and its dialogs speak the
+  // language from now on, and in the next run.
+  void SetLanguage(TLanguage language);
 
  protected:
   bool event(QEvent* event) override;
@@ -169,13 +173,16 @@ class TMainWindow : public QMainWindow, private TSourceTableObserver {
   // Status panel 2 after Open: what was opened, an image or the list file
   // `picked` that names `imageName`.
   void ShowOpened(const std::string& picked, const std::string& imageName);
-  // Status panel 2 after a command: what was done and to which file.
-  void ShowDone(const std::string& what, const std::string& fullName);
+  // Status panel 2 after a command: what was done and to which file, a
+  // catalog text whose "{1}" is the file.
+  void ShowDone(const char* what, const std::string& fullName);
   // Status panel 2: a text that names no file.
   void ShowStatus(const std::string& text);
   // Status panel 2 after the files of FDD row `row` changed: the row holds
   // the change until a save, its source file is not written.
-  void ShowRowChanged(int row, const std::string& what);
+  void ShowRowChanged(int row, bool added);
+  // Sets every text of the window in the current language.
+  void Retranslate();
   // The caption names the image opened or saved last ("Morvane — card.hdd",
   // marked while the table has changes since); "Morvane" alone without one.
   void SetImageName(const std::string& imageName);

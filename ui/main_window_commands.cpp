@@ -28,7 +28,9 @@
 #ifdef MORVANE_CARD_WRITING
 #include "ui/card_write_dialog.h"
 #endif
+#include "texts/catalog.h"
 #include "ui/qt_text.h"
+#include "ui/qt_user_interface.h"
 #include "ui/source_grid.h"
 #include "ui/source_table_model.h"
 #include "ui/window_dialogs.h"
@@ -38,9 +40,9 @@
 namespace morvane {
 namespace {
 
-constexpr char kExitCaption[] = "Выход из программы";
-constexpr char kExitQuestion[] =
-    "Были сделаны изменения, они НЕ вступят в силу. Выйти из программы?";
+constexpr const char* kExitCaption = TrNoop("Exiting the program");
+constexpr const char* kExitQuestion =
+    TrNoop("Changes were made, they will NOT take effect. Exit the program?");
 
 // The user interface as the commands see it from the window: the window's
 // own rendering of the save's warnings, and the name the open dialog picked
@@ -77,9 +79,9 @@ class TWindowUserInterface : public TUserInterface {
 
 // The open dialog's caption for the rows the choose command fills.
 const char* ChooseDialogTitle(int row) {
-  if (row == kMbrRow) return "Источник MBR";
-  if (row == kBootRow) return "Источник BOOT";
-  return "Образы FDD";
+  if (row == kMbrRow) return Tr("MBR source");
+  if (row == kBootRow) return Tr("BOOT source");
+  return Tr("FDD images");
 }
 
 }  // namespace
@@ -118,7 +120,7 @@ void TMainWindow::RunCommand(const std::function<void()>& command) {
 void TMainWindow::NewImage() {
   if (writing_) return;
   RunCommand([this] {
-    if (table_.Modified() && !ui_.Ask(kNewCaption, kDiscardChangesQuestion)) return;
+    if (table_.Modified() && !ui_.Ask(Tr(kNewCaption), Tr(kDiscardChangesQuestion))) return;
     table_.ClearTable();
     saveOffer_.clear();
     SetImageName({});
@@ -130,7 +132,7 @@ void TMainWindow::Open() {
   RunCommand([this] {
     TWindowUserInterface ui(ui_, dialogs_);
     TCommandContext context{table_, startAddress_, openDialog_, ui};
-    openDialog_.title = kOpenCaption;
+    openDialog_.title = Tr(kOpenCaption);
     const std::optional<TOpenedImage> opened = OpenImage(context);
     if (opened) ShowOpened(ui.Picked(), opened->name);
     ImageOpened(opened);
@@ -164,11 +166,11 @@ void TMainWindow::Save() {
       try {
         if (std::optional<TSaveResult> saved = SaveTable(context)) imageName = saved->imageName;
       } catch (...) {
-        ShowStatus(kStatusNotWritten);
+        ShowStatus(Tr(kStatusNotWritten));
         throw;
       }
     }
-    if (!imageName) ShowStatus(kStatusNotWritten);
+    if (!imageName) ShowStatus(Tr(kStatusNotWritten));
     if (imageName) {
       // The rows that read the saved image read it as it is now; the other
       // files keep the version read before.
@@ -202,7 +204,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   // here, and all ask before unsaved changes are lost.
   bool confirmed = false;
   RunCommand([this, &confirmed] {
-    confirmed = !table_.Modified() || ui_.Ask(kExitCaption, kExitQuestion);
+    confirmed = !table_.Modified() || ui_.Ask(Tr(kExitCaption), Tr(kExitQuestion));
   });
   if (!confirmed) {
     event->ignore();
@@ -219,8 +221,9 @@ void TMainWindow::WriteCard() {
   // changes not yet saved the user may save them first.
   if (table_.Modified()) {
     bool saveFirst = false;
-    RunCommand(
-        [this, &saveFirst] { saveFirst = ui_.Ask(kCardCaption, CardUnsavedQuestion(cardImage_)); });
+    RunCommand([this, &saveFirst] {
+      saveFirst = ui_.Ask(Tr(kCardCaption), CardUnsavedQuestion(cardImage_));
+    });
     if (saveFirst) {
       Save();
       if (table_.Modified()) return;
@@ -245,7 +248,7 @@ void TMainWindow::OpenFiles(const QStringList& files) {
   });
   ApplyStartAddress();
   if (files.size() > 1) {
-    std::string notice = "Morvane открывает один файл. НЕ открыты:";
+    std::string notice = Tr("Morvane opens one file. NOT opened:");
     for (qsizetype i = 1; i < files.size(); ++i) notice += "\n" + CoreFileName(files[i]);
     RunCommand([this, &notice] { ui_.Notify(notice); });
   }
@@ -308,7 +311,7 @@ void TMainWindow::ExtractFloppy() {
   RunCommand([this, row] {
     if (const std::optional<std::string> floppy =
             ExtractFloppyCommand(table_, row, ui_, dialogs_)) {
-      ShowDone("Дискета записана: ", *floppy);
+      ShowDone(TrNoop("Floppy written: {1}"), *floppy);
     }
   });
 }
@@ -317,10 +320,11 @@ void TMainWindow::NewCard() {
   if (writing_) return;
   const std::optional<TNewCard> card = dialogs_.RunNewCardDialog(std::max(table_.FddCount(), 1));
   if (!card) return;
-  const std::optional<std::int64_t> bytes = ParseCardSize(card->size);
+  const std::optional<std::int64_t> bytes = ParseCardSize(CardSizeInput(card->size));
   if (!bytes) {
-    dialogs_.ShowError("Размер карты \"" + card->size +
-                       "\" не понят: нужно число байт или число с K, M, G или T, например 2G.");
+    dialogs_.ShowError(Fill(Tr("The card size \"{1}\" is not understood: a number of bytes or a "
+                               "number with K, M, G or T is needed, for example 2G."),
+                            {card->size}));
     return;
   }
   const auto count = static_cast<std::uint16_t>(card->diskettes);
@@ -335,10 +339,11 @@ void TMainWindow::NewCard() {
   }
   if (!newCards_) newCards_ = std::make_unique<QTemporaryDir>();
   if (!newCards_->isValid()) {
-    dialogs_.ShowError("Новая карта НЕ создана: " + newCards_->errorString().toStdString());
+    dialogs_.ShowError(
+        Fill(Tr("The new card was NOT made: {1}"), {newCards_->errorString().toStdString()}));
     return;
   }
-  const std::string mbrName = CoreFileName(newCards_->filePath(QStringLiteral("Новая карта.mbr")));
+  const std::string mbrName = CoreFileName(newCards_->filePath(QtText(Tr("New card.mbr"))));
   bool written = false;
   RunCommand([&] {
     WriteMbrFile(mbrName, MakeMbrArea(fields));

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "table/command_texts.h"
 #include "table/row_files_command.h"
+#include "texts/catalog.h"
 #include "ui/file_list_view.h"
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
@@ -25,12 +27,14 @@ void TMainWindow::PutFiles(const QStringList& files) {
   std::vector<std::string> names;
   for (const QString& file : files) names.push_back(CoreFileName(file));
   RunCommand([this, row, &names] {
-    if (PutFilesOnRow(table_, row, names, ui_)) ShowRowChanged(row, "файлы добавлены");
+    if (PutFilesOnRow(table_, row, names, ui_)) ShowRowChanged(row, true);
   });
 }
 
 void TMainWindow::PutFilesByDialog() {
   if (writing_ || !table_.IsFddRow(CurrentRow())) return;
+  putDialog_.title = Tr("Files to the floppy");
+  putDialog_.filter = AllFilesFilter();
   if (!ui_.RunOpenDialog(putDialog_)) return;
   QStringList files;
   for (const std::string& file : putDialog_.files) files << QtFileName(file);
@@ -43,7 +47,7 @@ void TMainWindow::RemoveFiles() {
   const std::vector<TCatalogFile> files = controls_.fileList->SelectedFiles();
   if (files.empty()) return;
   RunCommand([this, row, &files] {
-    if (RemoveFilesFromRow(table_, row, files, ui_)) ShowRowChanged(row, "файлы удалены");
+    if (RemoveFilesFromRow(table_, row, files, ui_)) ShowRowChanged(row, false);
   });
 }
 
@@ -56,7 +60,7 @@ void TMainWindow::SaveFiles() {
   if (!folder) return;
   RunCommand([this, row, &files, &folder] {
     if (!SaveRowFiles(table_, row, files, *folder, ui_).empty()) {
-      ShowDone("Файлы сохранены в папку: ", *folder);
+      ShowDone(TrNoop("Files saved into the folder: {1}"), *folder);
     }
   });
 }
@@ -67,8 +71,8 @@ QStringList TMainWindow::WriteDraggedFiles(const std::vector<TCatalogFile>& file
   if (writing_ || !table_.IsFddRow(row)) return written;
   if (!dragOut_) dragOut_ = std::make_unique<QTemporaryDir>();
   if (!dragOut_->isValid()) {
-    dialogs_.ShowError("Временная папка для перетаскиваемых файлов не создана: " +
-                       CoreText(dragOut_->errorString()));
+    dialogs_.ShowError(Fill(Tr("The temporary folder for the dragged files was NOT made: {1}"),
+                            {CoreText(dragOut_->errorString())}));
     return written;
   }
   const QString folder = dragOut_->filePath(QString::number(++dragCount_));

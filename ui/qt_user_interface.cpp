@@ -12,6 +12,9 @@
 #include <QSpinBox>
 
 #include "platform/byte_reader.h"
+#include "table/command_texts.h"
+#include "texts/catalog.h"
+#include "texts/size_text.h"
 #include "ui/qt_text.h"
 #include "ui/screen_box.h"
 #include "ui/source_warnings_box.h"
@@ -19,12 +22,17 @@
 namespace morvane {
 namespace {
 
-constexpr char kSaveFilter[] = "HDD (*.hdd)|*.hdd|All Files (*.*)|*.*";
 constexpr char kSaveDefaultSuffix[] = "hdd";
-constexpr char kFloppySaveFilter[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
 constexpr char kFloppyDefaultSuffix[] = "fdd";
-constexpr char kSaveTitle[] = "Сохранить образ HDD";
-constexpr char kFloppySaveTitle[] = "Извлечь дискету";
+constexpr const char* kSaveTitle = TrNoop("Save HDD image");
+constexpr const char* kFloppySaveTitle = TrNoop("Extract floppy");
+
+std::string SaveFilter() {
+  return "HDD (*.hdd)|*.hdd|" + AllFilesFilter();
+}
+std::string FloppySaveFilter() {
+  return "FDD (*.fdd)|*.fdd|" + AllFilesFilter();
+}
 
 // Patterns in brackets at the end of a description: "(*.hdd)", "(*.*)".
 bool EndsWithPatternList(const QString& description, qsizetype* open) {
@@ -55,6 +63,22 @@ QStringList QtNameFilters(std::string_view filter) {
     filters << description + QStringLiteral(" (") + QtPatterns(parts[i + 1]) + QLatin1Char(')');
   }
   return filters;
+}
+
+std::string CardSizeInput(const std::string& shown) {
+  const QString text = QtText(shown).simplified();
+  constexpr std::pair<const char*, char> kUnits[] = {{TrNoop("{1} KiB"), 'K'},
+                                                     {TrNoop("{1} MiB"), 'M'},
+                                                     {TrNoop("{1} GiB"), 'G'},
+                                                     {TrNoop("{1} TiB"), 'T'}};
+  for (const auto& [unit, letter] : kUnits) {
+    // " MiB": the unit's words without the number.
+    const QString words = QtText(Fill(Tr(unit), {""})).trimmed();
+    if (!words.isEmpty() && text.endsWith(words)) {
+      return CoreText(text.chopped(words.size()).trimmed()) + letter;
+    }
+  }
+  return shown;
 }
 
 TQtUserInterface::TQtUserInterface(QString applicationTitle, QSettings* settings)
@@ -103,7 +127,7 @@ TWarningsAnswer TQtUserInterface::AnswerSourceWarnings(const std::string& questi
 std::optional<TNewCard> TQtUserInterface::RunNewCardDialog(int offeredDiskettes) {
   QDialog dialog;
   dialog.setObjectName(QStringLiteral("NewCardDialog"));
-  dialog.setWindowTitle(QStringLiteral("Новая карта"));
+  dialog.setWindowTitle(QtText(Tr("New card")));
   auto* layout = new QFormLayout(&dialog);
   auto* diskettes = new QSpinBox(&dialog);
   diskettes->setObjectName(QStringLiteral("NewCardDiskettes"));
@@ -112,13 +136,18 @@ std::optional<TNewCard> TQtUserInterface::RunNewCardDialog(int offeredDiskettes)
   auto* size = new QComboBox(&dialog);
   size->setObjectName(QStringLiteral("NewCardSize"));
   size->setEditable(true);
-  size->addItems({"64M", "128M", "256M", "512M", "1G", "2G", "4G", "8G"});
-  size->setCurrentText(QStringLiteral("2G"));
-  size->setToolTip(QStringLiteral("Байты или число с K, M, G или T (степени 1024)"));
-  layout->addRow(QStringLiteral("Число дискет:"), diskettes);
-  layout->addRow(QStringLiteral("Размер карты:"), size);
+  // The sizes as every size is shown; what the user types may also be a
+  // number of bytes or a number with K, M, G or T.
+  constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+  for (const std::int64_t mebibytes : {64, 128, 256, 512, 1024, 2048, 4096, 8192}) {
+    size->addItem(QtText(SizeText(mebibytes * kMiB)));
+  }
+  size->setCurrentText(QtText(SizeText(2048 * kMiB)));
+  size->setToolTip(QtText(Tr("Bytes or a number with K, M, G or T (powers of 1024)")));
+  layout->addRow(QtText(Tr("Number of diskettes:")), diskettes);
+  layout->addRow(QtText(Tr("Card size:")), size);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QtText(Tr("Cancel")));
   layout->addRow(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -135,6 +164,8 @@ void TQtUserInterface::ShowError(const std::string& text) {
 bool TQtUserInterface::RunOpenDialog(TOpenDialogState& state) {
   QFileDialog dialog;
   dialog.setObjectName(QStringLiteral("OpenDialog"));
+  // Qt's own dialog, which speaks the window's language.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (!state.title.empty()) dialog.setWindowTitle(QtText(state.title));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // Qt has no dialog that takes several names and also names of files that
@@ -191,14 +222,15 @@ std::optional<std::string> TQtUserInterface::RunSaveDialog(const std::string& of
   if (!offeredName.empty()) saveName_ = QtFileName(offeredName);
   QFileDialog dialog;
   dialog.setObjectName(QStringLiteral("SaveDialog"));
-  dialog.setWindowTitle(QtText(kSaveTitle));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setWindowTitle(QtText(Tr(kSaveTitle)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // An existing image of the chosen name is replaced without a question.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(QLatin1String(kSaveDefaultSuffix));
   dialog.setSizeGripEnabled(true);
-  const QStringList filters = QtNameFilters(kSaveFilter);
+  const QStringList filters = QtNameFilters(SaveFilter());
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters[saveFilterIndex_]);
   if (!saveName_.isEmpty()) {
@@ -219,12 +251,13 @@ std::optional<std::string> TQtUserInterface::RunSaveDialog(const std::string& of
 std::optional<std::string> TQtUserInterface::RunFloppySaveDialog(const std::string& offeredName) {
   QFileDialog dialog;
   dialog.setObjectName(QStringLiteral("FloppySaveDialog"));
-  dialog.setWindowTitle(QtText(kFloppySaveTitle));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setWindowTitle(QtText(Tr(kFloppySaveTitle)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QLatin1String(kFloppyDefaultSuffix));
   dialog.setSizeGripEnabled(true);
-  dialog.setNameFilters(QtNameFilters(kFloppySaveFilter));
+  dialog.setNameFilters(QtNameFilters(FloppySaveFilter()));
   const QString directory = DialogDirectory(QStringLiteral("floppySave"));
   if (!directory.isEmpty()) dialog.setDirectory(directory);
   if (!offeredName.empty()) dialog.selectFile(QtFileName(offeredName));
@@ -237,7 +270,8 @@ std::optional<std::string> TQtUserInterface::RunFloppySaveDialog(const std::stri
 std::optional<std::string> TQtUserInterface::RunFolderDialog() {
   if (filesDirectory_.isEmpty()) filesDirectory_ = DialogDirectory(QStringLiteral("filesFolder"));
   const QString folder = QFileDialog::getExistingDirectory(
-      nullptr, QStringLiteral("Сохранить файлы дискеты в папку"), filesDirectory_);
+      nullptr, QtText(Tr("Save the floppy's files into a folder")), filesDirectory_,
+      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (folder.isEmpty()) return std::nullopt;
   filesDirectory_ = folder;
   KeepDialogDirectory(QStringLiteral("filesFolder"), folder);

@@ -22,6 +22,11 @@ namespace morvane {
 // that list, so that the patterns are not shown twice.
 QStringList QtNameFilters(std::string_view filter);
 
+// A card size as the new card's dialog shows it ("64 MiB", "2 ГиБ": a whole
+// number and a unit of the current language) in the form ParseCardSize
+// reads ("64M", "2G"); any other text as it is.
+std::string CardSizeInput(const std::string& shown);
+
 // The program's user interface on Qt: modal message boxes and file dialogs.
 class TQtUserInterface : public TUserInterface, public TWindowDialogs {
  public:
@@ -44,7 +49,7 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
   bool AskDefaultNo(const std::string& caption, const std::string& text) override;
   TWarningsAnswer AnswerSourceWarnings(const std::string& question,
                                        const std::string& raiseCountOffer) override;
-  // "Новая карта": a spin box for the count, an editable list of sizes.
+  // "New card": a spin box for the count, an editable list of sizes.
   std::optional<TNewCard> RunNewCardDialog(int offeredDiskettes) override;
   // Opens in the folder last chosen.
   std::optional<std::string> RunFolderDialog() override;

@@ -6,20 +6,23 @@
 #include <QPalette>
 
 #include "table/source_table.h"
+#include "texts/catalog.h"
 #include "ui/contents_column.h"
 #include "ui/qt_text.h"
 
 namespace morvane {
 namespace {
 
-constexpr char kContentsHeader[] = "Содержимое";
+constexpr const char* kContentsHeader = TrNoop("Contents");
 
 // Where a changed floppy's bytes are until a save: with the row alone.
 std::string ChangedRowHint(const TSourceRow& row) {
   if (!row.Changed->HasSourceFile()) {
-    return "Новая дискета: её нет ни в одном файле, она запишется в образ при сохранении";
+    return Tr("New floppy: it is in no file, it goes into the image on saving");
   }
-  return "Изменена в окне: файл источника не тронут, изменения запишутся в образ при сохранении";
+  return Tr(
+      "Changed in the window: the source file is untouched, the changes go into the image on "
+      "saving");
 }
 
 }  // namespace
@@ -49,13 +52,14 @@ QVariant TSourceTableModel::data(const QModelIndex& index, int role) const {
         case kTagColumn:
           return QtText(row.Tag);
         case kFileNameColumn:
-          return index.row() == kHeaderRow ? QtText(row.FileName) : QtFileName(row.FileName);
+          return index.row() == kHeaderRow ? QtText(Tr(row.FileName.c_str()))
+                                           : QtFileName(row.FileName);
         case kDirectoryColumn:
           // A row taken from an image shows the image and the area instead.
           return row.Origin.FromImage() ? QtFileName(OriginText(row.Origin))
                                         : QtFileName(row.Directory);
         case kContentsColumn:
-          if (index.row() == kHeaderRow) return QtText(kContentsHeader);
+          if (index.row() == kHeaderRow) return QtText(Tr(kContentsHeader));
           return contents_ ? QtText(contents_->Summary(index.row())) : QVariant();
         default:
           return {};

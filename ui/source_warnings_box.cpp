@@ -1,12 +1,13 @@
 #include "ui/source_warnings_box.h"
 
 #include "table/command_texts.h"
+#include "texts/catalog.h"
 #include "ui/qt_text.h"
 
 namespace morvane {
 
 TSourceWarningsBox::TSourceWarningsBox(const QString& question, QWidget* parent)
-    : TScreenBox(QMessageBox::NoIcon, QtText(kWarningCaption), question,
+    : TScreenBox(QMessageBox::NoIcon, QtText(Tr(kWarningCaption)), question,
                  QMessageBox::Yes | QMessageBox::No, parent) {
   setObjectName(QStringLiteral("SourceWarningsQuestion"));
   setDefaultButton(QMessageBox::Yes);

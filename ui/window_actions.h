@@ -17,28 +17,35 @@ struct TWindowActions {
   QAction* open = nullptr;       // "FileOpen1"
   QAction* save = nullptr;       // "FileSave1"
   QAction* saveAs = nullptr;     // "FileSaveAs1"
-  QAction* writeCard = nullptr;  // "FileWriteCard1", "Записать на карту..."
+  QAction* writeCard = nullptr;  // "FileWriteCard1", "Write to card..."
   QAction* exit = nullptr;       // "FileExit1"
-  QAction* guide = nullptr;      // "HelpContents1", "Справка"
+  QAction* guide = nullptr;      // "HelpContents1", "Help"
   QAction* about = nullptr;      // "HelpAbout1"
+  // The language of the window, checkable, one checked: "Русский" and
+  // "English", each named in its own language.
+  QAction* russian = nullptr;  // "LanguageRussian"
+  QAction* english = nullptr;  // "LanguageEnglish"
   // The grid's popup menu. The keys of the first four act only while the
   // grid has the focus; elsewhere Insert and Delete keep their usual meaning.
-  QAction* insert = nullptr;     // "N2", "Вставить"
-  QAction* remove = nullptr;     // "N3", "Удалить"
-  QAction* moveUp = nullptr;     // "MoveFddUp", "Переместить вверх"
-  QAction* moveDown = nullptr;   // "MoveFddDown", "Переместить вниз"
-  QAction* extract = nullptr;    // "ExtractFloppy", "Извлечь дискету..."
-  QAction* newCard = nullptr;    // "NewCard", "Новая карта...", on the MBR row
-  QAction* newFloppy = nullptr;  // "NewFloppy", "Новая дискета", on the closing row
+  QAction* insert = nullptr;     // "N2", "Insert"
+  QAction* remove = nullptr;     // "N3", "Remove"
+  QAction* moveUp = nullptr;     // "MoveFddUp", "Move up"
+  QAction* moveDown = nullptr;   // "MoveFddDown", "Move down"
+  QAction* extract = nullptr;    // "ExtractFloppy", "Extract floppy..."
+  QAction* newCard = nullptr;    // "NewCard", "New card...", on the MBR row
+  QAction* newFloppy = nullptr;  // "NewFloppy", "New floppy", on the closing row
   // The file list's popup menu.
-  QAction* putFiles = nullptr;     // "PutFiles", "Добавить файлы..."
-  QAction* saveFiles = nullptr;    // "SaveFiles", "Сохранить файлы..."
-  QAction* removeFiles = nullptr;  // "RemoveFiles", "Удалить файлы"
+  QAction* putFiles = nullptr;     // "PutFiles", "Add files..."
+  QAction* saveFiles = nullptr;    // "SaveFiles", "Save files..."
+  QAction* removeFiles = nullptr;  // "RemoveFiles", "Remove files"
 };
 
 // The actions, owned by the window. Where the system has no card writing,
-// "Записать на карту..." is hidden.
+// "Write to card..." is hidden.
 TWindowActions CreateWindowActions(QWidget& window);
+// Sets the actions' captions and hints in the current language, and checks
+// the current language's entry.
+void RetranslateWindowActions(const TWindowActions& actions);
 
 // The menus that show the actions.
 struct TWindowMenus {
@@ -50,9 +57,12 @@ struct TWindowMenus {
 
 // The menu bar's File, Edit and Help menus and the grid's popup menu.
 TWindowMenus CreateWindowMenus(QMainWindow& window, const TWindowActions& actions);
+void RetranslateWindowMenus(const TWindowMenus& menus);
 
 // The tool bar at the top of the client area: New, Open and Save, their
 // buttons taking no focus.
 QToolBar* CreateToolBar(QWidget& clientArea, const TWindowActions& actions);
+// The tool buttons' hints follow their actions'.
+void RetranslateToolBar(const QToolBar& toolBar, const TWindowActions& actions);
 
 }  // namespace morvane

@@ -19,6 +19,7 @@
 #include <initializer_list>
 
 #include "table/start_address_box.h"
+#include "texts/catalog.h"
 #include "ui/file_list_view.h"
 #include "ui/hints.h"
 #include "ui/source_grid.h"
@@ -82,8 +83,6 @@ TSourceGrid* CreateGrid(QWidget& clientArea, TSourceTableModel& gridModel,
   grid->setColumnWidth(TSourceTableModel::kTagColumn, 64);
   grid->setColumnWidth(TSourceTableModel::kFileNameColumn, 161);
   grid->setColumnWidth(TSourceTableModel::kDirectoryColumn, kDirectoryWidth);
-  SetHint(grid, QStringLiteral("Двойной клик ЛКМ - выбор источника"));
-  grid->viewport()->setToolTip(grid->toolTip());
   grid->addActions({actions.insert, actions.remove, actions.moveUp, actions.moveDown});
   return grid;
 }
@@ -93,26 +92,20 @@ void CreateRightControls(QWidget& clientArea, TWindowControls& controls) {
   struct TLabelSetup {
     QLabel*& label;
     const char* name;
-    QString caption;
-    QString hint;
     int top;
+    bool step;
   };
   const TLabelSetup labels[] = {
-      {controls.mbrStepLabel, "Label1", QStringLiteral("1. Указать источник MBR"),
-       QStringLiteral("Выбрать образ CF/SD содержащий MBR"), 72},
-      {controls.bootStepLabel, "Label2", QStringLiteral("2. Указать источник BOOT"),
-       QStringLiteral("Выбрать файл OS или образ FDD"), 96},
-      {controls.fddStepLabel, "Label3", QStringLiteral("3. Выбрать образы FDD"),
-       QStringLiteral("Добавить образы дискет для его копирования на образ HDD"), 120},
-      {controls.startAddressCaption, "Label4", QStringLiteral("Старт адрес:"), QString(), 194},
+      {controls.mbrStepLabel, "Label1", 72, true},
+      {controls.bootStepLabel, "Label2", 96, true},
+      {controls.fddStepLabel, "Label3", 120, true},
+      {controls.startAddressCaption, "Label4", 194, false},
   };
   for (const TLabelSetup& setup : labels) {
-    auto* label = new QLabel(setup.caption, &clientArea);
+    auto* label = new QLabel(&clientArea);
     label->setObjectName(QLatin1String(setup.name));
-    label->adjustSize();
     label->move(kRightControlsLeft, setup.top);
-    if (!setup.hint.isEmpty()) {
-      SetHint(label, setup.hint);
+    if (setup.step) {
       label->setAutoFillBackground(true);
       ShowStep(label, false);
     }
@@ -125,15 +118,14 @@ void CreateRightControls(QWidget& clientArea, TWindowControls& controls) {
   combo->setInsertPolicy(QComboBox::NoInsert);
   for (const char* item : TStartAddressBox::kItems) combo->addItem(QLatin1String(item));
   combo->setGeometry(648, 192, 73, combo->sizeHint().height());
-  SetHint(combo, QStringLiteral("Стартовый адрес для файла OS (для Boot FDD)"));
   controls.startAddressCaption->setBuddy(combo);
 
-  controls.saveListBox = new QCheckBox(QStringLiteral("Сохранить Список FDD"), &clientArea);
+  controls.saveListBox = new QCheckBox(&clientArea);
   controls.saveListBox->setObjectName(QStringLiteral("CBox1"));
   controls.saveListBox->setGeometry(kRightControlsLeft, 240, 177, 17);
   controls.saveListBox->setChecked(true);
 
-  controls.namesOnlyBox = new QCheckBox(QStringLiteral("Только имя файла FDD"), &clientArea);
+  controls.namesOnlyBox = new QCheckBox(&clientArea);
   controls.namesOnlyBox->setObjectName(QStringLiteral("CBox2"));
   controls.namesOnlyBox->setGeometry(kRightControlsLeft, 264, 177, 25);
   controls.namesOnlyBox->setChecked(true);
@@ -205,6 +197,7 @@ TWindowControls CreateWindowControls(QMainWindow& window, TSourceTableModel& gri
   controls.progressBar->setTextVisible(false);
   CreateSplitter(*clientArea, actions, controls);
   CreateStatusBar(window, controls);
+  controls.Retranslate();
 
   // The grid, then the file list, then the controls at the grid's right; the
   // splitter takes the grid's place in the tab order.
@@ -271,6 +264,30 @@ void TWindowControls::FitContentsColumn() const {
   if (sourceGrid->columnWidth(TSourceTableModel::kContentsColumn) != width) {
     sourceGrid->setColumnWidth(TSourceTableModel::kContentsColumn, width);
   }
+}
+
+void TWindowControls::Retranslate() const {
+  const auto text = [](const char* catalogText) { return QString::fromUtf8(Tr(catalogText)); };
+  SetHint(sourceGrid, text(TrNoop("Double left click - choose a source")));
+  sourceGrid->viewport()->setToolTip(sourceGrid->toolTip());
+  const std::pair<QLabel*, std::pair<const char*, const char*>> labels[] = {
+      {mbrStepLabel,
+       {TrNoop("1. Give the MBR source"), TrNoop("Choose a CF/SD image that holds an MBR")}},
+      {bootStepLabel,
+       {TrNoop("2. Give the BOOT source"), TrNoop("Choose an OS file or an FDD image")}},
+      {fddStepLabel,
+       {TrNoop("3. Choose the FDD images"),
+        TrNoop("Add floppy images to copy them into the HDD image")}},
+      {startAddressCaption, {TrNoop("Start address:"), nullptr}},
+  };
+  for (const auto& [label, captionAndHint] : labels) {
+    label->setText(text(captionAndHint.first));
+    label->adjustSize();
+    if (captionAndHint.second) SetHint(label, text(captionAndHint.second));
+  }
+  SetHint(startAddressCombo, text(TrNoop("Start address of the OS file (for a Boot FDD)")));
+  saveListBox->setText(text(TrNoop("Save the FDD list")));
+  namesOnlyBox->setText(text(TrNoop("FDD file name only")));
 }
 
 void TWindowControls::ShowSteps(bool mbrReady, bool bootReady, bool fddReady) const {

@@ -37,8 +37,8 @@ struct TWindowControls {
   QLabel* fddStepLabel = nullptr;          // "Label3"
   QLabel* startAddressCaption = nullptr;   // "Label4"
   QComboBox* startAddressCombo = nullptr;  // "CBox_Adr"
-  QCheckBox* saveListBox = nullptr;        // "CBox1", "Сохранить Список FDD"
-  QCheckBox* namesOnlyBox = nullptr;       // "CBox2", "Только имя файла FDD"
+  QCheckBox* saveListBox = nullptr;        // "CBox1", "Save the FDD list"
+  QCheckBox* namesOnlyBox = nullptr;       // "CBox2", "FDD file name only"
   QProgressBar* progressBar = nullptr;     // "PrBar"
   QLabel* hintPanel = nullptr;             // status panel 0: the hint under the pointer
   QLabel* fddCountPanel = nullptr;         // status panel 1: "HDD = n FDD"
@@ -56,6 +56,8 @@ struct TWindowControls {
   // where its texts need more, the directory column gives up what its own
   // short texts leave over.
   void FitContentsColumn() const;
+  // Sets the texts of the controls in the current language.
+  void Retranslate() const;
   void ShowSteps(bool mbrReady, bool bootReady, bool fddReady) const;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/io_failure.h"
 #include "table/user_interface.h"
+#include "texts/io_texts.h"
 
 namespace morvane {
 
@@ -44,8 +45,8 @@ class TWindowDialogs : public TSaveDialogs {
 // The error box's text for a file failure: the file's name first, on a line
 // of its own, then the failure's text.
 inline std::string ErrorBoxText(const TIoFailure& failure) {
-  if (failure.FileName().empty()) return failure.UserText();
-  return failure.FileName() + "\n\n" + failure.UserText();
+  if (failure.FileName().empty()) return IoFailureText(failure);
+  return failure.FileName() + "\n\n" + IoFailureText(failure);
 }
 
 }  // namespace morvane

@@ -8,6 +8,7 @@ namespace {
 constexpr char kGeometryKey[] = "window/geometry";
 constexpr char kSaveListKey[] = "window/saveList";
 constexpr char kNamesOnlyKey[] = "window/namesOnly";
+constexpr char kLanguageKey[] = "window/language";
 constexpr char kOpenDirectoryKey[] = "openDialog/directory";
 constexpr char kSaveDirectoryKey[] = "saveDialog/directory";
 
@@ -38,6 +39,16 @@ void TWindowSettings::StoreListOptions(const TKeptListOptions& options) {
   if (!settings_) return;
   settings_->setValue(QLatin1String(kSaveListKey), options.saveList);
   settings_->setValue(QLatin1String(kNamesOnlyKey), options.namesOnly);
+}
+
+std::optional<TLanguage> TWindowSettings::Language() const {
+  if (!settings_) return std::nullopt;
+  return LanguageOfCode(settings_->value(QLatin1String(kLanguageKey)).toString().toStdString());
+}
+
+void TWindowSettings::StoreLanguage(TLanguage language) {
+  if (settings_)
+    settings_->setValue(QLatin1String(kLanguageKey), QLatin1String(LanguageCode(language)));
 }
 
 QString TWindowSettings::Directory(TDialogDirectory dialog) const {

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+
+#include "texts/catalog.h"
 
 class QSettings;
 
@@ -34,6 +37,11 @@ class TWindowSettings {
   // Both options are on until the user changes them.
   TKeptListOptions ListOptions() const;
   void StoreListOptions(const TKeptListOptions& options);
+
+  // The window's language as the user chose it last; nothing before a
+  // choice (or for a setting this program does not know).
+  std::optional<TLanguage> Language() const;
+  void StoreLanguage(TLanguage language);
 
   // Empty when the dialog has not been used yet.
   QString Directory(TDialogDirectory dialog) const;

@@ -24,6 +24,7 @@
 #include "table/table_save.h"
 #include "texts/contents_texts.h"
 #include "texts/save_texts.h"
+#include "texts/io_texts.h"
 
 namespace morvane::web {
 namespace {
@@ -86,8 +87,8 @@ void TPageSession::Run(Command&& command) {
   } catch (const TSaveRefused& refused) {
     ui_.Notify(SaveRefusalText(refused.Refusal(), TWording::kBrief));
   } catch (const TIoFailure& failure) {
-    ui_.Notify(failure.FileName().empty() ? failure.UserText()
-                                          : failure.FileName() + "\n\n" + failure.UserText());
+    ui_.Notify(failure.FileName().empty() ? IoFailureText(failure)
+                                          : failure.FileName() + "\n\n" + IoFailureText(failure));
   } catch (const std::exception& error) {
     ui_.Notify(error.what());
   }
@@ -137,7 +138,7 @@ std::string TPageSession::RowFiles(int row) const {
   json view = json::object();
   // As the window's list: a floppy's files, else what the source says, field
   // by field.
-  if (contents.failure.empty() && contents.directory) {
+  if (!contents.failure && contents.directory) {
     view["files"] = FilesOf(*contents.directory);
   } else {
     const std::string summary = ContentsSummaryText(contents, RowPartKind(row), startAddress_.text);
@@ -313,7 +314,7 @@ std::string TPageSession::Inspect(const std::string& fullName) const {
                 {"slots", slots}};
     }
   } catch (const TIoFailure& failure) {
-    report = {{"failure", WithoutFolders(failure.UserText())}};
+    report = {{"failure", WithoutFolders(IoFailureText(failure))}};
   } catch (const std::exception& error) {
     report = {{"failure", WithoutFolders(error.what())}};
   }

@@ -393,7 +393,7 @@ TEST_F(WriteCommandTest, AsksWithTheDeviceAndWritesOnYes) {
                                        ", 4 MiB (4194304 bytes), fixed disk\n"
                                        "  partitions overwritten: " +
                                        partition + " (2 MiB)\n"));
-  EXPECT_TRUE(Contains(err_.str(), "Write " + Name("work.hdd") + " (2 MiB) to " + loop_->Node() +
+  EXPECT_TRUE(Contains(err_.str(), "Write " + Name("work.hdd") + " (2.3 MiB) to " + loop_->Node() +
                                        "? Its first 2453504 bytes are replaced. [y/N] "));
   EXPECT_EQ(out_.str(), CountsLine(loop_->Node(), kImageBytes, kImageBytes, kImageBytes));
   EXPECT_TRUE(Card() == CardWith(image_));
@@ -408,13 +408,13 @@ TEST_F(WriteCommandTest, DrawsABarOnATerminal) {
   EXPECT_EQ(RunWrite(options, aftermath_, console), kExitSuccess);
   const std::string err = err_.str();
   EXPECT_TRUE(Contains(err,
-                       "\rcomparing [############..................] 1 MiB of 2 MiB, "
+                       "\rcomparing [############..................] 1 MiB of 2.3 MiB, "
                        "written 1 MiB"));
   const std::size_t last = err.rfind('\r');
   ASSERT_NE(last, std::string::npos);
   const std::string lastDraw = err.substr(last + 1);
-  EXPECT_EQ(lastDraw.rfind("verifying [##############################] 2 MiB of 2 MiB, written "
-                           "2 MiB",
+  EXPECT_EQ(lastDraw.rfind("verifying [##############################] 2.3 MiB of 2.3 MiB, written "
+                           "2.3 MiB",
                            0),
             0U)
       << lastDraw;
@@ -451,7 +451,8 @@ TEST_F(WriteCommandTest, AFailurePartWayPrintsTheCounts) {
   int asked = 0;
   // The third block fails before it is begun, as a card that is pulled out.
   const auto failAtThird = [&asked]() -> int {
-    if (++asked > 2) throw TIoFailure(kErrReadBeyondEnd, "reading the card", "card");
+    if (++asked > 2)
+      throw TIoFailure(kErrReadBeyondEnd, {.kind = TIoStepKind::kReading, .name = "card"}, "card");
     return 0;
   };
   EXPECT_THROW(Run("yes\n", failAtThird), TIoFailure);

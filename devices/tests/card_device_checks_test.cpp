@@ -39,7 +39,8 @@ struct NotDeviceCase {
   // Makes the file under the name; returns false to skip the case.
   bool (*make)(const std::string& path);
   TCardProblemKind kind;
-  const char* what;
+  TFileKind fileKind;  // kNotBlockDevice
+  int systemError;     // kNotFound
 };
 
 void PrintTo(const NotDeviceCase& c, std::ostream* os) {
@@ -57,7 +58,8 @@ TEST_P(NotDeviceTest, IsRefusedForWhatItIs) {
   EXPECT_FALSE(check.device.has_value());
   ASSERT_EQ(Kinds(check), std::vector{GetParam().kind});
   EXPECT_EQ(check.problems[0].part, path);
-  EXPECT_EQ(check.problems[0].what, GetParam().what);
+  EXPECT_EQ(check.problems[0].fileKind, GetParam().fileKind);
+  EXPECT_EQ(check.problems[0].systemError, GetParam().systemError);
 }
 
 const NotDeviceCase kNotDeviceCases[] = {
@@ -66,18 +68,18 @@ const NotDeviceCase kNotDeviceCases[] = {
        MakeSizedFile(path, 64 * kMiB);
        return true;
      },
-     kNotBlockDevice, "a regular file"},
+     kNotBlockDevice, TFileKind::kRegular, 0},
     {"Directory", [](const std::string& path) { return std::filesystem::create_directory(path); },
-     kNotBlockDevice, "a directory"},
+     kNotBlockDevice, TFileKind::kDirectory, 0},
     {"Fifo", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; },
-     kNotBlockDevice, "a FIFO"},
+     kNotBlockDevice, TFileKind::kFifo, 0},
     // The null device's numbers, under a node of the test's own.
     {"CharacterDevice",
      [](const std::string& path) {
        return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
      },
-     kNotBlockDevice, "a character device"},
-    {"Missing", [](const std::string&) { return true; }, kNotFound, "No such file or directory"},
+     kNotBlockDevice, TFileKind::kCharacterDevice, 0},
+    {"Missing", [](const std::string&) { return true; }, kNotFound, TFileKind::kOther, ENOENT},
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, NotDeviceTest, ::testing::ValuesIn(kNotDeviceCases),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });

@@ -286,8 +286,13 @@ TEST(PrepareCardWriteTest, OnlyAnImageSizeIsWritten) {
     std::vector<TCardProblem> expected;
     if (!c.image)
       expected.push_back({TCardProblemKind::kNotHddImage, dir.Name("image"), {}, {}, {}, {}});
-    expected.push_back(
-        {TCardProblemKind::kNotBlockDevice, dir.Name("card.img"), {}, {}, "a regular file", {}});
+    expected.push_back({.kind = TCardProblemKind::kNotBlockDevice,
+                        .part = dir.Name("card.img"),
+                        .holder = {},
+                        .mountPoint = {},
+                        .systemError = 0,
+                        .group = {},
+                        .fileKind = TFileKind::kRegular});
     EXPECT_EQ(plan.problems, expected);
     EXPECT_EQ(plan.imageSize, c.size);
     EXPECT_EQ(plan.card, nullptr);
@@ -310,8 +315,7 @@ TEST(PrepareCardWriteTest, AnImageThatAnotherProcessChangesIsRefused) {
     EXPECT_EQ(changing->kind, TCardProblemKind::kImageBeingChanged);
     EXPECT_EQ(changing->part, dir.Name("image.hdd"));
     if (std::ifstream("/proc/locks").good()) {
-      EXPECT_NE(changing->holder.find("pid " + std::to_string(::getpid())), std::string::npos)
-          << changing->holder;
+      EXPECT_EQ(changing->lockHolder.pid, ::getpid());
     }
     const TCardWritePlan plan = PrepareCardWrite(dir.Name("image.hdd"), dir.Name("card.img"), true);
     ASSERT_FALSE(plan.problems.empty());

@@ -37,7 +37,7 @@ using testing::WriteBytes;
 constexpr std::int64_t kMiB = 1 << 20;
 
 // The system's error number of the failure, and its step.
-std::pair<int, std::string> SystemFailure(const std::function<void()>& action) {
+std::pair<int, TIoStep> SystemFailure(const std::function<void()>& action) {
   try {
     action();
   } catch (const TIoFailure& failure) {
@@ -70,7 +70,9 @@ TEST(DeviceFileTest, ReadsAndWritesARegularFileInPlace) {
       ADD_FAILURE() << "read past the end";
     } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
-      EXPECT_EQ(failure.Step(), "reading " + dir.Name("card.img") + " at byte 2990");
+      EXPECT_EQ(
+          failure.Step(),
+          (TIoStep{.kind = TIoStepKind::kReadingAt, .name = dir.Name("card.img"), .offset = 2990}));
     }
     file.Close();
   }
@@ -91,10 +93,10 @@ TEST(DeviceFileTest, OnlyBlockDevicesAndRegularFilesOpen) {
       ADD_FAILURE() << name << " opened";
     } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), kErrNotAFile);
-      EXPECT_EQ(failure.Step(), "opening " + dir.Name(name));
-      EXPECT_EQ(failure.Reason(), std::string(name) == "fifo"
-                                      ? "Is a FIFO, not a block device or a file"
-                                      : "Is a directory, not a block device or a file");
+      EXPECT_EQ(failure.Step(), (TIoStep{.kind = TIoStepKind::kOpening, .name = dir.Name(name)}));
+      EXPECT_EQ(failure.Reason().fileKind,
+                std::string(name) == "fifo" ? TFileKind::kFifo : TFileKind::kDirectory);
+      EXPECT_EQ(failure.Reason().need, TFileNeed::kDeviceOrFile);
     }
   }
   EXPECT_EQ(FailureCode([&] { TDeviceFile(dir.Name("none"), TDeviceAccess::kRead); }),
@@ -146,7 +148,7 @@ TEST_F(LoopFileTest, WritingIsExclusive) {
 
   TDeviceFile card(loop_->Node(), TDeviceAccess::kWriteExclusive);
   EXPECT_EQ(SystemFailure([&] { TDeviceFile(loop_->Node(), TDeviceAccess::kWriteExclusive); }),
-            std::pair(EBUSY, "opening " + loop_->Node()));
+            std::pair(EBUSY, TIoStep{.kind = TIoStepKind::kOpening, .name = loop_->Node()}));
   // Reading beside it is fine.
   EXPECT_EQ(TDeviceFile(loop_->Node(), TDeviceAccess::kRead).Size(), 4 * kMiB);
   if (!canMount) return;

@@ -33,8 +33,8 @@ bool EndsWithHdd(const std::string& name) {
 constexpr std::int64_t kAddressableAreaSize = std::int64_t{kMaxBlockNumber + 1} * kBlockSize;
 
 // Memory that cannot be had for a file's bytes is a failure of that file.
-TIoFailure OutOfMemory(const std::string& step, const std::string& file) {
-  return TIoFailure(kErrSystem, "Not enough memory for its bytes", step, file);
+TIoFailure OutOfMemory(TIoStepKind step, const std::string& file) {
+  return TIoFailure(kErrOutOfMemory, {.kind = step, .name = file}, file);
 }
 
 std::vector<std::uint8_t> ReadBytesAt(TByteReader& file, std::int64_t offset, std::int64_t count) {
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> ReadBytesAt(TByteReader& file, std::int64_t offset, st
   try {
     bytes.resize(static_cast<std::size_t>(count));
   } catch (const std::bad_alloc&) {
-    throw OutOfMemory("reading " + file.FullName(), file.FullName());
+    throw OutOfMemory(TIoStepKind::kReading, file.FullName());
   }
   file.ReadAt(offset, std::as_writable_bytes(std::span(bytes)));
   return bytes;
@@ -161,7 +161,7 @@ void SaveDiskArea(const TDiskTarget& target, const TFileArea& area, std::int64_t
     try {
       block.resize(static_cast<std::size_t>(kCopyBlockSize));
     } catch (const std::bad_alloc&) {
-      throw OutOfMemory("writing " + target.file, target.file);
+      throw OutOfMemory(TIoStepKind::kWriting, target.file);
     }
     // What lies around the area is copied with its holes: a sparse file
     // stays sparse, and only its data is read.

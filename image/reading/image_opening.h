@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "model/image_plan.h"
+#include "platform/io_failure.h"
 
 namespace morvane {
 
@@ -54,7 +55,7 @@ struct TOpenedSources {
   // The list beside an image that could not be read, and why; empty when
   // there was none or it was read.
   std::string listNotRead;
-  std::string listFailure;
+  std::optional<TIoReason> listFailure;
 };
 
 // The sources of an image; throws TNotAnImage for a file of another size and
@@ -78,9 +79,9 @@ struct TImageAreaNames {
   std::vector<std::string> fdds;  // slot 1 first
   bool fromList = false;
   // The list beside the image when something lies under its name that could
-  // not be read, and the failure's text; empty otherwise.
+  // not be read, and why; empty otherwise.
   std::string listNotRead;
-  std::string listFailure;
+  std::optional<TIoReason> listFailure;
 };
 TImageAreaNames ImageAreaNames(const std::string& imageName, int slotCount,
                                const TNameRules& rules = NativeNameRules());

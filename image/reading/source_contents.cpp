@@ -81,7 +81,7 @@ TSourceContents ReadSourceContents(TPlanPartKind kind, const TPlannedSource& sou
     contents = TSourceContents{};
     contents.hasSource = true;
     // The source is named already; what went wrong is told alone.
-    contents.failure = WithFullStop(failure.Reason());
+    contents.failure = failure.Reason();
   }
   return contents;
 }

@@ -24,6 +24,7 @@
 #include "model/changed_floppy.h"
 #include "model/image_plan.h"
 #include "model/source_origin.h"
+#include "platform/io_failure.h"
 
 namespace morvane {
 
@@ -40,8 +41,8 @@ struct TSourceContents {
   // which tells a front end how short a source is that holds too little.
   std::int64_t sourceSize = 0;
   std::optional<TDirectory> directory;
-  // The I/O failure's text when the source could not be read.
-  std::string failure;
+  // Why the source could not be read; nothing when it was.
+  std::optional<TIoReason> failure;
   // The row's floppy as changed and not yet saved, read from the change.
   bool changed = false;
 };

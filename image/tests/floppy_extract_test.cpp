@@ -128,7 +128,8 @@ TEST_F(FloppyExtractTest, AnOutputThatIsADirectoryFailsBeforeAnythingIsRead) {
     FAIL() << "no failure";
   } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrNotAFile);
-    EXPECT_NE(failure.UserText().find("Is a directory"), std::string::npos) << failure.UserText();
+    EXPECT_EQ(failure.Reason().fileKind, TFileKind::kDirectory);
+    EXPECT_EQ(failure.FileName(), dir_.Name("out.fdd"));
   }
   EXPECT_EQ(dir_.Listing(), (std::vector<std::string>{"card.hdd", "out.fdd"}));
 }

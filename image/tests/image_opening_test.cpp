@@ -219,7 +219,7 @@ TEST_P(UnreadableListTest, GivesImageNamesAndSaysSo) {
   EXPECT_EQ(names.mbr, image);
   EXPECT_EQ(names.fdds, (std::vector<std::string>{image + " #1", image + " #2"}));
   EXPECT_EQ(names.listNotRead, listName);
-  EXPECT_FALSE(names.listFailure.empty());
+  EXPECT_TRUE(names.listFailure.has_value());
 
   const TOpenedSources opened = OpenSources(image);
   ASSERT_EQ(opened.fdds.size(), 2u);

@@ -86,20 +86,33 @@ TEST(ImageSaveTest, UnusableListNameRefusesTheSaveBeforeAnythingIsWritten) {
     std::string image;  // in the test's directory
     std::function<void(TImageFixture&)> prepare;
     TSaveRefusalKind kind;
-    std::string other;   // the source the list would replace, in the test's directory
-    std::string reason;  // why the list cannot be written
+    std::string other;  // the source the list would replace, in the test's directory
+    TIoReason reason;   // why the list cannot be written
   } cases[] = {
-      {"list is the MBR source", "cf.hdd", [](TImageFixture&) {},
-       TSaveRefusalKind::kListNamesSource, "cf.txt", ""},
-      {"list is an FDD image by another spelling", "a.hdd",
+      {"list is the MBR source",
+       "cf.hdd",
+       [](TImageFixture&) {},
+       TSaveRefusalKind::kListNamesSource,
+       "cf.txt",
+       {}},
+      {"list is an FDD image by another spelling",
+       "a.hdd",
        [](TImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "sub"); },
-       TSaveRefusalKind::kListNamesSource, "sub/../a.txt", ""},
-      {"list is a directory", "out.hdd",
+       TSaveRefusalKind::kListNamesSource,
+       "sub/../a.txt",
+       {}},
+      {"list is a directory",
+       "out.hdd",
        [](TImageFixture& f) { std::filesystem::create_directory(f.dir.Path() / "out.txt"); },
-       TSaveRefusalKind::kListUnusable, "",
-       "Is a directory, not a regular file that a save may replace"},
-      {"list name too long", longStem, [](TImageFixture&) {}, TSaveRefusalKind::kListUnusable, "",
-       "Invalid filename"},
+       TSaveRefusalKind::kListUnusable,
+       "",
+       {.code = kErrNotAFile, .fileKind = TFileKind::kDirectory, .need = TFileNeed::kReplaceable}},
+      {"list name too long",
+       longStem,
+       [](TImageFixture&) {},
+       TSaveRefusalKind::kListUnusable,
+       "",
+       {.code = kErrInvalidFileName, .systemError = ENAMETOOLONG}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,8 +177,9 @@ TEST(ImageSaveTest, ImageThatCannotBePutInPlaceLeavesTheEarlierList) {
                   [&](const std::vector<TPlanPart>&) { inPlace = true; });
     ADD_FAILURE() << "saved";
   } catch (const TIoFailure& failure) {
-    EXPECT_EQ(failure.Step(), "putting the temporary file in place of " + f.dir.Name("out.hdd"));
-    EXPECT_EQ(failure.Note(), "");
+    EXPECT_EQ(failure.Step(),
+              (TIoStep{.kind = TIoStepKind::kPlacingTemporary, .name = f.dir.Name("out.hdd")}));
+    EXPECT_EQ(failure.Note(), TIoNote{});
   }
   EXPECT_EQ(ReadBytes(f.dir.Name("out.txt")), PatternBytes(50, 8));
   EXPECT_EQ(f.dir.Listing(),
@@ -193,9 +207,10 @@ TEST(ImageSaveTest, FailedLastRenameSaysTheImageIsNewAndTheListIsNot) {
     WriteHddImage(f.plan, old, sink, [&](const std::vector<TPlanPart>& parts) { inPlace = parts; });
     ADD_FAILURE() << "saved";
   } catch (const TIoFailure& failure) {
-    EXPECT_EQ(failure.Step(), "putting the temporary file in place of " + f.dir.Name("out.txt"));
-    EXPECT_EQ(failure.Note(), "The new image " + f.dir.Name("out.hdd") +
-                                  " is in place; the list file beside it is not the new one");
+    EXPECT_EQ(failure.Step(),
+              (TIoStep{.kind = TIoStepKind::kPlacingTemporary, .name = f.dir.Name("out.txt")}));
+    EXPECT_EQ(failure.Note(),
+              (TIoNote{.kind = TIoNoteKind::kImageInPlaceListOld, .name = f.dir.Name("out.hdd")}));
   }
   const std::vector<std::uint8_t> image = ReadBytes(old);
   ASSERT_EQ(image.size(), 41984u);

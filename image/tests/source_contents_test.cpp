@@ -115,7 +115,7 @@ TEST_P(SourceContentsTest, StructuresOfTheSource) {
   const TSourceContents contents = ReadSourceContents(c.kind, {name}, c.startAddress);
   EXPECT_TRUE(contents.hasSource);
   EXPECT_FALSE(contents.changed);
-  EXPECT_EQ(contents.failure, "");
+  EXPECT_EQ(contents.failure, std::nullopt);
   EXPECT_EQ(contents.mbr, c.mbr);
   EXPECT_EQ(contents.bootKind, c.bootKind);
   EXPECT_EQ(RecordSeen(contents), c.record);
@@ -294,7 +294,9 @@ TEST_F(ImageAreaContentsTest, AVanishedSourceIsToldNotThrown) {
   std::filesystem::remove(name);
   const TSourceContents contents = ReadSourceContents(TPlanPartKind::kFloppy, {name}, std::nullopt);
   EXPECT_TRUE(contents.hasSource);
-  EXPECT_EQ(contents.failure, "File not found.");
+  ASSERT_TRUE(contents.failure.has_value());
+  EXPECT_EQ(contents.failure->code, kErrFileNotFound);
+  EXPECT_EQ(contents.failure->systemError, ENOENT);
   EXPECT_FALSE(contents.directory);
 }
 
@@ -305,7 +307,7 @@ TEST_F(ImageAreaContentsTest, SourcesWithoutANameHoldNothing) {
     const TSourceContents contents = ReadSourceContents(kind, {}, 0x01);
     EXPECT_FALSE(contents.hasSource);
     EXPECT_FALSE(contents.mbr || contents.bootRecord || contents.directory);
-    EXPECT_EQ(contents.failure, "");
+    EXPECT_EQ(contents.failure, std::nullopt);
   }
 }
 

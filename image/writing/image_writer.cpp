@@ -96,7 +96,8 @@ void WriteFddSlot(const TPlannedSource& floppy, TOutputFile& output,
   TByteReader fdd(floppy.name);
   const std::int64_t size = fdd.Size();
   if (size < kSystemAreaSize) {
-    throw TIoFailure(kErrReadBeyondEnd, "reading " + fdd.FullName(), fdd.FullName());
+    throw TIoFailure(kErrReadBeyondEnd, {.kind = TIoStepKind::kReading, .name = fdd.FullName()},
+                     fdd.FullName());
   }
   fdd.Skip(kSystemAreaSize);
   const std::int64_t data = std::min(size - kSystemAreaSize, kSlotSize);
@@ -265,8 +266,7 @@ TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
     try {
       list->Commit();
     } catch (const TIoFailure& failure) {
-      throw failure.WithNote("The new image " + outputName +
-                             " is in place; the list file beside it is not the new one");
+      throw failure.WithNote({.kind = TIoNoteKind::kImageInPlaceListOld, .name = outputName});
     }
   }
   FinishSave(sink);

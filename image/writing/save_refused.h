@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/io_failure.h"
+
 namespace morvane {
 
 enum class TSaveRefusalKind {
@@ -21,7 +23,7 @@ struct TSaveRefusal {
   TSaveRefusalKind kind = TSaveRefusalKind::kOsFileTooLarge;
   std::string file = {};
   std::string other = {};
-  std::string reason = {};  // the I/O failure's own words, for kListUnusable
+  TIoReason reason = {};  // why the list cannot be written, for kListUnusable
   bool operator==(const TSaveRefusal&) const = default;
 };
 

@@ -110,7 +110,10 @@ TEST(ByteReaderTest, FailuresNameTheStepAndTheFile) {
     TByteReader reader(dir.Name("missing.fdd"));
     ADD_FAILURE() << "opened a missing file";
   } catch (const TIoFailure& failure) {
-    EXPECT_EQ(failure.UserText(), "opening " + dir.Name("missing.fdd") + ": File not found.");
+    EXPECT_EQ(failure.Code(), kErrFileNotFound);
+    EXPECT_EQ(failure.SystemError(), ENOENT);
+    EXPECT_EQ(failure.Step(),
+              (TIoStep{.kind = TIoStepKind::kOpening, .name = dir.Name("missing.fdd")}));
     EXPECT_EQ(failure.FileName(), dir.Name("missing.fdd"));
   }
   TByteReader reader(dir.Name("short.fdd"));
@@ -118,8 +121,11 @@ TEST(ByteReaderTest, FailuresNameTheStepAndTheFile) {
     reader.Skip(5);
     ADD_FAILURE() << "read past the end";
   } catch (const TIoFailure& failure) {
-    EXPECT_EQ(failure.UserText(),
-              "reading " + dir.Name("short.fdd") + ": Read beyond end of file.");
+    EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
+    EXPECT_EQ(failure.SystemError(), 0);
+    EXPECT_EQ(failure.Step(),
+              (TIoStep{.kind = TIoStepKind::kReading, .name = dir.Name("short.fdd")}));
+    EXPECT_EQ(failure.FileName(), dir.Name("short.fdd"));
   }
 }
 
@@ -131,13 +137,13 @@ TEST(ByteReaderTest, RefusesWhatIsNeitherAFileNorABlockDevice) {
   const struct {
     const char* name;
     std::function<bool(const std::string&)> make;
-    const char* reason;
+    TFileKind kind;
   } cases[] = {
       {"dir.fdd", [](const std::string& n) { return std::filesystem::create_directory(n); },
-       "Is a directory"},
-      {"fifo.fdd", testing::MakeFifo, "Is a FIFO"},
-      {"socket.fdd", testing::MakeSocket, "Is a socket"},
-      {"zero.fdd", testing::MakeZeroDeviceNode, "Is a character device"},
+       TFileKind::kDirectory},
+      {"fifo.fdd", testing::MakeFifo, TFileKind::kFifo},
+      {"socket.fdd", testing::MakeSocket, TFileKind::kSocket},
+      {"zero.fdd", testing::MakeZeroDeviceNode, TFileKind::kCharacterDevice},
   };
   // Only the super-user makes a device node; the other kinds are made by
   // anyone, and are checked whoever runs the test.
@@ -154,8 +160,9 @@ TEST(ByteReaderTest, RefusesWhatIsNeitherAFileNorABlockDevice) {
       ADD_FAILURE() << "opened";
     } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), kErrNotAFile);
-      EXPECT_EQ(failure.Step(), "opening " + dir.Name(c.name));
-      EXPECT_TRUE(failure.Reason().starts_with(c.reason)) << failure.Reason();
+      EXPECT_EQ(failure.Step(), (TIoStep{.kind = TIoStepKind::kOpening, .name = dir.Name(c.name)}));
+      EXPECT_EQ(failure.Reason().fileKind, c.kind);
+      EXPECT_EQ(failure.Reason().need, TFileNeed::kReadable);
     }
   }
   if (!deviceMade) GTEST_SKIP() << "the character device case needs root to make its node";

@@ -63,8 +63,10 @@ TEST_P(DurabilityTest, FailedFlushLeavesTheEarlierFile) {
     output.Commit();
     ADD_FAILURE() << "committed";
   } catch (const TIoFailure& failure) {
-    EXPECT_EQ(failure.UserText(), "flushing the temporary file for " + dir.Name("out.hdd") +
-                                      ": Input/output error (I/O error 5)");
+    EXPECT_EQ(failure.Code(), kErrSystem);
+    EXPECT_EQ(failure.SystemError(), EIO);
+    EXPECT_EQ(failure.Step(),
+              (TIoStep{.kind = TIoStepKind::kFlushingTemporary, .name = dir.Name("out.hdd")}));
   }
   syncCalls.failFlushOf.clear();
   EXPECT_EQ(ReadBytes(dir.Name("out.hdd")), PatternBytes(10, 1));

@@ -174,10 +174,10 @@ TEST_F(FileLockTest, WhileHeldNoWaitAndAnEndedWaitFailWithNothingChanged) {
   const struct {
     std::chrono::milliseconds limit;
     int waits;
-    const char* ends;  // what the reason ends with
+    TLockEnd end;
   } cases[] = {
-      {kNoLockWait, 0, ")"},
-      {std::chrono::milliseconds(1), 1, "; waited 1 ms"},
+      {kNoLockWait, 0, TLockEnd::kAtOnce},
+      {std::chrono::milliseconds(1), 1, TLockEnd::kWaited},
   };
   TForkedChild holder(HoldUntilTold(name_));
   ASSERT_EQ(holder.Hear(), kHolds);
@@ -189,13 +189,12 @@ TEST_F(FileLockTest, WhileHeldNoWaitAndAnEndedWaitFailWithNothingChanged) {
     } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), kErrLocked);
       EXPECT_EQ(failure.FileName(), name_);
-      EXPECT_NE(failure.Step().find(name_), std::string::npos) << failure.Step();
-      EXPECT_TRUE(failure.Reason().starts_with(IoErrorText(kErrLocked))) << failure.Reason();
+      EXPECT_EQ(failure.Step(), (TIoStep{.kind = TIoStepKind::kLocking, .name = name_}));
+      EXPECT_EQ(failure.Reason().lockEnd, c.end);
+      EXPECT_EQ(failure.Reason().waited,
+                c.end == TLockEnd::kWaited ? c.limit : std::chrono::milliseconds(0));
       if (SystemTellsHolders()) {
-        EXPECT_NE(failure.Reason().find("pid " + std::to_string(holder.Pid()) + ")"),
-                  std::string::npos)
-            << failure.Reason();
-        EXPECT_TRUE(failure.Reason().ends_with(c.ends)) << failure.Reason();
+        EXPECT_EQ(failure.Reason().holder.pid, holder.Pid());
       }
     }
     EXPECT_EQ(waits, c.waits) << c.limit.count() << " ms";
@@ -337,7 +336,8 @@ TEST_F(FileLockTest, ATerminationSignalStopsTheWait) {
         return 1;
       } catch (const TIoFailure& failure) {
         if (failure.Code() != kErrLocked) return 2;
-        if (!failure.Reason().ends_with("SIGTERM")) return 3;
+        if (failure.Reason().lockEnd != TLockEnd::kStopped) return 3;
+        if (failure.Reason().signal != SIGTERM) return 5;
       }
       unsigned char number = 0;
       if (::read(signals, &number, 1) != 1 || number != SIGTERM) return 4;

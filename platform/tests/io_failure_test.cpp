@@ -1,34 +1,16 @@
 #include "platform/io_failure.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/file_kind.h"
+
 namespace morvane {
 namespace {
-
-TEST(IoFailureTest, TextsByCode) {
-  const struct {
-    int code;
-    const char* text;
-  } cases[] = {
-      {2, "File not found"},
-      {3, "Invalid filename"},
-      {4, "Too many open files"},
-      {5, "File access denied"},
-      {100, "Read beyond end of file"},
-      {101, "Disk full"},
-      {103, "Locked by another process"},
-      {28, "I/O error 28"},
-      {1117, "I/O error 1117"},
-  };
-  for (const auto& c : cases) {
-    TIoFailure failure(c.code);
-    EXPECT_EQ(failure.Code(), c.code);
-    EXPECT_STREQ(failure.what(), c.text);
-    EXPECT_EQ(failure.UserText(), std::string(c.text) + ".");
-  }
-}
 
 TEST(IoFailureTest, FullStopIsAddedOnlyAfterCharactersAboveTheFullStop) {
   const struct {
@@ -45,48 +27,78 @@ TEST(IoFailureTest, FullStopIsAddedOnlyAfterCharactersAboveTheFullStop) {
   for (const auto& c : cases) EXPECT_EQ(WithFullStop(c.text), c.shown) << c.text;
 }
 
-TEST(IoFailureTest, StepAndNoteFrameTheReason) {
-  TIoFailure failure(kErrReadBeyondEnd, "reading /x/a.fdd", "/x/a.fdd");
-  EXPECT_STREQ(failure.what(), "reading /x/a.fdd: Read beyond end of file");
-  EXPECT_EQ(failure.Reason(), "Read beyond end of file");
-  EXPECT_EQ(failure.FileName(), "/x/a.fdd");
+TEST(IoFailureTest, HoldsTheStepTheReasonAndTheNoteAsValues) {
+  const TIoStep step{.kind = TIoStepKind::kReadingAt, .name = "/x/card.img", .offset = 2990};
+  const TIoFailure failure(kErrReadBeyondEnd, step, "/x/card.img");
+  EXPECT_EQ(failure.Code(), kErrReadBeyondEnd);
   EXPECT_EQ(failure.SystemError(), 0);
-  EXPECT_EQ(failure.WithNote("The image was written").UserText(),
-            "reading /x/a.fdd: Read beyond end of file. The image was written.");
+  EXPECT_EQ(failure.Step(), step);
+  EXPECT_EQ(failure.FileName(), "/x/card.img");
+  EXPECT_EQ(failure.Note(), TIoNote{});
+  // The developers' text names the step's file and offset and the code.
+  const std::string technical = failure.what();
+  EXPECT_NE(technical.find("/x/card.img"), std::string::npos) << technical;
+  EXPECT_NE(technical.find("2990"), std::string::npos) << technical;
+  EXPECT_NE(technical.find("100"), std::string::npos) << technical;
+
+  const TIoNote note{.kind = TIoNoteKind::kImageInPlaceListOld, .name = "/x/out.hdd"};
+  const TIoFailure noted = failure.WithNote(note);
+  EXPECT_EQ(noted.Note(), note);
+  EXPECT_EQ(noted.Step(), step);
+  EXPECT_EQ(noted.Code(), kErrReadBeyondEnd);
+  EXPECT_EQ(failure.Note(), TIoNote{}) << "the original keeps no note";
 }
 
 // A system error takes one of the program's codes only when it means the
-// same; any other keeps the system's text and number.
-TEST(IoFailureTest, SystemErrorsKeepTheirOwnTextUnlessTheyMeanTheSame) {
+// same; any other keeps the system's number under kErrSystem.
+TEST(IoFailureTest, SystemErrorsTakeACodeOnlyWhenTheyMeanTheSame) {
   const struct {
     int systemError;
     int code;
-    const char* reason;
   } cases[] = {
-      {ENOENT, 2, "File not found"},
-      {ENAMETOOLONG, 3, "Invalid filename"},
-      {EMFILE, 4, "Too many open files"},
-      {ENFILE, 4, "Too many open files"},
-      {EACCES, 5, "File access denied"},
-      {EPERM, 5, "File access denied"},
-      {ENOSPC, 101, "Disk full"},
-      {EIO, kErrSystem, "Input/output error (I/O error 5)"},
-      {ENETDOWN, kErrSystem, "Network is down (I/O error 100)"},
-      {ENETUNREACH, kErrSystem, "Network is unreachable (I/O error 101)"},
-      {EROFS, kErrSystem, "Read-only file system (I/O error 30)"},
-      {EFBIG, kErrSystem, "File too large (I/O error 27)"},
-      {EDQUOT, kErrSystem, "Disk quota exceeded (I/O error 122)"},
-      {ENOTDIR, kErrSystem, "Not a directory (I/O error 20)"},
+      {ENOENT, kErrFileNotFound},
+      {ENAMETOOLONG, kErrInvalidFileName},
+      {EMFILE, kErrTooManyOpenFiles},
+      {ENFILE, kErrTooManyOpenFiles},
+      {EACCES, kErrAccessDenied},
+      {EPERM, kErrAccessDenied},
+      {ENOSPC, kErrDiskFull},
+      {EIO, kErrSystem},
+      {ENETDOWN, kErrSystem},
+      {EROFS, kErrSystem},
+      {EFBIG, kErrSystem},
+      {EDQUOT, kErrSystem},
+      {ENOTDIR, kErrSystem},
+      {EISDIR, kErrSystem},
   };
+  const TIoStep step{.kind = TIoStepKind::kWriting, .name = "/x/out.hdd"};
   for (const auto& c : cases) {
-    TIoFailure failure = TIoFailure::FromSystem(c.systemError, "writing /x/out.hdd", "/x/out.hdd");
-    EXPECT_EQ(failure.Code(), c.code) << c.reason;
+    const TIoFailure failure = TIoFailure::FromSystem(c.systemError, step, "/x/out.hdd");
+    EXPECT_EQ(failure.Code(), c.code) << c.systemError;
     EXPECT_EQ(failure.SystemError(), c.systemError);
-    EXPECT_EQ(failure.Reason(), c.reason);
-    // The system's texts end in ")", after which no full stop is added.
-    EXPECT_EQ(failure.UserText(),
-              std::string("writing /x/out.hdd: ") + c.reason + (c.code == kErrSystem ? "" : "."));
+    EXPECT_EQ(failure.Step(), step);
   }
+}
+
+TEST(IoFailureTest, MessagesShowTheKernelsErrorNumbers) {
+  const struct {
+    int systemError;
+    int kernel;
+  } cases[] = {{EIO, 5}, {EROFS, 30}, {EFBIG, 27}, {EDQUOT, 122}, {ENETDOWN, 100}, {1117, 1117}};
+  for (const auto& c : cases) EXPECT_EQ(KernelErrorNumber(c.systemError), c.kernel);
+}
+
+TEST(IoFailureTest, FileKindsComeFromTheMode) {
+  const struct {
+    mode_t mode;
+    TFileKind kind;
+  } cases[] = {
+      {S_IFREG, TFileKind::kRegular},     {S_IFDIR, TFileKind::kDirectory},
+      {S_IFBLK, TFileKind::kBlockDevice}, {S_IFCHR, TFileKind::kCharacterDevice},
+      {S_IFIFO, TFileKind::kFifo},        {S_IFSOCK, TFileKind::kSocket},
+      {S_IFLNK, TFileKind::kOther},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileKindOfMode(c.mode | 0644), c.kind) << c.mode;
 }
 
 }  // namespace

@@ -85,13 +85,15 @@ TEST_P(OutputFileTest, FailuresNameTheStepAndLeaveNoTrace) {
   const struct {
     std::string name;
     int code;
-    std::string text;
+    TIoStep step;
   } cases[] = {
-      {dir.Name("none") + "/out.hdd", kErrFileNotFound,
-       "creating the temporary file in " + dir.Name("none") + "/: File not found."},
-      {"", kErrInvalidFileName, "writing \"\": Invalid filename."},
-      {dir.Name(std::string(300, 'n')), kErrInvalidFileName,
-       "writing " + dir.Name(std::string(300, 'n')) + ": Invalid filename."},
+      {dir.Name("none") + "/out.hdd",
+       kErrFileNotFound,
+       {.kind = TIoStepKind::kCreatingTemporary, .name = dir.Name("none") + "/"}},
+      {"", kErrInvalidFileName, {.kind = TIoStepKind::kWriting, .name = ""}},
+      {dir.Name(std::string(300, 'n')),
+       kErrInvalidFileName,
+       {.kind = TIoStepKind::kWriting, .name = dir.Name(std::string(300, 'n'))}},
   };
   for (const auto& c : cases) {
     try {
@@ -99,7 +101,7 @@ TEST_P(OutputFileTest, FailuresNameTheStepAndLeaveNoTrace) {
       ADD_FAILURE() << "created " << c.name;
     } catch (const TIoFailure& failure) {
       EXPECT_EQ(failure.Code(), c.code) << c.name;
-      EXPECT_EQ(failure.UserText(), c.text);
+      EXPECT_EQ(failure.Step(), c.step);
       EXPECT_EQ(failure.FileName(), c.name);
     }
   }
@@ -113,13 +115,13 @@ TEST_P(OutputFileTest, OnlyARegularFileIsReplaced) {
   const struct {
     const char* name;
     std::function<bool(const std::string&)> make;
-    const char* reason;
+    TFileKind kind;
   } cases[] = {
       {"dir.hdd", [](const std::string& n) { return std::filesystem::create_directory(n); },
-       "Is a directory"},
-      {"fifo.hdd", testing::MakeFifo, "Is a FIFO"},
-      {"socket.hdd", testing::MakeSocket, "Is a socket"},
-      {"zero.hdd", testing::MakeZeroDeviceNode, "Is a character device"},
+       TFileKind::kDirectory},
+      {"fifo.hdd", testing::MakeFifo, TFileKind::kFifo},
+      {"socket.hdd", testing::MakeSocket, TFileKind::kSocket},
+      {"zero.hdd", testing::MakeZeroDeviceNode, TFileKind::kCharacterDevice},
   };
   // Only the super-user makes a device node; the other kinds are made by
   // anyone, and are checked whoever runs the test.
@@ -135,7 +137,8 @@ TEST_P(OutputFileTest, OnlyARegularFileIsReplaced) {
     std::optional<TIoFailure> problem = OutputProblem(dir.Name(c.name));
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->Code(), kErrNotAFile);
-    EXPECT_TRUE(problem->Reason().starts_with(c.reason)) << problem->Reason();
+    EXPECT_EQ(problem->Reason().fileKind, c.kind);
+    EXPECT_EQ(problem->Reason().need, TFileNeed::kReplaceable);
     EXPECT_EQ(FailureCode([&] { TOutputFile output(dir.Name(c.name), GetParam()); }), kErrNotAFile);
     EXPECT_EQ(dir.Listing(), before);
   }
@@ -312,8 +315,8 @@ TEST_P(OutputFileTest, WriteOverTheFileSizeLimitFailsAndLeavesTheEarlierFile) {
   } catch (const TIoFailure& failure) {
     EXPECT_EQ(failure.Code(), kErrSystem);
     EXPECT_EQ(failure.SystemError(), EFBIG);
-    EXPECT_EQ(failure.UserText(), "writing the temporary file for " + dir.Name("out.txt") +
-                                      ": File too large (I/O error 27)");
+    EXPECT_EQ(failure.Step(),
+              (TIoStep{.kind = TIoStepKind::kWritingTemporary, .name = dir.Name("out.txt")}));
   }
   EXPECT_EQ(ReadBytes(dir.Name("out.txt")), PatternBytes(50, 1));
   EXPECT_EQ(dir.Listing(), std::vector<std::string>{"out.txt"});

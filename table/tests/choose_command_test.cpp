@@ -74,10 +74,10 @@ constexpr TOpenDialogOptions kManyFiles{.allowMultiSelect = true, .enableSizing 
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChooseDialogTest,
-    ::testing::Values(DialogCase{"MbrRow", kMbrRow, kOneFile, "All Files (*.*)|*.*"},
+    ::testing::Values(DialogCase{"MbrRow", kMbrRow, kOneFile, "Все файлы (*.*)|*.*"},
                       DialogCase{
                           "BootRow", kBootRow, kOneFile,
-                          "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*"},
+                          "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|Все файлы (*.*)|*.*"},
                       DialogCase{"FirstFddRow", kFirstFddRow, kManyFiles, kFddFilterText},
                       DialogCase{"SecondFddRow", kFirstFddRow + 1, kManyFiles, kFddFilterText},
                       DialogCase{"ClosingRow", kClosingRow, kManyFiles, kFddFilterText}),
@@ -154,7 +154,7 @@ TEST_P(ChooseMbrTest, ChecksAsksAndStores) {
 
   Choose(kMbrRow);
 
-  Lines expectedLog{"open All Files (*.*)|*.*"};
+  Lines expectedLog{"open Все файлы (*.*)|*.*"};
   if (c.asked)
     expectedLog.push_back(
         "ask Внимание!: card.img: Возможно файл НЕ содержит MBR для HDD. Применить?");
@@ -228,7 +228,7 @@ TEST_P(ChooseBootTest, ChecksAsksOrRefusesAndStores) {
 
   Choose(kBootRow);
 
-  Lines expectedLog{"open Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*"};
+  Lines expectedLog{"open Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|Все файлы (*.*)|*.*"};
   if (c.message != nullptr) expectedLog.push_back(NamedLine(c.message, c.name));
   EXPECT_EQ(ui_.Log(), expectedLog);
   EXPECT_TRUE(ui_.AllAnswersUsed());

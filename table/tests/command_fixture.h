@@ -28,8 +28,8 @@ inline constexpr std::int64_t kFddSize = 819200;
 inline constexpr std::int64_t kOddFddSize = 1000;
 
 // The texts of the messages, as the log of the scripted interface records them.
-inline constexpr char kFddFilterText[] = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
-inline constexpr char kOpenFddLine[] = "open FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
+inline constexpr char kFddFilterText[] = "FDD (*.fdd)|*.fdd|Все файлы (*.*)|*.*";
+inline constexpr char kOpenFddLine[] = "open FDD (*.fdd)|*.fdd|Все файлы (*.*)|*.*";
 inline constexpr char kFddSizeAsk[] =
     "ask Внимание!: Размер файла НЕ соответствует FDD. Применить?";
 inline constexpr char kManyFddAsk[] =

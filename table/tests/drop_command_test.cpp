@@ -119,7 +119,8 @@ TEST_F(DropCommandTest, AVanishedFileIsNoDrop) {
 class HddDropTest : public DropCommandTest {
  protected:
   std::string Ask(const std::string& image) {
-    return std::string("ask ") + kOpenCaption + ": " + OpenDroppedQuestion(ExtractFileName(image));
+    return std::string("ask ") + std::string("Открыть образ HDD") + ": " +
+           OpenDroppedQuestion(ExtractFileName(image));
   }
 };
 
@@ -143,8 +144,11 @@ TEST_F(HddDropTest, OpenAsksAboutChangesAsOpenDoes) {
   ui_.AnswerQuestion(true);
   ui_.AnswerQuestion(false);
   EXPECT_EQ(Drop(kFirstFddRow, {image}), std::nullopt);
-  EXPECT_EQ(ui_.Log(), (Lines{Ask(image), std::string("ask ") + kOpenCaption + ": " +
-                                              kDiscardChangesQuestion}));
+  EXPECT_EQ(
+      ui_.Log(),
+      (Lines{Ask(image),
+             std::string("ask ") + std::string("Открыть образ HDD") + ": " +
+                 std::string("Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?")}));
   EXPECT_EQ(FddFullNames(), Lines{"/seed/a.fdd"});
 }
 

@@ -10,8 +10,10 @@
 namespace morvane::command_tests {
 namespace {
 
-constexpr char kOpenLine[] = "open HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
-const std::string kOpenAsk = std::string("ask ") + kOpenCaption + ": " + kDiscardChangesQuestion;
+constexpr char kOpenLine[] = "open HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|Все файлы (*.*)|*.*";
+const std::string kOpenAsk =
+    std::string("ask ") + std::string("Открыть образ HDD") + ": " +
+    std::string("Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?");
 
 class OpenCommandTest : public CommandTest {
  protected:

@@ -35,7 +35,7 @@ TEST(SourceTableTest, StartState) {
   TSourceTable table;
   EXPECT_EQ(table.RowCount(), 4);
   EXPECT_EQ(table.FddCount(), 0);
-  EXPECT_EQ(table.Row(kHeaderRow), (TSourceRow{"", "Файл источник", ""}));
+  EXPECT_EQ(table.Row(kHeaderRow), (TSourceRow{"", kHeaderText, ""}));
   EXPECT_EQ(Rows(table), (std::vector<std::string>{"MBR  ", "Boot  ", "+FDD  "}));
   EXPECT_FALSE(table.MbrReady());
   EXPECT_FALSE(table.BootReady());
@@ -118,7 +118,7 @@ TEST(SourceTableTest, RowsOfAClearedTableNeverComeBack) {
   table.SetMbrSource("/cf/card.img");
   table.ClearTable();
   EXPECT_EQ(Rows(table), (std::vector<std::string>{"MBR  ", "Boot  ", "+FDD  "}));
-  EXPECT_EQ(table.Row(kHeaderRow).FileName, "Файл источник");
+  EXPECT_EQ(table.Row(kHeaderRow).FileName, kHeaderText);
   table.OpenFddRows(3, 1);
   EXPECT_EQ(table.Row(4), (TSourceRow{"+FDD", "", ""}));
 }

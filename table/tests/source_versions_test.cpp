@@ -107,7 +107,7 @@ TEST_F(SourceVersionsTest, ASaveOverAChangedImageAsksFirstAndNoKeepsIt) {
   ui_.AnswerSave(card);
   ui_.AnswerQuestion(false);
   EXPECT_EQ(SaveOver(card), std::nullopt);
-  const std::string asked = "ask-no " + std::string(kSaveOverChangedCaption) + ": " +
+  const std::string asked = "ask-no " + std::string("Сохранить образ HDD") + ": " +
                             ChangedImageQuestion(*versions_.ChangeOf(card));
   EXPECT_EQ(ui_.Log().back(), asked);
   EXPECT_NE(asked.find(card), std::string::npos);

@@ -140,9 +140,10 @@ TEST_P(NotAllStepsTest, IsTheNoticeBeforeAnythingIsAsked) {
   if (GetParam().missing != 2) table_.SetFddReady(true);
   const Lines listing = dir_.Listing();
   // The steps come first, whatever the start address.
-  EXPECT_EQ(TableSaveRefusal(table_, "12"), kNoticeNotAllComponents);
+  EXPECT_EQ(TableSaveRefusal(table_, "12"), std::string("В образ добавлены НЕ все компоненты!"));
   EXPECT_EQ(Save("12"), std::nullopt);
-  EXPECT_EQ(ui_.Log(), Lines{std::string("notify ") + kNoticeNotAllComponents});
+  EXPECT_EQ(ui_.Log(),
+            Lines{std::string("notify ") + std::string("В образ добавлены НЕ все компоненты!")});
   EXPECT_TRUE(sink_.events.empty()) << "the progress bar stays as it was";
   EXPECT_EQ(dir_.Listing(), listing);
   EXPECT_TRUE(table_.Modified());

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "ui/about_box.h"
+#include "ui/window_language.h"
 
 using morvane::TAboutBox;
 
@@ -12,6 +13,7 @@ class AboutBoxTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { morvane::UseWindowLanguage(morvane::TLanguage::kRussian); }
   void init() {
     box_ = std::make_unique<TAboutBox>();
     box_->show();

@@ -27,6 +27,7 @@
 #include "testing/scripted_user_interface.h"
 #include "ui/card_write_dialog.h"
 #include "ui/main_window.h"
+#include "ui/window_language.h"
 
 using namespace morvane;
 using morvane::testing::PatternBytes;
@@ -110,7 +111,11 @@ class CardWriteDialogTest : public QObject {
   std::string skipReason_;
 
  private slots:
-  void initTestCase() { testing::KeepDefaultSettingsIn(dir_.path()); }
+  void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
+    testing::KeepDefaultSettingsIn(dir_.path());
+  }
   void init() {
     ui_ = TScriptedUserInterface();
     dialogs_ = TScriptedWindowDialogs();
@@ -127,7 +132,7 @@ class CardWriteDialogTest : public QObject {
     const int row = RowOf(*List(), loop_->Node());
     QVERIFY(row >= 0);
     const QString text = List()->item(row)->text();
-    QVERIFY2(text.contains(QtFileName(cardName_)) && text.contains("4 MiB") &&
+    QVERIFY2(text.contains(QtFileName(cardName_)) && text.contains("4 МиБ") &&
                  text.contains("несъёмный диск"),
              qPrintable(text));
   }
@@ -141,7 +146,7 @@ class CardWriteDialogTest : public QObject {
     // The question has No for its default: it is the window's own kind.
     const std::string question =
         "ask-no " + kCaption + ": Записать " + imageName_ + " (2453504 байт) на " + loop_->Node() +
-        " — " + cardName_ + ", 4 MiB, несъёмный диск?\nРазделов на перезаписываемом месте нет.";
+        " — " + cardName_ + ", 4 МиБ, несъёмный диск?\nРазделов на перезаписываемом месте нет.";
     QCOMPARE(dialogs_.Log(), std::vector<std::string>{question});
     QCOMPARE(ui_.Log(), std::vector<std::string>{"notify Карта записана. " +
                                                  Counts(kImageBytes, kImageBytes, kImageBytes)});

@@ -30,6 +30,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
+#include "ui/window_language.h"
 #include "window_fixture.h"
 
 using namespace morvane;
@@ -47,15 +48,15 @@ constexpr qsizetype kSlot = 803840;
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 128, 0);
 
-const std::string kMbrFilter = "All Files (*.*)|*.*";
+const std::string kMbrFilter = "Все файлы (*.*)|*.*";
 const std::string kBootFilter =
-    "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|All Files (*.*)|*.*";
-const std::string kFddFilter = "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*";
+    "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|Все файлы (*.*)|*.*";
+const std::string kFddFilter = "FDD (*.fdd)|*.fdd|Все файлы (*.*)|*.*";
 const std::string kAskNew =
     "ask Новый образ HDD: Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
 const std::string kAskExit =
     "ask Выход из программы: Были сделаны изменения, они НЕ вступят в силу. Выйти из программы?";
-const std::string kOpenFilter = "HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|All Files (*.*)|*.*";
+const std::string kOpenFilter = "HDD (*.hdd)|*.hdd|Список FDD (*.txt)|*.txt|Все файлы (*.*)|*.*";
 const std::string kAskOpen =
     "ask Открыть образ HDD: Были сделаны изменения, они НЕ вступят в силу. Очистить таблицу?";
 const std::string kNotAllComponents = "notify В образ добавлены НЕ все компоненты!";
@@ -108,7 +109,11 @@ class MainWindowTest : public QObject, protected testing::TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { KeepSettingsApart(); }
+  void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
+    KeepSettingsApart();
+  }
   void init();
   void cleanup();
 
@@ -524,8 +529,13 @@ void MainWindowTest::menusAndToolBar() {
   QCOMPARE(fileEntries, (QStringList{"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1",
                                      "FileWriteCard1", "-", "FileExit1"}));
   QVERIFY(Control<QMenu>("Edit1")->actions().isEmpty());
-  QCOMPARE(Control<QMenu>("Help1")->actions(),
+  const QList<QAction*> help = Control<QMenu>("Help1")->actions();
+  QCOMPARE(help.size(), 5);
+  QCOMPARE(help.mid(0, 2),
            (QList<QAction*>{Control<QAction>("HelpContents1"), Control<QAction>("HelpAbout1")}));
+  QVERIFY(help[2]->isSeparator());
+  QCOMPARE(help.mid(3), (QList<QAction*>{Control<QAction>("LanguageRussian"),
+                                         Control<QAction>("LanguageEnglish")}));
   QStringList popupEntries;
   for (QAction* entry : Control<QMenu>("TabMenu")->actions()) {
     popupEntries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());

@@ -23,6 +23,7 @@
 #include "texts/contents_texts.h"
 #include "texts/warning_texts.h"
 #include "ui/qt_text.h"
+#include "ui/window_language.h"
 #include "window_fixture.h"
 
 using namespace morvane;
@@ -76,8 +77,9 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
 
  private slots:
   void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
     KeepSettingsApart();
-    UseLanguage(TLanguage::kRussian);
   }
   void cleanup() { CloseWindow(); }
 

@@ -20,6 +20,7 @@
 #include "platform/termination_signals.h"
 #include "testing/child_wait.h"
 #include "ui/termination_watch.h"
+#include "ui/window_language.h"
 #include "window_fixture.h"
 
 namespace morvane::testing {
@@ -44,7 +45,11 @@ class SaveSignalTest : public QObject, public TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { KeepSettingsApart(); }
+  void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
+    KeepSettingsApart();
+  }
   void signalInTheMiddleOfASave_data();
   void signalInTheMiddleOfASave();
 

@@ -19,6 +19,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
+#include "ui/window_language.h"
 
 using namespace morvane;
 using morvane::testing::TScriptedUserInterface;
@@ -57,6 +58,7 @@ class SettingsTest : public QObject {
 };
 
 void SettingsTest::initTestCase() {
+  morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
   QApplication::setQuitOnLastWindowClosed(false);
   QVERIFY(defaults_.isValid());
   testing::KeepDefaultSettingsIn(defaults_.path());

@@ -17,6 +17,7 @@
 #include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
 #include "ui/source_warnings_box.h"
+#include "ui/window_language.h"
 
 using namespace morvane;
 
@@ -27,6 +28,7 @@ class UiPartsTest : public QObject {
   // Qt's file dialogs keep their state in default settings: here, not in the
   // user's own.
   void initTestCase() {
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
     QVERIFY(defaults_.isValid());
     testing::KeepDefaultSettingsIn(defaults_.path());
   }
@@ -343,7 +345,7 @@ class UiPartsTest : public QObject {
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
     });
     QCOMPARE(ui.RunSaveDialog(std::string()), std::optional<std::string>(CoreFileName(existing)));
-    QCOMPARE(filters, (QStringList{"HDD (*.hdd)", "All Files (*)"}));
+    QCOMPARE(filters, (QStringList{"HDD (*.hdd)", "Все файлы (*)"}));
     QCOMPARE(suffix, QStringLiteral("hdd"));
     QVERIFY(!asksBeforeReplacing);
 

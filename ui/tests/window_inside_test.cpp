@@ -28,6 +28,7 @@
 #include "ui/drop_handling.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
+#include "ui/window_language.h"
 #include "window_fixture.h"
 
 using namespace morvane;
@@ -89,7 +90,11 @@ class WindowInsideTest : public QObject, protected testing::TWindowFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { KeepSettingsApart(); }
+  void initTestCase() {
+    // The window's own texts, in Russian.
+    morvane::UseWindowLanguage(morvane::TLanguage::kRussian);
+    KeepSettingsApart();
+  }
   void init() { OpenWindow(); }
   void cleanup() { CloseWindow(); }
 
