@@ -58,8 +58,10 @@ class TVerdicts {
   }
   // The verdict on a file's check, as the window would carry it out.
   void Judge(const std::string& file, const TSourceVerdict& verdict) {
-    if (verdict.kind == TVerdictKind::kAsk) Doubtful(file, VerdictText(verdict.reason, TWording::kFull));
-    if (verdict.kind == TVerdictKind::kRefuse) Refused(file, VerdictText(verdict.reason, TWording::kFull));
+    if (verdict.kind == TVerdictKind::kAsk)
+      Doubtful(file, VerdictText(verdict.reason, TWording::kFull));
+    if (verdict.kind == TVerdictKind::kRefuse)
+      Refused(file, VerdictText(verdict.reason, TWording::kFull));
   }
   void ThrowIfRefused() {
     if (!refusals_.empty()) throw TRefusal(refusals_);

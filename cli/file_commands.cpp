@@ -213,7 +213,8 @@ int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::
   const std::vector<TCatalogFile> files = MatchingFiles(directory, options.patterns, options.user);
   TCliFilesInterface ui(aftermath);
   const TRemoveResult result = RemoveFiles(*opening.area, files, ui);
-  if (result.refusal) throw TRefusal({target.Name() + ": " + AreaRefusalText(*result.refusal, TWording::kFull)});
+  if (result.refusal)
+    throw TRefusal({target.Name() + ": " + AreaRefusalText(*result.refusal, TWording::kFull)});
   SaveChanged(target, opening, aftermath);
   for (const TCatalogFile& file : files) {
     out << "removed " << UserAndName(file) << " (" << KiB(file.size) << ")\n";

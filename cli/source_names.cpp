@@ -9,8 +9,8 @@
 #include "image/reading/image_opening.h"
 #include "model/area_name.h"
 #include "platform/byte_reader.h"
-#include "texts/verdict_texts.h"
 #include "texts/io_texts.h"
+#include "texts/verdict_texts.h"
 
 namespace morvane::cli {
 namespace {

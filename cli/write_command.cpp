@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/terminal_bar.h"
-#include "texts/size_text.h"
 #include "commands/write_card_command.h"
 #include "devices/block_devices.h"
 #include "devices/card_device_checks.h"

@@ -4,8 +4,8 @@
 #include "model/source_checks.h"
 #include "platform/io_failure.h"
 #include "table/command_texts.h"
-#include "texts/verdict_texts.h"
 #include "texts/io_texts.h"
+#include "texts/verdict_texts.h"
 
 namespace morvane {
 namespace {

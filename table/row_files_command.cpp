@@ -13,9 +13,9 @@
 #include "image/files/disk_target.h"
 #include "platform/file_names.h"
 #include "table/command_texts.h"
-#include "texts/disk_texts.h"
 #include "table/source_commands.h"
 #include "table/source_table.h"
+#include "texts/disk_texts.h"
 
 namespace morvane {
 namespace {

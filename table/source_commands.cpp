@@ -8,8 +8,8 @@
 #include "model/source_checks.h"
 #include "platform/file_names.h"
 #include "table/command_texts.h"
-#include "texts/verdict_texts.h"
 #include "table/row_contents.h"
+#include "texts/verdict_texts.h"
 
 namespace morvane {
 namespace {

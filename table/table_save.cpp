@@ -11,9 +11,9 @@
 #include "platform/io_failure.h"
 #include "table/command_texts.h"
 #include "table/save_warnings.h"
+#include "table/window_lock_wait.h"
 #include "texts/save_texts.h"
 #include "texts/verdict_texts.h"
-#include "table/window_lock_wait.h"
 
 namespace morvane {
 namespace {
@@ -32,7 +32,9 @@ class TTableSaveInterface : public TSaveInterface {
     return ui_.AnswerSaveWarnings(SourceWarningsQuestion(table_, warnings, firstLines_),
                                   RaiseCountOffer(table_, warnings));
   }
-  void RefuseSave(const TSaveRefusal& refusal) override { ui_.Notify(SaveRefusalText(refusal, TWording::kBrief)); }
+  void RefuseSave(const TSaveRefusal& refusal) override {
+    ui_.Notify(SaveRefusalText(refusal, TWording::kBrief));
+  }
   void ListNotWritten(const std::string& listName) override {
     ui_.Notify(ListNotWrittenText(listName));
   }

@@ -76,9 +76,9 @@ std::string BootSummary(const TSourceContents& contents, const std::string& star
     if (!contents.bootRecord) {
       return Fill(Tr("OS file, {1}, start address {2} is not valid"), {size, startAddressText});
     }
-    return Fill(Tr("OS file, {1}, address {2}, {3}"),
-                {size, AddressText(contents.bootRecord->loadAddress),
-                 KibRead(*contents.bootRecord)});
+    return Fill(
+        Tr("OS file, {1}, address {2}, {3}"),
+        {size, AddressText(contents.bootRecord->loadAddress), KibRead(*contents.bootRecord)});
   }
   if (!contents.bootRecord) {
     return Fill(Tr("{1}: too small for a boot record, {2}"),
@@ -150,10 +150,9 @@ std::string HealthText(TDirectoryHealth health) {
 std::string DirectorySummaryText(const TDirectory& directory) {
   if (directory.health == TDirectoryHealth::kNotMicroDos) return HealthText(directory.health);
   const auto files = static_cast<std::int64_t>(directory.files.size());
-  const std::string text =
-      Fill(Tr("{1}, {2} KiB used, {3} KiB free"),
-           {Fill(TrN("{1} file", "{1} files", files), {files}), directory.UsedKiB(),
-            directory.FreeKiB()});
+  const std::string text = Fill(Tr("{1}, {2} KiB used, {3} KiB free"),
+                                {Fill(TrN("{1} file", "{1} files", files), {files}),
+                                 directory.UsedKiB(), directory.FreeKiB()});
   if (directory.health == TDirectoryHealth::kDamaged) return Fill(Tr("damaged: {1}"), {text});
   return text;
 }
@@ -206,7 +205,8 @@ std::vector<std::pair<std::string, std::string>> ContentsFieldTexts(const TSourc
       fields.emplace_back(TrP("a field", "Boot ROM reads"), KibReadText(*record));
       fields.emplace_back(TrP("a field", "Record"), BootRecordText(*record));
       // The disk parameter block's fields keep their CP/M names.
-      fields.emplace_back(TrP("a field", "Disk parameters"), DiskParametersText(record->parameters));
+      fields.emplace_back(TrP("a field", "Disk parameters"),
+                          DiskParametersText(record->parameters));
     } else {
       fields.emplace_back(TrP("a field", "Record"), summary);
     }

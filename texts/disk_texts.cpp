@@ -28,8 +28,9 @@ std::string BriefAreaRefusal(const TAreaRefusal& r) {
     case TAreaRefusalKind::kDiskFull:
       return Fill(Tr("the floppy has {1} KiB free, {2} KiB are needed"), {r.freeKiB, r.neededKiB});
     case TAreaRefusalKind::kTooLarge:
-      return Fill(Tr("the file is larger than the floppy: {1} KiB needed, the floppy holds {2} KiB"),
-                  {r.neededKiB, r.mediumKiB});
+      return Fill(
+          Tr("the file is larger than the floppy: {1} KiB needed, the floppy holds {2} KiB"),
+          {r.neededKiB, r.mediumKiB});
     case TAreaRefusalKind::kNoSuchFile:
       return Tr("the floppy has no such file");
   }
@@ -146,10 +147,10 @@ std::string DirectoryProblemText(const TDirectoryProblem& p) {
       return Fill(Tr("entry {1} {2}: block {3} lies beyond DSM ({4})"),
                   {e, name, p.block, kMaxBlockNumber});
     case TDirectoryProblemKind::kBlockBeyondMedium:
-      return Fill(TrN("entry {1} {2}: block {3} lies beyond the {4} block of the medium",
-                      "entry {1} {2}: block {3} lies beyond the {4} blocks of the medium",
-                      p.mediumBlocks),
-                  {e, name, p.block, p.mediumBlocks});
+      return Fill(
+          TrN("entry {1} {2}: block {3} lies beyond the {4} block of the medium",
+              "entry {1} {2}: block {3} lies beyond the {4} blocks of the medium", p.mediumBlocks),
+          {e, name, p.block, p.mediumBlocks});
     case TDirectoryProblemKind::kDirectoryBlock:
       return Fill(Tr("entry {1} {2}: block {3} is the directory's"), {e, name, p.block});
     case TDirectoryProblemKind::kBlockClaimedTwice:
@@ -192,7 +193,8 @@ std::string DiskProblemText(const TDiskProblem& problem) {
   const std::string& name = problem.name;
   switch (problem.kind) {
     case TDiskProblemKind::kBadArea:
-      return Fill(Tr("{1}: after @ comes a slot (3), a range of slots (1-40), mbr or boot"), {name});
+      return Fill(Tr("{1}: after @ comes a slot (3), a range of slots (1-40), mbr or boot"),
+                  {name});
     case TDiskProblemKind::kSlotOutOfRange:
       return Fill(Tr("{1}: a slot is 1 to 255"), {name});
     case TDiskProblemKind::kImageIsDirectory:
@@ -210,22 +212,22 @@ std::string DiskProblemText(const TDiskProblem& problem) {
       }
       return Fill(Tr("{1}: an image; name one of its slots as {1}@N"), {name});
     case TDiskProblemKind::kNoSuchSlot:
-      return Fill(TrN("{1}: holds {2} FDD slot, no slot {3}", "{1}: holds {2} FDD slots, no slot {3}",
-                      problem.slotCount),
+      return Fill(TrN("{1}: holds {2} FDD slot, no slot {3}",
+                      "{1}: holds {2} FDD slots, no slot {3}", problem.slotCount),
                   {problem.file, problem.slotCount, problem.slot});
     case TDiskProblemKind::kTooShort:
-      return Fill(TrN("{1}: {2} byte, too short for a floppy's system area and directory",
-                      "{1}: {2} bytes, too short for a floppy's system area and directory",
-                      problem.size),
-                  {problem.file, problem.size});
+      return Fill(
+          TrN("{1}: {2} byte, too short for a floppy's system area and directory",
+              "{1}: {2} bytes, too short for a floppy's system area and directory", problem.size),
+          {problem.file, problem.size});
     case TDiskProblemKind::kSlotHasNoSystemArea:
       return Fill(Tr("{1}: a slot has no system area; take a floppy or {2}@boot"),
                   {name, problem.file});
     case TDiskProblemKind::kTooShortForSystemArea:
-      return Fill(TrN("{1}: {2} byte, too short to hold a system area of 40960 bytes",
-                      "{1}: {2} bytes, too short to hold a system area of 40960 bytes",
-                      problem.size),
-                  {name, problem.size});
+      return Fill(
+          TrN("{1}: {2} byte, too short to hold a system area of 40960 bytes",
+              "{1}: {2} bytes, too short to hold a system area of 40960 bytes", problem.size),
+          {name, problem.size});
     case TDiskProblemKind::kNone:
       break;
   }

@@ -58,10 +58,11 @@ std::string NewMbrRefusalText(const TNewMbrRefusal& refusal, TWording wording,
     case TNewMbrRefusalKind::kNoCard:
       return Tr("the geometry describes no card");
     case TNewMbrRefusalKind::kTooFewDiskettes:
-      return Fill(TrN("the card this geometry describes holds at most {1} diskette, fewer than {2}",
-                      "the card this geometry describes holds at most {1} diskettes, fewer than {2}",
-                      refusal.diskettesHeld),
-                  {refusal.diskettesHeld, refusal.disketteCount});
+      return Fill(
+          TrN("the card this geometry describes holds at most {1} diskette, fewer than {2}",
+              "the card this geometry describes holds at most {1} diskettes, fewer than {2}",
+              refusal.diskettesHeld),
+          {refusal.diskettesHeld, refusal.disketteCount});
     case TNewMbrRefusalKind::kBootOutOfReach:
       break;
   }

@@ -23,8 +23,8 @@ std::string ListNotWrittenText(const std::string& listName);
 // shows them: the card asked for, and the smallest card that would hold its
 // diskettes (nothing when no card does).
 struct TCardSizes {
-  std::string card;
-  std::optional<std::string> smallest;
+  std::string card = {};
+  std::optional<std::string> smallest = {};
 };
 // Why a new card's MBR cannot be made. The brief one names the card's size
 // and the smallest card that would do.

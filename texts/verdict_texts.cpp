@@ -52,8 +52,7 @@ std::string VerdictText(TVerdictReason reason, TWording wording) {
 }
 
 std::string VerdictOnFileText(const std::string& fileName, TVerdictReason reason) {
-  return Fill(TrP("a file and what is said of it", "{1}: {2}"),
-              {fileName, BriefVerdict(reason)});
+  return Fill(TrP("a file and what is said of it", "{1}: {2}"), {fileName, BriefVerdict(reason)});
 }
 
 std::string StartAddressInvalidText(const std::string& text) {
@@ -80,10 +79,10 @@ std::string NotAnImageText(const std::string& file, std::int64_t size, TWording 
 }
 
 std::string TooManyFddText(std::size_t count) {
-  return Fill(TrN("{1} FDD image: a card holds at most 255 FDD images",
-                  "{1} FDD images: a card holds at most 255 FDD images",
-                  static_cast<std::int64_t>(count)),
-              {count});
+  return Fill(
+      TrN("{1} FDD image: a card holds at most 255 FDD images",
+          "{1} FDD images: a card holds at most 255 FDD images", static_cast<std::int64_t>(count)),
+      {count});
 }
 
 }  // namespace morvane

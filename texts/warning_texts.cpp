@@ -19,10 +19,10 @@ std::string DamagedDirectoryText(const TSourceWarning& warning, TWording wording
   if (wording == TWording::kBrief) {
     // The faulty entries are told in full by the command line's inspect.
     const auto count = static_cast<std::int64_t>(warning.problems.size());
-    return Fill(TrN("the directory is damaged (taken all the same): {1} error in its entries",
-                    "the directory is damaged (taken all the same): {1} errors in its entries",
-                    count),
-                {count});
+    return Fill(
+        TrN("the directory is damaged (taken all the same): {1} error in its entries",
+            "the directory is damaged (taken all the same): {1} errors in its entries", count),
+        {count});
   }
   std::string problems;
   for (std::size_t i = 0; i < warning.problems.size(); ++i) {
@@ -51,8 +51,9 @@ std::string SourceWarningText(const TSourceWarning& warning, TWording wording) {
         return Fill(Tr("--diskettes {1} is fewer than the {2} FDD images: {4} cannot reach {3}"),
                     {warning.disketteCount, warning.fddCount, unreached, kMicroDosName});
       }
-      return Fill(Tr("its diskette count is {1}, fewer than the {2} FDD images: {4} cannot reach {3}"),
-                  {warning.disketteCount, warning.fddCount, unreached, kMicroDosName});
+      return Fill(
+          Tr("its diskette count is {1}, fewer than the {2} FDD images: {4} cannot reach {3}"),
+          {warning.disketteCount, warning.fddCount, unreached, kMicroDosName});
     }
     case TSourceWarningKind::kBootBlockedAtCylinderZero:
       return Fill(Tr("its {1} per track (byte 80h) give cylinder 0 {2}, fewer than the {3} the "

@@ -1,7 +1,7 @@
 #include "ui/contents_column.h"
 
-#include "texts/contents_texts.h"
 #include "table/source_table.h"
+#include "texts/contents_texts.h"
 
 namespace morvane {
 namespace {

@@ -29,13 +29,13 @@
 #include "ui/card_write_dialog.h"
 #endif
 #include "texts/catalog.h"
+#include "texts/save_texts.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
 #include "ui/source_grid.h"
 #include "ui/source_table_model.h"
 #include "ui/window_dialogs.h"
 #include "ui/window_progress_sink.h"
-#include "texts/save_texts.h"
 
 namespace morvane {
 namespace {

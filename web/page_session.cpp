@@ -23,8 +23,8 @@
 #include "table/source_commands.h"
 #include "table/table_save.h"
 #include "texts/contents_texts.h"
-#include "texts/save_texts.h"
 #include "texts/io_texts.h"
+#include "texts/save_texts.h"
 
 namespace morvane::web {
 namespace {
@@ -112,7 +112,8 @@ std::string TPageSession::State() const {
         {{"tag", source.Tag},
          {"fileName", WithoutFolders(source.FileName)},
          {"directory", source.Origin.FromImage() ? WithoutFolders(OriginText(source.Origin)) : ""},
-         {"contents", WithoutFolders(ContentsSummaryText(Contents(row), RowPartKind(row), startAddress_.text))},
+         {"contents",
+          WithoutFolders(ContentsSummaryText(Contents(row), RowPartKind(row), startAddress_.text))},
          {"extractable", CanExtractFloppy(table_, row)},
          {"changed", source.Changed != nullptr}});
   }

@@ -8,8 +8,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kMbrAsk =
-    "ask Внимание!: Возможно файл НЕ содержит MBR для HDD. Применить?";
+const std::string kMbrAsk = "ask Внимание!: Возможно файл НЕ содержит MBR для HDD. Применить?";
 
 class DropCommandTest : public CommandTest {
  protected:

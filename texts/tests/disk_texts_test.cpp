@@ -67,39 +67,48 @@ TEST(DiskTextsTest, RefusalsNameTheFileAndTheirNumbers) {
       {AreaRefusalText({.kind = R::kBadName,
                         .nameProblem = {.kind = TCpmNameProblemKind::kForbiddenCharacter,
                                         .fileName = "my_game",
-                                        .character = '_'}}, TWording::kFull),
+                                        .character = '_'}},
+                       TWording::kFull),
        {"\"my_game\"", "character _"}},
       {AreaRefusalText({.kind = R::kBadUser, .user = 16}, TWording::kFull), {"user 16"}},
-      {AreaRefusalText({.kind = R::kDirectoryNotGood, .health = TDirectoryHealth::kDamaged}, TWording::kFull),
+      {AreaRefusalText({.kind = R::kDirectoryNotGood, .health = TDirectoryHealth::kDamaged},
+                       TWording::kFull),
        {"damaged"}},
       {AreaRefusalText({.kind = R::kExists, .user = 3, .fileName = "GAME.COM"}, TWording::kFull),
        {"user 3 GAME.COM"}},
       {AreaRefusalText(
-           {.kind = R::kDirectoryFull, .fileName = "NEW", .neededEntries = 2, .freeEntries = 1}, TWording::kFull),
+           {.kind = R::kDirectoryFull, .fileName = "NEW", .neededEntries = 2, .freeEntries = 1},
+           TWording::kFull),
        {"1 of its 128 entries", "NEW needs 2"}},
-      {AreaRefusalText({.kind = R::kDiskFull, .fileName = "NEW", .neededKiB = 6, .freeKiB = 4}, TWording::kFull),
+      {AreaRefusalText({.kind = R::kDiskFull, .fileName = "NEW", .neededKiB = 6, .freeKiB = 4},
+                       TWording::kFull),
        {"4 KiB free", "NEW needs 6 KiB"}},
       {AreaRefusalText({.kind = R::kTooLarge,
                         .fileName = "BIG",
                         .neededKiB = 758,
                         .freeKiB = 10,
                         .mediumKiB = 756,
-                        .mediumBlocks = 380}, TWording::kFull),
+                        .mediumBlocks = 380},
+                       TWording::kFull),
        {"BIG needs 758 KiB", "756 KiB", "380 blocks"}},
-      {AreaRefusalText({.kind = R::kNoSuchFile, .user = 2, .fileName = "A.TXT"}, TWording::kFull), {"user 2 A.TXT"}},
+      {AreaRefusalText({.kind = R::kNoSuchFile, .user = 2, .fileName = "A.TXT"}, TWording::kFull),
+       {"user 2 A.TXT"}},
   });
 }
 
 TEST(DiskTextsTest, NameProblemsQuoteTheNameGiven) {
   using P = TCpmNameProblemKind;
   ExpectWords({
-      {CpmNameProblemText({.kind = P::kNoName, .fileName = ".COM"}, TWording::kFull), {"\".COM\"", "a name"}},
-      {CpmNameProblemText({.kind = P::kTwoDots, .fileName = "A.B.C"}, TWording::kFull), {"\"A.B.C\"", "one dot"}},
+      {CpmNameProblemText({.kind = P::kNoName, .fileName = ".COM"}, TWording::kFull),
+       {"\".COM\"", "a name"}},
+      {CpmNameProblemText({.kind = P::kTwoDots, .fileName = "A.B.C"}, TWording::kFull),
+       {"\"A.B.C\"", "one dot"}},
       {CpmNameProblemText({.kind = P::kNameTooLong, .fileName = "x", .length = 9}, TWording::kFull),
        {"name has 9", "8"}},
       {CpmNameProblemText({.kind = P::kTypeTooLong, .fileName = "x", .length = 4}, TWording::kFull),
        {"type has 4", "3"}},
-      {CpmNameProblemText({.kind = P::kUntypeable, .fileName = "ИГРА"}, TWording::kFull), {"\"ИГРА\"", "type"}},
+      {CpmNameProblemText({.kind = P::kUntypeable, .fileName = "ИГРА"}, TWording::kFull),
+       {"\"ИГРА\"", "type"}},
   });
 }
 

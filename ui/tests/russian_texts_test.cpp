@@ -256,8 +256,7 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
     QCOMPARE(QtText(DisketteCountText(mbr)),
              QStringLiteral("155 дискет, их вмещает образ в 124637184 байта"));
     mbr.disketteCount = 0;
-    QCOMPARE(QtText(DisketteCountText(mbr)),
-             QStringLiteral("0000h дискет: карта не подготовлена"));
+    QCOMPARE(QtText(DisketteCountText(mbr)), QStringLiteral("0000h дискет: карта не подготовлена"));
 
     TBootRecordInfo record;
     record.matchesTemplate = true;
@@ -266,8 +265,7 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
     record.kibRead = 9;
     QCOMPARE(QtText(BootRecordText(record)),
              QStringLiteral("совпадает с шаблоном, контрольная сумма F7h верна"));
-    QCOMPARE(QtText(KibReadText(record)),
-             QStringLiteral("9 КиБ, системе достаётся 9088 байт"));
+    QCOMPARE(QtText(KibReadText(record)), QStringLiteral("9 КиБ, системе достаётся 9088 байт"));
     record.matchesTemplate = false;
     record.expectedChecksum = 0x12;
     record.kibRead = 0xE5;
