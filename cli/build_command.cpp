@@ -25,6 +25,7 @@
 #include "texts/save_texts.h"
 #include "texts/verdict_texts.h"
 #include "texts/warning_texts.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {
@@ -41,20 +42,22 @@ class TVerdicts {
   // A file the window would ask about: taken only with --yes.
   void Doubtful(const std::string& file, const std::string& doubt) {
     if (yes_) {
-      err_ << WarningLine(file + ": taken by --yes: " + doubt);
+      err_ << WarningLine(Fill(Tr("{1}: taken by --yes: {2}"), {file, doubt}));
     } else {
-      refusals_.push_back(file + ": refused: " + doubt + " (--yes takes it)");
+      refusals_.push_back(Fill(Tr("{1}: refused: {2} (--yes takes it)"), {file, doubt}));
     }
   }
   // A file the window refuses with a notice, whatever the user says.
   void Refused(const std::string& file, const std::string& notice) {
-    refusals_.push_back(file + ": " + notice);
+    refusals_.push_back(Fill("{1}: {2}", {file, notice}));
   }
   // A file shorter than the area the image takes from it: no image can be
   // made of it, --yes or not.
-  void TooShort(const std::string& file, std::int64_t size, std::int64_t least, const char* area) {
-    refusals_.push_back(file + ": " + std::to_string(size) + " bytes, shorter than the " +
-                        std::to_string(least) + " bytes of " + area);
+  // `shorter`: "{1}: {2} bytes, shorter than the {3} bytes of ..." for the
+  // area.
+  void TooShort(const std::string& file, std::int64_t size, std::int64_t least,
+                const char* shorter) {
+    refusals_.push_back(Fill(shorter, {file, size, least}));
   }
   // The verdict on a file's check, as the window would carry it out.
   void Judge(const std::string& file, const TSourceVerdict& verdict) {
@@ -88,7 +91,8 @@ class TBuildInterface : public TSaveInterface, public TSaveDialogs {
     for (const TSourceWarning& warning : warnings) {
       // A count given with --diskettes is the option's, not the MBR source's.
       const std::string text = SourceWarningText(warning, TWording::kFull);
-      err_ << WarningLine(warning.countGiven ? text : Given(warning.part) + ": " + text);
+      err_ << WarningLine(warning.countGiven ? text
+                                             : Fill("{1}: {2}", {Given(warning.part), text}));
     }
     return TWarningsAnswer::kSave;
   }
@@ -149,9 +153,12 @@ std::optional<std::uint16_t> ImageDisketteCount(const TImagePlan& plan) {
 void WarnOfFddCount(const TImagePlan& plan, std::ostream& err) {
   const std::size_t count = plan.floppies.size();
   if (count <= kMicroDosFddLimit || ImageDisketteCount(plan)) return;
-  err << WarningLine(std::to_string(count) +
-                     " FDD images: МикроДос handles at most 40 floppies where the MBR gives no "
-                     "diskette count (building all the same)");
+  err << WarningLine(Fill(TrN("{1} FDD image: {2} handles at most 40 floppies where the MBR "
+                              "gives no diskette count (building all the same)",
+                              "{1} FDD images: {2} handles at most 40 floppies where the MBR "
+                              "gives no diskette count (building all the same)",
+                              static_cast<std::int64_t>(count)),
+                          {count, kMicroDos}));
 }
 
 // Runs Test_Boot (for an image's boot area Test_ImageBoot) as the window
@@ -171,8 +178,8 @@ std::optional<std::uint16_t> DisketteCountOption(const std::optional<std::string
   if (*given == "fit") return 0;
   const std::optional<std::uint16_t> count = ParseDisketteCount(*given);
   if (!count) {
-    throw TUsageError("option --diskettes takes a number from 1 to 65535 or fit, not " +
-                      Quoted(*given));
+    throw TUsageError(Fill(Tr("option --diskettes takes a number from 1 to 65535 or fit, not {1}"),
+                           {Quoted(*given)}));
   }
   return count;
 }
@@ -180,7 +187,7 @@ std::optional<std::uint16_t> DisketteCountOption(const std::optional<std::string
 std::optional<std::uint16_t> FitDisketteCount(std::optional<std::uint16_t> count,
                                               std::size_t fddCount) {
   if (!count || *count != 0) return count;
-  if (fddCount == 0) throw TRefusal({"--diskettes fit: there are no FDD images to count"});
+  if (fddCount == 0) throw TRefusal({Tr("--diskettes fit: there are no FDD images to count")});
   return static_cast<std::uint16_t>(fddCount);
 }
 
@@ -192,9 +199,13 @@ void CheckDisketteCount(const TImagePlan& plan, const std::string& mbrGiven, std
   const TMbrInfo mbr = ReadMbr(mbrSource);
   mbrSource.Close();
   if (mbr.HasGeometry() && mbr.DiskettesGeometryHolds() < count) {
-    throw TRefusal({mbrGiven + ": the card this MBR describes holds at most " +
-                    std::to_string(mbr.DiskettesGeometryHolds()) + " diskettes, fewer than the " +
-                    std::to_string(count) + " --diskettes asks for"});
+    const int holds = mbr.DiskettesGeometryHolds();
+    throw TRefusal({Fill(TrN("{1}: the card this MBR describes holds at most {2} diskette, fewer "
+                             "than the {3} --diskettes asks for",
+                             "{1}: the card this MBR describes holds at most {2} diskettes, fewer "
+                             "than the {3} --diskettes asks for",
+                             holds),
+                         {mbrGiven, holds, count})});
   }
 }
 
@@ -224,7 +235,9 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
   if (!mbr.origin.FromImage()) {
     const std::int64_t size = FileSize(mbr.file);
     if (size < kMinMbrSourceSize) {
-      verdicts.TooShort(options.mbr, size, kMinMbrSourceSize, "the MBR area");
+      verdicts.TooShort(options.mbr, size, kMinMbrSourceSize,
+                        TrN("{1}: {2} byte, shorter than the {3} bytes of the MBR area",
+                            "{1}: {2} bytes, shorter than the {3} bytes of the MBR area", size));
     }
   }
   std::uint8_t startAddress = CheckBoot(boot, verdicts);
@@ -232,7 +245,10 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
     if (fdd.origin.FromImage()) continue;
     const std::int64_t size = FileSize(fdd.file);
     if (size < kSystemAreaSize) {
-      verdicts.TooShort(fdd.given, size, kSystemAreaSize, "a floppy's system area");
+      verdicts.TooShort(
+          fdd.given, size, kSystemAreaSize,
+          TrN("{1}: {2} byte, shorter than the {3} bytes of a floppy's system area",
+              "{1}: {2} bytes, shorter than the {3} bytes of a floppy's system area", size));
     } else {
       verdicts.Judge(fdd.given, VerdictOn(Test_FDD(fdd.file)));
     }
@@ -248,7 +264,7 @@ int RunBuild(const TBuildOptions& options, TFailureAftermath& aftermath, std::os
   const bool floppyBoot = boot.origin.FromImage() || IsFloppyName(boot.file);
   if (givenAddress) {
     if (floppyBoot) {
-      err << WarningLine("--start-address is not used for a floppy boot source");
+      err << WarningLine(Tr("--start-address is not used for a floppy boot source"));
     } else {
       startAddress = *givenAddress;
     }

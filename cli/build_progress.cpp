@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "image/writing/image_writer.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 TBuildProgress::TBuildProgress(std::string output, bool outputExisted, TFailureAftermath& aftermath,
@@ -28,13 +29,13 @@ void TBuildProgress::Advance() {
 
 void TBuildProgress::ShowStatus(TWriteStatus status) {
   if (status == TWriteStatus::kWriting) {
-    status_ = "writing";
+    status_ = Tr("writing");
     writing_ = true;
-    aftermath_.Set(outputExisted_ ? output_ + " is left as it was"
-                                  : "no file " + output_ + " was created");
+    aftermath_.Set(Fill(
+        outputExisted_ ? Tr("{1} is left as it was") : Tr("no file {1} was created"), {output_}));
     Draw();
   } else {
-    status_ = "written";
+    status_ = Tr("written");
     // The image and the list are in place: the save is done.
     Draw();
     writing_ = false;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli/version.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {
@@ -11,8 +12,8 @@ std::string FirstOrEmpty(const std::vector<std::string>& reasons) {
   return reasons.empty() ? std::string() : reasons.front();
 }
 
-std::string Line(const std::string& kind, const std::string& text) {
-  return std::string(kProgramName) + ": " + kind + text + "\n";
+std::string Line(const char* shape, const std::string& text) {
+  return Fill(shape, {kProgramName, text}) + "\n";
 }
 
 }  // namespace
@@ -21,17 +22,25 @@ TRefusal::TRefusal(std::vector<std::string> reasons)
     : std::runtime_error(FirstOrEmpty(reasons)), reasons_(std::move(reasons)) {}
 
 std::string ErrorLine(const std::string& text) {
-  return Line("error: ", text);
+  return Line(Tr("{1}: error: {2}"), text);
 }
 std::string WarningLine(const std::string& text) {
-  return Line("warning: ", text);
+  return Line(Tr("{1}: warning: {2}"), text);
 }
 std::string NoteLine(const std::string& text) {
-  return Line("", text);
+  return Line("{1}: {2}", text);
 }
 
 std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
+  return Fill(Tr("\"{1}\""), {text});
+}
+
+std::size_t DisplayWidth(const std::string& text) {
+  std::size_t width = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+  }
+  return width;
 }
 
 std::string VersionText() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the command-line tool says: exit statuses, the shape of its error and
-// warning lines, the version. The tool's words are English.
+// warning lines, the version. The tool's words come from the message
+// catalogs, in the language the user's locale asks for.
 
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,8 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 inline constexpr char kProgramName[] = "morvane-cli";
+// The computer's operating system, named so in every language.
+inline constexpr char kMicroDos[] = "МикроДос";
 
 // A command line that does not say what to do (exit status 2).
 class TUsageError : public std::runtime_error {
@@ -62,6 +65,9 @@ std::string NoteLine(const std::string& text);
 
 // The program's text in quotes, as a question or notice is cited in a line.
 std::string Quoted(const std::string& text);
+
+// The characters a UTF-8 text shows: the column a text after it starts at.
+std::size_t DisplayWidth(const std::string& text);
 
 std::string VersionText();
 

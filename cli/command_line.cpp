@@ -1,8 +1,10 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cli/cli_messages.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {
@@ -92,6 +94,48 @@ std::string CommandSection(const CLI::App& command) {
          Indented(command.get_footer(), indent) + "\n";
 }
 
+std::string NeedsNonEmpty(const CLI::Option& option) {
+  return Fill(Tr("option {1} needs a non-empty value"), {option.get_name()});
+}
+
+// The first option name in CLI11's text of a refusal ("--slot"), or none.
+std::string OptionNamed(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find_first_of(" :,'\"[]()", start), text.size());
+    const std::string word = text.substr(start, end - start);
+    if (word.size() > 1 && word[0] == '-' && word != "--") return word.substr(0, word.find('='));
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string ParseErrorText(const CLI::ParseError& error) {
+  const std::string option = OptionNamed(error.what());
+  const bool named = !option.empty();
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    return named ? Fill(Tr("option {1} is required"), {option})
+                 : std::string(Tr("a required option or name is missing"));
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    return named ? Fill(Tr("option {1} is given a wrong number of values"), {option})
+                 : std::string(Tr("an option is given a wrong number of values"));
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+    return named ? Fill(Tr("option {1} takes a number"), {option})
+                 : std::string(Tr("a value that should be a number is not one"));
+  }
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
+    return named ? Fill(Tr("option {1} does not take this value"), {option})
+                 : std::string(Tr("a value is not one that is taken"));
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    return Tr("there are arguments that no option takes");
+  }
+  return named ? Fill(Tr("option {1} is not used as it may be"), {option})
+               : std::string(Tr("the command line cannot be read"));
+}
+
 }  // namespace
 
 CLI::Validator Refusing(const CLI::Validator& check, const std::string& text) {
@@ -106,11 +150,12 @@ CLI::Validator Refusing(const CLI::Validator& check, const std::string& text) {
 
 CLI::Option* AddCylindersOption(CLI::App* command, int& cylinders) {
   return command
-      ->add_option("--cylinders", cylinders, "819200 bytes (80) or 839680 bytes (82, the default)")
+      ->add_option("--cylinders", cylinders,
+                   Tr("819200 bytes (80) or 839680 bytes (82, the default)"))
       ->type_name("80|82")
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
       ->check(Refusing(CLI::IsMember(std::vector<std::string>{"80", "82"}),
-                       "option --cylinders takes 80 or 82"));
+                       Tr("option --cylinders takes 80 or 82")));
 }
 
 TCommandLine::TCommandLine(const std::string& about, const std::string& closing)
@@ -126,7 +171,7 @@ TCommandLine::TCommandLine(const std::string& about, const std::string& closing)
   // unknown command; without this CLI11 would still take it for one.
   program_.add_option("command", strayNames_)->group("");
   // `help` is no command of its own in the help: the usage names it.
-  help_ = AddCommand("help", "", "", "help takes one command");
+  help_ = AddCommand("help", "", "", Tr("help takes one command"));
   help_->group("");
   help_->add_option("command", helpTopic_)->type_name("COMMAND");
   surplusNames_.try_emplace(help_);
@@ -148,7 +193,7 @@ CLI::Option* TCommandLine::AddValue(CLI::App* command, const std::string& names,
   CLI::Option* option = command->add_option(names, value, help);
   option->type_name(valueName)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   if (!mayBeEmpty) {
-    option->check(Refusing(kNonEmpty, "option " + option->get_name() + " needs a non-empty value"));
+    option->check(Refusing(kNonEmpty, NeedsNonEmpty(*option)));
   }
   return option;
 }
@@ -161,7 +206,7 @@ CLI::Option* TCommandLine::AddOptionalValue(CLI::App* command, const std::string
       names, [&given](const std::string& value) { given = value; }, help);
   option->type_name(valueName)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   if (!mayBeEmpty) {
-    option->check(Refusing(kNonEmpty, "option " + option->get_name() + " needs a non-empty value"));
+    option->check(Refusing(kNonEmpty, NeedsNonEmpty(*option)));
   }
   return option;
 }
@@ -206,7 +251,7 @@ TParsed TCommandLine::Parse(const std::vector<std::string>& arguments) {
 }
 
 TParsed TCommandLine::ParseGiven(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) throw TUsageError("no command given");
+  if (arguments.empty()) throw TUsageError(Tr("no command given"));
   // CLI11 reads "--name=" as "--name" and takes the next argument for its
   // value; the empty value is passed on as an argument of its own. After
   // "--" every argument is a name, whatever it looks like.
@@ -250,7 +295,8 @@ TParsed TCommandLine::ParseGiven(const std::vector<std::string>& arguments) {
   if (surplus != surplusNames_.end() && !surplus->second.empty()) {
     throw TUsageError(wrongNames_.at(&command));
   }
-  if (!strayNames_.empty()) throw TUsageError("unknown command " + strayNames_.front());
+  if (!strayNames_.empty())
+    throw TUsageError(Fill(Tr("unknown command {1}"), {strayNames_.front()}));
   if (&command == help_) return HelpAskedFor();
   return {false, version_, &command == &program_ ? nullptr : &command};
 }
@@ -259,7 +305,7 @@ TParsed TCommandLine::HelpAskedFor() const {
   if (helpTopic_.empty()) return {true, false, nullptr};
   const CLI::App* topic = Command(helpTopic_);
   if (topic == nullptr && helpTopic_ != help_->get_name()) {
-    throw TUsageError("unknown command " + helpTopic_);
+    throw TUsageError(Fill(Tr("unknown command {1}"), {helpTopic_}));
   }
   return {true, false, topic};
 }
@@ -299,19 +345,20 @@ std::string TCommandLine::TextOf(const CLI::ParseError& error,
     const std::size_t equals = stop.find('=');
     const CLI::Option* option = command.get_option_no_throw(stop.substr(0, equals));
     if (option != nullptr && IsFlag(*option) && equals != std::string::npos) {
-      return "option " + option->get_name() + " takes no value";
+      return Fill(Tr("option {1} takes no value"), {option->get_name()});
     }
     if (option != nullptr && !IsFlag(*option) && equals == std::string::npos) {
-      return "option " + option->get_name() + " needs a value";
+      return Fill(Tr("option {1} needs a value"), {option->get_name()});
     }
     for (const CLI::Option* given : command.get_options()) {
       if (given->count() > 1 && given->get_multi_option_policy() == CLI::MultiOptionPolicy::Throw) {
-        return "option " + given->get_name() + " given twice";
+        return Fill(Tr("option {1} given twice"), {given->get_name()});
       }
     }
   }
-  // Not one that the tool's options can meet; CLI11's own words then.
-  return error.what();
+  // Not one that the tool's options can meet: the kind of CLI11's refusal,
+  // in the tool's words, with the option it names.
+  return ParseErrorText(error);
 }
 
 void TCommandLine::RefuseUnknownOptions() const {
@@ -321,7 +368,7 @@ void TCommandLine::RefuseUnknownOptions() const {
     for (const std::string& extra : command->remaining()) {
       if (extra == "--") break;
       if (extra.size() > 1 && extra.starts_with("-")) {
-        throw TUsageError("unknown option " + extra.substr(0, extra.find('=')));
+        throw TUsageError(Fill(Tr("unknown option {1}"), {extra.substr(0, extra.find('='))}));
       }
     }
   }

@@ -8,6 +8,7 @@
 #include "disk/disk_layout.h"
 #include "platform/byte_reader.h"
 #include "texts/extract_texts.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 
@@ -16,15 +17,18 @@ int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath, std
   if (options.system) {
     TByteReader system(*options.system);
     if (system.Size() < kSystemAreaSize) {
-      throw TRefusal({*options.system + ": " + std::to_string(system.Size()) +
-                      " bytes, fewer than the 40960 bytes of a system area"});
+      throw TRefusal(
+          {Fill(TrN("{1}: {2} byte, fewer than the 40960 bytes of a system area",
+                    "{1}: {2} bytes, fewer than the 40960 bytes of a system area", system.Size()),
+                {*options.system, system.Size()})});
     }
     system.Close();
   }
   TByteReader(options.image).Close();
 
-  aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
-                                           : "no file " + options.output + " was created");
+  aftermath.Set(
+      Fill(FileExists(options.output) ? Tr("{1} is left as it was") : Tr("no file {1} was created"),
+           {options.output}));
   const TPlannedSource slot{options.image, ImageSlotOrigin(options.image, options.slot)};
   std::vector<std::string> reasons;
   for (const TExtractRefusal& refusal :

@@ -18,6 +18,7 @@
 #include "platform/output_file.h"
 #include "texts/contents_texts.h"
 #include "texts/disk_texts.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {
@@ -41,24 +42,25 @@ TDiskOpening Open(const TDiskTarget& target) {
 }
 
 std::string KiB(std::int64_t bytes) {
-  return std::to_string((bytes + 1023) / 1024) + " KiB";
+  return Fill(Tr("{1} KiB"), {(bytes + 1023) / 1024});
 }
 
 std::string UserAndName(const TCatalogFile& file) {
-  return "user " + std::to_string(file.user) + " " + file.FileName();
+  return Fill(Tr("user {1} {2}"), {file.user, file.FileName()});
 }
 
 // "game.fdd: 3 files, 24 KiB used, 752 KiB free"
 std::string Summary(const TDiskTarget& target, const TDirectory& directory) {
-  return target.Name() + ": " + std::to_string(directory.files.size()) +
-         (directory.files.size() == 1 ? " file, " : " files, ") +
-         std::to_string(directory.UsedKiB()) + " KiB used, " + std::to_string(directory.FreeKiB()) +
-         " KiB free\n";
+  const auto files = static_cast<std::int64_t>(directory.files.size());
+  return Fill(TrN("{1}: {2} file, {3} KiB used, {4} KiB free",
+                  "{1}: {2} files, {3} KiB used, {4} KiB free", files),
+              {target.Name(), files, directory.UsedKiB(), directory.FreeKiB()}) +
+         "\n";
 }
 
 void SaveChanged(const TDiskTarget& target, const TDiskOpening& opening,
                  TFailureAftermath& aftermath) {
-  aftermath.Set(target.file + " is left as it was");
+  aftermath.Set(Fill(Tr("{1} is left as it was"), {target.file}));
   SaveDiskArea(target, *opening.area, opening.fileSize);
   aftermath.Clear();
 }
@@ -72,7 +74,7 @@ class TCliFilesInterface : public TDiskFilesInterface {
   bool ConfirmOverwrite(const std::vector<std::string>&) override { return false; }
   bool ConfirmRemove(const std::vector<TCatalogFile>&) override { return true; }
   void Writing(const std::string& output) override {
-    aftermath_.Set(output + " is left as it was; the files before it are written");
+    aftermath_.Set(Fill(Tr("{1} is left as it was; the files before it are written"), {output}));
   }
 
  private:
@@ -91,23 +93,24 @@ std::string FileRefusalText(const TFileRefusal& refusal) {
         case THostFileProblem::kBadName:
           return CpmNameProblemText(refusal.host.nameProblem, TWording::kFull);
         case THostFileProblem::kSecondName:
-          return fileName + ": a second file named " + refusal.host.storedName;
+          return Fill(Tr("{1}: a second file named {2}"), {fileName, refusal.host.storedName});
         case THostFileProblem::kTooLarge:
-          return fileName + ": " + std::to_string(refusal.host.size) +
-                 " bytes, more than a disk holds";
+          return Fill(TrN("{1}: {2} byte, more than a disk holds",
+                          "{1}: {2} bytes, more than a disk holds", refusal.host.size),
+                      {fileName, refusal.host.size});
         case THostFileProblem::kNone:
           break;
       }
       return fileName;
     case TFileRefusalKind::kArea:
-      return fileName + ": " + AreaRefusalText(refusal.area, TWording::kFull);
+      return Fill("{1}: {2}", {fileName, AreaRefusalText(refusal.area, TWording::kFull)});
     case TFileRefusalKind::kSameOutput:
-      return UserAndName(refusal.file) + " and " + UserAndName(refusal.other) +
-             " would both be written to " + refusal.output;
+      return Fill(Tr("{1} and {2} would both be written to {3}"),
+                  {UserAndName(refusal.file), UserAndName(refusal.other), refusal.output});
     case TFileRefusalKind::kOutputExists:
       break;
   }
-  return refusal.output + " exists (--replace replaces it)";
+  return Fill(Tr("{1} exists (--replace replaces it)"), {refusal.output});
 }
 
 std::vector<std::string> RefusalTexts(const std::vector<TFileRefusal>& refusals) {
@@ -133,13 +136,13 @@ int RunPut(const TPutOptions& options, TFailureAftermath& aftermath, std::ostrea
                                      ui);
   if (!result.changed) {
     std::vector<std::string> reasons = RefusalTexts(result.refusals);
-    reasons.push_back("nothing was put into " + target.Name());
+    reasons.push_back(Fill(Tr("nothing was put into {1}"), {target.Name()}));
     throw TRefusal(reasons);
   }
   SaveChanged(target, opening, aftermath);
   for (const TPutFile& file : result.put) {
-    out << "put " << file.storedName << " (user " << options.user << ", " << KiB(file.size)
-        << ")\n";
+    out << Fill(Tr("put {1} (user {2}, {3})"), {file.storedName, options.user, KiB(file.size)})
+        << '\n';
   }
   out << Summary(target, opening.area->Directory());
   return kExitSuccess;
@@ -154,8 +157,10 @@ int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostrea
   std::vector<std::string> reasons;
   for (const std::string& pattern : patterns) {
     if (MatchingFiles(directory, {pattern}, options.user).empty()) {
-      reasons.push_back(target.Name() + ": no file matches " + pattern +
-                        (options.user ? " of user " + std::to_string(*options.user) : ""));
+      reasons.push_back(options.user
+                            ? Fill(Tr("{1}: no file matches {2} of user {3}"),
+                                   {target.Name(), pattern, *options.user})
+                            : Fill(Tr("{1}: no file matches {2}"), {target.Name(), pattern}));
     }
   }
   if (!reasons.empty()) throw TRefusal(reasons);
@@ -173,7 +178,7 @@ int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostrea
       const std::string output =
           (std::filesystem::path(group.folder) / HostFileName(file)).string();
       if (!options.replace && ui.Exists(output)) {
-        reasons.push_back(output + " exists (--replace replaces it)");
+        reasons.push_back(Fill(Tr("{1} exists (--replace replaces it)"), {output}));
       }
     }
   }
@@ -189,7 +194,7 @@ int RunGet(const TGetOptions& options, TFailureAftermath& aftermath, std::ostrea
   }
   aftermath.Clear();
   for (const TGotFile& file : got) {
-    out << "got " << UserAndName(file.file) << " (" << KiB(file.size) << ") as " << file.output
+    out << Fill(Tr("got {1} ({2}) as {3}"), {UserAndName(file.file), KiB(file.size), file.output})
         << '\n';
   }
   out << Summary(target, directory);
@@ -205,19 +210,21 @@ int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::
   std::vector<std::string> reasons;
   for (const std::string& pattern : options.patterns) {
     if (MatchingFiles(directory, {pattern}, options.user).empty()) {
-      reasons.push_back(target.Name() + ": no file matches " + pattern + " of user " +
-                        std::to_string(options.user));
+      reasons.push_back(
+          Fill(Tr("{1}: no file matches {2} of user {3}"), {target.Name(), pattern, options.user}));
     }
   }
   if (!reasons.empty()) throw TRefusal(reasons);
   const std::vector<TCatalogFile> files = MatchingFiles(directory, options.patterns, options.user);
   TCliFilesInterface ui(aftermath);
   const TRemoveResult result = RemoveFiles(*opening.area, files, ui);
-  if (result.refusal)
-    throw TRefusal({target.Name() + ": " + AreaRefusalText(*result.refusal, TWording::kFull)});
+  if (result.refusal) {
+    throw TRefusal(
+        {Fill("{1}: {2}", {target.Name(), AreaRefusalText(*result.refusal, TWording::kFull)})});
+  }
   SaveChanged(target, opening, aftermath);
   for (const TCatalogFile& file : files) {
-    out << "removed " << UserAndName(file) << " (" << KiB(file.size) << ")\n";
+    out << Fill(Tr("removed {1} ({2})"), {UserAndName(file), KiB(file.size)}) << '\n';
   }
   out << Summary(target, opening.area->Directory());
   return kExitSuccess;
@@ -231,25 +238,31 @@ namespace {
 int FormatSlot(const TFormatOptions& options, const TDiskTarget& slot, TFailureAftermath& aftermath,
                std::ostream& out, std::ostream& err) {
   if (options.system) {
-    throw TRefusal({slot.Name() + ": a slot has no system area; --system is for a floppy"});
+    throw TRefusal(
+        {Fill(Tr("{1}: a slot has no system area; --system is for a floppy"), {slot.Name()})});
   }
   if (options.cylindersGiven) {
-    throw TRefusal({slot.Name() + ": a slot is 803840 bytes; --cylinders is for a floppy"});
+    throw TRefusal(
+        {Fill(Tr("{1}: a slot is 803840 bytes; --cylinders is for a floppy"), {slot.Name()})});
   }
   // From the read of the image to the rename of the changed one.
   const TFileLock lock = LockForChange(slot.file, options.noWait, err);
   const TDiskOpening opening = Open(slot);
-  const std::size_t files = opening.area->Directory().files.size();
+  const auto files = static_cast<std::int64_t>(opening.area->Directory().files.size());
   if (!options.replace) {
-    throw TRefusal({slot.Name() + " exists and holds " + std::to_string(files) +
-                    (files == 1 ? " file" : " files") +
-                    " (--replace formats that slot; the rest of " + slot.file +
-                    " stays as it is)"});
+    throw TRefusal({Fill(TrN("{1} exists and holds {2} file (--replace formats that slot; the "
+                             "rest of {3} stays as it is)",
+                             "{1} exists and holds {2} files (--replace formats that slot; the "
+                             "rest of {3} stays as it is)",
+                             files),
+                         {slot.Name(), files, slot.file})});
   }
   const TFileArea empty = TFileArea::Formatted(kSlotSize);
   SaveChanged(slot, {empty, {}, opening.fileSize}, aftermath);
-  out << "formatted " << slot.Name() << " (slot " << slot.slot << " of " << slot.file << ", "
-      << files << (files == 1 ? " file" : " files") << " there before)\n"
+  out << Fill(TrN("formatted {1} (slot {2} of {3}, {4} file there before)",
+                  "formatted {1} (slot {2} of {3}, {4} files there before)", files),
+              {slot.Name(), slot.slot, slot.file, files})
+      << '\n'
       << Summary(slot, empty.Directory());
   return kExitSuccess;
 }
@@ -268,18 +281,23 @@ int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::
       throw TRefusal({DiskProblemText(output.problem)});
     }
     const int slots = output.problem.slotCount;
-    throw TRefusal(
-        {options.output +
-         (slots > 0 ? " is an image of " + std::to_string(slots) + (slots == 1 ? " slot" : " slots")
-                    : std::string(" is named as an image")) +
-         ": format does not replace an image with a floppy, --replace neither; " +
-         (slots > 0 ? "format one of its slots, " + options.output + "@1 to " + options.output +
-                          "@" + std::to_string(slots) + ", or "
-                    : std::string()) +
-         "remove the image first"});
+    if (slots == 0) {
+      throw TRefusal({Fill(Tr("{1} is named as an image: format does not replace an image with a "
+                              "floppy, --replace neither; remove the image first"),
+                           {options.output})});
+    }
+    throw TRefusal({Fill(TrN("{1} is an image of {2} slot: format does not replace an image with "
+                             "a floppy, --replace neither; format one of its slots, {3} to {4}, "
+                             "or remove the image first",
+                             "{1} is an image of {2} slots: format does not replace an image with "
+                             "a floppy, --replace neither; format one of its slots, {3} to {4}, "
+                             "or remove the image first",
+                             slots),
+                         {options.output, slots, options.output + "@1",
+                          options.output + "@" + std::to_string(slots)})});
   }
   if (output.target->bootArea) {
-    throw TRefusal({options.output + ": a boot area holds no files to format"});
+    throw TRefusal({Fill(Tr("{1}: a boot area holds no files to format"), {options.output})});
   }
   if (output.target->IsSlot()) return FormatSlot(options, *output.target, aftermath, out, err);
   std::optional<std::vector<std::uint8_t>> systemArea;
@@ -287,7 +305,7 @@ int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::
     TDiskTargetParse parse = ParseDiskTarget(*options.system);
     if (!parse.target) throw TRefusal({DiskProblemText(parse.problem)});
     if (SameFile(options.output, parse.target->file)) {
-      throw TRefusal({options.output + ": names the source of the system area"});
+      throw TRefusal({Fill(Tr("{1}: names the source of the system area"), {options.output})});
     }
     TSystemArea read = ReadSystemArea(*parse.target);
     if (!read.bytes) throw TRefusal({DiskProblemText(read.problem)});
@@ -297,19 +315,23 @@ int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::
   // makes in it is done.
   const TFileLock lock = LockForChange(options.output, options.noWait, err);
   if (FileExists(options.output) && !options.replace) {
-    throw TRefusal({options.output + " exists (--replace replaces it)"});
+    throw TRefusal({Fill(Tr("{1} exists (--replace replaces it)"), {options.output})});
   }
   if (std::optional<TIoFailure> problem = OutputProblem(options.output)) throw *problem;
-  aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
-                                           : "no file " + options.output + " was created");
+  aftermath.Set(
+      Fill(FileExists(options.output) ? Tr("{1} is left as it was") : Tr("no file {1} was created"),
+           {options.output}));
   WriteNewFloppy(options.output, options.cylinders, systemArea);
   aftermath.Clear();
   const TDiskOpening opening = Open({options.output, 0, false});
-  out << "formatted " << options.output << " (" << options.cylinders << " cylinders, "
-      << (systemArea ? "system area from " + *options.system : std::string("no system")) << ")\n"
+  out << (systemArea ? Fill(Tr("formatted {1} ({2} cylinders, system area from {3})"),
+                            {options.output, options.cylinders, *options.system})
+                     : Fill(Tr("formatted {1} ({2} cylinders, no system)"),
+                            {options.output, options.cylinders}))
+      << '\n'
       << Summary({options.output, 0, false}, opening.area->Directory());
   const std::string note = MicroDosBlocksNote(opening.area->Directory().capacityBlocks);
-  if (!note.empty()) out << "note: " << note << '\n';
+  if (!note.empty()) out << Fill(Tr("note: {1}"), {note}) << '\n';
   return kExitSuccess;
 }
 

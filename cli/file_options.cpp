@@ -7,11 +7,10 @@
 #include "cli/cli_messages.h"
 #include "cli/command_line.h"
 #include "cli/lock_wait.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {
-
-constexpr char kUserRange[] = "option --user takes a user from 0 to 15";
 
 // A user, 0 to 15 in decimal (CLI11 would read 010 as octal).
 std::optional<int> UserNumber(const std::string& text) {
@@ -35,7 +34,9 @@ CLI::Option* AddUser(CLI::App* command, bool allowAll, std::function<void(std::o
               return;
             }
             const std::optional<int> number = UserNumber(text);
-            if (!number) throw TUsageError(std::string(kUserRange) + (allowAll ? " or all" : ""));
+            if (!number)
+              throw TUsageError(allowAll ? Tr("option --user takes a user from 0 to 15 or all")
+                                         : Tr("option --user takes a user from 0 to 15"));
             take(number);
           },
           help)
@@ -65,29 +66,30 @@ void AddTargetAndNames(TCommandLine& commandLine, CLI::App* command, const std::
   commandLine.Require(option, wrongNames);
 }
 
-const char kTargetHelp[] =
+const char* const kTargetHelp = TrNoop(
     "TARGET is a floppy image (game.fdd) or a slot of an image (card.hdd@7). A\n"
     "change is saved as an image is: the file is replaced only once it is\n"
-    "complete, and nothing changes when anything is refused.\n";
+    "complete, and nothing changes when anything is refused.\n");
 
 }  // namespace
 
 CLI::App* AddPutCommand(TCommandLine& commandLine, TPutOptions& options) {
   CLI::App* put = commandLine.AddCommand(
       "put",
-      "Puts files into a floppy or a slot under their own names in 8.3, stored\n"
-      "upper case. Refused, naming the reason, for a name МикроДос cannot take,\n"
-      "a file there already, a full directory or disk, a damaged directory.\n",
-      kTargetHelp, "put takes a target and the files to put");
+      Fill(Tr("Puts files into a floppy or a slot under their own names in 8.3, stored\n"
+              "upper case. Refused, naming the reason, for a name {1} cannot take,\n"
+              "a file there already, a full directory or disk, a damaged directory.\n"),
+           {kMicroDos}),
+      Tr(kTargetHelp), Tr("put takes a target and the files to put"));
   AddTargetAndNames(commandLine, put, "TARGET FILE...", 2,
-                    "put takes a target and the files to put", options.target, options.files);
+                    Tr("put takes a target and the files to put"), options.target, options.files);
   AddUser(
       put, false, [&options](std::optional<int> user) { options.user = *user; },
-      "the user the files belong to, 0 to 15 (default 0)");
+      Tr("the user the files belong to, 0 to 15 (default 0)"));
   commandLine.AddFlag(put, "--replace", options.replace,
-                      "replace a file of the same user and name");
-  commandLine.AddFlag(put, "--read-only", options.readOnly, "mark the files read-only");
-  commandLine.AddFlag(put, "--system", options.system, "mark the files as system files");
+                      Tr("replace a file of the same user and name"));
+  commandLine.AddFlag(put, "--read-only", options.readOnly, Tr("mark the files read-only"));
+  commandLine.AddFlag(put, "--system", options.system, Tr("mark the files as system files"));
   AddNoWaitOption(commandLine, put, options.noWait);
   return put;
 }
@@ -95,34 +97,34 @@ CLI::App* AddPutCommand(TCommandLine& commandLine, TPutOptions& options) {
 CLI::App* AddGetCommand(TCommandLine& commandLine, TGetOptions& options) {
   CLI::App* get = commandLine.AddCommand(
       "get",
-      "Copies files out of a floppy or a slot into a directory, each with its\n"
-      "whole records, as on the disk. PATTERNs take the wildcards * and ?; the\n"
-      "default is every file of the user.\n",
-      "TARGET is a floppy image (game.fdd) or a slot of an image (card.hdd@7).\n"
-      "Nothing is written when a pattern matches no file or an output exists.\n",
-      "get takes a target and patterns");
-  AddTargetAndNames(commandLine, get, "TARGET [PATTERN...]", 1, "get takes a target and patterns",
-                    options.target, options.patterns);
+      Tr("Copies files out of a floppy or a slot into a directory, each with its\n"
+         "whole records, as on the disk. PATTERNs take the wildcards * and ?; the\n"
+         "default is every file of the user.\n"),
+      Tr("TARGET is a floppy image (game.fdd) or a slot of an image (card.hdd@7).\n"
+         "Nothing is written when a pattern matches no file or an output exists.\n"),
+      Tr("get takes a target and patterns"));
+  AddTargetAndNames(commandLine, get, "TARGET [PATTERN...]", 1,
+                    Tr("get takes a target and patterns"), options.target, options.patterns);
   commandLine.AddValue(get, "-o,--output", options.outputDirectory, "DIR",
-                       "the directory to write the files to (default .)");
+                       Tr("the directory to write the files to (default .)"));
   AddUser(
       get, true, [&options](std::optional<int> user) { options.user = user; },
-      "the user whose files to take, 0 to 15, or all (default 0)");
-  commandLine.AddFlag(get, "--replace", options.replace, "replace files that exist in DIR");
+      Tr("the user whose files to take, 0 to 15, or all (default 0)"));
+  commandLine.AddFlag(get, "--replace", options.replace, Tr("replace files that exist in DIR"));
   return get;
 }
 
 CLI::App* AddRemoveCommand(TCommandLine& commandLine, TRemoveOptions& options) {
   CLI::App* remove = commandLine.AddCommand(
       "rm",
-      "Removes the files that match the PATTERNs (wildcards * and ?) from a floppy\n"
-      "or a slot; their entries and blocks become free.\n",
-      kTargetHelp, "rm takes a target and patterns");
-  AddTargetAndNames(commandLine, remove, "TARGET PATTERN...", 2, "rm takes a target and patterns",
-                    options.target, options.patterns);
+      Tr("Removes the files that match the PATTERNs (wildcards * and ?) from a floppy\n"
+         "or a slot; their entries and blocks become free.\n"),
+      Tr(kTargetHelp), Tr("rm takes a target and patterns"));
+  AddTargetAndNames(commandLine, remove, "TARGET PATTERN...", 2,
+                    Tr("rm takes a target and patterns"), options.target, options.patterns);
   AddUser(
       remove, false, [&options](std::optional<int> user) { options.user = *user; },
-      "the user whose files to remove, 0 to 15 (default 0)");
+      Tr("the user whose files to remove, 0 to 15 (default 0)"));
   AddNoWaitOption(commandLine, remove, options.noWait);
   return remove;
 }
@@ -130,20 +132,20 @@ CLI::App* AddRemoveCommand(TCommandLine& commandLine, TRemoveOptions& options) {
 CLI::App* AddFormatCommand(TCommandLine& commandLine, TFormatOptions& options) {
   CLI::App* format = commandLine.AddCommand(
       "format",
-      "Writes a new, empty floppy image: an empty directory and data of E5h, its\n"
-      "system area from SOURCE or E5h. Given a slot of an image (card.hdd@7),\n"
-      "empties that slot the same way and keeps the rest of the image.\n",
-      "An existing image is never replaced by a floppy: name one of its slots.\n",
-      "format takes exactly one output floppy");
+      Tr("Writes a new, empty floppy image: an empty directory and data of E5h, its\n"
+         "system area from SOURCE or E5h. Given a slot of an image (card.hdd@7),\n"
+         "empties that slot the same way and keeps the rest of the image.\n"),
+      Tr("An existing image is never replaced by a floppy: name one of its slots.\n"),
+      Tr("format takes exactly one output floppy"));
   commandLine.AddName(format, "output", options.output, "OUT.fdd|IMAGE@N");
   commandLine.AddOptionalValue(format, "--system", options.system, "SOURCE",
-                               "take the system area from a floppy's first 40960\n"
-                               "bytes or an image's boot area (card.hdd@boot)");
+                               Tr("take the system area from a floppy's first 40960\n"
+                                  "bytes or an image's boot area (card.hdd@boot)"));
   AddCylindersOption(format, options.cylinders)->each([&options](const std::string&) {
     options.cylindersGiven = true;
   });
   commandLine.AddFlag(format, "--replace", options.replace,
-                      "replace an existing OUT.fdd, or format a slot");
+                      Tr("replace an existing OUT.fdd, or format a slot"));
   AddNoWaitOption(commandLine, format, options.noWait);
   return format;
 }

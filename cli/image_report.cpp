@@ -15,6 +15,7 @@
 #include "model/image_plan.h"
 #include "texts/contents_texts.h"
 #include "texts/disk_texts.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {
@@ -28,6 +29,13 @@ std::string Printable(std::string text) {
   return text;
 }
 
+// The text and spaces after it (`right`: before it) up to `width` columns.
+std::string Padded(const std::string& text, std::size_t width, bool right = false) {
+  const std::size_t shown = DisplayWidth(text);
+  const std::string blank(shown < width ? width - shown : 0, ' ');
+  return right ? blank + text : text + blank;
+}
+
 void FormatFiles(std::ostream& out, const TDirectory& directory, const std::string& indent) {
   if (directory.files.empty()) return;
   // A blank wider than the largest size, so that a size never runs into a
@@ -37,35 +45,39 @@ void FormatFiles(std::ostream& out, const TDirectory& directory, const std::stri
     sizeWidth = std::max(sizeWidth, std::to_string(file.size).size() + 1);
   }
   const int width = static_cast<int>(sizeWidth);
-  out << indent << "user  name        " << std::setw(width) << "size"
-      << "  attributes\n";
+  const std::string user = TrP("files table", "user");
+  const int userWidth = static_cast<int>(std::max<std::size_t>(4, DisplayWidth(user)));
+  out << indent << Padded(user, static_cast<std::size_t>(userWidth)) << "  "
+      << Padded(TrP("files table", "name"), 12)
+      << Padded(TrP("files table", "size"), sizeWidth, true) << "  "
+      << TrP("files table", "attributes") << '\n';
   for (const TCatalogFile& file : directory.files) {
-    out << indent << std::setw(4) << file.user << "  " << std::left << std::setw(12)
+    out << indent << std::setw(userWidth) << file.user << "  " << std::left << std::setw(12)
         << Printable(file.FileName()) << std::right << std::setw(width) << file.size << "  "
         << AttributeText(file) << '\n';
   }
 }
 
-// The directory's summary after `head`, its faulty entries, its notes and,
-// when asked, its files below.
-void FormatDirectory(std::ostream& out, const std::string& head, const TDirectory& directory,
+// The directory's summary in `shape` ("Directory: {1}"), its faulty
+// entries, its notes and, when asked, its files below.
+void FormatDirectory(std::ostream& out, const std::string& shape, const TDirectory& directory,
                      bool withFiles, const std::string& indent) {
-  out << head << DirectorySummaryText(directory) << '\n';
+  out << Fill(shape, {DirectorySummaryText(directory)}) << '\n';
   if (directory.health == TDirectoryHealth::kNotMicroDos) return;
   for (const TDirectoryProblem& problem : directory.problems) {
     out << indent << DirectoryProblemText(problem) << '\n';
   }
   for (const TDirectoryProblem& note : directory.notes) {
-    out << indent << "note: " << DirectoryProblemText(note) << '\n';
+    out << indent << Fill(Tr("note: {1}"), {DirectoryProblemText(note)}) << '\n';
   }
   if (withFiles) FormatFiles(out, directory, indent);
 }
 
 void FormatRecord(std::ostream& out, const TBootRecordInfo& record, const std::string& load) {
-  out << "  Boot record: " << BootRecordText(record) << '\n'
-      << "  Load address: " << AddressText(record.loadAddress) << load << '\n'
-      << "  KiB read: " << KibReadText(record) << '\n'
-      << "  Disk parameters: " << DiskParametersText(record.parameters) << '\n';
+  out << "  " << Fill(Tr("Boot record: {1}"), {BootRecordText(record)}) << '\n'
+      << "  " << Fill(Tr("Load address: {1}"), {AddressText(record.loadAddress) + load}) << '\n'
+      << "  " << Fill(Tr("KiB read: {1}"), {KibReadText(record)}) << '\n'
+      << "  " << Fill(Tr("Disk parameters: {1}"), {DiskParametersText(record.parameters)}) << '\n';
 }
 
 constexpr int kSlotBlocks = BlocksInDataArea(kSlotSize);
@@ -77,8 +89,9 @@ std::optional<TDiskTarget> SlotTarget(const std::string& name) {
   if (parse.name && !parse.name->IsArea()) return std::nullopt;
   const TDiskTargetParse target = ParseDiskTarget(name);
   if (!target.target || !target.target->IsSlot()) {
-    throw TRefusal({target.target ? name + ": inspect takes a slot of an image, or the image"
-                                  : DiskProblemText(target.problem)});
+    throw TRefusal({target.target
+                        ? Fill(Tr("{1}: inspect takes a slot of an image, or the image"), {name})
+                        : DiskProblemText(target.problem)});
   }
   return target.target;
 }
@@ -88,56 +101,76 @@ std::optional<TDiskTarget> SlotTarget(const std::string& name) {
 std::string FormatSlotCatalog(const TDiskTarget& slot, const TDirectory& directory,
                               bool withFiles) {
   std::ostringstream out;
-  out << "Image: " << ShownName(slot.file) << '\n'
-      << "Slot " << slot.slot << " (" << SlotTag(slot.slot) << ")\n";
-  FormatDirectory(out, "Directory: ", directory, withFiles, "  ");
+  out << Fill(Tr("Image: {1}"), {ShownName(slot.file)}) << '\n'
+      << Fill(Tr("Slot {1} ({2})"), {slot.slot, SlotTag(slot.slot)}) << '\n';
+  FormatDirectory(out, Tr("Directory: {1}"), directory, withFiles, "  ");
   return out.str();
 }
 
 void WriteImageReport(std::ostream& out, const std::string& name, const TImageCatalog& catalog,
                       const TSlotSource& slots, bool withFiles) {
-  out << "Image: " << ShownName(name) << '\n' << "Size: " << catalog.size << " bytes";
+  out << Fill(Tr("Image: {1}"), {ShownName(name)}) << '\n';
   if (catalog.bytesOver == 0) {
-    out << " = 41984 + " << catalog.slotCount << " * 803840: fits, " << catalog.slotCount
-        << " FDD slots\n";
+    out << Fill(TrN("Size: {1} bytes = 41984 + {2} * 803840: fits, {2} FDD slot",
+                    "Size: {1} bytes = 41984 + {2} * 803840: fits, {2} FDD slots",
+                    catalog.slotCount),
+                {catalog.size, catalog.slotCount})
+        << '\n';
   } else {
-    out << ": does not fit 41984 + N * 803840 (" << catalog.slotCount << " whole FDD slots and "
-        << catalog.bytesOver << " bytes more)\n";
+    out << Fill(TrN("Size: {1} bytes: does not fit 41984 + N * 803840 ({2} whole FDD slot and {3} "
+                    "bytes more)",
+                    "Size: {1} bytes: does not fit 41984 + N * 803840 ({2} whole FDD slots and {3} "
+                    "bytes more)",
+                    catalog.slotCount),
+                {catalog.size, catalog.slotCount, catalog.bytesOver})
+        << '\n';
   }
   if (catalog.slotCount > kMaxFddCount) {
-    out << "  More slots than the 255 that an image built by Morvane holds\n";
+    out << "  " << Tr("More slots than the 255 that an image built by Morvane holds") << '\n';
   }
 
   const TMbrInfo& mbr = catalog.mbr;
-  out << "MBR: " << GeometryText(mbr) << '\n' << "  Diskettes: " << DisketteCountText(mbr) << '\n';
-  out << "  Capacity: " << CapacityText(mbr) << '\n';
+  out << Fill(Tr("MBR: {1}"), {GeometryText(mbr)}) << '\n'
+      << "  " << Fill(Tr("Diskettes: {1}"), {DisketteCountText(mbr)}) << '\n';
+  out << "  " << Fill(Tr("Capacity: {1}"), {CapacityText(mbr)}) << '\n';
   if (mbr.LeavesSlotsOut(catalog.slotCount)) {
-    out << "  МикроДос cannot reach slots " << mbr.disketteCount + 1 << " to " << catalog.slotCount
-        << ": they lie beyond the diskette count\n";
+    out << "  "
+        << Fill(Tr("{1} cannot reach slots {2} to {3}: they lie beyond the diskette count"),
+                {kMicroDos, mbr.disketteCount + 1, catalog.slotCount})
+        << '\n';
   }
 
   const TBootRecordInfo& record = catalog.bootRecord;
-  out << "Boot area (bytes 1024 to 41983):\n";
+  out << Tr("Boot area (bytes 1024 to 41983):") << '\n';
   FormatRecord(out, record, "");
   if (BootBlockedAtCylinderZero(mbr.sectorsPerTrack, record.kibRead)) {
-    out << "  The boot ROM reads " << BootSectorsRead(record.kibRead)
-        << " sectors, more than the 16 heads of cylinder 0 hold at " << int{mbr.sectorsPerTrack}
-        << " sectors per track\n";
+    out << "  "
+        << Fill(Tr("The boot ROM reads {1} sectors, more than the 16 heads of cylinder 0 hold at "
+                   "{2} sectors per track"),
+                {BootSectorsRead(record.kibRead), int{mbr.sectorsPerTrack}})
+        << '\n';
   }
 
-  out << "FDD slots: " << catalog.slotCount << '\n';
+  out << Fill(Tr("FDD slots: {1}"), {catalog.slotCount}) << '\n';
   for (int slot = 1; slot <= catalog.slotsRead; ++slot) {
     const std::string tag = PadListTag(SlotTag(slot));
-    FormatDirectory(out, "  " + tag, slots(slot), withFiles, std::string(2 + tag.size(), ' '));
+    FormatDirectory(out, "  " + tag + "{1}", slots(slot), withFiles,
+                    std::string(2 + tag.size(), ' '));
   }
   if (catalog.SlotsNotRead() > 0) {
-    out << "  " << SlotRangeText(catalog.slotsRead + 1, catalog.slotCount)
-        << (catalog.slotsRead < kMaxFddCount ? " not read: beyond the diskette count"
-                                             : " not read: an image holds at most 255")
+    const std::string range = SlotRangeText(catalog.slotsRead + 1, catalog.slotCount);
+    out << "  "
+        << Fill(catalog.slotsRead < kMaxFddCount ? Tr("{1} not read: beyond the diskette count")
+                                                 : Tr("{1} not read: an image holds at most 255"),
+                {range})
         << '\n';
   }
   if (catalog.bytesOver != 0) {
-    out << "  " << catalog.bytesOver << " bytes after the last whole slot\n";
+    out << "  "
+        << Fill(TrN("{1} byte after the last whole slot", "{1} bytes after the last whole slot",
+                    catalog.bytesOver),
+                {catalog.bytesOver})
+        << '\n';
   }
 }
 
@@ -154,26 +187,33 @@ std::string FormatImageCatalog(const std::string& name, const TImageCatalog& cat
 std::string FormatFloppyCatalog(const std::string& name, const TFloppyCatalog& catalog,
                                 bool withFiles) {
   std::ostringstream out;
-  out << "Floppy: " << ShownName(name) << '\n'
-      << "Size: " << catalog.size << " bytes: " << catalog.mediumBlocks << " data blocks";
-  if (catalog.size == kFloppySize82Cylinders) out << " (82 cylinders)";
-  if (catalog.size == kFloppySize80Cylinders) out << " (80 cylinders)";
-  out << '\n';
+  out << Fill(Tr("Floppy: {1}"), {ShownName(name)}) << '\n';
+  const char* size = TrN("Size: {1} bytes: {2} data block", "Size: {1} bytes: {2} data blocks",
+                         catalog.mediumBlocks);
+  if (catalog.size == kFloppySize82Cylinders) {
+    size = TrN("Size: {1} bytes: {2} data block (82 cylinders)",
+               "Size: {1} bytes: {2} data blocks (82 cylinders)", catalog.mediumBlocks);
+  }
+  if (catalog.size == kFloppySize80Cylinders) {
+    size = TrN("Size: {1} bytes: {2} data block (80 cylinders)",
+               "Size: {1} bytes: {2} data blocks (80 cylinders)", catalog.mediumBlocks);
+  }
+  out << Fill(size, {catalog.size, catalog.mediumBlocks}) << '\n';
   if (const std::string note = MicroDosBlocksNote(catalog.mediumBlocks); !note.empty()) {
-    out << "Note: " << note << '\n';
+    out << Fill(Tr("Note: {1}"), {note}) << '\n';
   }
   if (!catalog.bootRecord) {
-    out << "System area: none, the floppy is shorter than 40960 bytes\n";
+    out << Tr("System area: none, the floppy is shorter than 40960 bytes") << '\n';
     return out.str();
   }
   const TBootRecordInfo& record = *catalog.bootRecord;
-  out << "System area (bytes 0 to 40959):\n";
-  FormatRecord(out, record, " (from the card; from a floppy the ROM loads at 0100h)");
+  out << Tr("System area (bytes 0 to 40959):") << '\n';
+  FormatRecord(out, record, Tr(" (from the card; from a floppy the ROM loads at 0100h)"));
   if (!catalog.directory) {
-    out << "Directory: none, the floppy ends before its directory\n";
+    out << Tr("Directory: none, the floppy ends before its directory") << '\n';
     return out.str();
   }
-  FormatDirectory(out, "Directory: ", *catalog.directory, withFiles, "  ");
+  FormatDirectory(out, Tr("Directory: {1}"), *catalog.directory, withFiles, "  ");
   return out.str();
 }
 
@@ -183,8 +223,9 @@ int RunInspect(const TInspectOptions& options, std::ostream& out, std::ostream& 
   if (slot) {
     const int slotCount = WholeSlotCount(disk.Size());
     if (slot->slot > slotCount) {
-      throw TRefusal({slot->file + ": holds " + std::to_string(slotCount) + " FDD slots, no slot " +
-                      std::to_string(slot->slot)});
+      throw TRefusal({Fill(TrN("{1}: holds {2} FDD slot, no slot {3}",
+                               "{1}: holds {2} FDD slots, no slot {3}", slotCount),
+                           {slot->file, slotCount, slot->slot})});
     }
     const TDirectory directory = ReadDirectory(disk, SlotOffset(slot->slot), kSlotBlocks);
     out << (options.json ? SlotCatalogJson(slot->file, slot->slot, directory)
@@ -197,9 +238,12 @@ int RunInspect(const TInspectOptions& options, std::ostream& out, std::ostream& 
                          : FormatFloppyCatalog(options.image, catalog, options.files));
   } else {
     if (disk.Size() < kFirstSlotOffset) {
-      throw TRefusal({ShownName(options.image) + ": " + std::to_string(disk.Size()) +
-                      " bytes, fewer than the 41984 bytes of an image without FDD slots: "
-                      "not an image"});
+      throw TRefusal({Fill(TrN("{1}: {2} byte, fewer than the 41984 bytes of an image without "
+                               "FDD slots: not an image",
+                               "{1}: {2} bytes, fewer than the 41984 bytes of an image without "
+                               "FDD slots: not an image",
+                               disk.Size()),
+                           {ShownName(options.image), disk.Size()})});
     }
     // Each slot's directory is read as the report reaches it and dropped
     // after, so that a card or a large file costs no more than an image.
@@ -213,7 +257,8 @@ int RunInspect(const TInspectOptions& options, std::ostream& out, std::ostream& 
   }
   disk.Close();
   if (options.reportBytesRead) {
-    err << NoteLine(std::to_string(disk.BytesRead()) + " bytes read");
+    err << NoteLine(
+        Fill(TrN("{1} byte read", "{1} bytes read", disk.BytesRead()), {disk.BytesRead()}));
   }
   return kExitSuccess;
 }

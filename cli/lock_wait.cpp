@@ -4,28 +4,31 @@
 
 #include "cli/cli_messages.h"
 #include "cli/command_line.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 
 void AddNoWaitOption(TCommandLine& commandLine, CLI::App* command, bool& noWait) {
   commandLine.AddFlag(command, "--no-wait", noWait,
-                      "fail at once when another command is changing the\n"
-                      "file (else it waits up to 30 s for it)");
+                      Tr("fail at once when another command is changing the\n"
+                         "file (else it waits up to 30 s for it)"));
 }
 
 std::string LockWaitText(const std::string& fileName, const TLockHolder& holder) {
-  std::string by = "another process";
-  if (holder.pid != 0) {
-    by = (holder.command.empty() ? std::string("process") : holder.command) + " (pid " +
-         std::to_string(holder.pid) + ")";
+  if (holder.pid == 0) {
+    return Fill(Tr("waiting for {1}, locked by another process..."), {fileName});
   }
-  return "waiting for " + fileName + ", locked by " + by + "...";
+  if (holder.command.empty()) {
+    return Fill(Tr("waiting for {1}, locked by process (pid {2})..."), {fileName, holder.pid});
+  }
+  return Fill(Tr("waiting for {1}, locked by {2} (pid {3})..."),
+              {fileName, holder.command, holder.pid});
 }
 
 std::string LockedNoteText(const std::string& fileName) {
-  return fileName +
-         " is left as it was: another command is changing it; run this one again "
-         "when that one is done";
+  return Fill(Tr("{1} is left as it was: another command is changing it; run this one again "
+                 "when that one is done"),
+              {fileName});
 }
 
 TLockWait CliLockWait(const std::string& fileName, bool noWait, std::ostream& err) {

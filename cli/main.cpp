@@ -21,6 +21,7 @@
 #include "platform/termination_signals.h"
 #include "texts/io_texts.h"
 #include "texts/save_texts.h"
+#include "texts/catalog.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ int FlushStandardOutput(int status) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The language the locale asks for, whether or not the system has that
+  // locale: every text from here on is in it.
+  morvane::UseLanguage(morvane::LanguageFromEnvironment());
   // SIGINT, SIGTERM and SIGHUP remove the temporary files of a save and end
   // with the usual status; SIGXFSZ is ignored.
   morvane::InstallTerminationCleanup(morvane::cli::kProgramName);

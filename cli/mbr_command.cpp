@@ -10,6 +10,7 @@
 #include "platform/byte_reader.h"
 #include "texts/contents_texts.h"
 #include "texts/save_texts.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {
@@ -17,7 +18,8 @@ namespace {
 std::uint16_t DisketteCount(const std::string& text) {
   const std::optional<std::uint16_t> count = ParseDisketteCount(text);
   if (!count) {
-    throw TUsageError("option --diskettes takes a number from 1 to 65535, not " + Quoted(text));
+    throw TUsageError(
+        Fill(Tr("option --diskettes takes a number from 1 to 65535, not {1}"), {Quoted(text)}));
   }
   return *count;
 }
@@ -32,16 +34,16 @@ TNewFields Fields(const TMbrOptions& options) {
   const int given = int{options.size.has_value()} + int{options.geometry.has_value()} +
                     int{options.sizeOf.has_value()};
   if (given != 1) {
-    throw TUsageError("mbr needs exactly one of --size BYTES, --geometry C/H/S, --size-of DEVICE");
+    throw TUsageError(
+        Tr("mbr needs exactly one of --size BYTES, --geometry C/H/S, --size-of DEVICE"));
   }
   const std::uint16_t count = DisketteCount(options.diskettes);
   if (options.geometry) {
     std::optional<TMbrInfo> fields = ParseGeometry(*options.geometry);
     if (!fields) {
-      throw TUsageError(
-          "option --geometry takes C/H/S (cylinders 1-65535, heads and sectors "
-          "1-255), not " +
-          Quoted(*options.geometry));
+      throw TUsageError(Fill(Tr("option --geometry takes C/H/S (cylinders 1-65535, heads and "
+                                "sectors 1-255), not {1}"),
+                             {Quoted(*options.geometry)}));
     }
     fields->disketteCount = count;
     return {*fields, std::nullopt};
@@ -49,8 +51,8 @@ TNewFields Fields(const TMbrOptions& options) {
   if (options.size) {
     const std::optional<std::int64_t> bytes = ParseCardSize(*options.size);
     if (!bytes) {
-      throw TUsageError("option --size takes bytes or a number with K, M, G or T, not " +
-                        Quoted(*options.size));
+      throw TUsageError(Fill(Tr("option --size takes bytes or a number with K, M, G or T, not {1}"),
+                             {Quoted(*options.size)}));
     }
     return {CardGeometryOfSize(*bytes, count), *bytes};
   }
@@ -69,8 +71,9 @@ int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostrea
   if (const std::optional<TNewMbrRefusal> refusal = NewMbrRefusal(fields)) {
     throw TRefusal({NewMbrRefusalText(*refusal, TWording::kFull)});
   }
-  aftermath.Set(FileExists(options.output) ? options.output + " is left as it was"
-                                           : "no file " + options.output + " was created");
+  aftermath.Set(
+      Fill(FileExists(options.output) ? Tr("{1} is left as it was") : Tr("no file {1} was created"),
+           {options.output}));
   {
     // An existing file (an image whose MBR area a put does not touch, or a
     // floppy) is replaced only after another process's change of it is done.
@@ -83,15 +86,16 @@ int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostrea
       fields.cylinders > 0 ? fields.GeometryBytes() / fields.cylinders : 0;
   if (given.cardBytes && fields.cylinders == kMaxCylinders &&
       *given.cardBytes - fields.GeometryBytes() >= cylinderBytes) {
-    err << WarningLine("the card's " + std::to_string(*given.cardBytes) +
-                       " bytes are more than an MBR describes: it describes the first " +
-                       std::to_string(fields.GeometryBytes()) + " bytes (" +
-                       std::to_string(fields.cylinders) +
-                       " cylinders), and the rest of the card is not used");
+    err << WarningLine(Fill(Tr("the card's {1} bytes are more than an MBR describes: it describes "
+                               "the first {2} bytes ({3} cylinders), and the rest of the card is "
+                               "not used"),
+                            {*given.cardBytes, fields.GeometryBytes(), fields.cylinders}));
   }
-  out << options.output << ": " << GeometryText(fields) << "; " << fields.disketteCount
-      << (fields.disketteCount == 1 ? " diskette" : " diskettes") << " of the "
-      << fields.DiskettesGeometryHolds() << " it holds\n";
+  out << Fill(TrN("{1}: {2}; {3} diskette of the {4} it holds",
+                  "{1}: {2}; {3} diskettes of the {4} it holds", fields.disketteCount),
+              {options.output, GeometryText(fields), fields.disketteCount,
+               fields.DiskettesGeometryHolds()})
+      << '\n';
   return kExitSuccess;
 }
 

@@ -11,14 +11,19 @@
 #include "platform/byte_reader.h"
 #include "texts/io_texts.h"
 #include "texts/verdict_texts.h"
+#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kAreaSyntax[] =
-    "after @ comes a slot (3), a range of slots (1-40), mbr (for --mbr) or boot (for --boot)";
+// The usage error for a name whose part after the @ is no area.
+TUsageError BadArea(const std::string& given) {
+  return TUsageError(Fill(Tr("{1}: after @ comes a slot (3), a range of slots (1-40), mbr (for "
+                             "--mbr) or boot (for --boot)"),
+                          {given}));
+}
 
 // The slots of the image named before the @; an image that is none is
 // refused.
@@ -26,15 +31,17 @@ int ImageSlotCount(const std::string& given, const std::string& imageGiven) {
   try {
     return ReadHddSlotCount(TableName(imageGiven));
   } catch (const TNotAnImage& notAnImage) {
-    throw TRefusal({given + ": " + NotAnImageText(imageGiven, notAnImage.Size(), TWording::kFull)});
+    throw TRefusal(
+        {Fill("{1}: {2}", {given, NotAnImageText(imageGiven, notAnImage.Size(), TWording::kFull)})});
   }
 }
 
 // A slot the image does not hold: slot 0, or one beyond its count.
 TRefusal SlotsNotHeld(const std::string& given, const std::string& imageGiven, int slotCount) {
-  const std::string count = std::to_string(slotCount);
-  return TRefusal({given + ": " + imageGiven + " holds " + count + " slots" +
-                   (slotCount > 0 ? " (1 to " + count + ")" : std::string())});
+  if (slotCount == 0) return TRefusal({Fill(Tr("{1}: {2} holds 0 slots"), {given, imageGiven})});
+  return TRefusal({Fill(
+      TrN("{1}: {2} holds {3} slot (1 to {3})", "{1}: {2} holds {3} slots (1 to {3})", slotCount),
+      {given, imageGiven, slotCount})});
 }
 
 }  // namespace
@@ -59,15 +66,16 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
     case TAreaNameProblem::kNone:
       break;
     case TAreaNameProblem::kImageIsDirectory:
-      throw TRefusal({given + ": " + parse.image + " is a directory, not a hard-disk image"});
+      throw TRefusal(
+          {Fill(Tr("{1}: {2} is a directory, not a hard-disk image"), {given, parse.image})});
     case TAreaNameProblem::kBadArea:
-      throw TUsageError(given + ": " + kAreaSyntax);
+      throw BadArea(given);
     case TAreaNameProblem::kSlotOutOfRange:
       // Slot 0, or one above 255: no image holds it.
-      if (use != TSourceUse::kFdd) throw TUsageError(given + ": " + kAreaSyntax);
+      if (use != TSourceUse::kFdd) throw BadArea(given);
       throw SlotsNotHeld(given, parse.image, ImageSlotCount(given, parse.image));
     case TAreaNameProblem::kRangeBackwards:
-      throw TUsageError(given + ": the range of slots runs backwards");
+      throw TUsageError(Fill(Tr("{1}: the range of slots runs backwards"), {given}));
   }
   const TAreaName& area = *parse.name;
   if (!area.IsArea()) {
@@ -77,8 +85,9 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
       std::error_code error;
       const std::uintmax_t imageSize = fs::file_size(TableName(imageGiven), error);
       if (!error && HddSlotCount(static_cast<std::int64_t>(imageSize))) {
-        err << WarningLine(given + ": a file of this name exists and is taken, not an area of " +
-                           imageGiven);
+        err << WarningLine(
+            Fill(Tr("{1}: a file of this name exists and is taken, not an area of {2}"),
+                 {given, imageGiven}));
       }
     }
     return {plain};
@@ -88,14 +97,14 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
   const int slotCount = ImageSlotCount(given, imageGiven);
   const TImageAreaNames names = ImageAreaNames(image, slotCount);
   if (!names.listNotRead.empty()) {
-    err << WarningLine(names.listNotRead + ": the list beside " + imageGiven + " cannot be read (" +
-                       IoReasonText(names.listFailure.value_or(TIoReason{})) +
-                       "); its slots are named " + imageGiven + " #k");
+    err << WarningLine(Fill(Tr("{1}: the list beside {2} cannot be read ({3}); its slots are named "
+                               "{2} #k"),
+                            {names.listNotRead, imageGiven, IoReasonText(names.listFailure.value_or(TIoReason{}))}));
   }
   const bool mbrArea = area.kind == TAreaNameKind::kMbr;
   const bool bootArea = area.kind == TAreaNameKind::kBoot;
   if ((use == TSourceUse::kMbr) != mbrArea || (use == TSourceUse::kBoot) != bootArea) {
-    throw TUsageError(given + ": " + kAreaSyntax);
+    throw BadArea(given);
   }
   if (mbrArea) return {{given, image, ImageMbrOrigin(image), names.mbr}};
   if (bootArea) return {{given, image, ImageBootOrigin(image), names.boot}};

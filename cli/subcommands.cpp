@@ -13,6 +13,7 @@
 #include "cli/mbr_command.h"
 #include "cli/mbr_options.h"
 #include "cli/write_options.h"
+#include "texts/catalog.h"
 #ifdef MORVANE_CARD_WRITING
 #include "cli/write_command.h"
 #endif
@@ -21,7 +22,7 @@ namespace morvane::cli {
 
 std::string TSubcommand::Usage(std::string_view lead) const {
   const std::string first = std::string(lead) + kProgramName + " " + name_ + " ";
-  const std::string further(first.size(), ' ');
+  const std::string further(DisplayWidth(first), ' ');
   std::string usage;
   std::size_t start = 0;
   while (start < usage_.size()) {
@@ -63,7 +64,7 @@ std::span<const TSubcommand> Subcommands(){
 #else
          // Declared all the same, so that it is refused by name.
          [](const TWriteOptions&, TFailureAftermath&, const TConsole&) -> int {
-           throw TRefusal({"writing a card is not built for this system"});
+           throw TRefusal({Tr("writing a card is not built for this system")});
          }},
 #endif
         {"put",

@@ -17,89 +17,117 @@
 #include "disk/disk_layout.h"
 #include "platform/termination_signals.h"
 #include "texts/io_texts.h"
+#include "texts/catalog.h"
 #include "texts/size_text.h"
 
 namespace morvane::cli {
 namespace {
 
 std::string Bytes(std::int64_t count) {
-  return std::to_string(count) + " bytes";
+  return Fill(TrN("{1} byte", "{1} bytes", count), {count});
 }
 
 // How a user who may not write the device gets the permission.
 std::string PermissionText(const std::string& device, const std::string& group) {
-  std::string text = device + ": you may not write this device. ";
-  if (group != "root") {
-    text += "Members of its group '" + group + "' may: sudo usermod -aG " + group +
-            " \"$USER\", then log in again. ";
+  const std::string rule =
+      "SUBSYSTEM==\"block\", KERNEL==\"sd?\", ATTRS{removable}==\"1\", GROUP=\"plugdev\"";
+  if (group == "root") {
+    return Fill(Tr("{1}: you may not write this device. A udev rule can give it to you alone, "
+                   "e.g. a file {2} with {3}"),
+                {device, "/etc/udev/rules.d/60-card.rules", rule});
   }
-  return text +
-         "A udev rule can give it to you alone, e.g. a file /etc/udev/rules.d/60-card.rules "
-         "with SUBSYSTEM==\"block\", KERNEL==\"sd?\", ATTRS{removable}==\"1\", "
-         "GROUP=\"plugdev\"";
+  return Fill(Tr("{1}: you may not write this device. Members of its group '{2}' may: {3}, then "
+                 "log in again. A udev rule can give it to you alone, e.g. a file {4} with {5}"),
+              {device, group, "sudo usermod -aG " + group + " \"$USER\"",
+               "/etc/udev/rules.d/60-card.rules", rule});
 }
 
 // What a file that is no hard-disk image looks like, by its size.
 std::string NotImageText(const std::string& image, std::int64_t size) {
-  if (IsFloppyImageSize(size)) return image + ": a floppy image, not a hard-disk image";
-  if (size == 0) return image + ": an empty file, not a hard-disk image";
-  const std::string text = image + ": " + Bytes(size);
+  if (IsFloppyImageSize(size)) {
+    return Fill(Tr("{1}: a floppy image, not a hard-disk image"), {image});
+  }
+  if (size == 0) return Fill(Tr("{1}: an empty file, not a hard-disk image"), {image});
   if (size > HddImageSize(kMaxSlotCount)) {
-    return text + ", more than a hard-disk image of 255 FDD slots (" +
-           Bytes(HddImageSize(kMaxSlotCount)) + ")";
+    return Fill(Tr("{1}: {2}, more than a hard-disk image of 255 FDD slots ({3})"),
+                {image, Bytes(size), Bytes(HddImageSize(kMaxSlotCount))});
   }
   if (size < kFirstSlotOffset) {
-    return text + ", fewer than the 41984 bytes of a hard-disk image: not a hard-disk image";
+    return Fill(Tr("{1}: {2}, fewer than the 41984 bytes of a hard-disk image: not a hard-disk "
+                   "image"),
+                {image, Bytes(size)});
   }
-  return text + ", not 41984 + N * 803840: not a hard-disk image";
+  return Fill(Tr("{1}: {2}, not 41984 + N * 803840: not a hard-disk image"), {image, Bytes(size)});
 }
 
 std::string ProblemText(const TCardProblem& problem, const std::string& device,
                         std::int64_t deviceSize, std::int64_t imageSize) {
-  const std::string where = problem.part == device ? std::string() : problem.part + " ";
+  // The device itself, or a partition of it, which is then named.
+  const bool itself = problem.part == device;
   switch (problem.kind) {
     case TCardProblemKind::kNotFound:
-      return device + ": " + SystemErrorText(problem.systemError);
+      return Fill("{1}: {2}", {device, SystemErrorText(problem.systemError)});
     case TCardProblemKind::kNotBlockDevice:
-      return device + ": is " + FileKindText(problem.fileKind) + ", not a block device";
+      return Fill(Tr("{1}: is {2}, not a block device"), {device, FileKindText(problem.fileKind)});
     case TCardProblemKind::kUnknownDevice:
-      return device + ": a block device the system does not describe";
+      return Fill(Tr("{1}: a block device the system does not describe"), {device});
     case TCardProblemKind::kMounted:
-      return device + ": " + (where.empty() ? "it " : where) + "is mounted on " +
-             problem.mountPoint + "; unmount it first";
+      if (itself) {
+        return Fill(Tr("{1}: it is mounted on {2}; unmount it first"),
+                    {device, problem.mountPoint});
+      }
+      return Fill(Tr("{1}: {2} is mounted on {3}; unmount it first"),
+                  {device, problem.part, problem.mountPoint});
     case TCardProblemKind::kHoldsRoot:
-      return device + ": " + (where.empty() ? "it " : where) + "holds the root file system" +
-             (problem.holder.empty() ? std::string() : " (through " + problem.holder + ")");
+      if (problem.holder.empty()) {
+        return itself ? Fill(Tr("{1}: it holds the root file system"), {device})
+                      : Fill(Tr("{1}: {2} holds the root file system"), {device, problem.part});
+      }
+      return itself ? Fill(Tr("{1}: it holds the root file system (through {2})"),
+                           {device, problem.holder})
+                    : Fill(Tr("{1}: {2} holds the root file system (through {3})"),
+                           {device, problem.part, problem.holder});
     case TCardProblemKind::kHolderMounted:
-      return device + ": " + (where.empty() ? "it " : where) + "carries " + problem.holder +
-             ", mounted on " + problem.mountPoint;
+      return itself ? Fill(Tr("{1}: it carries {2}, mounted on {3}"),
+                           {device, problem.holder, problem.mountPoint})
+                    : Fill(Tr("{1}: {2} carries {3}, mounted on {4}"),
+                           {device, problem.part, problem.holder, problem.mountPoint});
     case TCardProblemKind::kTooSmall:
-      return device + ": has " + Bytes(deviceSize) + ", fewer than the image's " + Bytes(imageSize);
+      return Fill(Tr("{1}: has {2}, fewer than the image's {3}"),
+                  {device, Bytes(deviceSize), Bytes(imageSize)});
     case TCardProblemKind::kNotRemovable:
-      return device + ": is not a removable device; --force-fixed writes a fixed disk all the same";
+      return Fill(
+          Tr("{1}: is not a removable device; --force-fixed writes a fixed disk all the same"),
+          {device});
     case TCardProblemKind::kAccessDenied:
       return PermissionText(device, problem.group);
     case TCardProblemKind::kInUse:
-      return device + ": in use by the system (mounted, swap, or part of a RAID or LVM volume)";
+      return Fill(Tr("{1}: in use by the system (mounted, swap, or part of a RAID or LVM volume)"),
+                  {device});
     case TCardProblemKind::kHeldOpen:
-      return device + ": another program holds it open (another write?); try again once it ends";
+      return Fill(Tr("{1}: another program holds it open (another write?); try again once it ends"),
+                  {device});
     case TCardProblemKind::kWriteProtected:
-      return device + ": the card is write-protected (its lock switch, or a read-only device)";
+      return Fill(Tr("{1}: the card is write-protected (its lock switch, or a read-only device)"),
+                  {device});
     case TCardProblemKind::kNotHddImage:
       return NotImageText(problem.part, imageSize);
     case TCardProblemKind::kImageBeingChanged:
-      return problem.part + ": another command is changing it" +
-             (problem.lockHolder.pid == 0 ? std::string()
-                                          : " (" + LockHolderText(problem.lockHolder) + ")") +
-             "; write it once that one is done";
+      if (problem.lockHolder.pid == 0) {
+        return Fill(Tr("{1}: another command is changing it; write it once that one is done"),
+                    {problem.part});
+      }
+      return Fill(Tr("{1}: another command is changing it ({2}); write it once that one is done"),
+                  {problem.part, LockHolderText(problem.lockHolder)});
   }
   return device;
 }
 
 std::string DeviceLine(const TBlockDevice& device) {
-  return device.node + ": " + (device.model.empty() ? "no model given" : device.model) + ", " +
-         SizeText(device.size) + " (" + Bytes(device.size) + "), " +
-         (device.removable ? "removable" : "fixed disk");
+  const std::string model = device.model.empty() ? std::string(Tr("no model given")) : device.model;
+  return Fill(device.removable ? Tr("{1}: {2}, {3} ({4}), removable")
+                               : Tr("{1}: {2}, {3} ({4}), fixed disk"),
+              {device.node, model, SizeText(device.size), Bytes(device.size)});
 }
 
 // The write's progress: what a failure would leave on the card follows the
@@ -116,8 +144,8 @@ class TCardProgress : public TCardWriteSink {
   void Progress(TCardWriteStage stage, const TCardWriteCounts& counts) override {
     counts_ = counts;
     aftermath_.Set(counts.written > 0
-                       ? "the card may now hold a mix of its old content and the image"
-                       : "the card was not changed");
+                       ? Tr("the card may now hold a mix of its old content and the image")
+                       : Tr("the card was not changed"));
     Draw(stage, counts);
   }
   bool StopRequested() override {
@@ -133,8 +161,9 @@ class TCardProgress : public TCardWriteSink {
     const bool verifying = stage == TCardWriteStage::kVerifying || stage == TCardWriteStage::kDone;
     const std::int64_t total = verifying ? counts.written : counts.imageSize;
     const std::int64_t done = verifying ? counts.verified : counts.compared;
-    bar_.Draw(verifying ? "verifying" : "comparing", done, total,
-              SizeText(done) + " of " + SizeText(total) + ", written " + SizeText(counts.written));
+    bar_.Draw(verifying ? Tr("verifying") : Tr("comparing"), done, total,
+              Fill(Tr("{1} of {2}, written {3}"),
+                   {SizeText(done), SizeText(total), SizeText(counts.written)}));
   }
 
   const TConsole& console_;
@@ -145,22 +174,26 @@ class TCardProgress : public TCardWriteSink {
 };
 
 std::string CountsText(const TCardWriteCounts& counts) {
-  return "compared " + Bytes(counts.compared) + ", wrote " + Bytes(counts.written) + ", verified " +
-         Bytes(counts.verified);
+  return Fill(Tr("compared {1}, wrote {2}, verified {3}"),
+              {Bytes(counts.compared), Bytes(counts.written), Bytes(counts.verified)});
 }
 
 std::string StopText(const std::string& device, int signal, const TCardWriteResult& result) {
   const TCardWriteCounts& counts = result.counts;
-  std::string text = device + ": stopped by " + SignalName(signal);
+  const char* name = SignalName(signal);
   if (result.stoppedIn == TCardWriteStage::kVerifying) {
-    return text + " while reading back: the whole image was written, " + Bytes(counts.verified) +
-           " of the " + Bytes(counts.written) + " written were verified";
+    return Fill(Tr("{1}: stopped by {2} while reading back: the whole image was written, {3} of "
+                   "the {4} written were verified"),
+                {device, name, Bytes(counts.verified), Bytes(counts.written)});
   }
-  text += " after comparing " + std::to_string(counts.compared) + " of " + Bytes(counts.imageSize);
-  if (counts.written == 0) return text + "; nothing was written, the card is as it was";
-  return text + ", " + Bytes(counts.written) +
-         " written: the card now holds a mix, the new image before byte " +
-         std::to_string(counts.compared) + " and its old content from there on";
+  if (counts.written == 0) {
+    return Fill(Tr("{1}: stopped by {2} after comparing {3} of {4}; nothing was written, the card "
+                   "is as it was"),
+                {device, name, counts.compared, Bytes(counts.imageSize)});
+  }
+  return Fill(Tr("{1}: stopped by {2} after comparing {3} of {4}, {5} written: the card now holds "
+                 "a mix, the new image before byte {3} and its old content from there on"),
+              {device, name, counts.compared, Bytes(counts.imageSize), Bytes(counts.written)});
 }
 
 // The card write as the command line runs it: refusals become the error
@@ -184,40 +217,45 @@ class TCliCardWrite : public TCardWriteInterface {
     console_.err << DeviceLine(*plan.device) << '\n';
     const std::vector<TBlockDevice>& overwritten = plan.overwritten;
     if (overwritten.empty()) {
-      console_.err << "  no partition is overwritten\n";
+      console_.err << "  " << Tr("no partition is overwritten") << '\n';
     } else {
-      console_.err << "  partitions overwritten:";
+      std::string partitions;
       for (const TBlockDevice& partition : overwritten) {
-        console_.err << ' ' << partition.node << " (" << SizeText(partition.size) << ')';
+        partitions += ' ' + partition.node + " (" + SizeText(partition.size) + ')';
       }
-      console_.err << '\n';
+      console_.err << "  " << Fill(Tr("partitions overwritten:{1}"), {partitions}) << '\n';
     }
     if (plan.MbrDescribesALargerCard()) {
-      console_.err << WarningLine("the image's MBR describes a card of " + Bytes(plan.mbrCardSize) +
-                                  ", larger than " + options_.device + " (" +
-                                  Bytes(plan.deviceSize) +
-                                  "): the disk driver would look for cylinders it does not have");
+      console_.err << WarningLine(
+          Fill(Tr("the image's MBR describes a card of {1}, larger than {2} ({3}): the disk driver "
+                  "would look for cylinders it does not have"),
+               {Bytes(plan.mbrCardSize), options_.device, Bytes(plan.deviceSize)}));
     }
     if (plan.MbrCountsMoreDiskettesThanTheCardHolds()) {
-      console_.err << WarningLine("the image's MBR counts " +
-                                  std::to_string(plan.mbrDisketteCount) + " diskettes, more than " +
-                                  options_.device + " holds (" +
-                                  std::to_string(plan.DiskettesCardHolds()) +
-                                  "): the disk driver would look for diskettes past its end");
+      console_.err << WarningLine(
+          Fill(TrN("the image's MBR counts {1} diskette, more than {2} holds ({3}): the disk "
+                   "driver would look for diskettes past its end",
+                   "the image's MBR counts {1} diskettes, more than {2} holds ({3}): the disk "
+                   "driver would look for diskettes past its end",
+                   plan.mbrDisketteCount),
+               {plan.mbrDisketteCount, options_.device, plan.DiskettesCardHolds()}));
     }
     if (options_.yes) return true;
     if (!console_.inIsTerminal) {
-      throw TRefusal({options_.device + ": no terminal to ask whether to write it; --yes writes "
-                                        "without asking"});
+      throw TRefusal({Fill(Tr("{1}: no terminal to ask whether to write it; --yes writes "
+                              "without asking"),
+                           {options_.device})});
     }
-    console_.err << "Write " << options_.image << " (" << SizeText(imageSize) << ") to "
-                 << options_.device << "? Its first " << Bytes(imageSize) << " are replaced. [y/N] "
+    console_.err << Fill(Tr("Write {1} ({2}) to {3}? Its first {4} are replaced. [y/N] "),
+                         {options_.image, SizeText(imageSize), options_.device, Bytes(imageSize)})
                  << std::flush;
     std::string answer;
     std::getline(console_.in, answer);
     std::transform(answer.begin(), answer.end(), answer.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return answer == "y" || answer == "yes";
+    // "y" and "yes" in every language, and the language's own words.
+    return answer == "y" || answer == "yes" || answer == TrP("answer to a question", "y") ||
+           answer == TrP("answer to a question", "yes");
   }
 
   TCardWriteSink& StartCardWrite() override {
@@ -273,12 +311,12 @@ int CardWriteExitStatus(TCardWriteOutcome outcome, int signal) {
 }
 
 int RunWrite(const TWriteOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
-  aftermath.Set("the card was not changed");
+  aftermath.Set(Tr("the card was not changed"));
   TCliCardWrite ui(options, aftermath, console);
   const TCardWriteOutcome outcome =
       WriteCardCommand({options.image, options.device, options.forceFixed}, ui);
   if (outcome == TCardWriteOutcome::kDeclined) {
-    console.err << NoteLine(options.device + ": not written");
+    console.err << NoteLine(Fill(Tr("{1}: not written"), {options.device}));
   }
   return CardWriteExitStatus(outcome, ui.Signal());
 }

@@ -194,7 +194,28 @@ if (workerThreads.isMainThread) {
     publishOutputs();
   };
 
+  // The loader gives the program an environment of its own, whose LANG is
+  // not the user's: the program follows the locale as the native one does,
+  // so it gets the variables that choose the language from Node's (one not
+  // set there is not set for it either).
+  Module['preRun'] = [function() {
+    ['LANGUAGE', 'LC_ALL', 'LC_MESSAGES', 'LANG'].forEach(function(name) {
+      ENV[name] = process.env[name];
+    });
+  }];
+
   Module['onRuntimeInitialized'] = function() {
+    // The program reads its message catalogs at /locale: they are the ones
+    // beside this script, in its folder locale/, where the build puts them.
+    var catalogs = require('path').join(__dirname, 'locale');
+    var open = FS.open;
+    FS.open = function(path, flags, mode) {
+      if (typeof path === 'string' && (path === '/locale' || path.startsWith('/locale/'))) {
+        path = catalogs + path.slice('/locale'.length);
+      }
+      return open(path, flags, mode);
+    };
+
     // The loader takes standard input, output and error for terminals
     // whatever they are; the program asks whether they are, to show its
     // progress bar on a terminal only and to ask its questions only where

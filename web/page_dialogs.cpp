@@ -11,6 +11,7 @@
 #include "platform/file_names.h"
 #include "table/command_texts.h"
 #include "texts/save_texts.h"
+#include "texts/catalog.h"
 
 namespace morvane::web {
 namespace {
@@ -173,13 +174,13 @@ std::optional<std::string> TPageUserInterface::RunSaveDialog(const std::string& 
   const std::string offered = !offeredName.empty()     ? NameOnly(offeredName)
                               : !lastSaveName_.empty() ? lastSaveName_
                                                        : "HDD.hdd";
-  std::optional<std::string> name = AskOutputName("Сохранить образ HDD", offered, ".hdd");
+  std::optional<std::string> name = AskOutputName(Tr("Save the HDD image"), offered, ".hdd");
   if (name) lastSaveName_ = NameOnly(*name);
   return name;
 }
 
 std::optional<std::string> TPageUserInterface::RunFloppySaveDialog(const std::string& offeredName) {
-  return AskOutputName("Записать дискету", NameOnly(offeredName), ".fdd");
+  return AskOutputName(Tr("Write the floppy"), NameOnly(offeredName), ".fdd");
 }
 
 std::optional<std::string> TPageUserInterface::AskOutputName(const std::string& caption,

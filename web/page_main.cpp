@@ -4,11 +4,13 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "texts/catalog.h"
 #include "web/page_session.h"
 
 namespace {
@@ -25,9 +27,34 @@ const char* Answer(std::string text) {
   return answer.c_str();
 }
 
+// The page's own texts, apart from the commands' answer: page.js looks
+// them up while a command may wait for an answer.
+const char* Translation(const char* text) {
+  static std::string translation;
+  translation = text;
+  return translation.c_str();
+}
+
 }  // namespace
 
 extern "C" {
+
+// `code`: "ru" or "en". Every text the session gives after it is in that
+// language.
+EMSCRIPTEN_KEEPALIVE void MorvaneUseLanguage(const char* code) {
+  morvane::UseLanguage(morvane::LanguageOfCode(code).value_or(morvane::TLanguage::kEnglish));
+  Session().LanguageChanged();
+}
+
+// The page's texts in the page's language, from the same catalog.
+EMSCRIPTEN_KEEPALIVE const char* MorvaneTranslate(const char* text) {
+  return Translation(morvane::Tr(text));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* MorvaneTranslateCount(const char* one, const char* many,
+                                                       double count) {
+  return Translation(morvane::TrN(one, many, static_cast<std::int64_t>(count)));
+}
 
 EMSCRIPTEN_KEEPALIVE const char* MorvaneState() {
   return Answer(Session().State());

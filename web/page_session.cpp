@@ -154,6 +154,10 @@ std::string TPageSession::RowFiles(int row) const {
   return view.dump();
 }
 
+void TPageSession::LanguageChanged() {
+  contents_.clear();
+}
+
 void TPageSession::NewImage() {
   Run([this] {
     if (table_.Modified() && !ui_.Ask(kNewCaption, kDiscardChangesQuestion)) return;

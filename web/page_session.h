@@ -34,6 +34,10 @@ class TPageSession {
   // What the file list under the grid shows for a row.
   std::string RowFiles(int row) const;
 
+  // The texts read with the rows' contents are made again in the language
+  // now used.
+  void LanguageChanged();
+
   void NewImage();
   void Choose(int row);
   void Drop(int row, const std::vector<std::string>& files);

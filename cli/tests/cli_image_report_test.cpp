@@ -104,7 +104,7 @@ const InspectCase kInspectCases[] = {
      false,
      {819200},
      AddTail,
-     {"Size: 846824 bytes: does not fit 41984 + N * 803840 (1 whole FDD slots and 1000 bytes more)",
+     {"Size: 846824 bytes: does not fit 41984 + N * 803840 (1 whole FDD slot and 1000 bytes more)",
       "  1000 bytes after the last whole slot\n"}},
 };
 INSTANTIATE_TEST_SUITE_P(Images, InspectTest, ::testing::ValuesIn(kInspectCases),

@@ -148,8 +148,32 @@ std::vector<std::string> ProgramCommand(const std::string& program) {
 
 // Starts the program's command in a child process; throws when the child
 // could not get as far as running it.
+// The test's environment with the language variables that `locale` asks for
+// (TCliSetup::locale).
+std::vector<std::string> ChildEnvironment(const std::string& locale) {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "LANGUAGE" && name != "LC_ALL" && name != "LC_MESSAGES" && name != "LANG") {
+      environment.push_back(entry);
+    }
+  }
+  if (locale.empty()) {
+    environment.push_back("LC_ALL=C.UTF-8");
+    environment.push_back("LANGUAGE=en");
+  } else {
+    environment.push_back("LANG=" + locale);
+  }
+  return environment;
+}
+
 pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& arguments,
             const TCliSetup& setup, int out, int err) {
+  std::vector<std::string> environment = ChildEnvironment(setup.locale);
+  std::vector<char*> environmentPointers;
+  for (std::string& entry : environment) environmentPointers.push_back(entry.data());
+  environmentPointers.push_back(nullptr);
   std::vector<std::string> argv = command;
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> pointers;
@@ -191,7 +215,7 @@ pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::stri
     if (setup.fileSizeLimit && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail(kLimitFileSize);
     // The test's own dispositions are not the child's.
     ::signal(SIGXFSZ, SIG_DFL);
-    ::execv(pointers[0], pointers.data());
+    ::execve(pointers[0], pointers.data(), environmentPointers.data());
     fail(kExec);
   }
   ::close(report[1]);

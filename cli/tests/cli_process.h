@@ -44,6 +44,10 @@ struct TCliSetup {
   // be root); -1: as the test. Such a run starts a copy of the program in a
   // directory of its own that the user may reach, wherever the build lies.
   int userId = -1;
+  // The locale the child runs in, as LANG with every other language variable
+  // unset ("ru_RU.UTF-8"); empty: English whatever the test's environment
+  // says (LC_ALL=C.UTF-8, LANGUAGE=en).
+  std::string locale;
 };
 
 inline TCliSetup WorkingIn(std::string workDir) {
@@ -60,6 +64,11 @@ inline TCliSetup WithFileSizeLimit(std::uint64_t bytes, std::string standardOutp
 inline TCliSetup AsUser(int userId) {
   TCliSetup setup;
   setup.userId = userId;
+  return setup;
+}
+inline TCliSetup InLocale(std::string locale) {
+  TCliSetup setup;
+  setup.locale = std::move(locale);
   return setup;
 }
 inline TCliSetup WritingTo(std::string standardOutput) {

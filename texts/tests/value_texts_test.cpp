@@ -77,7 +77,7 @@ TEST(ValueTextsTest, Verdicts) {
        "255)"},
       {"too many floppies", [] { return TooManyFddText(256); },
        "256 FDD images: a card holds at most 255 FDD images",
-       "256 образов FDD: карта вмещает не более 255 образов FDD"},
+       "256 образов FDD: карта вмещает не больше 255 образов FDD"},
   });
 }
 

@@ -313,8 +313,8 @@ class CardWriteDialogTest : public QObject {
     dialog_->findChild<QLineEdit*>("ImageEdit")->setText(QtFileName(missing));
     PickCard();
     ClickWrite();
-    QCOMPARE(dialogs_.Log(), std::vector<std::string>{"error " + missing + "\n\nopening " +
-                                                      missing + ": File not found."});
+    QCOMPARE(dialogs_.Log(), std::vector<std::string>{"error " + missing + "\n\nоткрытие " +
+                                                      missing + ": Файл не найден."});
     QVERIFY(ui_.Log().empty());
     QVERIFY(ReadFixture(cardName_) == card_);
   }

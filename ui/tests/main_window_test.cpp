@@ -1275,7 +1275,7 @@ void MainWindowTest::failingSaveShowsTheErrorBox() {
   Control<QAction>("FileSave1")->trigger();
   const std::string& floppy = floppyBName_;
   QCOMPARE(dialogs_->Log(),
-           (Lines{"save", "error " + floppy + "\n\nopening " + floppy + ": File not found."}));
+           (Lines{"save", "error " + floppy + "\n\nоткрытие " + floppy + ": Файл не найден."}));
   // The failure is the save's outcome, not "Запись файла..." left over.
   QCOMPARE(Panel(2)->text(), QStringLiteral("Файл НЕ записан."));
   QCOMPARE(Control<QProgressBar>("PrBar")->value(), 3);
@@ -1316,8 +1316,8 @@ void MainWindowTest::listThatCannotBeWrittenRefusesTheSave() {
   QCOMPARE(dialogs_->Log(), Lines{"save"});
   QCOMPARE(Log().back(), "notify Образ HDD НЕ записан: список FDD " +
                              CoreFileName(dir_->filePath("work.txt")) +
-                             " НЕ может быть записан (Is a directory, not a regular file that a "
-                             "save may replace).");
+                             " НЕ может быть записан (Это папка, а не обычный файл, который можно "
+                             "заменить при записи).");
   QCOMPARE(Panel(2)->text(), QStringLiteral("Файл НЕ записан."));
   QVERIFY(window_->Table().Modified());
   QCOMPARE(ReadFixture(imageName), PatternBytes(500, 9));

@@ -6,24 +6,85 @@
 (() => {
   const $ = (id) => document.getElementById(id);
   const kMbrRow = 1;
-  const kWriteCardNotice =
-    'Страница не может записать образ на карту: браузер не даёт ей доступа к устройствам.\n' +
-    'Запишите сохранённый образ командой morvane-cli write или в окне Morvane ' +
-    '(File > Записать на карту...).';
-  // A row whose floppy was changed on the page: its files put or removed,
-  // or a new floppy. The change lives with the row until Save.
-  const kChangedMark = ' (изменена)';
-  const kChangedHint = 'Дискета изменена: изменения будут записаны в образ HDD при сохранении';
-  const kStepDone = '— готово';
-  const kStepToDo = '— не сделано';
-  const kNotSaved = 'Образ HDD не записан.';
   // A long step hands the browser a turn at least this often (ms).
   const kSlice = 50;
   // Bytes of an image copied, zipped or handed on at a time.
   const kChunk = 8 << 20;
 
   let module = null;
+  // The page's language: "ru" or "en".
+  let language = 'en';
+  const kLanguageKey = 'morvane.language';
+  // The texts looked up in the catalog since the language was last set.
+  const translations = new Map();
+
+  // ---- The texts ---------------------------------------------------------
+
+  // Every text the page shows is looked up in the module's catalog of the
+  // page's language; until the module is there, the English text shows.
+  function tr(text) {
+    // While a command waits for the page, its stack is put aside and the
+    // module answers nothing: the texts wanted then were looked up before.
+    if (!module || (running && !translations.has(text))) return text;
+    if (!translations.has(text)) {
+      translations.set(text, module.ccall('MorvaneTranslate', 'string', ['string'], [text]));
+    }
+    return translations.get(text);
+  }
+
+  // The form of the text that the count asks for in the page's language.
+  function trN(one, many, count) {
+    if (!module || running) return count === 1 ? one : many;
+    return module.ccall('MorvaneTranslateCount', 'string', ['string', 'string', 'number'], [one, many, count]);
+  }
+
+  // The text with "{1}" to "{9}" replaced by the values in order.
+  function fill(text, ...values) {
+    return text.replace(/\{([1-9])\}/g, (place, number) =>
+      (Number(number) <= values.length ? String(values[Number(number) - 1]) : place));
+  }
+
+  // The language the page starts in: the one chosen on the page before, else
+  // the browser's first: Russian for any Russian, English for any other.
+  function startLanguage() {
+    try {
+      const kept = localStorage.getItem(kLanguageKey);
+      if (kept === 'ru' || kept === 'en') return kept;
+    } catch {
+      // No storage (file:// in some browsers): the browser's language.
+    }
+    const tags = navigator.languages && navigator.languages.length > 0 ? navigator.languages
+      : [navigator.language || ''];
+    return /^ru(?:$|[-_])/i.test(tags[0] || '') ? 'ru' : 'en';
+  }
+
+  // Every text of the page's elements again: the element's own text
+  // (data-tr) and its attributes (data-tr-title, data-tr-aria-label, ...).
+  function showTexts() {
+    for (const element of document.querySelectorAll('*')) {
+      for (const { name, value } of [...element.attributes]) {
+        if (name === 'data-tr') element.textContent = tr(value);
+        else if (name.startsWith('data-tr-')) element.setAttribute(name.slice('data-tr-'.length), tr(value));
+      }
+    }
+  }
+
+  // The page in this language at once: its own texts, the module's, and
+  // whatever the module shows.
+  function useLanguage(code) {
+    language = code;
+    translations.clear();
+    document.documentElement.lang = code;
+    $('language').value = code;
+    if (module) call('MorvaneUseLanguage', null, ['string'], [code]);
+    // Shown while a command waits for the files it asked for.
+    tr('Reading files: {1} of {2}');
+    showTexts();
+    if (module) refresh();
+  }
   let busy = false;
+  // A command of the module's runs (it may be waiting for the page).
+  let running = false;
   let state = null;
   let current = kMbrRow;
   let folderCount = 0;
@@ -43,11 +104,12 @@
   // A turn for the browser: it repaints and takes input.
   const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-  // The progress bar and its words: "Чтение файлов: 3 из 255".
+  // The progress bar and its words, a text with the places for the
+  // position and the maximum: "Reading files: 3 of 255".
   function showProgressText(what, position, maximum) {
     $('progress').max = Math.max(maximum, 1);
     $('progress').value = Math.min(position, maximum);
-    $('progress-text').textContent = what ? `${what}: ${position} из ${maximum}` : '';
+    $('progress-text').textContent = what ? fill(what, position, maximum) : '';
   }
   let progressWhat = '';
 
@@ -78,9 +140,10 @@
   async function storeFiles(files, folder) {
     const names = [];
     const shown = files.length > 1;
+    const reading = tr('Reading files: {1} of {2}');
     let turn = performance.now();
     for (const [index, file] of files.entries()) {
-      if (shown) showProgressText('Чтение файлов', index, files.length);
+      if (shown) showProgressText(reading, index, files.length);
       const bytes = new Uint8Array(await file.arrayBuffer());
       const name = folder + file.name;
       module.FS.writeFile(name, bytes, { canOwn: true });
@@ -90,13 +153,13 @@
         turn = performance.now();
       }
     }
-    if (shown) showProgressText('Чтение файлов', files.length, files.length);
+    if (shown) showProgressText(reading, files.length, files.length);
     return names;
   }
 
   function newFolder(root) {
     for (;;) {
-      const folder = `${root}/${++folderCount}`;
+      const folder = root + '/' + String(++folderCount);
       try {
         module.FS.mkdirTree(folder);
         return folder + '/';
@@ -121,7 +184,7 @@
       const ordered = [image];
       if (lists.length === 1) {
         const base = image.name.replace(/\.[^.]*$/, '');
-        ordered.push(new File([lists[0]], `${base}.txt`, { lastModified: lists[0].lastModified }));
+        ordered.push(new File([lists[0]], base + '.txt', { lastModified: lists[0].lastModified }));
       }
       return ordered.concat(rest);
     }
@@ -213,11 +276,13 @@
   async function command(name, returnType, argTypes, args) {
     if (busy || !module) return null;
     busy = true;
+    running = true;
     document.body.classList.add('busy');
     try {
       return await module.ccall(name, returnType, argTypes, args, { async: true });
     } finally {
       busy = false;
+      running = false;
       document.body.classList.remove('busy');
       if (!progressWhat) showProgressText('', 0, 1);
       refresh();
@@ -266,6 +331,7 @@
   async function zipBlob(fullNames) {
     const parts = [];
     let failure = null;
+    const packing = tr('Packing into .zip: {1} of {2}');
     const zip = new fflate.Zip((error, chunk) => {
       if (error) failure = error;
       else parts.push(chunk);
@@ -279,7 +345,7 @@
       if (bytes.length === 0) entry.push(new Uint8Array(0), true);
       for (let at = 0; at < bytes.length; at += kChunk) {
         entry.push(bytes.slice(at, at + kChunk), at + kChunk >= bytes.length);
-        showProgressText('Упаковка в .zip', Math.min(at + kChunk, bytes.length) >> 10, bytes.length >> 10);
+        showProgressText(packing, Math.min(at + kChunk, bytes.length) >> 10, bytes.length >> 10);
         await nextTurn();
       }
     }
@@ -296,7 +362,7 @@
   async function save() {
     if (busy || !module) return;
     $('write-panel').textContent = '';
-    progressWhat = 'Запись образа';
+    progressWhat = tr('Writing the image: {1} of {2}');
     const text = await command('MorvaneSave', 'string', [], []);
     progressWhat = '';
     expectedOutput = 0;
@@ -304,7 +370,7 @@
     if (!written.image) {
       // A save that ended before its image was written leaves no earlier
       // "written" on the status bar.
-      $('write-panel').textContent = kNotSaved;
+      $('write-panel').textContent = tr('The HDD image is not written.');
       showProgressText('', 0, 1);
       return;
     }
@@ -438,12 +504,15 @@
 
   function fileLines(files) {
     return files.map((file) =>
-      `    ${String(file.user).padStart(2)}  ${file.name.padEnd(12)} ${String(file.size).padStart(8)}  ${file.attributes}`);
+      '    ' + String(file.user).padStart(2) + '  ' + file.name.padEnd(12) + ' ' +
+      String(file.size).padStart(8) + '  ' + file.attributes);
   }
 
   function recordLines(boot) {
-    return [`  Запись: ${boot.record}`, `  Адрес загрузки: ${boot.loadAddress}`,
-            `  Читает ПЗУ: ${boot.kibRead}`, `  Параметры диска: ${boot.parameters}`];
+    return ['  ' + fill(tr('Record: {1}'), boot.record),
+            '  ' + fill(tr('Load address: {1}'), boot.loadAddress),
+            '  ' + fill(tr('The ROM reads: {1}'), boot.kibRead),
+            '  ' + fill(tr('Disk parameters: {1}'), boot.parameters)];
   }
 
   function showReport(name, report) {
@@ -451,17 +520,19 @@
     if (report.failure) {
       lines = [report.failure];
     } else if (report.kind === 'image') {
-      lines.push(`Размер: ${report.size} байт, слотов FDD: ${report.slotCount}` +
-                 (report.bytesOver ? `, и ещё ${report.bytesOver} байт` : ''));
-      lines.push(`MBR: ${report.geometry}`, `  Дискеты: ${report.diskettes}`);
-      lines.push('Область загрузки:', ...recordLines(report.boot));
+      lines.push(report.bytesOver
+        ? fill(tr('Size: {1} bytes, FDD slots: {2}, and {3} bytes more'), report.size, report.slotCount,
+               report.bytesOver)
+        : fill(tr('Size: {1} bytes, FDD slots: {2}'), report.size, report.slotCount));
+      lines.push(fill(tr('MBR: {1}'), report.geometry), '  ' + fill(tr('Diskettes: {1}'), report.diskettes));
+      lines.push(tr('Boot area:'), ...recordLines(report.boot));
       for (const slot of report.slots) {
-        lines.push(`Слот ${slot.slot}: ${slot.summary}`, ...fileLines(slot.files));
+        lines.push(fill(tr('Slot {1}: {2}'), slot.slot, slot.summary), ...fileLines(slot.files));
       }
     } else {
-      lines.push(`Размер: ${report.size} байт`);
-      if (report.boot) lines.push('Системная область:', ...recordLines(report.boot));
-      if (report.files) lines.push(`Файлы: ${report.summary}`, ...fileLines(report.files));
+      lines.push(fill(tr('Size: {1} bytes'), report.size));
+      if (report.boot) lines.push(tr('System area:'), ...recordLines(report.boot));
+      if (report.files) lines.push(fill(tr('Files: {1}'), report.summary), ...fileLines(report.files));
     }
     $('report-title').textContent = name;
     $('report-text').textContent = lines.join('\n');
@@ -507,7 +578,7 @@
   }
 
   function fileKey(file) {
-    return `${file.user}:${file.name}`;
+    return file.user + ':' + file.name;
   }
 
   // Marks the selected files and tells the buttons what they may do.
@@ -607,16 +678,16 @@
     filesShown = view.files || [];
     $('files').dataset.floppy = String(Boolean(view.files));
     if (view.files) {
-      head.append(cells('th', ['Польз.', 'Имя', 'Размер', 'Атрибуты']));
+      head.append(cells('th', [tr('User'), tr('Name'), tr('Size'), tr('Attributes')]));
       view.files.forEach((file, index) => {
         const tr = cells('td', [file.user, file.name, file.size, file.attributes]);
         tr.dataset.index = index;
-        tr.id = `file-${index}`;
+        tr.id = 'file-' + index;
         body.append(tr);
       });
     } else {
       // The list keeps its header row, so that it stays a grid.
-      head.append(cells('th', ['Поле', 'Значение']));
+      head.append(cells('th', [tr('Field'), tr('Value')]));
       for (const [field, value] of view.fields || []) body.append(cells('td', [field, value]));
     }
     $('files').setAttribute('aria-multiselectable', String(Boolean(view.files)));
@@ -634,28 +705,30 @@
     $('header-text').textContent = state.header;
     const rows = state.rows.map((source, index) => {
       const row = kMbrRow + index;
-      const tr = document.createElement('tr');
-      tr.dataset.row = row;
-      tr.id = `row-${row}`;
-      tr.draggable = isFddRow(row);
-      const name = source.fileName + (source.changed ? kChangedMark : '');
+      const line = document.createElement('tr');
+      line.dataset.row = row;
+      line.id = 'row-' + row;
+      line.draggable = isFddRow(row);
+      // A row whose floppy was changed on the page: its files put or
+      // removed, or a new floppy. The change lives with the row until Save.
+      const name = source.changed ? fill(tr('{1} (changed)'), source.fileName) : source.fileName;
       for (const text of [source.tag, name, source.directory, source.contents]) {
         const td = document.createElement('td');
         td.textContent = text;
-        tr.append(td);
+        line.append(td);
       }
       if (source.changed) {
-        tr.children[1].classList.add('changed');
-        tr.children[1].title = kChangedHint;
+        line.children[1].classList.add('changed');
+        line.children[1].title = tr('The floppy is changed: the changes are written into the HDD image by the save');
       }
-      return tr;
+      return line;
     });
     $('rows').replaceChildren(...rows);
     // Each step says in words what its colour says.
     for (const [id, done] of [['step-mbr', state.mbrReady], ['step-boot', state.bootReady],
                               ['step-fdd', state.fddReady]]) {
       $(id).classList.toggle('done', done);
-      $(id).querySelector('.step-state').textContent = done ? kStepDone : kStepToDo;
+      $(id).querySelector('.step-state').textContent = '— ' + (done ? tr('done') : tr('not done'));
     }
     const anyFloppy = state.rows.some((source, index) => isFddRow(kMbrRow + index));
     $('drop-zone').classList.toggle('compact', anyFloppy);
@@ -716,7 +789,12 @@
     $('remove-files').onclick = removeFiles;
     $('save-files').onclick = saveFiles;
     $('inspect').onclick = inspect;
-    $('write-card').onclick = () => { if (!busy) page.notify(kWriteCardNotice); };
+    $('write-card').onclick = () => {
+      if (busy) return;
+      page.notify(tr('The page cannot write the image to a card: the browser gives it no access to devices.\n' +
+                     'Write the saved image with the command morvane-cli write or in the Morvane window ' +
+                     '(File > Write to card...).'));
+    };
     $('help-button').onclick = showHelp;
     $('report-close').onclick = () => $('report').close();
     $('help-close').onclick = () => $('help').close();
@@ -857,6 +935,22 @@
       call('MorvaneSetListOptions', null, ['number', 'number'], [$('save-list').checked ? 1 : 0, 1]);
       refresh();
     });
+    // The language, chosen here, is kept for the next visit.
+    $('language').addEventListener('change', () => {
+      const chosen = $('language').value;
+      // A command waiting for an answer holds the module: the language
+      // changes once it has ended.
+      if (busy) {
+        $('language').value = language;
+        return;
+      }
+      try {
+        localStorage.setItem(kLanguageKey, chosen);
+      } catch {
+        // Not kept: no storage.
+      }
+      useLanguage(chosen);
+    });
     // How the image and its list are given: kept for the next visit.
     try {
       const kept = localStorage.getItem('morvane.saveAs');
@@ -908,10 +1002,12 @@
   }
 
   wire();
+  language = startLanguage();
+  useLanguage(language);
   MorvaneModule({ page }).then((instance) => {
     module = instance;
     sizeOutputsAtOnce();
-    refresh();
+    useLanguage(language);
     $('grid').focus();
     document.body.dataset.ready = 'true';
     document.dispatchEvent(new Event('morvane-ready'));

@@ -34,6 +34,12 @@
 // .zip or two files, and the web app's manifest with its file handler and
 // the service worker that opens the page offline.
 //
+// The page follows the browser's language: these run in a browser that asks
+// for Russian, the page's texts as they have always been. Then in each
+// language, Russian by the browser's language and English by the page's own
+// switch (kept for the next visit), one question, one refusal and one error
+// read in that language alone.
+//
 // Every wait has a deadline and says what it waited for. The log and the
 // screenshots of the page are left in the --out folder.
 
@@ -428,6 +434,15 @@ class TPageDriver {
       cell.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
     }, row, contents);
   }
+}
+
+// Makes the browser of the tab ask for this language first, as one set up
+// in it would; installed before the page's script.
+async function BrowserLanguage(tab, tags) {
+  await tab.evaluateOnNewDocument((given) => {
+    Object.defineProperty(navigator, 'languages', { get: () => given });
+    Object.defineProperty(navigator, 'language', { get: () => given[0] });
+  }, tags);
 }
 
 // Installed in every page before its own script: notes each text or
@@ -1001,6 +1016,131 @@ async function FilesScenario(driver, downloads, fixtures, work) {
   Log('Closing the tab with unsaved work asks first');
 }
 
+// Latin letters in a Russian text, once file names and the fixed names
+// (the sources' own: MBR, HDD, ...; the program's; the window's English
+// menu caption File, a formula's N) are taken out.
+function LatinIn(text, fileNames) {
+  let rest = text;
+  for (const name of fileNames) rest = rest.split(name).join(' ');
+  for (const name of ['morvane-cli write', 'Morvane', 'MBR', 'HDD', 'FDD', 'BOOT', 'Boot', 'CF/SD', 'OS', 'OK',
+                      'File', '.zip']) {
+    rest = rest.split(name).join(' ');
+  }
+  // The count of a formula ("41984 + N × 803840").
+  rest = rest.replace(/\bN\b/g, ' ');
+  return rest.match(/[A-Za-z]+/g) || [];
+}
+
+// Cyrillic letters in an English text beyond file names and the computer's
+// own names.
+function CyrillicIn(text, fileNames) {
+  let rest = text;
+  for (const name of [...fileNames, 'МикроДос', 'Вектор-06Ц']) rest = rest.split(name).join(' ');
+  return rest.match(/[\u0400-\u04ff]+/g) || [];
+}
+
+// A question, a refusal and an error as the page shows them now: each
+// dialog's caption, text and the buttons it offers.
+async function ThreeDialogs(driver, fixtures) {
+  const { page } = driver;
+  const shown = async () => page.$eval('#question', (dialog) => [
+    dialog.querySelector('#question-caption').textContent, dialog.querySelector('#question-text').textContent,
+    ...[...dialog.querySelectorAll('button')].filter((button) => !button.hidden).map((button) => button.textContent),
+  ].join('\n'));
+  const open = (what) => page.waitForSelector('#question[open]', { timeout: kDeadline })
+    .catch(() => { throw new Error(`no ${what} came`); });
+  // The question: a table with a floppy, emptied by New.
+  await driver.DropOnZone([fixtures.floppies[0]]);
+  await page.waitForFunction(() => document.querySelectorAll('#rows tr').length === 4 &&
+                             !document.body.classList.contains('busy'), { timeout: kDeadline, polling: 'mutation' })
+    .catch(() => { throw new Error('the floppy dropped on the drop zone did not fill its row'); });
+  await page.click('#new');
+  await open('question on New');
+  const question = await shown();
+  await page.click('#question-yes');
+  await driver.WaitIdle('the question on New');
+  // The refusal: the page writes no card.
+  await page.click('#write-card');
+  await open('refusal to write a card');
+  const refusal = await shown();
+  await page.click('#question-ok');
+  await driver.WaitIdle('the refusal to write a card');
+  // The error: a file that is no image opened.
+  await driver.PickFiles('#open', [fixtures.data]);
+  await open('error on opening a file that is no image');
+  const error = await shown();
+  await page.click('#question-ok');
+  await driver.WaitIdle('the error on opening a file that is no image');
+  return { question, refusal, error };
+}
+
+async function Languages(browser, address, fixtures) {
+  const fileNames = [path.basename(fixtures.floppies[0]), path.basename(fixtures.data)];
+  const russian = await browser.newPage();
+  try {
+    await BrowserLanguage(russian, ['ru-RU', 'ru', 'en']);
+    await russian.goto(address, { timeout: kDeadline });
+    // No choice kept from before: the browser's language decides.
+    await russian.evaluate(() => localStorage.removeItem('morvane.language'));
+    await russian.reload({ timeout: kDeadline });
+    const driver = new TPageDriver(russian);
+    await driver.WaitReady();
+    const texts = () => russian.evaluate(() => ({
+      lang: document.documentElement.lang,
+      chosen: document.getElementById('language').value,
+      button: document.getElementById('new').textContent,
+      title: document.getElementById('save').title,
+      step: document.getElementById('step-mbr').textContent.trim(),
+      // What the page shows, but for the names of the languages to choose.
+      page: [...document.body.querySelectorAll('header, main, footer, dialog')]
+        .map((element) => element.innerText).join('\n').replace('Русский', '').replace('English', ''),
+    }));
+    const inRussian = await texts();
+    assert.deepEqual([inRussian.lang, inRussian.chosen, inRussian.button, inRussian.title, inRussian.step],
+                     ['ru', 'ru', 'Новый', 'Сохранить образ HDD (Ctrl+S)', '1. Указать источник MBR — не сделано']);
+    const russianDialogs = await ThreeDialogs(driver, fixtures);
+    assert.match(russianDialogs.question, /Очистить таблицу\?/);
+    assert.match(russianDialogs.refusal, /не может записать образ на карту/);
+    assert.match(russianDialogs.error, /НЕ является образом HDD/);
+    for (const [what, text] of Object.entries(russianDialogs)) {
+      assert.deepEqual(LatinIn(text, fileNames), [], `Latin letters in the Russian ${what}:\n${text}`);
+    }
+
+    // The switch: English at once, everything the page shows.
+    await russian.select('#language', 'en');
+    const inEnglish = await texts();
+    assert.deepEqual([inEnglish.lang, inEnglish.chosen, inEnglish.button, inEnglish.title, inEnglish.step],
+                     ['en', 'en', 'New', 'Save the HDD image (Ctrl+S)', '1. Give the MBR source — not done']);
+    assert.deepEqual(CyrillicIn(inEnglish.page, fileNames), [], `Cyrillic on the English page:\n${inEnglish.page}`);
+    const englishDialogs = await ThreeDialogs(driver, fixtures);
+    assert.match(englishDialogs.refusal, /cannot write the image to a card/);
+    for (const [what, text] of Object.entries(englishDialogs)) {
+      assert.deepEqual(CyrillicIn(text, fileNames), [], `Cyrillic in the English ${what}:\n${text}`);
+    }
+    // Kept: the next visit is English though the browser asks for Russian.
+    await russian.reload({ timeout: kDeadline });
+    await driver.WaitReady();
+    assert.equal((await texts()).button, 'New', 'the choice of English was not kept');
+    await russian.select('#language', 'ru');
+    assert.equal((await texts()).button, 'Новый', 'the switch back to Russian');
+  } finally {
+    await russian.evaluate(() => localStorage.removeItem('morvane.language')).catch(() => {});
+    await russian.close();
+  }
+  // An English browser gets the English page.
+  const english = await browser.newPage();
+  try {
+    await BrowserLanguage(english, ['en-GB', 'ru']);
+    await english.goto(address, { timeout: kDeadline });
+    await new TPageDriver(english).WaitReady();
+    assert.equal(await english.$eval('#open', (button) => button.textContent), 'Open...');
+  } finally {
+    await english.close();
+  }
+  Log('The page speaks Russian to a Russian browser and English by its switch, kept; a question, a refusal ' +
+      'and an error each in one language');
+}
+
 // Installable and offline: the manifest with its .hdd file handler, and
 // after one visit the page opens with no network.
 async function Installable(browser, page, address) {
@@ -1084,6 +1224,7 @@ async function Main() {
       if (message.type() === 'error' || message.type() === 'warn') consoleErrors.push(message.text());
     });
     watchConsole(page);
+    await BrowserLanguage(page, ['ru-RU', 'ru']);
     await page.evaluateOnNewDocument(InstallWatchers);
     await page.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
     await page.goto(address, { timeout: kDeadline });
@@ -1106,6 +1247,7 @@ async function Main() {
         consoleErrors.push(error.message);
       });
       watchConsole(filesPage);
+      await BrowserLanguage(filesPage, ['ru']);
       await filesPage.evaluateOnNewDocument(InstallWatchers);
       await filesPage.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
       await filesPage.goto(address, { timeout: kDeadline });
@@ -1121,6 +1263,7 @@ async function Main() {
         }
       }
       await Installable(browser, page, address);
+      await Languages(browser, address, fixtures);
       assert.deepEqual(consoleErrors, [], 'the page\'s console has errors or warnings');
     } else {
       await Bench(driver, downloads, fixtures, browserSession);
