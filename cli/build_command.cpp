@@ -22,10 +22,10 @@
 #include "model/source_warnings.h"
 #include "model/start_address.h"
 #include "platform/byte_reader.h"
+#include "texts/catalog.h"
 #include "texts/save_texts.h"
 #include "texts/verdict_texts.h"
 #include "texts/warning_texts.h"
-#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {

@@ -7,8 +7,8 @@
 #include "commands/extract_floppy_command.h"
 #include "disk/disk_layout.h"
 #include "platform/byte_reader.h"
-#include "texts/extract_texts.h"
 #include "texts/catalog.h"
+#include "texts/extract_texts.h"
 
 namespace morvane::cli {
 

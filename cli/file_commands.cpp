@@ -16,9 +16,9 @@
 #include "image/files/disk_target.h"
 #include "platform/byte_reader.h"
 #include "platform/output_file.h"
+#include "texts/catalog.h"
 #include "texts/contents_texts.h"
 #include "texts/disk_texts.h"
-#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {

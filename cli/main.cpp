@@ -19,9 +19,9 @@
 #include "image/writing/image_writer.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
+#include "texts/catalog.h"
 #include "texts/io_texts.h"
 #include "texts/save_texts.h"
-#include "texts/catalog.h"
 
 namespace {
 

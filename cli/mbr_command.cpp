@@ -8,9 +8,9 @@
 #include "disk/mbr_area.h"
 #include "image/writing/mbr_file.h"
 #include "platform/byte_reader.h"
+#include "texts/catalog.h"
 #include "texts/contents_texts.h"
 #include "texts/save_texts.h"
-#include "texts/catalog.h"
 
 namespace morvane::cli {
 namespace {
