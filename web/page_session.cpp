@@ -118,7 +118,7 @@ std::string TPageSession::State() const {
          {"changed", source.Changed != nullptr}});
   }
   return json{{"rows", rows},
-              {"header", WithoutFolders(table_.Row(kHeaderRow).FileName)},
+              {"header", WithoutFolders(Tr(table_.Row(kHeaderRow).FileName.c_str()))},
               {"mbrReady", table_.MbrReady()},
               {"bootReady", table_.BootReady()},
               {"fddReady", table_.FddReady()},
@@ -160,7 +160,7 @@ void TPageSession::LanguageChanged() {
 
 void TPageSession::NewImage() {
   Run([this] {
-    if (table_.Modified() && !ui_.Ask(kNewCaption, kDiscardChangesQuestion)) return;
+    if (table_.Modified() && !ui_.Ask(Tr(kNewCaption), Tr(kDiscardChangesQuestion))) return;
     table_.ClearTable();
     saveOffer_.clear();
   });
