@@ -16,10 +16,12 @@ constexpr char kDomain[] = "morvane";
 
 TLanguage currentLanguage = TLanguage::kEnglish;
 
+#ifndef __EMSCRIPTEN__
 bool HasCatalogs(const std::filesystem::path& folder) {
   std::error_code error;
   return std::filesystem::exists(folder / "ru" / "LC_MESSAGES" / "morvane.mo", error);
 }
+#endif
 
 // Beside the executable first, so that a staged or moved installation and
 // the build tree each use their own catalogs.
@@ -43,9 +45,11 @@ std::string CatalogFolder() {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
 bool IsPlainLocale(const char* name) {
   return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
 }
+#endif
 
 }  // namespace
 
