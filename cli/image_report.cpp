@@ -6,16 +6,16 @@
 #include <sstream>
 
 #include "cli/catalog_json.h"
-#include "cli/catalog_texts.h"
-#include "cli/disk_texts.h"
-#include "cli/english_texts.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
+#include "disk/field_texts.h"
 #include "image/files/disk_target.h"
 #include "image/list/fdd_list.h"
 #include "model/area_name.h"
 #include "model/image_plan.h"
 #include "texts/catalog.h"
+#include "texts/contents_texts.h"
+#include "texts/disk_texts.h"
 
 namespace morvane::cli {
 namespace {

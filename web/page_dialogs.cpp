@@ -11,6 +11,7 @@
 #include "platform/file_names.h"
 #include "table/command_texts.h"
 #include "texts/catalog.h"
+#include "texts/save_texts.h"
 
 namespace morvane::web {
 namespace {
