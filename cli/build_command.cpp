@@ -22,6 +22,7 @@
 #include "model/source_warnings.h"
 #include "model/start_address.h"
 #include "platform/byte_reader.h"
+#include "texts/wording.h"
 #include "texts/catalog.h"
 #include "texts/save_texts.h"
 #include "texts/verdict_texts.h"
@@ -158,7 +159,7 @@ void WarnOfFddCount(const TImagePlan& plan, std::ostream& err) {
                               "{1} FDD images: {2} handles at most 40 floppies where the MBR "
                               "gives no diskette count (building all the same)",
                               static_cast<std::int64_t>(count)),
-                          {count, kMicroDos}));
+                          {count, kMicroDosName}));
 }
 
 // Runs Test_Boot (for an image's boot area Test_ImageBoot) as the window
