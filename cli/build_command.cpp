@@ -22,11 +22,11 @@
 #include "model/source_warnings.h"
 #include "model/start_address.h"
 #include "platform/byte_reader.h"
-#include "texts/wording.h"
 #include "texts/catalog.h"
 #include "texts/save_texts.h"
 #include "texts/verdict_texts.h"
 #include "texts/warning_texts.h"
+#include "texts/wording.h"
 
 namespace morvane::cli {
 namespace {

@@ -7,8 +7,8 @@
 #include "cli/cli_messages.h"
 #include "cli/command_line.h"
 #include "cli/lock_wait.h"
-#include "texts/wording.h"
 #include "texts/catalog.h"
+#include "texts/wording.h"
 
 namespace morvane::cli {
 namespace {

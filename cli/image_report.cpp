@@ -13,10 +13,10 @@
 #include "image/list/fdd_list.h"
 #include "model/area_name.h"
 #include "model/image_plan.h"
-#include "texts/wording.h"
 #include "texts/catalog.h"
 #include "texts/contents_texts.h"
 #include "texts/disk_texts.h"
+#include "texts/wording.h"
 
 namespace morvane::cli {
 namespace {
