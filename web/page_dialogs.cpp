@@ -211,7 +211,7 @@ void TPageProgress::Advance() {
 }
 
 void TPageProgress::ShowStatus(TWriteStatus status) {
-  PageShowStatus(StatusText(status));
+  PageShowStatus(StatusText(status).c_str());
 }
 
 void TPageProgress::ShowNotWritten() {
