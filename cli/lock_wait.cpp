@@ -5,6 +5,7 @@
 #include "cli/cli_messages.h"
 #include "cli/command_line.h"
 #include "texts/catalog.h"
+#include "texts/io_texts.h"
 
 namespace morvane::cli {
 
@@ -15,14 +16,11 @@ void AddNoWaitOption(TCommandLine& commandLine, CLI::App* command, bool& noWait)
 }
 
 std::string LockWaitText(const std::string& fileName, const TLockHolder& holder) {
-  if (holder.pid == 0) {
+  const std::string holderText = LockHolderText(holder);
+  if (holderText.empty()) {
     return Fill(Tr("waiting for {1}, locked by another process..."), {fileName});
   }
-  if (holder.command.empty()) {
-    return Fill(Tr("waiting for {1}, locked by process (pid {2})..."), {fileName, holder.pid});
-  }
-  return Fill(Tr("waiting for {1}, locked by {2} (pid {3})..."),
-              {fileName, holder.command, holder.pid});
+  return Fill(Tr("waiting for {1}, locked by another process ({2})..."), {fileName, holderText});
 }
 
 std::string LockedNoteText(const std::string& fileName) {

@@ -22,8 +22,9 @@ class TCommandLine;
 // --no-wait on a command that changes a file.
 void AddNoWaitOption(TCommandLine& commandLine, CLI::App* command, bool& noWait);
 
-// "waiting for card.hdd, locked by morvane-cli (pid 4242)..."; "by another
-// process" when the system does not tell the holder.
+// "waiting for card.hdd, locked by another process (morvane-cli, pid
+// 4242)...", the holder worded as every failure of a lock words it; without
+// the brackets when the system does not tell the holder.
 std::string LockWaitText(const std::string& fileName, const TLockHolder& holder);
 
 // The note after a lock's failure: what it leaves behind and what to do.

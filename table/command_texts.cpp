@@ -52,19 +52,15 @@ std::string CardUnsavedQuestion(const std::string& imageName) {
 }
 
 std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& holder) {
-  if (holder.pid == 0) {
+  const std::string holderText = LockHolderText(holder);
+  if (holderText.empty()) {
     return Fill(Tr("Another program is changing the file {1} now.\n\nThe file was NOT changed. "
                    "Try again when it has finished."),
                 {fileName});
   }
-  if (holder.command.empty()) {
-    return Fill(Tr("Another program (pid {2}) is changing the file {1} now.\n\nThe file was NOT "
-                   "changed. Try again when it has finished."),
-                {fileName, holder.pid});
-  }
-  return Fill(Tr("Another program ({2}, pid {3}) is changing the file {1} now.\n\nThe file was "
-                 "NOT changed. Try again when it has finished."),
-              {fileName, holder.command, holder.pid});
+  return Fill(Tr("Another program ({2}) is changing the file {1} now.\n\nThe file was NOT "
+                 "changed. Try again when it has finished."),
+              {fileName, holderText});
 }
 
 std::string RemoveQuestion(const std::string& fileName) {

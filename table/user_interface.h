@@ -31,6 +31,9 @@ struct TOpenDialogState {
   // The dialog's caption, set by the front end for what the dialog chooses;
   // empty leaves the platform's own.
   std::string title;
+  // A fixed name of the dialog, the same in every language, under which a
+  // front end may keep the dialog's last folder; empty: the title names it.
+  std::string name = {};
 };
 
 class TUserInterface {

@@ -36,6 +36,7 @@
 #include "ui/source_table_model.h"
 #include "ui/window_dialogs.h"
 #include "ui/window_progress_sink.h"
+#include "ui/window_settings.h"
 
 namespace morvane {
 namespace {
@@ -82,6 +83,13 @@ const char* ChooseDialogTitle(int row) {
   if (row == kMbrRow) return Tr("MBR source");
   if (row == kBootRow) return Tr("BOOT source");
   return Tr("FDD images");
+}
+
+// The fixed name under which the row's dialog keeps its folder.
+const char* ChooseDialogName(int row) {
+  if (row == kMbrRow) return kMbrSourceDialog;
+  if (row == kBootRow) return kBootSourceDialog;
+  return kFddImagesDialog;
 }
 
 }  // namespace
@@ -133,6 +141,7 @@ void TMainWindow::Open() {
     TWindowUserInterface ui(ui_, dialogs_);
     TCommandContext context{table_, startAddress_, openDialog_, ui};
     openDialog_.title = Tr(kOpenCaption);
+    openDialog_.name = kOpenImageDialog;
     const std::optional<TOpenedImage> opened = OpenImage(context);
     if (opened) ShowOpened(ui.Picked(), opened->name);
     ImageOpened(opened);
@@ -259,6 +268,7 @@ void TMainWindow::ChooseSources() {
   RunCommand([this] {
     TCommandContext context{table_, startAddress_, openDialog_, ui_};
     openDialog_.title = ChooseDialogTitle(CurrentRow());
+    openDialog_.name = ChooseDialogName(CurrentRow());
     morvane::ChooseSources(context, CurrentRow());
   });
   // The boot check may have preset the box, also when the command failed.

@@ -18,6 +18,7 @@
 #include "ui/source_grid.h"
 #include "ui/source_table_model.h"
 #include "ui/window_dialogs.h"
+#include "ui/window_settings.h"
 
 namespace morvane {
 
@@ -34,6 +35,7 @@ void TMainWindow::PutFiles(const QStringList& files) {
 void TMainWindow::PutFilesByDialog() {
   if (writing_ || !table_.IsFddRow(CurrentRow())) return;
   putDialog_.title = Tr("Files to the floppy");
+  putDialog_.name = kFloppyFilesDialog;
   putDialog_.filter = AllFilesFilter();
   if (!ui_.RunOpenDialog(putDialog_)) return;
   QStringList files;

@@ -178,10 +178,11 @@ bool TQtUserInterface::RunOpenDialog(TOpenDialogState& state) {
   if (state.filterIndex >= 1 && state.filterIndex <= filters.size()) {
     dialog.selectNameFilter(filters[state.filterIndex - 1]);
   }
-  // Each captioned dialog starts where it was last used; one not used yet
-  // where an open dialog was.
-  const QString caption = QtText(state.title);
-  const QString own = caption.isEmpty() ? QString() : DialogDirectory(caption);
+  // Each named or captioned dialog starts where it was last used; one not
+  // used yet where an open dialog was. The fixed name keeps the folder when
+  // the language, and with it the caption, changes.
+  const QString key = state.name.empty() ? QtText(state.title) : QString::fromStdString(state.name);
+  const QString own = key.isEmpty() ? QString() : DialogDirectory(key);
   if (!own.isEmpty()) {
     dialog.setDirectory(own);
   } else if (!openDirectory_.isEmpty()) {
@@ -197,7 +198,7 @@ bool TQtUserInterface::RunOpenDialog(TOpenDialogState& state) {
   state.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   openDirectory_ = dialog.directory().absolutePath();
   settings_.StoreDirectory(TDialogDirectory::kOpen, openDirectory_);
-  if (!caption.isEmpty()) KeepDialogDirectory(caption, openDirectory_);
+  if (!key.isEmpty()) KeepDialogDirectory(key, openDirectory_);
   return true;
 }
 
@@ -258,23 +259,24 @@ std::optional<std::string> TQtUserInterface::RunFloppySaveDialog(const std::stri
   dialog.setDefaultSuffix(QLatin1String(kFloppyDefaultSuffix));
   dialog.setSizeGripEnabled(true);
   dialog.setNameFilters(QtNameFilters(FloppySaveFilter()));
-  const QString directory = DialogDirectory(QStringLiteral("floppySave"));
+  const QString directory = DialogDirectory(QLatin1String(kFloppySaveDialog));
   if (!directory.isEmpty()) dialog.setDirectory(directory);
   if (!offeredName.empty()) dialog.selectFile(QtFileName(offeredName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  KeepDialogDirectory(QStringLiteral("floppySave"),
+  KeepDialogDirectory(QLatin1String(kFloppySaveDialog),
                       QFileInfo(dialog.selectedFiles().front()).absolutePath());
   return CoreFileName(dialog.selectedFiles().front());
 }
 
 std::optional<std::string> TQtUserInterface::RunFolderDialog() {
-  if (filesDirectory_.isEmpty()) filesDirectory_ = DialogDirectory(QStringLiteral("filesFolder"));
+  if (filesDirectory_.isEmpty())
+    filesDirectory_ = DialogDirectory(QLatin1String(kFilesFolderDialog));
   const QString folder = QFileDialog::getExistingDirectory(
       nullptr, QtText(Tr("Save the floppy's files into a folder")), filesDirectory_,
       QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (folder.isEmpty()) return std::nullopt;
   filesDirectory_ = folder;
-  KeepDialogDirectory(QStringLiteral("filesFolder"), folder);
+  KeepDialogDirectory(QLatin1String(kFilesFolderDialog), folder);
   return CoreFileName(folder);
 }
 

@@ -58,12 +58,12 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
   QString title_;
   TWindowSettings settings_;
   // What the dialogs keep between runs beyond the open dialog's own state.
-  // The open dialogs' last directory, and each captioned dialog's own.
+  // The open dialogs' last directory, and each named dialog's own.
   QString openDirectory_;
   std::map<QString, QString> dialogDirectories_;
   QString saveDirectory_;
   QString filesDirectory_;
-  // The directory kept for the captioned dialog; empty: none kept.
+  // The directory kept for the named dialog; empty: none kept.
   QString DialogDirectory(const QString& dialog);
   void KeepDialogDirectory(const QString& dialog, const QString& directory);
   QString saveName_;

@@ -16,6 +16,33 @@ QLatin1String DirectoryKey(TDialogDirectory dialog) {
   return QLatin1String(dialog == TDialogDirectory::kOpen ? kOpenDirectoryKey : kSaveDirectoryKey);
 }
 
+QString DirectoryKey(const QString& dialog) {
+  return QStringLiteral("dialogs/") + dialog + QStringLiteral("/directory");
+}
+
+// The captions under which the window, when it spoke only Russian, kept the
+// folders of the dialogs that now have a fixed name: settings keys, not
+// texts for a reader.
+struct TEarlierKey {
+  const char* name;
+  const char* caption;
+};
+const TEarlierKey kEarlierKeys[] = {
+    {kOpenImageDialog, "Открыть образ HDD"},  {kMbrSourceDialog, "Источник MBR"},
+    {kBootSourceDialog, "Источник BOOT"},     {kFddImagesDialog, "Образы FDD"},
+    {kFloppyFilesDialog, "Файлы на дискету"}, {kCardImageDialog, "Образ HDD для записи на карту"},
+};
+
+// The key of the dialog's folder as an earlier version kept it; empty for a
+// dialog that had none.
+QString EarlierDirectoryKey(const QString& dialog) {
+  for (const TEarlierKey& earlier : kEarlierKeys) {
+    if (dialog == QLatin1String(earlier.name))
+      return DirectoryKey(QString::fromUtf8(earlier.caption));
+  }
+  return {};
+}
+
 }  // namespace
 
 QByteArray TWindowSettings::Geometry() const {
@@ -62,15 +89,14 @@ void TWindowSettings::StoreDirectory(TDialogDirectory dialog, const QString& dir
 
 QString TWindowSettings::Directory(const QString& dialog) const {
   if (!settings_) return {};
-  return settings_->value(QStringLiteral("dialogs/") + dialog + QStringLiteral("/directory"))
-      .toString();
+  const QString key = DirectoryKey(dialog);
+  if (settings_->contains(key)) return settings_->value(key).toString();
+  const QString earlier = EarlierDirectoryKey(dialog);
+  return earlier.isEmpty() ? QString() : settings_->value(earlier).toString();
 }
 
 void TWindowSettings::StoreDirectory(const QString& dialog, const QString& directory) {
-  if (settings_) {
-    settings_->setValue(QStringLiteral("dialogs/") + dialog + QStringLiteral("/directory"),
-                        directory);
-  }
+  if (settings_) settings_->setValue(DirectoryKey(dialog), directory);
 }
 
 }  // namespace morvane

@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "cli/cli_messages.h"
+#include "cli/lock_wait.h"
 #include "cli/tests/cli_fixture.h"
 #include "platform/file_lock.h"
 #include "testing/forked_child.h"
+#include "testing/language_guard.h"
 
 namespace morvane::cli::testing {
 namespace {
@@ -50,6 +52,36 @@ int ReportedCount(const TCliRun& run) {
   const std::string digits = run.out.substr(colon + 2, files - colon - 2);
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
   return std::stoi(digits);
+}
+
+// The line of a wait names the holder as a failure to lock does, in either
+// language, and only "another process" where the system does not tell it.
+TEST(LockWaitTextTest, NamesTheHolderInEachLanguage) {
+  struct TCase {
+    TLanguage language;
+    TLockHolder holder;
+    const char* line;
+  };
+  const TCase cases[] = {
+      {TLanguage::kEnglish, {}, "waiting for card.hdd, locked by another process..."},
+      {TLanguage::kEnglish,
+       {.pid = 4242, .command = ""},
+       "waiting for card.hdd, locked by another process (pid 4242)..."},
+      {TLanguage::kEnglish,
+       {.pid = 4242, .command = "morvane-cli"},
+       "waiting for card.hdd, locked by another process (morvane-cli, pid 4242)..."},
+      {TLanguage::kRussian, {}, "ожидание card.hdd, заблокирован другим процессом..."},
+      {TLanguage::kRussian,
+       {.pid = 4242, .command = ""},
+       "ожидание card.hdd, заблокирован другим процессом (процесс 4242)..."},
+      {TLanguage::kRussian,
+       {.pid = 4242, .command = "morvane-cli"},
+       "ожидание card.hdd, заблокирован другим процессом (morvane-cli, процесс 4242)..."},
+  };
+  for (const TCase& c : cases) {
+    const TLanguageGuard language(c.language);
+    EXPECT_EQ(LockWaitText("card.hdd", c.holder), c.line);
+  }
 }
 
 class CliLockTest : public CliTest {
@@ -296,7 +328,7 @@ TEST_F(CliLockTest, AKilledHolderLetsTheWaiterGo) {
   const std::string line = NoteLine(std::string(kWaiting) + floppy + ", locked by ");
   EXPECT_TRUE(Contains(run.err, line.substr(0, line.size() - 1)));
   if (SystemTellsHolders()) {
-    EXPECT_TRUE(Contains(run.err, "(pid " + std::to_string(holder.Pid()) + ")...\n"));
+    EXPECT_TRUE(Contains(run.err, "pid " + std::to_string(holder.Pid()) + ")...\n"));
   }
   EXPECT_EQ(FilesIn("game.fdd"),
             (std::map<std::string, Bytes>{{"LATE.COM", Padded(Read("late.com"))}}));

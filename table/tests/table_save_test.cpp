@@ -19,6 +19,7 @@
 #include "table/command_texts.h"
 #include "table/tests/command_fixture.h"
 #include "testing/floppy_maker.h"
+#include "testing/language_guard.h"
 
 namespace morvane::command_tests {
 namespace {
@@ -405,13 +406,53 @@ TEST_F(TableSaveTest, AnImageThatAnotherProcessChangesIsOneNotice) {
   EXPECT_EQ(ui_.Log().back(), "notify " + NoticeFileLocked(card, holder));
   if (std::ifstream("/proc/locks").good()) {
     EXPECT_EQ(holder.pid, ::getpid());
-    EXPECT_NE(ui_.Log().back().find("pid " + std::to_string(::getpid())), std::string::npos);
+    EXPECT_NE(ui_.Log().back().find("процесс " + std::to_string(::getpid())), std::string::npos);
   }
   EXPECT_TRUE(ReadBytes(card) == oldCard);
   EXPECT_EQ(dir_.Listing(), listing);
   EXPECT_EQ(Rows(), rows);
   EXPECT_TRUE(table_.Modified());
   EXPECT_TRUE(ui_.AllAnswersUsed());
+}
+
+// The notice of a locked file names its holder as a failure to lock does,
+// in either language, and says without one that another program changes it.
+TEST(NoticeFileLockedTest, NamesTheHolderInEachLanguage) {
+  struct TCase {
+    TLanguage language;
+    TLockHolder holder;
+    const char* notice;
+  };
+  const TCase cases[] = {
+      {TLanguage::kEnglish,
+       {},
+       "Another program is changing the file /x/card.hdd now.\n\nThe file was NOT changed. Try "
+       "again when it has finished."},
+      {TLanguage::kEnglish,
+       {.pid = 4242, .command = ""},
+       "Another program (pid 4242) is changing the file /x/card.hdd now.\n\nThe file was NOT "
+       "changed. Try again when it has finished."},
+      {TLanguage::kEnglish,
+       {.pid = 4242, .command = "morvane-cli"},
+       "Another program (morvane-cli, pid 4242) is changing the file /x/card.hdd now.\n\nThe "
+       "file was NOT changed. Try again when it has finished."},
+      {TLanguage::kRussian,
+       {},
+       "Файл /x/card.hdd сейчас изменяет другая программа.\n\nФайл НЕ изменён. Повторите, "
+       "когда она закончит."},
+      {TLanguage::kRussian,
+       {.pid = 4242, .command = ""},
+       "Файл /x/card.hdd сейчас изменяет другая программа (процесс 4242).\n\nФайл НЕ изменён. "
+       "Повторите, когда она закончит."},
+      {TLanguage::kRussian,
+       {.pid = 4242, .command = "morvane-cli"},
+       "Файл /x/card.hdd сейчас изменяет другая программа (morvane-cli, процесс 4242).\n\nФайл "
+       "НЕ изменён. Повторите, когда она закончит."},
+  };
+  for (const TCase& c : cases) {
+    const TLanguageGuard language(c.language);
+    EXPECT_EQ(NoticeFileLocked("/x/card.hdd", c.holder), c.notice);
+  }
 }
 
 // Only the list's own rename can fail once the image is in place: the rows

@@ -21,6 +21,7 @@
 #include "table/command_texts.h"
 #include "table/source_table.h"
 #include "testing/scripted_user_interface.h"
+#include "ui/help_guide.h"
 #include "ui/main_window.h"
 #include "ui/qt_user_interface.h"
 #include "ui/source_table_model.h"
@@ -106,6 +107,7 @@ class LanguageTest : public QObject {
 
   void switchesThroughTheHelpMenuAndKeepsTheChoice();
   void qtButtonsSpeakTheLanguage();
+  void guideFollowsTheLanguage();
 
  private:
   // Every text the window shows in its menus, actions and controls.
@@ -218,6 +220,61 @@ void LanguageTest::qtButtonsSpeakTheLanguage() {
     ui.Ask(Tr(kRemoveCaption), RemoveQuestion("a.fdd"));
     QCOMPARE(buttons.size(), 2);
     CheckNone(buttons, language == TLanguage::kEnglish ? kCyrillic : kLatin);
+  }
+}
+
+// The guide is shown in the window's language, and again in the other one
+// when the language changes while it is open. The English guide names each
+// caption as the English window shows it.
+void LanguageTest::guideFollowsTheLanguage() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  QSettings settings(dir.filePath(QStringLiteral("morvane.ini")), QSettings::IniFormat);
+  TScriptedUserInterface ui;
+  TScriptedWindowDialogs dialogs;
+  TMainWindow window(ui, dialogs, &settings);
+  // The one guide of the window, once a replaced one is gone.
+  const auto shownGuide = [&window]() -> THelpGuide* {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<THelpGuide*> guides = window.findChildren<THelpGuide*>();
+    return guides.size() == 1 ? guides.front() : nullptr;
+  };
+  window.findChild<QAction*>(QStringLiteral("LanguageEnglish"))->trigger();
+  window.findChild<QAction*>(QStringLiteral("HelpContents1"))->trigger();
+  THelpGuide* guide = shownGuide();
+  QVERIFY(guide);
+  QTRY_VERIFY(guide->isVisible());
+  QCOMPARE(guide->windowTitle(), QStringLiteral("Help"));
+  const QString english = guide->Text();
+  for (const char* topic : {"Write to card...", "New card...", "Add files...", "The diskette count",
+                            "Ctrl+S", "84h–85h", "LC_MESSAGES"}) {
+    QVERIFY2(english.contains(QString::fromUtf8(topic)), topic);
+  }
+  CheckNone({english}, kCyrillic);
+  // Each quoted caption is one the window shows; only the row's tag, the
+  // contents' word and Qt's button are shown elsewhere.
+  QStringList shown{QStringLiteral("+FDD"), QStringLiteral("changed"), QStringLiteral("No")};
+  for (QString text : WindowTexts(window)) {
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    shown << text;
+  }
+  const QRegularExpression quoted(QStringLiteral("\\x{201C}([^\\x{201D}]+)\\x{201D}"));
+  int captions = 0;
+  for (auto match = quoted.globalMatch(english); match.hasNext(); ++captions) {
+    const QString caption = match.next().captured(1);
+    QVERIFY2(shown.contains(caption), qPrintable(caption));
+  }
+  QVERIFY(captions >= 15);
+
+  window.findChild<QAction*>(QStringLiteral("LanguageRussian"))->trigger();
+  guide = shownGuide();
+  QVERIFY(guide);
+  QTRY_VERIFY(guide->isVisible());
+  QCOMPARE(guide->windowTitle(), QStringLiteral("Справка"));
+  const QString russian = guide->Text();
+  for (const char* topic : {"Записать на карту...", "Число дискет", "Язык", "LC_MESSAGES"}) {
+    QVERIFY2(russian.contains(QString::fromUtf8(topic)), topic);
   }
 }
 

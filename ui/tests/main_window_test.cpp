@@ -31,6 +31,7 @@
 #include "ui/qt_text.h"
 #include "ui/source_grid.h"
 #include "ui/window_language.h"
+#include "ui/window_settings.h"
 #include "window_fixture.h"
 
 using namespace morvane;
@@ -1594,9 +1595,16 @@ void MainWindowTest::dialogTitles() {
   ui_->CancelDialog();
   QTest::keyClick(Grid(), Qt::Key_O, Qt::ControlModifier);
   QStringList titles;
-  for (const TOpenDialogState& dialog : ui_->SeenDialogs()) titles << QtText(dialog.title);
+  QStringList names;
+  for (const TOpenDialogState& dialog : ui_->SeenDialogs()) {
+    titles << QtText(dialog.title);
+    names << QString::fromStdString(dialog.name);
+  }
   QCOMPARE(titles,
            (QStringList{"Источник MBR", "Источник BOOT", "Образы FDD", "Открыть образ HDD"}));
+  // Each keeps its folder under a name of its own, the same in any language.
+  QCOMPARE(names,
+           (QStringList{kMbrSourceDialog, kBootSourceDialog, kFddImagesDialog, kOpenImageDialog}));
 }
 
 void MainWindowTest::moveActionsWhereTheRowCanMove_data() {

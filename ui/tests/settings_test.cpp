@@ -41,6 +41,9 @@ class SettingsTest : public QObject {
   void openDialogStartsWhereItWasLastUsed();
   void saveDialogStartsWhereItWasLastUsed();
   void eachOpenDialogKeepsItsOwnFolder();
+  void aNamedDialogKeepsItsFolderInEitherLanguage();
+  void aFolderKeptUnderTheRussianCaptionIsRead_data();
+  void aFolderKeptUnderTheRussianCaptionIsRead();
 
  private:
   // A settings file of the test's own, as a later run of the program finds it.
@@ -237,6 +240,86 @@ void SettingsTest::eachOpenDialogKeepsItsOwnFolder() {
   TQtUserInterface second(QStringLiteral("Morvane"), settings.get());
   QCOMPARE(startsIn(second, "Источник MBR"), cards);
   QCOMPARE(startsIn(second, "Образы FDD"), disks);
+}
+
+// A dialog with a fixed name starts where it was last used also after the
+// language, and with it its caption, changed; another named dialog does not
+// share its folder.
+void SettingsTest::aNamedDialogKeepsItsFolderInEitherLanguage() {
+  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("cards")));
+  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("disks")));
+  WriteFixture(*dir_, QStringLiteral("cards/cf.img"), QByteArray("mbr"));
+  WriteFixture(*dir_, QStringLiteral("disks/game.fdd"), QByteArray("fdd"));
+  const QString cards = QDir(dir_->filePath(QStringLiteral("cards"))).absolutePath();
+  const QString disks = QDir(dir_->filePath(QStringLiteral("disks"))).absolutePath();
+  // Picks the file in the folder; with no file only tells where the dialog
+  // started.
+  const auto run = [this](TQtUserInterface& ui, const char* title, const char* name,
+                          const QString& folder = {}, const QString& file = {}) {
+    TOpenDialogState state;
+    state.title = title;
+    state.name = name;
+    QString startedIn;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+      startedIn = dialog->directory().absolutePath();
+      if (file.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      dialog->setDirectory(folder);
+      dialog->selectFile(file);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    ui.RunOpenDialog(state);
+    return startedIn;
+  };
+  {
+    const std::unique_ptr<QSettings> settings = OpenSettings();
+    TQtUserInterface russian(QStringLiteral("Morvane"), settings.get());
+    run(russian, "Источник MBR", kMbrSourceDialog, cards, QStringLiteral("cf.img"));
+    // The floppies' dialog is used last, so that the open dialogs' common
+    // folder is not the MBR's.
+    run(russian, "Образы FDD", kFddImagesDialog, disks, QStringLiteral("game.fdd"));
+  }
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  TQtUserInterface english(QStringLiteral("Morvane"), settings.get());
+  QCOMPARE(run(english, "MBR source", kMbrSourceDialog), cards);
+  QCOMPARE(run(english, "FDD images", kFddImagesDialog), disks);
+  QCOMPARE(OpenSettings()->value(QStringLiteral("dialogs/mbrSource/directory")).toString(), cards);
+}
+
+// What the window kept under a dialog's Russian caption before the dialogs
+// had fixed names is where that dialog starts, until a folder is kept under
+// its name; the name's folder then wins.
+void SettingsTest::aFolderKeptUnderTheRussianCaptionIsRead_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("open") << kOpenImageDialog << QStringLiteral("Открыть образ HDD");
+  QTest::newRow("mbr") << kMbrSourceDialog << QStringLiteral("Источник MBR");
+  QTest::newRow("boot") << kBootSourceDialog << QStringLiteral("Источник BOOT");
+  QTest::newRow("fdd") << kFddImagesDialog << QStringLiteral("Образы FDD");
+  QTest::newRow("files") << kFloppyFilesDialog << QStringLiteral("Файлы на дискету");
+  QTest::newRow("card") << kCardImageDialog << QStringLiteral("Образ HDD для записи на карту");
+}
+
+void SettingsTest::aFolderKeptUnderTheRussianCaptionIsRead() {
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  const QString earlier = dir_->filePath(QStringLiteral("earlier"));
+  const QString later = dir_->filePath(QStringLiteral("later"));
+  OpenSettings()->setValue(QStringLiteral("dialogs/") + caption + QStringLiteral("/directory"),
+                           earlier);
+  {
+    const std::unique_ptr<QSettings> settings = OpenSettings();
+    TWindowSettings kept(settings.get());
+    QCOMPARE(kept.Directory(name), earlier);
+    // Only the dialog of that caption reads it.
+    QCOMPARE(kept.Directory(QStringLiteral("otherDialog")), QString());
+    kept.StoreDirectory(name, later);
+    QCOMPARE(kept.Directory(name), later);
+  }
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  QCOMPARE(TWindowSettings(settings.get()).Directory(name), later);
 }
 
 void SettingsTest::saveDialogStartsWhereItWasLastUsed() {
