@@ -22,6 +22,7 @@
 #include "texts/size_text.h"
 #include "ui/qt_text.h"
 #include "ui/window_dialogs.h"
+#include "ui/window_settings.h"
 
 namespace morvane {
 namespace {
@@ -121,6 +122,7 @@ TCardWriteDialog::TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs,
     : QDialog(parent), ui_(ui), dialogs_(dialogs) {
   setObjectName(QStringLiteral("CardWriteDialog"));
   openDialog_.options.allowMultiSelect = false;
+  openDialog_.name = kCardImageDialog;
 
   auto* layout = new QGridLayout(this);
   imageLabel_ = new QLabel(this);
