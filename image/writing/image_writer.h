@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "disk/disk_layout.h"
+#include "image/writing/image_layout.h"
 #include "image/writing/progress_sink.h"
 #include "image/writing/save_refused.h"
 #include "model/image_plan.h"
@@ -76,5 +77,16 @@ TSavedImage WriteHddImage(
     const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
     const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace = {},
     const TLockWait& lockWait = {});
+
+// The save of a front end that puts the image together itself from its
+// layout (the page, whose image is made of the browser's files): the same
+// checks of the names, the same list and the same order as WriteHddImage,
+// but no byte of the image is written here: `putImage` is given the layout
+// (HddImageLayout) and makes the file of outputName before it returns. No
+// lock is taken: nothing else changes the front end's files.
+TSavedImage PutHddImage(
+    const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
+    const std::function<void(const std::vector<TImagePiece>&)>& putImage,
+    const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace = {});
 
 }  // namespace morvane
