@@ -168,8 +168,7 @@ std::string SaveListName(const std::string& outputName, const TImagePlan& plan) 
 }
 
 TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
-                          TProgressSink& sink,
-                          const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace,
+                          TProgressSink& sink, const TImageInPlace& imageInPlace,
                           const TLockWait& lockWait) {
   // Held until the function ends, after both renames.
   const TFileLock lock(outputName, lockWait);
@@ -216,7 +215,7 @@ TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
 
 TSavedImage PutHddImage(const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
                         const std::function<void(const std::vector<TImagePiece>&)>& putImage,
-                        const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace) {
+                        const TImageInPlace& imageInPlace) {
   const std::string listName = CheckSaveOutputs(plan, outputName);
   TSavedImage saved{.listNotWritten = {}, .partsInImage = PartsReadingFrom(plan, outputName)};
   std::optional<TOutputFile> list;

@@ -28,6 +28,10 @@ namespace morvane {
 // asked for, or its name is the image's own, see FddListWouldReplaceImage).
 std::string SaveListName(const std::string& outputName, const TImagePlan& plan);
 
+// Told the moment a new image has taken its name, with the parts that read
+// from it from then on (TSavedImage::partsInImage).
+using TImageInPlace = std::function<void(const std::vector<TPlanPart>&)>;
+
 // What a save did besides writing the image.
 struct TSavedImage {
   // The list asked for but not written because its name is the image's own.
@@ -73,10 +77,9 @@ struct TSavedImage {
 // makes in that image is either in them or waits for the new image. A lock
 // that another process keeps past the wait throws kErrLocked's TIoFailure
 // with nothing created.
-TSavedImage WriteHddImage(
-    const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
-    const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace = {},
-    const TLockWait& lockWait = {});
+TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
+                          TProgressSink& sink, const TImageInPlace& imageInPlace = {},
+                          const TLockWait& lockWait = {});
 
 // The save of a front end that puts the image together itself from its
 // layout (the page, whose image is made of the browser's files): the same
