@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "cli/build_progress.h"
-#include "cli/disk_texts.h"
-#include "cli/english_texts.h"
 #include "cli/lock_wait.h"
 #include "cli/source_names.h"
-#include "cli/source_warning_texts.h"
 #include "commands/save_command.h"
 #include "commands/source_verdicts.h"
 #include "disk/disk_layout.h"
@@ -26,9 +23,16 @@
 #include "model/start_address.h"
 #include "platform/byte_reader.h"
 #include "texts/catalog.h"
+#include "texts/save_texts.h"
+#include "texts/verdict_texts.h"
+#include "texts/warning_texts.h"
+#include "texts/wording.h"
 
 namespace morvane::cli {
 namespace {
+
+// МикроДос handles this many floppies where the MBR gives no diskette count.
+constexpr std::size_t kMicroDosFddLimit = 40;
 
 // Collects the verdicts on the sources: a refusal for each file the build
 // cannot take, a warning for each doubtful file that --yes took.
@@ -58,8 +62,10 @@ class TVerdicts {
   }
   // The verdict on a file's check, as the window would carry it out.
   void Judge(const std::string& file, const TSourceVerdict& verdict) {
-    if (verdict.kind == TVerdictKind::kAsk) Doubtful(file, VerdictText(verdict.reason));
-    if (verdict.kind == TVerdictKind::kRefuse) Refused(file, VerdictText(verdict.reason));
+    if (verdict.kind == TVerdictKind::kAsk)
+      Doubtful(file, VerdictText(verdict.reason, TWording::kFull));
+    if (verdict.kind == TVerdictKind::kRefuse)
+      Refused(file, VerdictText(verdict.reason, TWording::kFull));
   }
   void ThrowIfRefused() {
     if (!refusals_.empty()) throw TRefusal(refusals_);
@@ -85,14 +91,14 @@ class TBuildInterface : public TSaveInterface, public TSaveDialogs {
                                      const std::vector<TSourceWarning>& warnings) override {
     for (const TSourceWarning& warning : warnings) {
       // A count given with --diskettes is the option's, not the MBR source's.
-      const std::string text = SourceWarningText(warning, DirectoryProblemText);
+      const std::string text = SourceWarningText(warning, TWording::kFull);
       err_ << WarningLine(warning.countGiven ? text
                                              : Fill("{1}: {2}", {Given(warning.part), text}));
     }
     return TWarningsAnswer::kSave;
   }
   void RefuseSave(const TSaveRefusal& refusal) override {
-    notices_.push_back(SaveRefusalText(refusal));
+    notices_.push_back(SaveRefusalText(refusal, TWording::kFull));
   }
   void ListNotWritten(const std::string& listName) override {
     notices_.push_back(ListNotWrittenText(listName));
@@ -125,10 +131,7 @@ class TBuildInterface : public TSaveInterface, public TSaveDialogs {
 
 void CheckFddCount(std::size_t count) {
   if (count > static_cast<std::size_t>(kMaxFddCount)) {
-    throw TRefusal({Fill(TrN("{1} FDD image: a card holds at most 255 FDD images",
-                             "{1} FDD images: a card holds at most 255 FDD images",
-                             static_cast<std::int64_t>(count)),
-                         {count})});
+    throw TRefusal({TooManyFddText(count)});
   }
 }
 
@@ -150,13 +153,13 @@ std::optional<std::uint16_t> ImageDisketteCount(const TImagePlan& plan) {
 // MBR's.
 void WarnOfFddCount(const TImagePlan& plan, std::ostream& err) {
   const std::size_t count = plan.floppies.size();
-  if (count <= static_cast<std::size_t>(kMicroDosFddLimit) || ImageDisketteCount(plan)) return;
+  if (count <= kMicroDosFddLimit || ImageDisketteCount(plan)) return;
   err << WarningLine(Fill(TrN("{1} FDD image: {2} handles at most 40 floppies where the MBR "
                               "gives no diskette count (building all the same)",
                               "{1} FDD images: {2} handles at most 40 floppies where the MBR "
                               "gives no diskette count (building all the same)",
                               static_cast<std::int64_t>(count)),
-                          {count, kMicroDos}));
+                          {count, kMicroDosName}));
 }
 
 // Runs Test_Boot (for an image's boot area Test_ImageBoot) as the window

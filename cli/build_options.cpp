@@ -4,6 +4,7 @@
 #include "cli/command_line.h"
 #include "cli/lock_wait.h"
 #include "texts/catalog.h"
+#include "texts/wording.h"
 
 namespace morvane::cli {
 
@@ -42,7 +43,7 @@ CLI::App* AddBuildCommand(TCommandLine& commandLine, TBuildOptions& options) {
               "cut part holds data, a boot that reads more sectors than cylinder 0 gives at\n"
               "the MBR's sectors per track, a floppy boot source that does not load at 0100h\n"
               "from the card. The image is built all the same.\n"),
-           {kMicroDos}),
+           {kMicroDosName}),
       "");
   commandLine.Require(
       commandLine.AddValue(build, "-o,--output", options.output, "OUT",

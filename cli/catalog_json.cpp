@@ -5,11 +5,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/catalog_texts.h"
-#include "cli/disk_texts.h"
 #include "disk/directory.h"
 #include "image/list/fdd_list.h"
 #include "model/image_plan.h"
+#include "texts/disk_texts.h"
 
 namespace morvane::cli {
 namespace {
@@ -35,6 +34,19 @@ json RecordJson(const TBootRecordInfo& record) {
             {"al1", p.al1},
             {"cks", p.cks},
             {"off", p.off}}}};
+}
+
+// A directory's verdict, as a script tests it.
+const char* HealthName(TDirectoryHealth health) {
+  switch (health) {
+    case TDirectoryHealth::kGood:
+      return "good";
+    case TDirectoryHealth::kDamaged:
+      return "damaged";
+    case TDirectoryHealth::kNotMicroDos:
+      break;
+  }
+  return "not a МикроДос directory";
 }
 
 // The kind of a directory's problem or note, as a script tests it.
@@ -105,7 +117,7 @@ json FilesJson(const TDirectory& directory) {
 // The directory's members, added to the object that holds its files.
 void AddDirectory(json& object, const TDirectory& directory) {
   object["files"] = FilesJson(directory);
-  object["health"] = HealthText(directory.health);
+  object["health"] = HealthName(directory.health);
   object["used_kib"] = directory.UsedKiB();
   object["free_kib"] = directory.FreeKiB();
   object["problems"] = ProblemsJson(directory.problems);

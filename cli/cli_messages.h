@@ -17,8 +17,6 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 inline constexpr char kProgramName[] = "morvane-cli";
-// The computer's operating system, named so in every language.
-inline constexpr char kMicroDos[] = "МикроДос";
 
 // A command line that does not say what to do (exit status 2).
 class TUsageError : public std::runtime_error {

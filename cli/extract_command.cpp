@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/english_texts.h"
 #include "cli/lock_wait.h"
 #include "commands/extract_floppy_command.h"
 #include "disk/disk_layout.h"
 #include "platform/byte_reader.h"
 #include "texts/catalog.h"
+#include "texts/extract_texts.h"
 
 namespace morvane::cli {
 

@@ -8,9 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "cli/catalog_texts.h"
-#include "cli/disk_texts.h"
-#include "cli/english_texts.h"
 #include "cli/lock_wait.h"
 #include "commands/disk_files_command.h"
 #include "commands/host_files.h"
@@ -20,6 +17,8 @@
 #include "platform/byte_reader.h"
 #include "platform/output_file.h"
 #include "texts/catalog.h"
+#include "texts/contents_texts.h"
+#include "texts/disk_texts.h"
 
 namespace morvane::cli {
 namespace {
@@ -92,7 +91,7 @@ std::string FileRefusalText(const TFileRefusal& refusal) {
     case TFileRefusalKind::kHostFile:
       switch (refusal.host.problem) {
         case THostFileProblem::kBadName:
-          return CpmNameProblemText(refusal.host.nameProblem);
+          return CpmNameProblemText(refusal.host.nameProblem, TWording::kFull);
         case THostFileProblem::kSecondName:
           return Fill(Tr("{1}: a second file named {2}"), {fileName, refusal.host.storedName});
         case THostFileProblem::kTooLarge:
@@ -104,7 +103,7 @@ std::string FileRefusalText(const TFileRefusal& refusal) {
       }
       return fileName;
     case TFileRefusalKind::kArea:
-      return Fill("{1}: {2}", {fileName, AreaRefusalText(refusal.area)});
+      return Fill("{1}: {2}", {fileName, AreaRefusalText(refusal.area, TWording::kFull)});
     case TFileRefusalKind::kSameOutput:
       return Fill(Tr("{1} and {2} would both be written to {3}"),
                   {UserAndName(refusal.file), UserAndName(refusal.other), refusal.output});
@@ -220,7 +219,8 @@ int RunRemove(const TRemoveOptions& options, TFailureAftermath& aftermath, std::
   TCliFilesInterface ui(aftermath);
   const TRemoveResult result = RemoveFiles(*opening.area, files, ui);
   if (result.refusal) {
-    throw TRefusal({Fill("{1}: {2}", {target.Name(), AreaRefusalText(*result.refusal)})});
+    throw TRefusal(
+        {Fill("{1}: {2}", {target.Name(), AreaRefusalText(*result.refusal, TWording::kFull)})});
   }
   SaveChanged(target, opening, aftermath);
   for (const TCatalogFile& file : files) {

@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/lock_wait.h"
 #include "texts/catalog.h"
+#include "texts/wording.h"
 
 namespace morvane::cli {
 namespace {
@@ -79,7 +80,7 @@ CLI::App* AddPutCommand(TCommandLine& commandLine, TPutOptions& options) {
       Fill(Tr("Puts files into a floppy or a slot under their own names in 8.3, stored\n"
               "upper case. Refused, naming the reason, for a name {1} cannot take,\n"
               "a file there already, a full directory or disk, a damaged directory.\n"),
-           {kMicroDos}),
+           {kMicroDosName}),
       Tr(kTargetHelp), Tr("put takes a target and the files to put"));
   AddTargetAndNames(commandLine, put, "TARGET FILE...", 2,
                     Tr("put takes a target and the files to put"), options.target, options.files);

@@ -6,16 +6,17 @@
 #include <sstream>
 
 #include "cli/catalog_json.h"
-#include "cli/catalog_texts.h"
-#include "cli/disk_texts.h"
-#include "cli/english_texts.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
+#include "disk/field_texts.h"
 #include "image/files/disk_target.h"
 #include "image/list/fdd_list.h"
 #include "model/area_name.h"
 #include "model/image_plan.h"
 #include "texts/catalog.h"
+#include "texts/contents_texts.h"
+#include "texts/disk_texts.h"
+#include "texts/wording.h"
 
 namespace morvane::cli {
 namespace {
@@ -136,7 +137,7 @@ void WriteImageReport(std::ostream& out, const std::string& name, const TImageCa
   if (mbr.LeavesSlotsOut(catalog.slotCount)) {
     out << "  "
         << Fill(Tr("{1} cannot reach slots {2} to {3}: they lie beyond the diskette count"),
-                {kMicroDos, mbr.disketteCount + 1, catalog.slotCount})
+                {kMicroDosName, mbr.disketteCount + 1, catalog.slotCount})
         << '\n';
   }
 

@@ -15,13 +15,13 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_messages.h"
 #include "cli/cli_run.h"
-#include "cli/english_texts.h"
 #include "cli/lock_wait.h"
 #include "image/writing/image_writer.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
-#include "texts/io_texts.h"
 #include "texts/catalog.h"
+#include "texts/io_texts.h"
+#include "texts/save_texts.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int Run(const std::vector<std::string>& arguments) {
     for (const std::string& reason : refusal.Reasons()) std::cerr << ErrorLine(reason);
     return kExitFailure;
   } catch (const morvane::TSaveRefused& refusal) {
-    std::cerr << ErrorLine(SaveRefusalText(refusal.Refusal()));
+    std::cerr << ErrorLine(morvane::SaveRefusalText(refusal.Refusal(), morvane::TWording::kFull));
     return kExitFailure;
   } catch (const morvane::TIoFailure& failure) {
     // The failure names its step and file; a note of its own says what it

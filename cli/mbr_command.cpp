@@ -4,13 +4,13 @@
 #include <ostream>
 #include <string>
 
-#include "cli/catalog_texts.h"
-#include "cli/english_texts.h"
 #include "cli/lock_wait.h"
 #include "disk/mbr_area.h"
 #include "image/writing/mbr_file.h"
 #include "platform/byte_reader.h"
 #include "texts/catalog.h"
+#include "texts/contents_texts.h"
+#include "texts/save_texts.h"
 
 namespace morvane::cli {
 namespace {
@@ -69,7 +69,7 @@ int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostrea
   const TNewFields given = Fields(options);
   const TMbrInfo& fields = given.fields;
   if (const std::optional<TNewMbrRefusal> refusal = NewMbrRefusal(fields)) {
-    throw TRefusal({NewMbrRefusalText(*refusal)});
+    throw TRefusal({NewMbrRefusalText(*refusal, TWording::kFull)});
   }
   aftermath.Set(
       Fill(FileExists(options.output) ? Tr("{1} is left as it was") : Tr("no file {1} was created"),

@@ -6,12 +6,12 @@
 #include <system_error>
 
 #include "cli/cli_messages.h"
-#include "cli/english_texts.h"
 #include "image/reading/image_opening.h"
 #include "model/area_name.h"
 #include "platform/byte_reader.h"
-#include "texts/io_texts.h"
 #include "texts/catalog.h"
+#include "texts/io_texts.h"
+#include "texts/verdict_texts.h"
 
 namespace morvane::cli {
 namespace {
@@ -31,7 +31,8 @@ int ImageSlotCount(const std::string& given, const std::string& imageGiven) {
   try {
     return ReadHddSlotCount(TableName(imageGiven));
   } catch (const TNotAnImage& notAnImage) {
-    throw TRefusal({Fill("{1}: {2}", {given, NotAnImageText(imageGiven, notAnImage.Size())})});
+    throw TRefusal({Fill("{1}: {2}",
+                         {given, NotAnImageText(imageGiven, notAnImage.Size(), TWording::kFull)})});
   }
 }
 
@@ -96,9 +97,10 @@ std::vector<TNamedSource> ResolveSourceName(const std::string& given, TSourceUse
   const int slotCount = ImageSlotCount(given, imageGiven);
   const TImageAreaNames names = ImageAreaNames(image, slotCount);
   if (!names.listNotRead.empty()) {
-    err << WarningLine(Fill(Tr("{1}: the list beside {2} cannot be read ({3}); its slots are named "
-                               "{2} #k"),
-                            {names.listNotRead, imageGiven, IoReasonText(names.listFailure.value_or(TIoReason{}))}));
+    err << WarningLine(Fill(
+        Tr("{1}: the list beside {2} cannot be read ({3}); its slots are named "
+           "{2} #k"),
+        {names.listNotRead, imageGiven, IoReasonText(names.listFailure.value_or(TIoReason{}))}));
   }
   const bool mbrArea = area.kind == TAreaNameKind::kMbr;
   const bool bootArea = area.kind == TAreaNameKind::kBoot;

@@ -12,11 +12,9 @@
 #include "cli/terminal_bar.h"
 #include "commands/write_card_command.h"
 #include "devices/block_devices.h"
-#include "devices/card_device_checks.h"
 #include "devices/card_writer.h"
-#include "disk/disk_layout.h"
 #include "platform/termination_signals.h"
-#include "texts/io_texts.h"
+#include "texts/card_texts.h"
 #include "texts/catalog.h"
 #include "texts/size_text.h"
 
@@ -25,102 +23,6 @@ namespace {
 
 std::string Bytes(std::int64_t count) {
   return Fill(TrN("{1} byte", "{1} bytes", count), {count});
-}
-
-// How a user who may not write the device gets the permission.
-std::string PermissionText(const std::string& device, const std::string& group) {
-  const std::string rule =
-      "SUBSYSTEM==\"block\", KERNEL==\"sd?\", ATTRS{removable}==\"1\", GROUP=\"plugdev\"";
-  if (group == "root") {
-    return Fill(Tr("{1}: you may not write this device. A udev rule can give it to you alone, "
-                   "e.g. a file {2} with {3}"),
-                {device, "/etc/udev/rules.d/60-card.rules", rule});
-  }
-  return Fill(Tr("{1}: you may not write this device. Members of its group '{2}' may: {3}, then "
-                 "log in again. A udev rule can give it to you alone, e.g. a file {4} with {5}"),
-              {device, group, "sudo usermod -aG " + group + " \"$USER\"",
-               "/etc/udev/rules.d/60-card.rules", rule});
-}
-
-// What a file that is no hard-disk image looks like, by its size.
-std::string NotImageText(const std::string& image, std::int64_t size) {
-  if (IsFloppyImageSize(size)) {
-    return Fill(Tr("{1}: a floppy image, not a hard-disk image"), {image});
-  }
-  if (size == 0) return Fill(Tr("{1}: an empty file, not a hard-disk image"), {image});
-  if (size > HddImageSize(kMaxSlotCount)) {
-    return Fill(Tr("{1}: {2}, more than a hard-disk image of 255 FDD slots ({3})"),
-                {image, Bytes(size), Bytes(HddImageSize(kMaxSlotCount))});
-  }
-  if (size < kFirstSlotOffset) {
-    return Fill(Tr("{1}: {2}, fewer than the 41984 bytes of a hard-disk image: not a hard-disk "
-                   "image"),
-                {image, Bytes(size)});
-  }
-  return Fill(Tr("{1}: {2}, not 41984 + N * 803840: not a hard-disk image"), {image, Bytes(size)});
-}
-
-std::string ProblemText(const TCardProblem& problem, const std::string& device,
-                        std::int64_t deviceSize, std::int64_t imageSize) {
-  // The device itself, or a partition of it, which is then named.
-  const bool itself = problem.part == device;
-  switch (problem.kind) {
-    case TCardProblemKind::kNotFound:
-      return Fill("{1}: {2}", {device, SystemErrorText(problem.systemError)});
-    case TCardProblemKind::kNotBlockDevice:
-      return Fill(Tr("{1}: is {2}, not a block device"), {device, FileKindText(problem.fileKind)});
-    case TCardProblemKind::kUnknownDevice:
-      return Fill(Tr("{1}: a block device the system does not describe"), {device});
-    case TCardProblemKind::kMounted:
-      if (itself) {
-        return Fill(Tr("{1}: it is mounted on {2}; unmount it first"),
-                    {device, problem.mountPoint});
-      }
-      return Fill(Tr("{1}: {2} is mounted on {3}; unmount it first"),
-                  {device, problem.part, problem.mountPoint});
-    case TCardProblemKind::kHoldsRoot:
-      if (problem.holder.empty()) {
-        return itself ? Fill(Tr("{1}: it holds the root file system"), {device})
-                      : Fill(Tr("{1}: {2} holds the root file system"), {device, problem.part});
-      }
-      return itself ? Fill(Tr("{1}: it holds the root file system (through {2})"),
-                           {device, problem.holder})
-                    : Fill(Tr("{1}: {2} holds the root file system (through {3})"),
-                           {device, problem.part, problem.holder});
-    case TCardProblemKind::kHolderMounted:
-      return itself ? Fill(Tr("{1}: it carries {2}, mounted on {3}"),
-                           {device, problem.holder, problem.mountPoint})
-                    : Fill(Tr("{1}: {2} carries {3}, mounted on {4}"),
-                           {device, problem.part, problem.holder, problem.mountPoint});
-    case TCardProblemKind::kTooSmall:
-      return Fill(Tr("{1}: has {2}, fewer than the image's {3}"),
-                  {device, Bytes(deviceSize), Bytes(imageSize)});
-    case TCardProblemKind::kNotRemovable:
-      return Fill(
-          Tr("{1}: is not a removable device; --force-fixed writes a fixed disk all the same"),
-          {device});
-    case TCardProblemKind::kAccessDenied:
-      return PermissionText(device, problem.group);
-    case TCardProblemKind::kInUse:
-      return Fill(Tr("{1}: in use by the system (mounted, swap, or part of a RAID or LVM volume)"),
-                  {device});
-    case TCardProblemKind::kHeldOpen:
-      return Fill(Tr("{1}: another program holds it open (another write?); try again once it ends"),
-                  {device});
-    case TCardProblemKind::kWriteProtected:
-      return Fill(Tr("{1}: the card is write-protected (its lock switch, or a read-only device)"),
-                  {device});
-    case TCardProblemKind::kNotHddImage:
-      return NotImageText(problem.part, imageSize);
-    case TCardProblemKind::kImageBeingChanged:
-      if (problem.lockHolder.pid == 0) {
-        return Fill(Tr("{1}: another command is changing it; write it once that one is done"),
-                    {problem.part});
-      }
-      return Fill(Tr("{1}: another command is changing it ({2}); write it once that one is done"),
-                  {problem.part, LockHolderText(problem.lockHolder)});
-  }
-  return device;
 }
 
 std::string DeviceLine(const TBlockDevice& device) {
@@ -207,7 +109,8 @@ class TCliCardWrite : public TCardWriteInterface {
   void RefuseCardWrite(const TCardWritePlan& plan) override {
     std::vector<std::string> reasons;
     for (const TCardProblem& problem : plan.problems) {
-      reasons.push_back(ProblemText(problem, options_.device, plan.deviceSize, plan.imageSize));
+      reasons.push_back(CardProblemText(problem, options_.device, plan.deviceSize, plan.imageSize,
+                                        TCardFrontEnd::kCommandLine));
     }
     throw TRefusal(reasons);
   }
@@ -313,8 +216,15 @@ int CardWriteExitStatus(TCardWriteOutcome outcome, int signal) {
 int RunWrite(const TWriteOptions& options, TFailureAftermath& aftermath, const TConsole& console) {
   aftermath.Set(Tr("the card was not changed"));
   TCliCardWrite ui(options, aftermath, console);
-  const TCardWriteOutcome outcome =
-      WriteCardCommand({options.image, options.device, options.forceFixed}, ui);
+  TCardWriteOutcome outcome = TCardWriteOutcome::kRefused;
+  try {
+    outcome = WriteCardCommand({options.image, options.device, options.forceFixed}, ui);
+  } catch (const TCardVerifyFailure& failure) {
+    // What the card holds now: what its last block left to say.
+    console.err << ErrorLine(CardVerifyFailureText(failure, options.device));
+    if (!aftermath.Text().empty()) console.err << NoteLine(aftermath.Text());
+    return kExitFailure;
+  }
   if (outcome == TCardWriteOutcome::kDeclined) {
     console.err << NoteLine(Fill(Tr("{1}: not written"), {options.device}));
   }

@@ -103,10 +103,15 @@ class TBlockPair {
     return {offset + static_cast<std::int64_t>(first), static_cast<std::int64_t>(end - first)};
   }
 
-  // Reads the span of both again and tells whether they are the same.
-  bool ReadAndMatch(TDeviceFile& image, TDeviceFile& card, const TCardSpan& span) {
+  // Reads the span of both again; throws at the first byte that differs.
+  void ReadAndMatch(TDeviceFile& image, TDeviceFile& card, const TCardSpan& span) {
     Read(image, card, span.offset, static_cast<std::size_t>(span.length));
-    return Same(0, length_);
+    if (Same(0, length_)) return;
+    std::size_t at = 0;
+    while (image_[at] == card_[at]) ++at;
+    throw TCardVerifyFailure(span.offset + static_cast<std::int64_t>(at),
+                             std::to_integer<std::uint8_t>(image_[at]),
+                             std::to_integer<std::uint8_t>(card_[at]));
   }
 
   // The image's bytes of a span within the block last read.
@@ -134,10 +139,13 @@ class TBlockPair {
 
 }  // namespace
 
-TCardVerifyFailure::TCardVerifyFailure(std::int64_t offset)
-    : std::runtime_error("the card read back other bytes than were written to it at byte " +
-                         std::to_string(offset) + ": it may be write-protected or failing"),
-      offset_(offset) {}
+// The front ends word it from its values; what() only names it.
+TCardVerifyFailure::TCardVerifyFailure(std::int64_t offset, std::uint8_t written,
+                                       std::uint8_t found)
+    : std::runtime_error("card read-back mismatch at byte " + std::to_string(offset)),
+      offset_(offset),
+      written_(written),
+      found_(found) {}
 
 std::optional<TCardProblem> ImageBeingChanged(const std::string& imageName) {
   try {
@@ -245,7 +253,7 @@ TCardWriteResult WriteCard(TDeviceFile& image, std::int64_t imageSize, TDeviceFi
       result.stoppedIn = TCardWriteStage::kVerifying;
       return result;
     }
-    if (!blocks.ReadAndMatch(image, card, span)) throw TCardVerifyFailure(span.offset);
+    blocks.ReadAndMatch(image, card, span);
     counts.verified += span.length;
     sink.Progress(TCardWriteStage::kVerifying, counts);
   }

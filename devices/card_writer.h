@@ -57,14 +57,23 @@ struct TCardWriteResult {
   bool Stopped() const { return stoppedIn != TCardWriteStage::kDone; }
 };
 
-// A block that read back other than it was written: the card did not keep it.
+// A byte that read back other than it was written: the card did not keep
+// it. Its values are the byte's place on the card, what was written there and
+// what the card gave back.
 class TCardVerifyFailure : public std::runtime_error {
  public:
-  explicit TCardVerifyFailure(std::int64_t offset);
+  TCardVerifyFailure(std::int64_t offset, std::uint8_t written, std::uint8_t found);
+  // The first byte of the written span that read back otherwise.
   std::int64_t Offset() const { return offset_; }
+  // The 1 MiB block that holds it, counted from 0.
+  std::int64_t Block() const { return offset_ / kCardBlockSize; }
+  std::uint8_t Written() const { return written_; }
+  std::uint8_t Found() const { return found_; }
 
  private:
   std::int64_t offset_;
+  std::uint8_t written_;
+  std::uint8_t found_;
 };
 
 // What a card write needs before the user is asked: the image and the card

@@ -7,11 +7,11 @@
 
 #include "cli/catalog_json.h"
 #include "disk/boot_record_info.h"
-#include "cli/catalog_texts.h"
 #include "disk/disk_catalog.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "fuzz/fuzz_support.h"
+#include "texts/contents_texts.h"
 
 namespace morvane::fuzz {
 namespace {
@@ -52,7 +52,7 @@ void CheckRecord(const TBootRecordInfo& info,
     MORVANE_FUZZ_CHECK(LoaderKiB(loaded + 1) == static_cast<std::uint8_t>(info.kibRead + 1));
   }
   for (const std::string& text :
-       {cli::BootRecordText(info), cli::KibReadText(info), DiskParametersText(info.parameters),
+       {BootRecordText(info), KibReadText(info), DiskParametersText(info.parameters),
         AddressText(info.loadAddress)}) {
     MORVANE_FUZZ_CHECK(!text.empty());
     MORVANE_FUZZ_CHECK(text.find('\n') == std::string::npos);

@@ -9,13 +9,13 @@
 #include <set>
 
 #include "cli/catalog_json.h"
-#include "cli/disk_texts.h"
-#include "cli/catalog_texts.h"
 #include "disk/directory.h"
 #include "disk/disk_catalog.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "fuzz/fuzz_support.h"
+#include "texts/contents_texts.h"
+#include "texts/disk_texts.h"
 
 namespace morvane::fuzz {
 namespace {
@@ -88,7 +88,7 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
   std::set<int> faulty;
   for (const TDirectoryProblem& problem : directory.problems) {
     MORVANE_FUZZ_CHECK(problem.entry >= 0 && problem.entry < kDirectoryEntries);
-    const std::string text = cli::DirectoryProblemText(problem);
+    const std::string text = DirectoryProblemText(problem);
     MORVANE_FUZZ_CHECK(text.starts_with("entry " + std::to_string(problem.entry) + " "));
     MORVANE_FUZZ_CHECK(text.find('\n') == std::string::npos);
     faulty.insert(problem.entry);
@@ -104,7 +104,7 @@ void CheckDirectory(const TDirectory& directory, const TEntries& entries, int me
   const int fileBlocks = std::max(0, capacity - kDirectoryBlocks);
   MORVANE_FUZZ_CHECK(directory.usedBlocks >= 0 && directory.usedBlocks <= fileBlocks);
   MORVANE_FUZZ_CHECK(directory.UsedKiB() + directory.FreeKiB() == fileBlocks * 2);
-  MORVANE_FUZZ_CHECK(!cli::DirectorySummaryText(directory).empty());
+  MORVANE_FUZZ_CHECK(!DirectorySummaryText(directory).empty());
 
   if (directory.health != TDirectoryHealth::kGood) return;
   // A good directory has nothing out of range: every entry a file's, each
@@ -146,7 +146,7 @@ void CheckJson(const nlohmann::json& object, const TDirectory& directory) {
     MORVANE_FUZZ_CHECK(files[i].at("size") == file.size);
     MORVANE_FUZZ_CHECK(files[i].at("blocks") == file.blocks);
   }
-  MORVANE_FUZZ_CHECK(object.at("health") == cli::HealthText(directory.health));
+  MORVANE_FUZZ_CHECK(object.at("health") == HealthText(directory.health));
   MORVANE_FUZZ_CHECK(object.at("used_kib") == directory.UsedKiB());
   MORVANE_FUZZ_CHECK(object.at("free_kib") == directory.FreeKiB());
   MORVANE_FUZZ_CHECK(object.at("problems").size() == directory.problems.size());

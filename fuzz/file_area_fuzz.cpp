@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/disk_texts.h"
 #include "disk/disk_layout.h"
 #include "disk/file_area.h"
 #include "fuzz/fuzz_support.h"
+#include "texts/disk_texts.h"
 
 namespace morvane::fuzz {
 namespace {
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (refusal) {
       MORVANE_FUZZ_CHECK(area.Bytes() == before);
-      MORVANE_FUZZ_CHECK(!cli::AreaRefusalText(*refusal).empty());
+      MORVANE_FUZZ_CHECK(!AreaRefusalText(*refusal, TWording::kFull).empty());
     } else {
       MORVANE_FUZZ_CHECK(good);
       MORVANE_FUZZ_CHECK(area.Directory().health == TDirectoryHealth::kGood);

@@ -5,11 +5,6 @@
 
 namespace morvane {
 
-std::string NoticeNotAnImage(const std::string& fullName, std::int64_t size) {
-  return "Файл " + fullName + " НЕ является образом HDD или списком FDD: его размер " +
-         IntToStr(size) + " байт, а образ HDD занимает 41984 + N × 803840 байт (N от 0 до 255).";
-}
-
 std::string NoticeListNotRead(const std::string& listName, const std::string& why) {
   return Fill(Tr("The list {1} was NOT read ({2}): the FDD are named after the image, as "
                  "without a list."),
@@ -22,50 +17,6 @@ std::string NoticeMissingFiles(const std::vector<std::string>& missing) {
   return text;
 }
 
-const char* VerdictText(TVerdictReason reason) {
-  switch (reason) {
-    case TVerdictReason::kMbrDoubt:
-      return kMbrDoubtQuestion;
-    case TVerdictReason::kBootDoubt:
-      return kBootDoubtQuestion;
-    case TVerdictReason::kBootRecordDiffers:
-      return kBootRecordQuestion;
-    case TVerdictReason::kBootTooShort:
-      return kBootTooShortNotice;
-    case TVerdictReason::kBootTooLarge:
-      return kBootTooLargeNotice;
-    case TVerdictReason::kFddOddSize:
-      return kFddSizeQuestion;
-    case TVerdictReason::kNone:
-      break;
-  }
-  return "";
-}
-
-std::string VerdictOnFileText(const std::string& fileName, TVerdictReason reason) {
-  return fileName + ": " + VerdictText(reason);
-}
-
-std::string NoticeStartAddressInvalid(const std::string& text) {
-  return "Старт адрес \"" + text +
-         "\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, например 0100h.";
-}
-
-std::string NoticeSaveRefused(const TSaveRefusal& refusal) {
-  switch (refusal.kind) {
-    case TSaveRefusalKind::kOsFileTooLarge:
-      return "Файл OS " + ExtractFileName(refusal.file) +
-             " более 40832 байт и НЕ поместится в Boot HDD!";
-    case TSaveRefusalKind::kListNamesSource:
-      return "Образ HDD НЕ записан: список FDD " + refusal.file + " заменил бы источник " +
-             refusal.other + ".";
-    case TSaveRefusalKind::kListUnusable:
-      break;
-  }
-  return "Образ HDD НЕ записан: список FDD " + refusal.file + " НЕ может быть записан (" +
-         IoReasonText(refusal.reason) + ").";
-}
-
 std::string NoticeShortSources(const std::vector<TShortSource>& sources) {
   std::string text =
       Tr("The HDD image was NOT written: sources shorter than what the image takes from them:");
@@ -76,10 +27,6 @@ std::string NoticeShortSources(const std::vector<TShortSource>& sources) {
                     {source.row, source.size});
   }
   return text;
-}
-
-std::string NoticeListNotWritten(const std::string& listName) {
-  return "Список FDD НЕ записан: имя файла " + listName + " совпадает с именем образа HDD.";
 }
 
 std::string ManyFddQuestion(int disketteCount, int total) {
@@ -146,35 +93,6 @@ std::string CardSizeText(std::int64_t bytes) {
   const std::int64_t mebibytes = bytes / kMiB;
   if (mebibytes % 1024 == 0) return IntToStr(mebibytes / 1024) + "G";
   return IntToStr(mebibytes) + "M";
-}
-
-std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::string& sizeText) {
-  switch (refusal.kind) {
-    case TNewMbrRefusalKind::kNoCard:
-    case TNewMbrRefusalKind::kTooFewDiskettes:
-      break;
-    case TNewMbrRefusalKind::kBootOutOfReach:
-      return "Карта размером " + sizeText + " НЕ годится: при " +
-             IntToStr(refusal.sectorsPerTrack) + " секторах на дорожку ПЗУ не прочтёт Boot (" +
-             IntToStr(refusal.bootSectors) + " секторов) с цилиндра 0.";
-  }
-  // A card under one cylinder holds no diskettes.
-  std::string text = "Карта размером " + sizeText + " вмещает не более " +
-                     IntToStr(refusal.diskettesHeld) + " дискет, а не " +
-                     IntToStr(refusal.disketteCount);
-  if (const std::optional<std::int64_t> fits = SmallestCardFor(refusal.disketteCount)) {
-    const int n = refusal.disketteCount;
-    const bool one = n % 10 == 1 && n % 100 != 11;
-    text += ": для " + IntToStr(n) + (one ? " дискеты" : " дискет") + " подойдёт карта от " +
-            CardSizeText(*fits);
-  } else {
-    text += ": столько дискет не вмещает ни одна карта";
-  }
-  return text + ".";
-}
-
-const char* StatusText(TWriteStatus status) {
-  return status == TWriteStatus::kWriting ? kStatusWriting : kStatusWritten;
 }
 
 }  // namespace morvane

@@ -1,20 +1,17 @@
 #pragma once
 
 // The questions, notices and status texts of the window and the page: those
-// of the choose, remove, open and save commands, and the words for what the
-// core reports as values (a verdict's reason, a save's refusal, a file that
-// is not an image). The constants are catalog texts: they are shown through
-// Tr.
+// of the choose, remove, open and save commands. The constants are catalog
+// texts: they are shown through Tr. The words for what the core reports as
+// values (a verdict's reason, a save's refusal, a file that is not an image)
+// are in texts/.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "commands/source_verdicts.h"
 #include "disk/mbr_area.h"
-#include "image/writing/progress_sink.h"
-#include "image/writing/save_refused.h"
 #include "platform/file_lock.h"
 #include "texts/catalog.h"
 
@@ -22,12 +19,6 @@ namespace morvane {
 
 // Captions and texts shown to the user.
 inline constexpr const char* kWarningCaption = TrNoop("Warning!");
-inline constexpr char kMbrDoubtQuestion[] = "Возможно файл НЕ содержит MBR для HDD. Применить?";
-inline constexpr char kBootDoubtQuestion[] = "Возможно файл НЕ содержит Boot для HDD. Применить?";
-inline constexpr char kBootRecordQuestion[] = "НЕ корректные данные MBR FDD! Применить?";
-inline constexpr char kBootTooShortNotice[] = "Размер файла менее 9FFFh!";
-inline constexpr char kBootTooLargeNotice[] = "Размер файла более 32Кб!";
-inline constexpr char kFddSizeQuestion[] = "Размер файла НЕ соответствует FDD. Применить?";
 // Yes to these questions cancels the choice. Without an MBR's count:
 inline constexpr const char* kManyFddQuestion =
     TrNoop("MicroDOS will NOT support more than 40 diskettes. Cancel?");
@@ -53,21 +44,12 @@ inline constexpr const char* kDiscardChangesQuestion =
 inline std::string NoticeNotOpened(const std::string& fullName, const std::string& failureText) {
   return Fill(Tr("The file {1} was NOT opened: {2}"), {fullName, failureText});
 }
-std::string NoticeNotAnImage(const std::string& fullName, std::int64_t size);
 std::string NoticeMissingFiles(const std::vector<std::string>& missing);
 std::string NoticeListNotRead(const std::string& listName, const std::string& why);
-
-// The question (kAsk) or the notice (kRefuse) of a verdict.
-const char* VerdictText(TVerdictReason reason);
-// The same naming the file it is about: "a.fdd: Размер файла НЕ
-// соответствует FDD. Применить?"
-std::string VerdictOnFileText(const std::string& fileName, TVerdictReason reason);
 
 // The save's notices.
 inline constexpr const char* kNoticeNotAllComponents =
     TrNoop("NOT all components were added to the image!");
-std::string NoticeStartAddressInvalid(const std::string& text);
-std::string NoticeSaveRefused(const TSaveRefusal& refusal);
 // A source too short for the area the image takes from it, named by its
 // row ("MBR cf.txt", "1/01 empty.fdd").
 struct TShortSource {
@@ -78,8 +60,6 @@ struct TShortSource {
 std::string NoticeShortSources(const std::vector<TShortSource>& sources);
 // The status bar after a save that wrote nothing.
 inline constexpr const char* kStatusNotWritten = TrNoop("The file was NOT written.");
-// Not a refusal: the image was written, only its list was not.
-std::string NoticeListNotWritten(const std::string& listName);
 // Another process (the holder, where the system told it) was changing the
 // file that a save or an extract was to replace, past the window's wait.
 std::string NoticeFileLocked(const std::string& fileName, const TLockHolder& holder);
@@ -95,14 +75,6 @@ std::string CardUnsavedQuestion(const std::string& imageName);
 std::optional<std::int64_t> SmallestCardFor(int diskettes);
 // "65M", "2G": a size of whole MiB as the new card's dialog takes it.
 std::string CardSizeText(std::int64_t bytes);
-// "Новая карта...": a card of the size given (its text) that cannot be one;
-// it names the smallest card that would hold the diskettes.
-std::string NoticeNewCardRefused(const TNewMbrRefusal& refusal, const std::string& sizeText);
-
-// The writer's state in the status bar.
-inline constexpr char kStatusWriting[] = "Запись файла...";
-inline constexpr char kStatusWritten[] = "Файл записан.";
-const char* StatusText(TWriteStatus status);
 
 // MicroDOS handles at most this many floppies; more are possible only after
 // the user has agreed.

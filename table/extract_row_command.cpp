@@ -5,34 +5,16 @@
 #include "commands/extract_floppy_command.h"
 #include "platform/io_failure.h"
 #include "table/command_texts.h"
-#include "table/russian_counts.h"
 #include "table/window_lock_wait.h"
 #include "texts/catalog.h"
+#include "texts/extract_texts.h"
 
 namespace morvane {
 namespace {
 
-// A refusal in the window's and the page's words.
-std::string RussianRefusal(const TExtractRefusal& refusal) {
-  switch (refusal.kind) {
-    case TExtractRefusalKind::kNoSuchSlot:
-      return refusal.file + ": в образе " +
-             RussianCount(refusal.slots, "слот FDD", "слота FDD", "слотов FDD") + ", слота " +
-             std::to_string(refusal.slot) + " нет";
-    case TExtractRefusalKind::kBlockBeyond:
-      return refusal.fileName + " (пользователь " + std::to_string(refusal.user) + "): блок " +
-             std::to_string(refusal.block) + " лежит за " +
-             RussianCount(refusal.floppyBlocks, "блоком", "блоками", "блоками") + " дискеты в " +
-             std::to_string(refusal.floppySize) + " байт";
-    case TExtractRefusalKind::kNamesSource:
-      break;
-  }
-  return refusal.file + ": это источник самой дискеты";
-}
-
 void NotifyRefusals(const std::vector<TExtractRefusal>& refusals, TUserInterface& ui) {
   std::string notice = Tr("The floppy was NOT written:");
-  for (const TExtractRefusal& refusal : refusals) notice += "\n" + RussianRefusal(refusal);
+  for (const TExtractRefusal& refusal : refusals) notice += "\n" + ExtractRefusalText(refusal);
   ui.Notify(notice);
 }
 

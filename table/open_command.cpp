@@ -5,6 +5,7 @@
 #include "platform/io_failure.h"
 #include "table/command_texts.h"
 #include "texts/io_texts.h"
+#include "texts/verdict_texts.h"
 
 namespace morvane {
 namespace {
@@ -41,7 +42,7 @@ std::optional<TOpenedImage> OpenSourcesOf(TCommandContext& context, const std::s
     opened = OpenSources(fullName, context.table.NameRules());
     startAddress = StartAddressFor(opened.boot, context.startAddress);
   } catch (const TNotAnImage& notAnImage) {
-    context.ui.Notify(NoticeNotAnImage(notAnImage.File(), notAnImage.Size()));
+    context.ui.Notify(NotAnImageText(notAnImage.File(), notAnImage.Size(), TWording::kBrief));
     return std::nullopt;
   } catch (const TIoFailure& failure) {
     context.ui.Notify(NoticeNotOpened(fullName, IoFailureText(failure)));

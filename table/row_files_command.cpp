@@ -13,9 +13,9 @@
 #include "image/files/disk_target.h"
 #include "platform/file_names.h"
 #include "table/command_texts.h"
-#include "table/russian_disk_texts.h"
 #include "table/source_commands.h"
 #include "table/source_table.h"
+#include "texts/disk_texts.h"
 
 namespace morvane {
 namespace {
@@ -92,7 +92,7 @@ std::string RussianFileRefusal(const TFileRefusal& refusal) {
     case TFileRefusalKind::kHostFile:
       switch (refusal.host.problem) {
         case THostFileProblem::kBadName:
-          return fileName + ": " + RussianCpmNameProblemText(refusal.host.nameProblem);
+          return fileName + ": " + CpmNameProblemText(refusal.host.nameProblem, TWording::kBrief);
         case THostFileProblem::kSecondName:
           return Fill(Tr("{1}: a second file named {2}"), {fileName, refusal.host.storedName});
         case THostFileProblem::kTooLarge:
@@ -103,7 +103,7 @@ std::string RussianFileRefusal(const TFileRefusal& refusal) {
       }
       return fileName;
     case TFileRefusalKind::kArea:
-      return fileName + ": " + RussianAreaRefusalText(refusal.area);
+      return fileName + ": " + AreaRefusalText(refusal.area, TWording::kBrief);
     case TFileRefusalKind::kSameOutput:
       return Fill(Tr("{1} and {2} would get one name {3}"),
                   {NamedFile(refusal.file), NamedFile(refusal.other), refusal.output});
@@ -191,7 +191,7 @@ bool RemoveFilesFromRow(TSourceTable& table, int row, const std::vector<TCatalog
   TRowFilesInterface questions(ui, table.Row(row).Tag);
   const TRemoveResult result = RemoveFiles(*area, files, questions);
   if (result.refusal) {
-    ui.Notify(Lines(Tr(kFilesNotRemoved), {RussianAreaRefusalText(*result.refusal)}));
+    ui.Notify(Lines(Tr(kFilesNotRemoved), {AreaRefusalText(*result.refusal, TWording::kBrief)}));
   }
   if (!result.removed) return false;
   KeepChange(table, row, *area);

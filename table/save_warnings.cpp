@@ -1,10 +1,13 @@
 #include "table/save_warnings.h"
 
+#include <algorithm>
+
 #include "image/reading/image_opening.h"
 #include "platform/byte_reader.h"
 #include "platform/file_names.h"
-#include "table/russian_warning_texts.h"
 #include "table/source_table.h"
+#include "texts/catalog.h"
+#include "texts/warning_texts.h"
 
 namespace morvane {
 
@@ -16,16 +19,24 @@ std::string WarningRowName(const TSourceTable& table, int row) {
 std::string SourceWarningsQuestion(const TSourceTable& table,
                                    const std::vector<TSourceWarning>& warnings,
                                    const std::vector<std::string>& firstLines) {
-  std::string text = "Источники образа:\n";
+  std::string text = Tr("The image's sources:");
+  text += "\n";
   for (const std::string& line : firstLines) text += "\n" + line;
   for (std::size_t i = 0; i < warnings.size() && i < kListedWarnings; ++i) {
-    text += "\n" + WarningRowName(table, PartRow(warnings[i].part)) + ": " +
-            RussianWarningText(warnings[i]);
+    text += "\n" + Fill(TrP("a row and what is said of it", "{1}: {2}"),
+                        {WarningRowName(table, PartRow(warnings[i].part)),
+                         SourceWarningText(warnings[i], TWording::kBrief)});
   }
   if (warnings.size() > kListedWarnings) {
-    text += "\n... и ещё " + std::to_string(warnings.size() - kListedWarnings);
+    text += "\n" + Fill(Tr("... and {1} more"), {warnings.size() - kListedWarnings});
   }
-  return text + "\n\nЗаписать образ HDD?";
+  return text + "\n\n" + Tr("Write the HDD image?");
+}
+
+std::string RaiseCountOffer(const TSourceTable& table,
+                            const std::vector<TSourceWarning>& warnings) {
+  if (std::none_of(warnings.begin(), warnings.end(), CountCanBeRaised)) return {};
+  return RaiseCountOfferText(table.FddCount());
 }
 
 std::optional<TSlotLoss> SlotLoss(const std::string& imageName, int floppies) {
@@ -36,12 +47,7 @@ std::optional<TSlotLoss> SlotLoss(const std::string& imageName, int floppies) {
 }
 
 std::string SlotLossLine(const TSlotLoss& loss) {
-  const std::string lost = loss.floppies + 1 == loss.slotCount
-                               ? "FDD " + std::to_string(loss.slotCount) + " потеряна"
-                               : "FDD " + std::to_string(loss.floppies + 1) + "–" +
-                                     std::to_string(loss.slotCount) + " потеряны";
-  return ExtractFileName(loss.image) + ": образ из " + std::to_string(loss.slotCount) +
-         " FDD будет заменён образом из " + std::to_string(loss.floppies) + " FDD, " + lost;
+  return SlotLossText(ExtractFileName(loss.image), loss.slotCount, loss.floppies);
 }
 
 }  // namespace morvane

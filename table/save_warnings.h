@@ -22,15 +22,19 @@ inline constexpr std::size_t kListedWarnings = 12;
 // "MBR cf64.img", "Boot boot.fdd", "3/03 game.fdd": the row's tag and file
 // name.
 std::string WarningRowName(const TSourceTable& table, int row);
-// The whole question in Russian: "Источники образа:", one line per warning
-// naming its row ("MBR cf.img: ...", "3/03 game.fdd: ...", worded by
-// RussianWarningText), at most kListedWarnings of them and a count of the
+// The whole question: "Источники образа:", one line per warning naming its
+// row ("MBR cf.img: ...", "3/03 game.fdd: ...", worded briefly by
+// SourceWarningText), at most kListedWarnings of them and a count of the
 // rest, then "Записать образ HDD?".
 // `firstLines` (the slots an existing image would lose, say) come before
 // the rows' warnings.
 std::string SourceWarningsQuestion(const TSourceTable& table,
                                    const std::vector<TSourceWarning>& warnings,
                                    const std::vector<std::string>& firstLines = {});
+// The check box that raises the MBR's diskette count at a save to the
+// table's FDD count (RaiseCountOfferText), where a warning's count may be
+// raised (CountCanBeRaised); empty where none may.
+std::string RaiseCountOffer(const TSourceTable& table, const std::vector<TSourceWarning>& warnings);
 
 // An existing image that a save under its name would replace with one of
 // fewer slots.

@@ -9,6 +9,7 @@
 #include "platform/file_names.h"
 #include "table/command_texts.h"
 #include "table/row_contents.h"
+#include "texts/verdict_texts.h"
 
 namespace morvane {
 namespace {

@@ -10,9 +10,10 @@
 #include "platform/byte_reader.h"
 #include "platform/io_failure.h"
 #include "table/command_texts.h"
-#include "table/russian_warning_texts.h"
 #include "table/save_warnings.h"
 #include "table/window_lock_wait.h"
+#include "texts/save_texts.h"
+#include "texts/verdict_texts.h"
 
 namespace morvane {
 namespace {
@@ -35,9 +36,11 @@ class TTableSaveInterface : public TSaveInterface {
     return ui_.AnswerSaveWarnings(SourceWarningsQuestion(table_, warnings, firstLines_),
                                   RaiseCountOffer(table_, warnings));
   }
-  void RefuseSave(const TSaveRefusal& refusal) override { ui_.Notify(NoticeSaveRefused(refusal)); }
+  void RefuseSave(const TSaveRefusal& refusal) override {
+    ui_.Notify(SaveRefusalText(refusal, TWording::kBrief));
+  }
   void ListNotWritten(const std::string& listName) override {
-    ui_.Notify(NoticeListNotWritten(listName));
+    ui_.Notify(ListNotWrittenText(listName));
   }
   void ImageInPlace(const std::string& image, const std::vector<TPlanPart>& parts) override {
     for (const TPlanPart& part : parts) table_.SetRowOrigin(PartRow(part), PartOrigin(part, image));
@@ -126,7 +129,7 @@ std::optional<std::string> TableSaveRefusal(const TSourceTable& table,
                                             const std::string& startAddressText) {
   if (!table.AllStepsReady()) return Tr(kNoticeNotAllComponents);
   if (!CopiesBootArea(table.Row(kBootRow).Planned()) && !ParseStartAddress(startAddressText)) {
-    return NoticeStartAddressInvalid(startAddressText);
+    return StartAddressInvalidText(startAddressText);
   }
   std::vector<TShortSource> shortSources;
   for (int row = kMbrRow; row < table.ClosingRow(); ++row) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,10 +14,11 @@
 
 #include "devices/card_device_checks.h"
 #include "devices/card_writer.h"
-#include "disk/disk_layout.h"
 #include "platform/io_failure.h"
 #include "platform/termination_signals.h"
-#include "texts/io_texts.h"
+#include "table/command_texts.h"
+#include "texts/card_texts.h"
+#include "texts/catalog.h"
 #include "texts/size_text.h"
 #include "ui/qt_text.h"
 #include "ui/window_dialogs.h"
@@ -24,24 +26,31 @@
 namespace morvane {
 namespace {
 
-constexpr char kCaption[] = "Записать на карту";
-constexpr char kNoImage[] = "Укажите файл образа HDD.";
-constexpr char kNoDevice[] = "Выберите карту в списке.";
-constexpr char kImageFilter[] = "HDD (*.hdd)|*.hdd|All Files (*.*)|*.*";
-constexpr char kImageDialogTitle[] = "Образ HDD для записи на карту";
-
 std::string Bytes(std::int64_t count) {
-  return std::to_string(count) + " байт";
+  return CardBytesText(count);
+}
+
+// A text of the card's words as a sentence of the window: with its full stop.
+std::string Sentence(const std::string& text) {
+  if (text.empty() || text.back() == '.' || text.back() == '?' || text.back() == '!') return text;
+  return text + '.';
 }
 
 std::string DeviceText(const TBlockDevice& device, const std::string& mark = {}) {
-  return device.node + (mark.empty() ? "" : " (" + mark + ")") + " — " +
-         (device.model.empty() ? "производитель и модель неизвестны" : device.model) + ", " +
-         SizeText(device.size) + (device.removable ? "" : ", несъёмный диск");
+  const std::string model =
+      device.model.empty() ? std::string(Tr("maker and model unknown")) : device.model;
+  const std::string size = SizeText(device.size);
+  if (mark.empty()) {
+    return Fill(device.removable ? Tr("{1} — {2}, {3}") : Tr("{1} — {2}, {3}, fixed disk"),
+                {device.node, model, size});
+  }
+  return Fill(
+      device.removable ? Tr("{1} ({2}) — {3}, {4}") : Tr("{1} ({2}) — {3}, {4}, fixed disk"),
+      {device.node, mark, model, size});
 }
 
-// The mark of a disk that holds a mounted file system: "системный диск" for
-// the one with the root, else where it is mounted.
+// The mark of a disk that holds a mounted file system: "system disk" for the
+// one with the root, and where it is mounted.
 std::string MountedMark(const std::vector<TCardProblem>& mounted) {
   std::string places;
   bool root = false;
@@ -50,81 +59,28 @@ std::string MountedMark(const std::vector<TCardProblem>& mounted) {
     if (places.find(problem.mountPoint) != std::string::npos) continue;
     places += (places.empty() ? "" : ", ") + problem.mountPoint;
   }
-  return (root ? "системный диск, смонтирован: " : "смонтирован: ") + places;
-}
-
-std::string PermissionText(const std::string& device, const std::string& group) {
-  return "Нет права записи на " + device + ". Его дают группа устройства (" + group +
-         ": sudo usermod -aG " + group +
-         " \"$USER\" и войти в систему снова) или правило udev в /etc/udev/rules.d.";
-}
-
-std::string ProblemText(const TCardProblem& problem, const std::string& device,
-                        std::int64_t deviceSize, std::int64_t imageSize) {
-  const bool whole = problem.part == device;
-  const std::string part = whole ? "Устройство " + device : "Раздел " + problem.part;
-  switch (problem.kind) {
-    case TCardProblemKind::kNotFound:
-      return device + ": " + WithFullStop(SystemErrorText(problem.systemError));
-    case TCardProblemKind::kNotBlockDevice:
-      return device + " — не блочное устройство.";
-    case TCardProblemKind::kUnknownDevice:
-      return device + " — система не описывает это устройство.";
-    case TCardProblemKind::kMounted:
-      return part + (whole ? " смонтировано в " : " смонтирован в ") + problem.mountPoint +
-             ". Сначала отмонтируйте его.";
-    case TCardProblemKind::kHoldsRoot:
-      return part + " содержит корневую файловую систему.";
-    case TCardProblemKind::kHolderMounted:
-      return part + " несёт " + problem.holder + ", смонтированный в " + problem.mountPoint + ".";
-    case TCardProblemKind::kTooSmall:
-      return "На " + device + " " + Bytes(deviceSize) + ", меньше образа (" + Bytes(imageSize) +
-             ").";
-    case TCardProblemKind::kNotRemovable:
-      return device + " — несъёмный диск. Чтобы записать его, отметьте «Показать несъёмные диски».";
-    case TCardProblemKind::kAccessDenied:
-      return PermissionText(device, problem.group);
-    case TCardProblemKind::kInUse:
-      return device + " занято системой (смонтировано, раздел подкачки, RAID или LVM).";
-    case TCardProblemKind::kHeldOpen:
-      return device +
-             " открыто другой программой (идёт другая запись?). Повторите, когда она "
-             "закончится.";
-    case TCardProblemKind::kWriteProtected:
-      return device +
-             " защищено от записи (переключатель на карте или устройство только для "
-             "чтения).";
-    case TCardProblemKind::kNotHddImage:
-      return problem.part + (IsFloppyImageSize(imageSize)
-                                 ? " — образ дискеты, а не образ жёсткого диска."
-                                 : " — не образ жёсткого диска: " + Bytes(imageSize) +
-                                       " не равно 41984 + N × 803840 (N от 0 до 255).");
-    case TCardProblemKind::kImageBeingChanged:
-      return problem.part + " сейчас изменяет другая программа" +
-             (problem.lockHolder.pid == 0 ? std::string()
-                                          : " (" + LockHolderText(problem.lockHolder) + ")") +
-             ". Запишите карту, когда она закончит.";
-  }
-  return device;
+  return Fill(root ? Tr("system disk, mounted: {1}") : Tr("mounted: {1}"), {places});
 }
 
 std::string CountsText(const TCardWriteCounts& counts) {
-  return "Сравнено " + Bytes(counts.compared) + ", записано " + Bytes(counts.written) +
-         ", проверено " + Bytes(counts.verified) + ".";
+  return Fill(Tr("Compared {1}, written {2}, verified {3}."),
+              {Bytes(counts.compared), Bytes(counts.written), Bytes(counts.verified)});
 }
 
 std::string StopText(const TCardWriteResult& result) {
   const TCardWriteCounts& counts = result.counts;
   if (result.stoppedIn == TCardWriteStage::kVerifying) {
-    return "Проверка остановлена: образ записан полностью, проверено " + Bytes(counts.verified) +
-           " из " + Bytes(counts.written) + ".";
+    return Fill(Tr("The check was stopped: the image is written whole, {1} of {2} verified."),
+                {Bytes(counts.verified), Bytes(counts.written)});
   }
-  std::string text = "Запись остановлена после сравнения " + std::to_string(counts.compared) +
-                     " из " + Bytes(counts.imageSize) + ". ";
-  if (counts.written == 0) return text + "Ничего не записано, карта не изменилась.";
-  return text + "Записано " + Bytes(counts.written) +
-         ". На карте теперь смесь: новый образ до байта " + std::to_string(counts.compared) +
-         " и старое содержимое после него.";
+  if (counts.written == 0) {
+    return Fill(Tr("The write was stopped after comparing {1} of {2}. Nothing was written, the "
+                   "card did not change."),
+                {counts.compared, Bytes(counts.imageSize)});
+  }
+  return Fill(Tr("The write was stopped after comparing {1} of {2}. Written {3}. The card now "
+                 "holds a mix: the new image before byte {1} and the old content after it."),
+              {counts.compared, Bytes(counts.imageSize), Bytes(counts.written)});
 }
 
 }  // namespace
@@ -142,8 +98,8 @@ class TDialogCardSink : public TCardWriteSink {
     const std::int64_t done = verifying ? counts.verified : counts.compared;
     bar_.setRange(0, 1000);
     bar_.setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
-    status_.setText(
-        QtText((verifying ? "Проверка. " : "Сравнение и запись. ") + CountsText(counts)));
+    status_.setText(QtText(Fill(verifying ? Tr("Verifying. {1}") : Tr("Comparing and writing. {1}"),
+                                {CountsText(counts)})));
     QCoreApplication::processEvents();
   }
   bool StopRequested() override {
@@ -164,32 +120,31 @@ TCardWriteDialog::TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs,
                                    const std::string& imageName, QWidget* parent)
     : QDialog(parent), ui_(ui), dialogs_(dialogs) {
   setObjectName(QStringLiteral("CardWriteDialog"));
-  setWindowTitle(QtText(kCaption));
-  openDialog_.filter = kImageFilter;
   openDialog_.options.allowMultiSelect = false;
-  openDialog_.title = kImageDialogTitle;
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Образ HDD:"), this), 0, 0);
+  imageLabel_ = new QLabel(this);
+  layout->addWidget(imageLabel_, 0, 0);
   imageEdit_ = new QLineEdit(QtFileName(imageName), this);
   imageEdit_->setObjectName(QStringLiteral("ImageEdit"));
   layout->addWidget(imageEdit_, 0, 1);
-  browseButton_ = new QPushButton(QStringLiteral("Обзор..."), this);
+  browseButton_ = new QPushButton(this);
   browseButton_->setObjectName(QStringLiteral("BrowseButton"));
   layout->addWidget(browseButton_, 0, 2);
 
-  layout->addWidget(new QLabel(QStringLiteral("Карта:"), this), 1, 0, Qt::AlignTop);
+  cardLabel_ = new QLabel(this);
+  layout->addWidget(cardLabel_, 1, 0, Qt::AlignTop);
   deviceList_ = new QListWidget(this);
   deviceList_->setObjectName(QStringLiteral("DeviceList"));
   deviceList_->setMinimumSize(420, 120);
   layout->addWidget(deviceList_, 1, 1);
   auto* listButtons = new QVBoxLayout;
-  refreshButton_ = new QPushButton(QStringLiteral("Обновить"), this);
+  refreshButton_ = new QPushButton(this);
   refreshButton_->setObjectName(QStringLiteral("RefreshButton"));
   listButtons->addWidget(refreshButton_);
   listButtons->addStretch();
   layout->addLayout(listButtons, 1, 2);
-  fixedDisks_ = new QCheckBox(QStringLiteral("Показать несъёмные диски"), this);
+  fixedDisks_ = new QCheckBox(this);
   fixedDisks_->setObjectName(QStringLiteral("FixedDisks"));
   layout->addWidget(fixedDisks_, 2, 1);
 
@@ -206,12 +161,12 @@ TCardWriteDialog::TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs,
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  writeButton_ = new QPushButton(QStringLiteral("Записать"), this);
+  writeButton_ = new QPushButton(this);
   writeButton_->setObjectName(QStringLiteral("WriteButton"));
-  stopButton_ = new QPushButton(QStringLiteral("Стоп"), this);
+  stopButton_ = new QPushButton(this);
   stopButton_->setObjectName(QStringLiteral("StopButton"));
   stopButton_->setEnabled(false);
-  closeButton_ = new QPushButton(QStringLiteral("Закрыть"), this);
+  closeButton_ = new QPushButton(this);
   closeButton_->setObjectName(QStringLiteral("CloseButton"));
   for (QPushButton* button : {writeButton_, stopButton_, closeButton_}) {
     button->setAutoDefault(false);
@@ -229,10 +184,36 @@ TCardWriteDialog::TCardWriteDialog(TUserInterface& ui, TWindowDialogs& dialogs,
   connect(stopButton_, &QPushButton::clicked, this, &TCardWriteDialog::RequestStop);
   connect(closeButton_, &QPushButton::clicked, this, &TCardWriteDialog::reject);
 
+  RetranslateCaptions();
   ListDevices();
   UpdateWriteButton();
   shownImage_ = imageName;
   shownVersion_ = FileVersionOf(imageName);
+}
+
+void TCardWriteDialog::Retranslate() {
+  RetranslateCaptions();
+  // The list's rows are worded again; while a write runs it stays as it is.
+  if (!writing_) ListDevices();
+}
+
+void TCardWriteDialog::RetranslateCaptions() {
+  setWindowTitle(QtText(Tr("Write to card")));
+  openDialog_.filter = "HDD (*.hdd)|*.hdd|" + AllFilesFilter();
+  openDialog_.title = Tr("HDD image to write to the card");
+  imageLabel_->setText(QtText(Tr("HDD image:")));
+  browseButton_->setText(QtText(Tr("Browse...")));
+  cardLabel_->setText(QtText(Tr("Card:")));
+  refreshButton_->setText(QtText(Tr("Refresh")));
+  fixedDisks_->setText(QtText(FixedDisksCaption()));
+  writeButton_->setText(QtText(TrP("the card dialog's button", "Write")));
+  stopButton_->setText(QtText(Tr("Stop")));
+  closeButton_->setText(QtText(Tr("Close")));
+}
+
+void TCardWriteDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QDialog::changeEvent(event);
 }
 
 void TCardWriteDialog::ListDevices() {
@@ -258,13 +239,13 @@ void TCardWriteDialog::ListDevices() {
     // chosen: its mark says why, greyed out.
     if (!mounted.empty()) {
       item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-      item->setToolTip(QtText(text + ". Выбрать нельзя: сначала отмонтируйте."));
+      item->setToolTip(QtText(Fill(Tr("{1}. Cannot be chosen: unmount it first."), {text})));
     }
     if (mounted.empty() && item->data(Qt::UserRole).toString() == current) {
       deviceList_->setCurrentItem(item);
     }
   }
-  statusLabel_->setText(devices.empty() ? QStringLiteral("Съёмных дисков с картой не найдено.")
+  statusLabel_->setText(devices.empty() ? QtText(Tr("No removable disk with a card was found."))
                                         : QString());
 }
 
@@ -295,6 +276,8 @@ void TCardWriteDialog::WriteCard() {
     WriteChecked();
   } catch (const TIoFailure& failure) {
     dialogs_.ShowError(ErrorBoxText(failure));
+  } catch (const TCardVerifyFailure& failure) {
+    dialogs_.ShowError(Sentence(CardVerifyFailureText(failure, deviceNode_)));
   } catch (const std::exception& error) {
     dialogs_.ShowError(WithFullStop(error.what()));
   }
@@ -304,9 +287,11 @@ TCardWriteDialog::~TCardWriteDialog() = default;
 
 void TCardWriteDialog::WriteChecked() {
   imageName_ = CoreFileName(imageEdit_->text());
-  if (imageName_.empty()) return ui_.Notify(kNoImage);
+  if (imageName_.empty()) return ui_.Notify(Tr("Name the HDD image file."));
   QListWidgetItem* picked = deviceList_->currentItem();
-  if (!picked || !(picked->flags() & Qt::ItemIsEnabled)) return ui_.Notify(kNoDevice);
+  if (!picked || !(picked->flags() & Qt::ItemIsEnabled)) {
+    return ui_.Notify(Tr("Choose a card in the list."));
+  }
   deviceNode_ = CoreFileName(deviceList_->currentItem()->data(Qt::UserRole).toString());
   WriteCardCommand({imageName_, deviceNode_, fixedDisks_->isChecked()}, *this);
 }
@@ -315,7 +300,8 @@ void TCardWriteDialog::RefuseCardWrite(const TCardWritePlan& plan) {
   std::string text;
   for (const TCardProblem& problem : plan.problems) {
     if (!text.empty()) text += "\n";
-    text += ProblemText(problem, deviceNode_, plan.deviceSize, plan.imageSize);
+    text += Sentence(CardProblemText(problem, deviceNode_, plan.deviceSize, plan.imageSize,
+                                     TCardFrontEnd::kWindow));
   }
   ui_.Notify(text);
 }
@@ -327,33 +313,40 @@ bool TCardWriteDialog::ConfirmCardWrite(const TCardWritePlan& plan) {
   if (imageName_ == shownImage_ && shownVersion_) {
     const std::optional<TFileVersion> now = FileVersionOf(imageName_);
     if (now != shownVersion_) {
-      question += "Файл " + imageName_ + " изменён на диске после того, как показан здесь (" +
-                  VersionChangeText(*shownVersion_, now) + ").\n";
+      question += Fill(Tr("The file {1} changed on the disk after it was shown here ({2})."),
+                       {imageName_, VersionChangeText(*shownVersion_, now)}) +
+                  "\n";
     }
   }
-  question += "Записать " + imageName_ + " (" + Bytes(plan.imageSize) + ") на " +
-              DeviceText(*plan.device) + "?\n";
+  question += Fill(Tr("Write {1} ({2}) to {3}?"),
+                   {imageName_, Bytes(plan.imageSize), DeviceText(*plan.device)}) +
+              "\n";
   const std::vector<TBlockDevice>& overwritten = plan.overwritten;
   if (overwritten.empty()) {
-    question += "Разделов на перезаписываемом месте нет.";
+    question += Tr("No partition lies where the image is written.");
   } else {
-    question += "Будут перезаписаны разделы:";
+    std::string partitions;
     for (const TBlockDevice& partition : overwritten) {
-      question += " " + partition.node + " (" + SizeText(partition.size) + ")";
+      partitions += " " + partition.node + " (" + SizeText(partition.size) + ")";
     }
-    question += ".";
+    question += Fill(Tr("Partitions to be overwritten:{1}."), {partitions});
   }
   if (plan.MbrDescribesALargerCard()) {
-    question += "\nMBR образа описывает карту в " + Bytes(plan.mbrCardSize) +
-                ", больше устройства: драйвер диска будет искать цилиндры, которых нет.";
+    question += "\n" + Fill(Tr("The image's MBR describes a card of {1}, larger than the "
+                               "device: the disk driver will look for cylinders that are not "
+                               "there."),
+                            {Bytes(plan.mbrCardSize)});
   }
   if (plan.MbrCountsMoreDiskettesThanTheCardHolds()) {
-    question += "\nMBR образа называет дискет: " + std::to_string(plan.mbrDisketteCount) +
-                ", а устройство вмещает " + std::to_string(plan.DiskettesCardHolds()) +
-                ": драйвер диска будет искать дискеты за концом карты.";
+    question += "\n" + Fill(TrN("The image's MBR counts {1} diskette, but the device holds {2}: "
+                                "the disk driver will look for diskettes past the card's end.",
+                                "The image's MBR counts {1} diskettes, but the device holds {2}: "
+                                "the disk driver will look for diskettes past the card's end.",
+                                plan.mbrDisketteCount),
+                            {plan.mbrDisketteCount, plan.DiskettesCardHolds()});
   }
   // The card's contents are at stake: No is the default answer.
-  return dialogs_.AskDefaultNo(kCaption, question);
+  return dialogs_.AskDefaultNo(Tr("Write to card"), question);
 }
 
 TCardWriteSink& TCardWriteDialog::StartCardWrite() {
@@ -374,7 +367,8 @@ void TCardWriteDialog::EndCardWrite() {
 void TCardWriteDialog::ReportCardWrite(const TCardWriteResult& result) {
   statusLabel_->setText(QtText(CountsText(result.counts)));
   if (signal_ != 0) EndAfterSignal(signal_);
-  ui_.Notify(result.Stopped() ? StopText(result) : "Карта записана. " + CountsText(result.counts));
+  ui_.Notify(result.Stopped() ? StopText(result)
+                              : Fill(Tr("The card is written. {1}"), {CountsText(result.counts)}));
 }
 
 void TCardWriteDialog::UpdateWriteButton() {

@@ -23,9 +23,9 @@ class TDialogCardSink;
 class TStopOnSignals;
 class TWindowDialogs;
 
-// File > "Записать на карту...": writes an image to a CF/SD card in place,
-// only where the two differ. It lists the removable disks (with "Показать
-// несъёмные диски", every disk) with their model and size; the picked one
+// File > "Write to card...": writes an image to a CF/SD card in place,
+// only where the two differ. It lists the removable disks (with "Show fixed
+// disks", every disk) with their model and size; the picked one
 // goes through the same checks as on the command line, the user is asked with
 // its model, size and the partitions that are overwritten, and the progress,
 // the counts and a Stop button are shown while it is written.
@@ -44,6 +44,10 @@ class TCardWriteDialog : public QDialog, private TCardWriteInterface {
   // question before the write says so when the image changed since.
   void SetShownVersion(const std::optional<TFileVersion>& version) { shownVersion_ = version; }
 
+  // Every text of the dialog in the current language; the window calls it
+  // when the language changes, and a change of Qt's translation does.
+  void Retranslate();
+
  public slots:
   void ListDevices();
   void ChooseImage();
@@ -53,7 +57,11 @@ class TCardWriteDialog : public QDialog, private TCardWriteInterface {
   // instead.
   void reject() override;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void RetranslateCaptions();
   void WriteChecked();
   void LockInput(bool locked);
   void UpdateWriteButton();
@@ -68,6 +76,8 @@ class TCardWriteDialog : public QDialog, private TCardWriteInterface {
   TWindowDialogs& dialogs_;
   TOpenDialogState openDialog_;
 
+  QLabel* imageLabel_ = nullptr;
+  QLabel* cardLabel_ = nullptr;
   QLineEdit* imageEdit_ = nullptr;
   QPushButton* browseButton_ = nullptr;
   QListWidget* deviceList_ = nullptr;

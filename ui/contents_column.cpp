@@ -1,7 +1,7 @@
 #include "ui/contents_column.h"
 
-#include "table/russian_contents_texts.h"
 #include "table/source_table.h"
+#include "texts/contents_texts.h"
 
 namespace morvane {
 namespace {
@@ -34,7 +34,7 @@ void TContentsColumn::Refresh(const TSourceTable& table, const std::string& star
     }
     rows_[static_cast<std::size_t>(row)] = found->second;
     summaries_[static_cast<std::size_t>(row)] =
-        ContentsSummaryText(*found->second, row, startAddressText);
+        ContentsSummaryText(*found->second, RowPartKind(row), startAddressText);
   }
   // Only what the table shows now is kept.
   cache_.swap(kept);

@@ -14,8 +14,8 @@
 
 #include "disk/field_texts.h"
 #include "image/reading/source_contents.h"
-#include "table/russian_contents_texts.h"
 #include "texts/catalog.h"
+#include "texts/contents_texts.h"
 #include "ui/drop_handling.h"
 #include "ui/qt_text.h"
 

@@ -22,7 +22,6 @@
 #include "table/drop_command.h"
 #include "table/extract_row_command.h"
 #include "table/open_command.h"
-#include "table/russian_warning_texts.h"
 #include "table/save_warnings.h"
 #include "table/source_commands.h"
 #include "table/table_save.h"
@@ -30,6 +29,7 @@
 #include "ui/card_write_dialog.h"
 #endif
 #include "texts/catalog.h"
+#include "texts/save_texts.h"
 #include "ui/qt_text.h"
 #include "ui/qt_user_interface.h"
 #include "ui/source_grid.h"
@@ -107,7 +107,7 @@ void TMainWindow::RunCommand(const std::function<void()>& command) {
   try {
     command();
   } catch (const TSaveRefused& refused) {
-    ui_.Notify(NoticeSaveRefused(refused.Refusal()));
+    ui_.Notify(SaveRefusalText(refused.Refusal(), TWording::kBrief));
   } catch (const TIoFailure& failure) {
     dialogs_.ShowError(ErrorBoxText(failure));
   } catch (const std::exception& error) {
@@ -330,7 +330,11 @@ void TMainWindow::NewCard() {
   const auto count = static_cast<std::uint16_t>(card->diskettes);
   const TMbrInfo fields = CardGeometryOfSize(*bytes, count);
   if (const std::optional<TNewMbrRefusal> refusal = NewMbrRefusal(fields)) {
-    dialogs_.ShowError(NoticeNewCardRefused(*refusal, card->size));
+    const std::optional<std::int64_t> fits = SmallestCardFor(refusal->disketteCount);
+    dialogs_.ShowError(NewMbrRefusalText(
+        *refusal, TWording::kBrief,
+        {.card = card->size,
+         .smallest = fits ? std::optional<std::string>(CardSizeText(*fits)) : std::nullopt}));
     return;
   }
   if (!newCards_) newCards_ = std::make_unique<QTemporaryDir>();

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 
 #include "table/command_texts.h"
+#include "texts/save_texts.h"
 #include "ui/qt_text.h"
 
 namespace morvane {

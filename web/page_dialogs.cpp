@@ -11,6 +11,7 @@
 #include "platform/file_names.h"
 #include "table/command_texts.h"
 #include "texts/catalog.h"
+#include "texts/save_texts.h"
 
 namespace morvane::web {
 namespace {
@@ -180,7 +181,7 @@ bool TPageUserInterface::FileExists(const std::string& fullName) {
 TWarningsAnswer TPageUserInterface::AnswerSaveWarnings(const std::string& question,
                                                        const std::string& raiseOffer) {
   const std::string& offer = raiseOffer;
-  switch (PageAskWarnings(kWarningCaption, WithoutFolders(question).c_str(),
+  switch (PageAskWarnings(Tr(kWarningCaption), WithoutFolders(question).c_str(),
                           WithoutFolders(offer).c_str())) {
     case 1:
       return TWarningsAnswer::kSave;
@@ -232,11 +233,11 @@ void TPageProgress::Advance() {
 }
 
 void TPageProgress::ShowStatus(TWriteStatus status) {
-  PageShowStatus(StatusText(status));
+  PageShowStatus(StatusText(status).c_str());
 }
 
 void TPageProgress::ShowNotWritten() {
-  PageShowStatus(kStatusNotWritten);
+  PageShowStatus(Tr(kStatusNotWritten));
 }
 
 void TPageProgress::Yield() {

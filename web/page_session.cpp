@@ -21,11 +21,12 @@
 #include "table/open_command.h"
 #include "table/row_contents.h"
 #include "table/row_files_command.h"
-#include "table/russian_contents_texts.h"
 #include "table/source_commands.h"
 #include "table/table_save.h"
 #include "table/window_lock_wait.h"
+#include "texts/contents_texts.h"
 #include "texts/io_texts.h"
+#include "texts/save_texts.h"
 
 namespace morvane::web {
 namespace {
@@ -46,9 +47,9 @@ json FilesOf(const TDirectory& directory) {
 // The inspect report in the window's words, as its file list shows a boot
 // record, an MBR and a directory.
 json RecordOf(const TBootRecordInfo& record) {
-  return {{"record", RussianBootRecordText(record)},
+  return {{"record", BootRecordText(record)},
           {"loadAddress", AddressText(record.loadAddress)},
-          {"kibRead", RussianKibReadText(record)},
+          {"kibRead", KibReadText(record)},
           {"parameters", DiskParametersText(record.parameters)}};
 }
 
@@ -96,7 +97,7 @@ void TPageSession::Run(Command&& command) {
   try {
     command();
   } catch (const TSaveRefused& refused) {
-    ui_.Notify(NoticeSaveRefused(refused.Refusal()));
+    ui_.Notify(SaveRefusalText(refused.Refusal(), TWording::kBrief));
   } catch (const TIoFailure& failure) {
     ui_.Notify(failure.FileName().empty() ? IoFailureText(failure)
                                           : failure.FileName() + "\n\n" + IoFailureText(failure));
@@ -123,12 +124,13 @@ std::string TPageSession::State() const {
         {{"tag", source.Tag},
          {"fileName", WithoutFolders(source.FileName)},
          {"directory", source.Origin.FromImage() ? WithoutFolders(OriginText(source.Origin)) : ""},
-         {"contents", WithoutFolders(ContentsSummaryText(Contents(row), row, startAddress_.text))},
+         {"contents",
+          WithoutFolders(ContentsSummaryText(Contents(row), RowPartKind(row), startAddress_.text))},
          {"extractable", CanExtractFloppy(table_, row)},
          {"changed", source.Changed != nullptr}});
   }
   return json{{"rows", rows},
-              {"header", WithoutFolders(table_.Row(kHeaderRow).FileName)},
+              {"header", WithoutFolders(Tr(table_.Row(kHeaderRow).FileName.c_str()))},
               {"mbrReady", table_.MbrReady()},
               {"bootReady", table_.BootReady()},
               {"fddReady", table_.FddReady()},
@@ -152,7 +154,7 @@ std::string TPageSession::RowFiles(int row) const {
   if (!contents.failure && contents.directory) {
     view["files"] = FilesOf(*contents.directory);
   } else {
-    const std::string summary = ContentsSummaryText(contents, row, startAddress_.text);
+    const std::string summary = ContentsSummaryText(contents, RowPartKind(row), startAddress_.text);
     if (!summary.empty()) {
       json fields = json::array();
       for (const auto& [field, value] : ContentsFieldTexts(contents, summary)) {
@@ -170,7 +172,7 @@ void TPageSession::LanguageChanged() {
 
 void TPageSession::NewImage() {
   Run([this] {
-    if (table_.Modified() && !ui_.Ask(kNewCaption, kDiscardChangesQuestion)) return;
+    if (table_.Modified() && !ui_.Ask(Tr(kNewCaption), Tr(kDiscardChangesQuestion))) return;
     table_.ClearTable();
     saveOffer_.clear();
   });
@@ -318,7 +320,7 @@ std::string TPageSession::Inspect(const std::string& fullName) const {
       report = {{"kind", "floppy"}, {"size", catalog.size}};
       if (catalog.bootRecord) report["boot"] = RecordOf(*catalog.bootRecord);
       if (catalog.directory) {
-        report["summary"] = RussianDirectoryText(*catalog.directory);
+        report["summary"] = DirectorySummaryText(*catalog.directory);
         report["files"] = FilesOf(*catalog.directory);
       }
     } else {
@@ -326,15 +328,15 @@ std::string TPageSession::Inspect(const std::string& fullName) const {
       json slots = json::array();
       for (std::size_t slot = 0; slot < catalog.slots.size(); ++slot) {
         slots.push_back({{"slot", slot + 1},
-                         {"summary", RussianDirectoryText(catalog.slots[slot])},
+                         {"summary", DirectorySummaryText(catalog.slots[slot])},
                          {"files", FilesOf(catalog.slots[slot])}});
       }
       report = {{"kind", "image"},
                 {"size", catalog.size},
                 {"slotCount", catalog.slotCount},
                 {"bytesOver", catalog.bytesOver},
-                {"geometry", RussianGeometryText(catalog.mbr)},
-                {"diskettes", RussianDisketteCountText(catalog.mbr)},
+                {"geometry", GeometryText(catalog.mbr)},
+                {"diskettes", DisketteCountText(catalog.mbr)},
                 {"boot", RecordOf(catalog.bootRecord)},
                 {"slots", slots}};
     }

@@ -133,7 +133,7 @@ TEST_F(CatalogTest, ExtractRefusesFilesThatDoNotFitAndLeavesTheOutput) {
 
   run = RunMorvaneCli({"extract", Name("card.hdd"), "--slot", "2", "-o", Name("out.fdd")});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Contains(run.err, "card.hdd: holds 1 FDD slots, no slot 2"));
+  EXPECT_TRUE(Contains(run.err, "card.hdd: holds 1 FDD slot, no slot 2"));
   run = RunMorvaneCli({"extract", Name("missing.hdd"), "--slot", "1", "-o", Name("out.fdd")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(Contains(run.err, "missing.hdd: File not found."));

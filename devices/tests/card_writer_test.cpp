@@ -202,7 +202,11 @@ TEST_F(CardStopTest, ABlockTheCardDidNotKeepFailsTheReadBack) {
     Write();
     ADD_FAILURE() << "the changed block passed the read-back";
   } catch (const TCardVerifyFailure& failure) {
-    EXPECT_EQ(failure.Offset(), kBlock);
+    // The byte itself, what was written there and what came back.
+    EXPECT_EQ(failure.Offset(), kBlock + 7);
+    EXPECT_EQ(failure.Block(), 1);
+    EXPECT_EQ(failure.Written(), image_[kBlock + 7]);
+    EXPECT_EQ(failure.Found(), image_[kBlock + 7] ^ 0x10);
     EXPECT_EQ(sink_.last.verified, kBlock) << "block 0 was verified before";
   }
 }

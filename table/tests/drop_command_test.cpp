@@ -8,7 +8,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kMbrAsk = std::string("ask Внимание!: ") + kMbrDoubtQuestion;
+const std::string kMbrAsk = "ask Внимание!: Возможно файл НЕ содержит MBR для HDD. Применить?";
 
 class DropCommandTest : public CommandTest {
  protected:
@@ -45,7 +45,7 @@ TEST_F(DropCommandTest, TheMbrAndBootRowsTakeTheFirstFileOnly) {
 TEST_F(DropCommandTest, OnTheBootRowTheChecksRefuse) {
   const std::string shortFloppy = MakeFile("boot.fdd", 40959);
   Drop(kBootRow, {shortFloppy});
-  EXPECT_EQ(ui_.Log(), Lines{std::string("notify boot.fdd: ") + kBootTooShortNotice});
+  EXPECT_EQ(ui_.Log(), Lines{"notify boot.fdd: Размер файла менее 9FFFh!"});
   EXPECT_FALSE(table_.BootReady());
   EXPECT_TRUE(table_.Row(kBootRow).FileName.empty());
 }

@@ -63,7 +63,9 @@ TEST_F(OpenCommandTest, WhatCannotBeOpenedIsANoticeAndTheTableStays) {
   const struct {
     std::string name;
     std::string notice;
-  } cases[] = {{floppy, NoticeNotAnImage(floppy, kFddSize)},
+  } cases[] = {{floppy, "Файл " + floppy +
+                            " НЕ является образом HDD или списком FDD: его размер 819200 байт, "
+                            "а образ HDD занимает 41984 + N × 803840 байт (N от 0 до 255)."},
                // The failure's own text follows.
                {missing, NoticeNotOpened(missing, "")}};
   for (const auto& c : cases) {

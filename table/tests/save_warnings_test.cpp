@@ -9,7 +9,6 @@
 
 #include "image/list/fdd_list.h"
 #include "platform/io_failure.h"
-#include "table/russian_warning_texts.h"
 #include "table/tests/command_fixture.h"
 #include "testing/floppy_maker.h"
 

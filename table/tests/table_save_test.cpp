@@ -186,7 +186,9 @@ TEST_P(StartAddressTest, OfAnOsFileIsCheckedBeforeAnythingIsAsked) {
   const Lines listing = dir_.Listing();
   const std::string output = dir_.Name("out.hdd");
   if (c.refused) {
-    const std::string notice = NoticeStartAddressInvalid(c.text);
+    const std::string notice = "Старт адрес \"" + c.text +
+                               "\" НЕ корректен! Нужны две шестнадцатеричные цифры и 00h, "
+                               "например 0100h.";
     EXPECT_NE(notice.find("\"" + c.text + "\""), std::string::npos) << notice;
     EXPECT_EQ(TableSaveRefusal(table_, c.text), notice);
     EXPECT_EQ(Save(c.text), std::nullopt);
@@ -227,10 +229,7 @@ TEST_F(TableSaveTest, AnOsFileTooLargeIsOneNoticeBeforeAnythingIsAsked) {
   Ready(MakeFile("os.bin", 40833));
   const Lines listing = dir_.Listing();
   EXPECT_EQ(Save(), std::nullopt);
-  const std::string notice = NoticeSaveRefused({.kind = TSaveRefusalKind::kOsFileTooLarge,
-                                                .file = dir_.Name("os.bin"),
-                                                .other = "",
-                                                .reason = {}});
+  const std::string notice = "Файл OS os.bin более 40832 байт и НЕ поместится в Boot HDD!";
   EXPECT_EQ(ui_.Log(), Lines{"notify " + notice});
   EXPECT_NE(notice.find("os.bin"), std::string::npos);
   EXPECT_EQ(dir_.Listing(), listing);
@@ -440,7 +439,8 @@ TEST_F(TableSaveTest, AListNamedAsTheImageIsOneNotice) {
   const std::optional<TSaveResult> saved = Save();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->saved.listNotWritten, output);
-  const std::string notice = NoticeListNotWritten(output);
+  const std::string notice =
+      "Список FDD НЕ записан: имя файла " + output + " совпадает с именем образа HDD.";
   EXPECT_NE(notice.find(output), std::string::npos);
   EXPECT_EQ(ui_.Log(), (Lines{"save ", "notify " + notice}));
   EXPECT_EQ(std::filesystem::file_size(output), static_cast<std::uintmax_t>(HddImageSize(0)))
@@ -464,10 +464,8 @@ TEST_F(TableSaveTest, AListThatWouldReplaceASourceIsOneNotice) {
   const Lines listing = dir_.Listing();
   ui_.AnswerSave(dir_.Name("cf.hdd"));
   EXPECT_EQ(Save(), std::nullopt);
-  const std::string notice = NoticeSaveRefused({.kind = TSaveRefusalKind::kListNamesSource,
-                                                .file = dir_.Name("cf.txt"),
-                                                .other = dir_.Name("cf.txt"),
-                                                .reason = {}});
+  const std::string notice = "Образ HDD НЕ записан: список FDD " + dir_.Name("cf.txt") +
+                             " заменил бы источник " + dir_.Name("cf.txt") + ".";
   EXPECT_EQ(ui_.Log(), (Lines{"save ", "notify " + notice}));
   EXPECT_NE(notice.find("НЕ записан"), std::string::npos) << "in Russian: " << notice;
   EXPECT_EQ(dir_.Listing(), listing);

@@ -1,6 +1,7 @@
 // The card dialog on loop devices that the test attaches to its own files;
 // skipped where loop devices cannot be made (not root).
 
+#include <algorithm>
 #include <functional>
 
 #include <QCheckBox>
@@ -58,6 +59,29 @@ std::string Counts(qsizetype compared, qsizetype written, qsizetype verified) {
   return "Сравнено " + std::to_string(compared) + " байт, записано " + std::to_string(written) +
          " байт, проверено " + std::to_string(verified) + " байт.";
 }
+
+// Whether the text holds a Cyrillic letter outside the given names.
+bool HasCyrillicBeyond(std::string text, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    for (std::size_t at; !name.empty() && (at = text.find(name)) != std::string::npos;) {
+      text.erase(at, name.size());
+    }
+  }
+  // Cyrillic letters are the UTF-8 sequences that start with D0h to D4h.
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0xD0 && byte <= 0xD4;
+  });
+}
+
+// The window's language for a test's part, Russian again after it.
+class TWindowLanguageGuard {
+ public:
+  explicit TWindowLanguageGuard(TLanguage language) { UseWindowLanguage(language); }
+  ~TWindowLanguageGuard() { UseWindowLanguage(TLanguage::kRussian); }
+  TWindowLanguageGuard(const TWindowLanguageGuard&) = delete;
+  TWindowLanguageGuard& operator=(const TWindowLanguageGuard&) = delete;
+};
 
 }  // namespace
 
@@ -338,6 +362,55 @@ class CardWriteDialogTest : public QObject {
     QVERIFY(ReadFixture(cardName_) == CardWith(image_.left(kMiB)));
     QVERIFY(!stop->isEnabled());
     QVERIFY(dialog_->findChild<QPushButton*>("WriteButton")->isEnabled());
+  }
+
+  // Switched to English, the open dialog is worded again; a refusal, the
+  // question and a file failure are English then, with no Cyrillic letter
+  // beyond the names of the files and the device.
+  void speaksEnglish() {
+    if (!MakeCard()) QSKIP(skipReason_.c_str());
+    const TWindowLanguageGuard english(TLanguage::kEnglish);
+    dialog_->Retranslate();
+    QCOMPARE(dialog_->windowTitle(), QStringLiteral("Write to card"));
+    QCOMPARE(dialog_->findChild<QPushButton*>("WriteButton")->text(), QStringLiteral("Write"));
+    QCOMPARE(dialog_->findChild<QPushButton*>("StopButton")->text(), QStringLiteral("Stop"));
+    auto* fixedDisks = dialog_->findChild<QCheckBox*>("FixedDisks");
+    QCOMPARE(fixedDisks->text(), QStringLiteral("Show fixed disks"));
+    fixedDisks->setChecked(true);
+    const int row = RowOf(*List(), loop_->Node());
+    QVERIFY(row >= 0);
+    QCOMPARE(List()->item(row)->text(),
+             QtText(loop_->Node() + " — " + cardName_ + ", 4 MiB, fixed disk"));
+    List()->setCurrentRow(row);
+
+    fixedDisks->blockSignals(true);
+    fixedDisks->setChecked(false);
+    ClickWrite();
+    QCOMPARE(ui_.Log(), std::vector<std::string>{"notify " + loop_->Node() +
+                                                 " is a fixed disk. To write it, tick \"Show "
+                                                 "fixed disks\"."});
+
+    fixedDisks->setChecked(true);
+    dialogs_.AnswerQuestion(false);
+    ClickWrite();
+    QCOMPARE(dialogs_.Log(),
+             std::vector<std::string>{"ask-no Write to card: Write " + imageName_ +
+                                      " (2453504 bytes) to " + loop_->Node() + " — " + cardName_ +
+                                      ", 4 MiB, fixed disk?\nNo partition lies where the image "
+                                      "is written."});
+
+    const std::string missing = dir_.filePath("missing.hdd").toStdString();
+    dialog_->findChild<QLineEdit*>("ImageEdit")->setText(QtFileName(missing));
+    ClickWrite();
+    QCOMPARE(dialogs_.Log().back(),
+             "error " + missing + "\n\nopening " + missing + ": File not found.");
+    const std::vector<std::string> names = {imageName_, cardName_, loop_->Node(), missing};
+    for (const std::string& text : ui_.Log())
+      QVERIFY2(!HasCyrillicBeyond(text, names), text.c_str());
+    for (const std::string& text : dialogs_.Log()) {
+      QVERIFY2(!HasCyrillicBeyond(text, names), text.c_str());
+    }
+    QVERIFY(ReadFixture(cardName_) == card_);
   }
 
   void theWindowOpensItFromTheFileMenu() {

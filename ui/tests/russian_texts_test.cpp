@@ -16,12 +16,12 @@
 #include "disk/boot_record_info.h"
 #include "disk/mbr_info.h"
 #include "fixture_files.h"
-#include "table/russian_contents_texts.h"
-#include "table/russian_counts.h"
-#include "table/russian_warning_texts.h"
 #include "table/save_warnings.h"
 #include "table/source_table.h"
 #include "testing/floppy_maker.h"
+#include "texts/catalog.h"
+#include "texts/contents_texts.h"
+#include "texts/warning_texts.h"
 #include "ui/qt_text.h"
 #include "ui/window_language.h"
 #include "window_fixture.h"
@@ -161,7 +161,7 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
   void counts() {
     QFETCH(qint64, count);
     QFETCH(QString, shown);
-    QCOMPARE(QtText(RussianCount(count, "файл", "файла", "файлов")), shown);
+    QCOMPARE(QtText(Fill(TrN("{1} file", "{1} files", count), {count})), shown);
   }
 
   void warnings_data() {
@@ -214,7 +214,7 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
   void warnings() {
     QFETCH(TSourceWarning, warning);
     QFETCH(QString, shown);
-    QCOMPARE(QtText(RussianWarningText(warning)), shown);
+    QCOMPARE(QtText(SourceWarningText(warning, TWording::kBrief)), shown);
   }
 
   // The question names each row and counts what it does not list.
@@ -251,30 +251,28 @@ class RussianTextsTest : public QObject, protected testing::TWindowFixture {
     mbr.heads = 16;
     mbr.cylinders = 498;
     mbr.disketteCount = 155;
-    QCOMPARE(QtText(RussianGeometryText(mbr)),
+    QCOMPARE(QtText(GeometryText(mbr)),
              QStringLiteral("63 сектора на дорожку, 16 головок, 498 цилиндров: 257015808 байт"));
-    QCOMPARE(QtText(RussianDisketteCountText(mbr)),
+    QCOMPARE(QtText(DisketteCountText(mbr)),
              QStringLiteral("155 дискет, их вмещает образ в 124637184 байта"));
     mbr.disketteCount = 0;
-    QCOMPARE(QtText(RussianDisketteCountText(mbr)),
-             QStringLiteral("0000h дискет: карта не подготовлена"));
+    QCOMPARE(QtText(DisketteCountText(mbr)), QStringLiteral("0000h дискет: карта не подготовлена"));
 
     TBootRecordInfo record;
     record.matchesTemplate = true;
     record.checksum = 0xF7;
     record.expectedChecksum = 0xF7;
     record.kibRead = 9;
-    QCOMPARE(QtText(RussianBootRecordText(record)),
+    QCOMPARE(QtText(BootRecordText(record)),
              QStringLiteral("совпадает с шаблоном, контрольная сумма F7h верна"));
-    QCOMPARE(QtText(RussianKibReadText(record)),
-             QStringLiteral("9 КиБ, системе достаётся 9088 байт"));
+    QCOMPARE(QtText(KibReadText(record)), QStringLiteral("9 КиБ, системе достаётся 9088 байт"));
     record.matchesTemplate = false;
     record.expectedChecksum = 0x12;
     record.kibRead = 0xE5;
-    QCOMPARE(QtText(RussianBootRecordText(record)),
+    QCOMPARE(QtText(BootRecordText(record)),
              QStringLiteral("не совпадает с шаблоном, контрольная сумма F7h неверна (байты 0–30 "
                             "дают 12h)"));
-    QCOMPARE(QtText(RussianKibReadText(record)), QStringLiteral("E5h: ПЗУ не загружает систему"));
+    QCOMPARE(QtText(KibReadText(record)), QStringLiteral("E5h: ПЗУ не загружает систему"));
   }
 
  private:

@@ -11,7 +11,7 @@
 
 #include "fixture_files.h"
 #include "private_settings.h"
-#include "table/russian_warning_texts.h"
+#include "texts/warning_texts.h"
 #include "ui/application_title.h"
 #include "ui/hints.h"
 #include "ui/qt_text.h"

@@ -1,25 +1,25 @@
-// The command line's words for the disk layer's results: each kind names
+// The full words for the disk layer's results, in English: each kind names
 // the numbers and names it carries.
 
-#include "cli/disk_texts.h"
+#include "texts/disk_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace morvane::cli {
+namespace morvane {
 namespace {
 
 using K = TDirectoryProblemKind;
 
-struct TWording {
+struct TWordsCase {
   std::string text;
   std::vector<std::string> words;  // each in the text
 };
 
-void ExpectWords(const std::vector<TWording>& cases) {
-  for (const TWording& c : cases) {
+void ExpectWords(const std::vector<TWordsCase>& cases) {
+  for (const TWordsCase& c : cases) {
     for (const std::string& word : c.words) {
       EXPECT_NE(c.text.find(word), std::string::npos) << c.text << " lacks " << word;
     }
@@ -67,39 +67,48 @@ TEST(DiskTextsTest, RefusalsNameTheFileAndTheirNumbers) {
       {AreaRefusalText({.kind = R::kBadName,
                         .nameProblem = {.kind = TCpmNameProblemKind::kForbiddenCharacter,
                                         .fileName = "my_game",
-                                        .character = '_'}}),
+                                        .character = '_'}},
+                       TWording::kFull),
        {"\"my_game\"", "character _"}},
-      {AreaRefusalText({.kind = R::kBadUser, .user = 16}), {"user 16"}},
-      {AreaRefusalText({.kind = R::kDirectoryNotGood, .health = TDirectoryHealth::kDamaged}),
+      {AreaRefusalText({.kind = R::kBadUser, .user = 16}, TWording::kFull), {"user 16"}},
+      {AreaRefusalText({.kind = R::kDirectoryNotGood, .health = TDirectoryHealth::kDamaged},
+                       TWording::kFull),
        {"damaged"}},
-      {AreaRefusalText({.kind = R::kExists, .user = 3, .fileName = "GAME.COM"}),
+      {AreaRefusalText({.kind = R::kExists, .user = 3, .fileName = "GAME.COM"}, TWording::kFull),
        {"user 3 GAME.COM"}},
       {AreaRefusalText(
-           {.kind = R::kDirectoryFull, .fileName = "NEW", .neededEntries = 2, .freeEntries = 1}),
+           {.kind = R::kDirectoryFull, .fileName = "NEW", .neededEntries = 2, .freeEntries = 1},
+           TWording::kFull),
        {"1 of its 128 entries", "NEW needs 2"}},
-      {AreaRefusalText({.kind = R::kDiskFull, .fileName = "NEW", .neededKiB = 6, .freeKiB = 4}),
+      {AreaRefusalText({.kind = R::kDiskFull, .fileName = "NEW", .neededKiB = 6, .freeKiB = 4},
+                       TWording::kFull),
        {"4 KiB free", "NEW needs 6 KiB"}},
       {AreaRefusalText({.kind = R::kTooLarge,
                         .fileName = "BIG",
                         .neededKiB = 758,
                         .freeKiB = 10,
                         .mediumKiB = 756,
-                        .mediumBlocks = 380}),
+                        .mediumBlocks = 380},
+                       TWording::kFull),
        {"BIG needs 758 KiB", "756 KiB", "380 blocks"}},
-      {AreaRefusalText({.kind = R::kNoSuchFile, .user = 2, .fileName = "A.TXT"}), {"user 2 A.TXT"}},
+      {AreaRefusalText({.kind = R::kNoSuchFile, .user = 2, .fileName = "A.TXT"}, TWording::kFull),
+       {"user 2 A.TXT"}},
   });
 }
 
 TEST(DiskTextsTest, NameProblemsQuoteTheNameGiven) {
   using P = TCpmNameProblemKind;
   ExpectWords({
-      {CpmNameProblemText({.kind = P::kNoName, .fileName = ".COM"}), {"\".COM\"", "a name"}},
-      {CpmNameProblemText({.kind = P::kTwoDots, .fileName = "A.B.C"}), {"\"A.B.C\"", "one dot"}},
-      {CpmNameProblemText({.kind = P::kNameTooLong, .fileName = "x", .length = 9}),
+      {CpmNameProblemText({.kind = P::kNoName, .fileName = ".COM"}, TWording::kFull),
+       {"\".COM\"", "a name"}},
+      {CpmNameProblemText({.kind = P::kTwoDots, .fileName = "A.B.C"}, TWording::kFull),
+       {"\"A.B.C\"", "one dot"}},
+      {CpmNameProblemText({.kind = P::kNameTooLong, .fileName = "x", .length = 9}, TWording::kFull),
        {"name has 9", "8"}},
-      {CpmNameProblemText({.kind = P::kTypeTooLong, .fileName = "x", .length = 4}),
+      {CpmNameProblemText({.kind = P::kTypeTooLong, .fileName = "x", .length = 4}, TWording::kFull),
        {"type has 4", "3"}},
-      {CpmNameProblemText({.kind = P::kUntypeable, .fileName = "ИГРА"}), {"\"ИГРА\"", "type"}},
+      {CpmNameProblemText({.kind = P::kUntypeable, .fileName = "ИГРА"}, TWording::kFull),
+       {"\"ИГРА\"", "type"}},
   });
 }
 
@@ -108,15 +117,15 @@ TEST(DiskTextsTest, NameProblemsQuoteTheNameGiven) {
 TEST(DiskTextsTest, NameProblemsEscapeControlCharacters) {
   using P = TCpmNameProblemKind;
   const std::string untypeable =
-      CpmNameProblemText({.kind = P::kUntypeable, .fileName = "a\x1B[31mb\n.com"});
+      CpmNameProblemText({.kind = P::kUntypeable, .fileName = "a\x1B[31mb\n.com"}, TWording::kFull);
   EXPECT_EQ(untypeable.find('\x1B'), std::string::npos) << untypeable;
   EXPECT_EQ(untypeable.find('\n'), std::string::npos) << untypeable;
   EXPECT_NE(untypeable.find("\"a\\x1B[31mb\\n.com\""), std::string::npos) << untypeable;
   const std::string forbidden = CpmNameProblemText(
-      {.kind = P::kForbiddenCharacter, .fileName = "a\x07", .character = '\x07'});
+      {.kind = P::kForbiddenCharacter, .fileName = "a\x07", .character = '\x07'}, TWording::kFull);
   EXPECT_EQ(forbidden.find('\x07'), std::string::npos) << forbidden;
   EXPECT_NE(forbidden.find("character \\x07,"), std::string::npos) << forbidden;
 }
 
 }  // namespace
-}  // namespace morvane::cli
+}  // namespace morvane

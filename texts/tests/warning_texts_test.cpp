@@ -1,4 +1,4 @@
-#include "cli/source_warning_texts.h"
+#include "texts/warning_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/disk_texts.h"
+#include "texts/disk_texts.h"
 
-namespace morvane::cli {
+namespace morvane {
 namespace {
 
 // The words of each warning that carry its numbers, each number in its
@@ -134,7 +134,7 @@ class SourceWarningTextTest : public ::testing::TestWithParam<WordingCase> {};
 
 TEST_P(SourceWarningTextTest, CarriesItsNumbers) {
   const WordingCase& c = GetParam();
-  const std::string text = SourceWarningText(c.warning, DirectoryProblemText);
+  const std::string text = SourceWarningText(c.warning, TWording::kFull);
   for (const std::string& part : c.said) {
     EXPECT_NE(text.find(part), std::string::npos) << "\"" << part << "\" is not in: " << text;
   }
@@ -160,7 +160,7 @@ TEST(SourceWarningKindTextTest, EachKindIsWordedApart) {
                                       TSourceWarningKind::kDataBeyondSlot};
   std::set<std::string> texts;
   for (TSourceWarningKind kind : kinds) {
-    const std::string text = SourceWarningText(Warning(kind), DirectoryProblemText);
+    const std::string text = SourceWarningText(Warning(kind), TWording::kFull);
     EXPECT_FALSE(text.empty()) << static_cast<int>(kind);
     texts.insert(text);
   }
@@ -168,4 +168,4 @@ TEST(SourceWarningKindTextTest, EachKindIsWordedApart) {
 }
 
 }  // namespace
-}  // namespace morvane::cli
+}  // namespace morvane
