@@ -22,6 +22,7 @@
 #include "texts/catalog.h"
 #include "texts/io_texts.h"
 #include "texts/save_texts.h"
+#include "texts/termination_texts.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ int main(int argc, char* argv[]) {
   // The language the locale asks for, whether or not the system has that
   // locale: every text from here on is in it.
   morvane::UseLanguage(morvane::LanguageFromEnvironment());
+  morvane::UseTerminationTexts();
   // SIGINT, SIGTERM and SIGHUP remove the temporary files of a save and end
   // with the usual status; SIGXFSZ is ignored.
   morvane::InstallTerminationCleanup(morvane::cli::kProgramName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,24 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Under Node the main thread, not the program's, writes the line (see
+// web/node_prelude.js): it is told the patterns each time they change.
+EM_JS(void, MorvaneTerminationTextsChanged,
+      (const char* interrupted, const char* placed, const char* placedAndLeft, const char* left), {
+        if (Module['onTerminationTextsChanged']) {
+          Module['onTerminationTextsChanged'](UTF8ToString(interrupted), UTF8ToString(placed),
+                                              UTF8ToString(placedAndLeft), UTF8ToString(left));
+        }
+      });
+#else
+namespace {
+void MorvaneTerminationTextsChanged(const char*, const char*, const char*, const char*) noexcept {}
+}  // namespace
+#endif
 
 namespace morvane {
 namespace {
@@ -84,6 +103,29 @@ void Install(void (*handler)(int)) {
 
 }  // namespace
 
+namespace {
+
+// The numbers that name a signal without a name of its own, "0" to "127".
+struct TNumberNames {
+  char names[128][4];
+};
+
+constexpr TNumberNames MakeNumberNames() {
+  TNumberNames table{};
+  for (int number = 0; number < 128; ++number) {
+    int length = 0;
+    if (number >= 100) table.names[number][length++] = static_cast<char>('0' + number / 100);
+    if (number >= 10) table.names[number][length++] = static_cast<char>('0' + number / 10 % 10);
+    table.names[number][length++] = static_cast<char>('0' + number % 10);
+    table.names[number][length] = '\0';
+  }
+  return table;
+}
+
+constexpr TNumberNames kNumberNames = MakeNumberNames();
+
+}  // namespace
+
 const char* SignalName(int signal) noexcept {
   switch (signal) {
     case SIGINT:
@@ -95,24 +137,82 @@ const char* SignalName(int signal) noexcept {
       return "SIGHUP";
 #endif
     default:
-      return "a signal";
+      return signal >= 0 && signal < 128 ? kNumberNames.names[signal] : "?";
   }
 }
 
 namespace {
 
+enum TLineForm { kInterrupted, kPlaced, kPlacedAndLeft, kLeft, kLineForms };
+
+// Without a front end's words the line holds only the names.
+constexpr const char* kNamesOnly[kLineForms] = {"{1}: {2}", "{1}: {2}: {3}", "{1}: {2}: {3}; {4}",
+                                                "{1}: {2}: ; {3}"};
+
+// Two copies of the patterns: SetTerminationTexts writes the one the handler
+// does not read, then makes it the current one. Its own thread holds the
+// signals off meanwhile.
+struct TTextSlot {
+  char patterns[kLineForms][kTerminationTextCapacity + 1];
+};
+
+TTextSlot textSlots[2];
+std::atomic<int> currentTextSlot{-1};  // -1 until the texts are set
+
+void CopyPattern(std::string_view pattern, char* slot) {
+  std::size_t length = std::min<std::size_t>(pattern.size(), kTerminationTextCapacity);
+  if (length < pattern.size()) {
+    // Cut before a UTF-8 character's continuation bytes, not among them.
+    while (length > 0 && (static_cast<unsigned char>(pattern[length]) & 0xC0) == 0x80) --length;
+  }
+  std::memcpy(slot, pattern.data(), length);
+  slot[length] = '\0';
+}
+
+const char* Pattern(TLineForm form) noexcept {
+  const int slot = currentTextSlot.load(std::memory_order_acquire);
+  return slot < 0 ? kNamesOnly[form] : textSlots[slot].patterns[form];
+}
+
+// Writes into a fixed buffer, allocating nothing: safe in a signal handler.
+class TLineWriter {
+ public:
+  TLineWriter(char* buffer, int capacity) noexcept : buffer_(buffer), capacity_(capacity) {}
+
+  void Append(const char* text) noexcept {
+    for (; *text != '\0' && length_ < capacity_; ++text) buffer_[length_++] = *text;
+  }
+
+  // The pattern with "{1}" to "{9}" replaced by the values; a place with no
+  // value stays as it is. An empty program name takes with it the "{1}: "
+  // that begins the pattern.
+  void Fill(const char* pattern, const char* const* values, int count) noexcept {
+    if (pattern[0] == '{' && pattern[1] == '1' && pattern[2] == '}' && count > 0 &&
+        values[0][0] == '\0') {
+      pattern += 3;
+      while (*pattern == ':' || *pattern == ' ') ++pattern;
+    }
+    for (; *pattern != '\0' && length_ < capacity_; ++pattern) {
+      if (pattern[0] == '{' && pattern[1] >= '1' && pattern[1] <= '9' && pattern[2] == '}' &&
+          pattern[1] - '1' < count) {
+        Append(values[pattern[1] - '1']);
+        pattern += 2;
+        continue;
+      }
+      buffer_[length_++] = *pattern;
+    }
+  }
+
+  int Length() const noexcept { return length_; }
+
+ private:
+  char* buffer_;
+  int capacity_;
+  int length_ = 0;
+};
+
 // The line EndAfterSignal writes, without its line end.
 std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcept {
-  int length = 0;
-  auto append = [&](const char* part) {
-    for (; *part != '\0' && length < capacity; ++part) buffer[length++] = *part;
-  };
-  if (programName[0] != '\0') {
-    append(programName);
-    append(": ");
-  }
-  append("interrupted by ");
-  append(SignalName(signal));
   char left[1024];
   const int leftLength = TTemporaryFiles::FinalNames(left, static_cast<int>(sizeof left) - 1);
   left[leftLength] = '\0';
@@ -120,21 +220,37 @@ std::string_view TerminationLine(int signal, char* buffer, int capacity) noexcep
   const int placedLength =
       TTemporaryFiles::InPlaceNames(placed, static_cast<int>(sizeof placed) - 1);
   placed[placedLength] = '\0';
-  if (placedLength > 0) {
-    append("; the save was stopped after these files were put in place: ");
-    append(placed);
-    if (leftLength > 0) {
-      append("; these were left as they were: ");
-      append(left);
-    }
+  TLineWriter line(buffer, capacity);
+  if (placedLength > 0 && leftLength > 0) {
+    const char* values[] = {programName, SignalName(signal), placed, left};
+    line.Fill(Pattern(kPlacedAndLeft), values, 4);
+  } else if (placedLength > 0) {
+    const char* values[] = {programName, SignalName(signal), placed};
+    line.Fill(Pattern(kPlaced), values, 3);
   } else if (leftLength > 0) {
-    append("; the save was stopped and these files were left as they were: ");
-    append(left);
+    const char* values[] = {programName, SignalName(signal), left};
+    line.Fill(Pattern(kLeft), values, 3);
+  } else {
+    const char* values[] = {programName, SignalName(signal)};
+    line.Fill(Pattern(kInterrupted), values, 2);
   }
-  return {buffer, static_cast<std::size_t>(length)};
+  return {buffer, static_cast<std::size_t>(line.Length())};
 }
 
 }  // namespace
+
+void SetTerminationTexts(const TTerminationTexts& texts) {
+  THoldTerminationSignals hold;
+  const int next = currentTextSlot.load(std::memory_order_relaxed) == 0 ? 1 : 0;
+  TTextSlot& slot = textSlots[next];
+  CopyPattern(texts.interrupted, slot.patterns[kInterrupted]);
+  CopyPattern(texts.placed, slot.patterns[kPlaced]);
+  CopyPattern(texts.placedAndLeft, slot.patterns[kPlacedAndLeft]);
+  CopyPattern(texts.left, slot.patterns[kLeft]);
+  currentTextSlot.store(next, std::memory_order_release);
+  MorvaneTerminationTextsChanged(slot.patterns[kInterrupted], slot.patterns[kPlaced],
+                                 slot.patterns[kPlacedAndLeft], slot.patterns[kLeft]);
+}
 
 void EndAfterSignal(int signal) noexcept {
   TTemporaryFiles::RemoveAll();

@@ -3,7 +3,8 @@
 // What the program does on SIGINT, SIGTERM and SIGHUP: it removes the
 // temporary files of the outputs being written (TTemporaryFiles), writes one
 // line to standard error that names the outputs left as they were and those
-// of the same save already in place, and ends
+// of the same save already in place (in the words a front end gives through
+// SetTerminationTexts), and ends
 // by the same signal, so that the caller sees the usual status (130, 143,
 // 129). A front end installs one of the two forms below once, at start.
 //
@@ -33,8 +34,33 @@ int InstallTerminationPipe(std::string_view program);
 // operation that has already told how far it got. Async-signal-safe.
 [[noreturn]] void EndBySignal(int signal) noexcept;
 
-// "SIGINT", "SIGTERM", "SIGHUP"; "a signal" for any other. Async-signal-safe.
+// "SIGINT", "SIGTERM", "SIGHUP"; for any other its number ("10").
+// Async-signal-safe.
 const char* SignalName(int signal) noexcept;
+
+// The patterns of the line EndAfterSignal writes, one whole line each, with
+// numbered places: {1} the program, {2} the signal's name, then the outputs'
+// names, each list joined by ", ".
+struct TTerminationTexts {
+  // No save was going on: {1} {2}.
+  std::string_view interrupted;
+  // Some outputs of the save were in place, none left: {3} those in place.
+  std::string_view placed;
+  // Some in place ({3}), others left as they were ({4}).
+  std::string_view placedAndLeft;
+  // None in place, some left as they were: {3} those left.
+  std::string_view left;
+};
+
+// Copies the patterns for the handler (each up to kTerminationTextCapacity
+// bytes; a longer one is cut at a character's start). A handler that runs
+// meanwhile writes the line with the patterns before or after the call, never
+// with half of them. Until it is called, the line holds only the names:
+// "prog: SIGTERM", "prog: SIGTERM: placed", "prog: SIGTERM: placed; left",
+// "prog: SIGTERM: ; left". A program name left empty drops the "{1}: " that
+// begins a pattern.
+inline constexpr int kTerminationTextCapacity = 512;
+void SetTerminationTexts(const TTerminationTexts& texts);
 
 // Holds the termination signals off while the scope lives: one that comes
 // meanwhile waits, and takes effect when the scope ends. For a step that must

@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "texts/termination_texts.h"
 #include "ui/window_settings.h"
 
 namespace morvane {
@@ -26,6 +27,7 @@ TLanguage StartLanguage(const TWindowSettings& settings) {
 
 void UseWindowLanguage(TLanguage language) {
   UseLanguage(language);
+  UseTerminationTexts();
   QTranslator* translator = QtTranslator();
   QCoreApplication::removeTranslator(translator);
   if (language == TLanguage::kEnglish) {

@@ -17,14 +17,17 @@ var fetch;
 // signal. The worker writes to the standard streams itself, through their
 // descriptors, so that what it wrote is out, in order, when it ends.
 //
-// The shared memory: four 32-bit words (the rename's state, the slot of the
-// copy last written, the length of each of the two slots), then the two
-// slots, each a copy of the list of outputs as JSON. A copy is written into
-// the other slot, then made the current one, so that a worker stopped in the
-// middle of a write leaves the previous copy whole.
-var kRenameState = 0, kCurrentSlot = 1, kSlotLength = 2;
+// The shared memory: eight 32-bit words (the rename's state, the slot of the
+// copy last written, the length of each of the two slots, the length of the
+// line's patterns), then the two slots, each a copy of the list of outputs as
+// JSON, then the patterns of the line in the program's language (see
+// platform/termination_signals.h), as JSON. A copy is written into the other
+// slot, then made the current one, so that a worker stopped in the middle of
+// a write leaves the previous copy whole.
+var kRenameState = 0, kCurrentSlot = 1, kSlotLength = 2, kTextsLength = 4;
 var kRenameFree = 0, kRenameRunning = 1, kRenameBarred = 2;
-var kControlBytes = 16, kSlotBytes = 1 << 18;
+var kControlBytes = 32, kSlotBytes = 1 << 18, kTextsBytes = 1 << 13;
+var kTextsStart = kControlBytes + 2 * kSlotBytes;
 // The states of an output, as the program numbers them.
 var kOutputLive = 2, kOutputInPlace = 3;
 
@@ -86,7 +89,7 @@ function RefuseArgumentsThatAreNotUtf8() {
 
 if (workerThreads.isMainThread) {
   RefuseArgumentsThatAreNotUtf8();
-  var shared = new SharedArrayBuffer(kControlBytes + 2 * kSlotBytes);
+  var shared = new SharedArrayBuffer(kTextsStart + kTextsBytes);
   var control = new Int32Array(shared, 0, kControlBytes / 4);
   var worker = new workerThreads.Worker(__filename, {
     argv: process.argv.slice(2),
@@ -113,6 +116,24 @@ if (workerThreads.isMainThread) {
     } catch (e) {
       return [];
     }
+  };
+  // The line's patterns as the program last gave them; until it has, the
+  // line holds only the names, as the native program's does.
+  var patterns = function() {
+    var length = Atomics.load(control, kTextsLength);
+    if (length > 0) {
+      try {
+        return JSON.parse(new TextDecoder().decode(
+            new Uint8Array(shared, kTextsStart, length).slice()));
+      } catch (e) {
+      }
+    }
+    return ['{1}: {2}', '{1}: {2}: {3}', '{1}: {2}: {3}; {4}', '{1}: {2}: ; {3}'];
+  };
+  var fill = function(pattern, values) {
+    return pattern.replace(/\{([1-9])\}/g, function(place, number) {
+      return number <= values.length ? values[number - 1] : place;
+    });
   };
   var namesIn = function(list, state) {
     return list.filter(function(output) {
@@ -144,12 +165,14 @@ if (workerThreads.isMainThread) {
       });
       var left = namesIn(list, kOutputLive);
       var placed = namesIn(list, kOutputInPlace);
-      var line = 'morvane-cli: interrupted by ' + signal;
-      if (placed) {
-        line += '; the save was stopped after these files were put in place: ' + placed;
-        if (left) line += '; these were left as they were: ' + left;
+      var texts = patterns();
+      var line = fill(texts[0], ['morvane-cli', signal]);
+      if (placed && left) {
+        line = fill(texts[2], ['morvane-cli', signal, placed, left]);
+      } else if (placed) {
+        line = fill(texts[1], ['morvane-cli', signal, placed]);
       } else if (left) {
-        line += '; the save was stopped and these files were left as they were: ' + left;
+        line = fill(texts[3], ['morvane-cli', signal, left]);
       }
       fs.writeSync(2, line + '\n');
       // Without a listener the signal has its default action again: it ends
@@ -188,6 +211,13 @@ if (workerThreads.isMainThread) {
     new Uint8Array(shared, kControlBytes + slot * kSlotBytes, bytes.length).set(bytes);
     Atomics.store(control, kSlotLength + slot, bytes.length);
     Atomics.store(control, kCurrentSlot, slot);
+  };
+  Module['onTerminationTextsChanged'] = function(interrupted, placed, placedAndLeft, left) {
+    var bytes = Buffer.from(JSON.stringify([interrupted, placed, placedAndLeft, left]), 'utf8');
+    if (bytes.length > kTextsBytes) return;
+    Atomics.store(control, kTextsLength, 0);
+    new Uint8Array(shared, kTextsStart, bytes.length).set(bytes);
+    Atomics.store(control, kTextsLength, bytes.length);
   };
   Module['onTemporaryFileChanged'] = function(entry, state, finalName, temporaryName) {
     outputList[entry] = {state: state, finalName: finalName, temporaryName: temporaryName};

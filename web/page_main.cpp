@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "texts/catalog.h"
+#include "texts/termination_texts.h"
 #include "web/page_session.h"
 
 namespace {
@@ -43,6 +44,7 @@ extern "C" {
 // language.
 EMSCRIPTEN_KEEPALIVE void MorvaneUseLanguage(const char* code) {
   morvane::UseLanguage(morvane::LanguageOfCode(code).value_or(morvane::TLanguage::kEnglish));
+  morvane::UseTerminationTexts();
   Session().LanguageChanged();
 }
 

@@ -391,9 +391,9 @@ struct TRunningCli::TCaptures {
   TCaptureFile err;
 };
 
-TRunningCli::TRunningCli(const std::vector<std::string>& arguments)
+TRunningCli::TRunningCli(const std::vector<std::string>& arguments, const TCliSetup& setup)
     : captures_(std::make_unique<TCaptures>()), arguments_(arguments) {
-  child_ = Spawn(ProgramCommand(MORVANE_CLI_PATH), arguments, {}, captures_->out.Descriptor(),
+  child_ = Spawn(ProgramCommand(MORVANE_CLI_PATH), arguments, setup, captures_->out.Descriptor(),
                  captures_->err.Descriptor());
 }
 

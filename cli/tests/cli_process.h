@@ -91,7 +91,7 @@ TCliRun RunMorvaneCli(const std::vector<std::string>& arguments, const TCliSetup
 // work.
 class TRunningCli {
  public:
-  explicit TRunningCli(const std::vector<std::string>& arguments);
+  explicit TRunningCli(const std::vector<std::string>& arguments, const TCliSetup& setup = {});
   ~TRunningCli();
   TRunningCli(const TRunningCli&) = delete;
   TRunningCli& operator=(const TRunningCli&) = delete;

@@ -48,6 +48,9 @@ class CliRenameSignalTest : public CliTest {
       ::dup2(nothing, STDOUT_FILENO);
       ::dup2(err, STDERR_FILENO);
       ::setenv("MORVANE_TEST_SIGNAL_AT_RENAME", signalledName.c_str(), 1);
+      // The line checked is the English one, whatever the machine's locale.
+      ::setenv("LANGUAGE", "en", 1);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
       ::execv(pointers[0], pointers.data());
       ::_exit(127);
     }

@@ -207,6 +207,32 @@ TEST_P(CliSignalTest, SignalInTheMiddleOfTheWriteKeepsTheEarlierFiles) {
   EXPECT_EQ(dir_.Listing(), before);
 }
 
+// Under a Russian locale the line says the same in Russian.
+TEST_F(CliSafetyTest, TheSignalsLineFollowsTheLocale) {
+  Make("out.hdd", PatternBytes(300, 9));
+  Make("out.txt", PatternBytes(30, 8));
+  MakeSizedFile(Name("a.fdd"), 819200);
+  std::vector<std::string> arguments =
+      Build(Name("out.hdd"), std::vector<std::string>(255, Name("a.fdd")));
+  arguments.push_back("--yes");
+
+  TRunningCli cli(arguments, InLocale("ru_RU.UTF-8"));
+  if (cli.WaitForBytesWritten(std::int64_t{20} << 20) == TRunningCli::TProgress::kEnded) {
+    const TCliRun early = cli.Wait();
+    FAIL() << "the build ended before it could be stopped, with status " << early.exitCode << ":\n"
+           << early.err;
+  }
+  cli.Signal(SIGTERM);
+  TCliRun run = cli.Wait();
+
+  EXPECT_EQ(run.signal, SIGTERM) << run.err;
+  EXPECT_TRUE(Contains(run.err,
+                       "morvane-cli: прервано сигналом SIGTERM; сохранение остановлено, "
+                       "эти файлы остались прежними: " +
+                           Name("out.hdd") + ", " + Name("out.txt") + "\n"))
+      << run.err;
+}
+
 TEST_F(CliSafetyTest, StartAddressMustBeTwoHexDigitsAndZeros) {
   const struct {
     const char* text;

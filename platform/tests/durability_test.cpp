@@ -17,6 +17,7 @@
 #include "platform/io_failure.h"
 #include "platform/output_file.h"
 #include "platform/termination_signals.h"
+#include "platform/tests/termination_signals_test_texts.h"
 #include "testing/child_wait.h"
 #include "testing/sync_interposers.h"
 #include "testing/temp_dir.h"
@@ -84,7 +85,7 @@ TEST_P(DurabilityTest, ASignalAtTheRenameWaitsAndTheLineNamesTheNewFile) {
   if (child == 0) {
     const int fd = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(fd, STDERR_FILENO);
-    InstallTerminationCleanup("prog");
+    testing::InstallTestTerminationCleanup("prog");
     TOutputFile output(dir.Name("out.hdd"), temporary);
     output.Fill(std::byte{0xE5}, 5000);
     syncCalls.signalAtRename = SIGINT;

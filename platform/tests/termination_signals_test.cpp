@@ -7,17 +7,22 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/io_failure.h"
 #include "platform/output_file.h"
+#include "platform/tests/termination_signals_test_texts.h"
 #include "testing/child_wait.h"
 #include "testing/temp_dir.h"
 
 namespace morvane {
 namespace {
 
+using testing::InstallTestTerminationCleanup;
 using testing::PatternBytes;
 using testing::ReadBytes;
 using testing::TTempDir;
@@ -78,7 +83,7 @@ TEST_P(TerminationTest, HandlerRemovesTheTemporaryFileAndEndsBySignal) {
   TTempDir dir;
   WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
   TChildEnd end = RunChild([&] {
-    InstallTerminationCleanup("prog");
+    InstallTestTerminationCleanup("prog");
     TOutputFile output(dir.Name("out.hdd"), c.temporary);
     output.Fill(std::byte{0}, 200000);
     ::kill(::getpid(), c.signal);
@@ -98,6 +103,7 @@ TEST_P(TerminationTest, PipeDefersTheCleanUpToTheLoop) {
   const TSignalCase c = GetParam();
   TTempDir dir;
   TChildEnd end = RunChild([&] {
+    SetTerminationTexts(testing::kTestTerminationTexts);
     const int pipe = InstallTerminationPipe("window");
     if (pipe < 0) ::_exit(4);
     TOutputFile output(dir.Name("out.hdd"), c.temporary);
@@ -125,7 +131,7 @@ TEST(TerminationSignalTest, TheLineNamesTheOutputsAlreadyInPlace) {
   WriteBytes(dir.Name("out.hdd"), PatternBytes(5000, 1));
   WriteBytes(dir.Name("out.txt"), PatternBytes(50, 2));
   TChildEnd end = RunChild([&] {
-    InstallTerminationCleanup("prog");
+    InstallTestTerminationCleanup("prog");
     TOutputFile image(dir.Name("out.hdd"));
     TOutputFile list(dir.Name("out.txt"), TTemporaryFile::kNamed);
     image.Fill(std::byte{7}, 3000);
@@ -150,7 +156,7 @@ TEST(TerminationSignalTest, TheLineNamesTheOutputsAlreadyInPlace) {
 TEST(TerminationSignalTest, AnOutputIsNamedUntilItsSaveEnds) {
   TTempDir dir;
   TChildEnd end = RunChild([&] {
-    InstallTerminationCleanup("prog");
+    InstallTestTerminationCleanup("prog");
     {
       TOutputFile done(dir.Name("done.fdd"));
       done.Fill(std::byte{1}, 100);
@@ -172,7 +178,7 @@ TEST(TerminationSignalTest, AnOutputIsNamedUntilItsSaveEnds) {
 // A signal that comes while the scope lives takes effect when it ends.
 TEST(TerminationSignalTest, AHeldSignalWaitsForTheEndOfTheScope) {
   TChildEnd end = RunChild([] {
-    InstallTerminationCleanup("prog");
+    InstallTestTerminationCleanup("prog");
     {
       THoldTerminationSignals hold;
       ::kill(::getpid(), SIGHUP);
@@ -187,7 +193,7 @@ TEST(TerminationSignalTest, AHeldSignalWaitsForTheEndOfTheScope) {
 
 TEST(TerminationSignalTest, OutsideASaveTheLineNamesNoFile) {
   TChildEnd end = RunChild([] {
-    InstallTerminationCleanup("prog");
+    InstallTestTerminationCleanup("prog");
     ::kill(::getpid(), SIGINT);
   });
   EXPECT_TRUE(end.signaled);
@@ -195,11 +201,112 @@ TEST(TerminationSignalTest, OutsideASaveTheLineNamesNoFile) {
   EXPECT_EQ(end.err, "prog: interrupted by SIGINT\n");
 }
 
+// The outputs of a save at the moment of a signal: `placed` are put in place,
+// `left` are still being written.
+void SaveInProgress(const TTempDir& dir, int placed, int left) {
+  // Kept alive until the signal ends the process.
+  static std::vector<std::unique_ptr<TOutputFile>> outputs;
+  for (int i = 0; i < placed + left; ++i) {
+    outputs.push_back(std::make_unique<TOutputFile>(dir.Name("out" + std::to_string(i) + ".hdd")));
+    outputs.back()->Fill(std::byte{1}, 100);
+  }
+  for (int i = 0; i < placed; ++i) outputs[i]->Commit();
+}
+
+struct TWordlessCase {
+  int placed;
+  int left;
+  const char* line;  // with A, B, C for the outputs' names
+};
+
+// Until a front end gives its words, the line holds the names and no word of
+// any language: the placed ones after the signal, the left ones after a ";".
+TEST(TerminationSignalTest, WithoutTextsTheLineHoldsOnlyTheNames) {
+  const TWordlessCase cases[] = {
+      {0, 0, "prog: SIGTERM\n"},
+      {1, 0, "prog: SIGTERM: A\n"},
+      {1, 2, "prog: SIGTERM: A; B, C\n"},
+      {0, 2, "prog: SIGTERM: ; A, B\n"},
+  };
+  for (const TWordlessCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    TTempDir dir;
+    TChildEnd end = RunChild([&] {
+      InstallTerminationCleanup("prog");
+      SaveInProgress(dir, c.placed, c.left);
+      ::kill(::getpid(), SIGTERM);
+      ::_exit(3);  // not reached: the signal ends the process
+    });
+    std::string expected = c.line;
+    for (char letter : {'A', 'B', 'C'}) {
+      const std::size_t at = expected.find(letter, 6);
+      if (at != std::string::npos) {
+        expected.replace(at, 1, dir.Name("out" + std::to_string(letter - 'A') + ".hdd"));
+      }
+    }
+    EXPECT_TRUE(end.signaled) << "exit status " << end.number;
+    EXPECT_EQ(end.err, expected);
+  }
+}
+
+// The patterns put the names where their places are, in any order; a later
+// call replaces the earlier patterns; a place with no value stays as written.
+TEST(TerminationSignalTest, TheLastTextsSetPutTheNamesInTheirPlaces) {
+  TTempDir dir;
+  TChildEnd end = RunChild([&] {
+    SetTerminationTexts(testing::kTestTerminationTexts);
+    SetTerminationTexts({.interrupted = "-",
+                         .placed = "-",
+                         .placedAndLeft = "[{4}] kept, [{3}] new, {2} to {1} {5}",
+                         .left = "-"});
+    InstallTerminationCleanup("prog");
+    SaveInProgress(dir, 1, 1);
+    ::kill(::getpid(), SIGHUP);
+    ::_exit(3);  // not reached: the signal ends the process
+  });
+  EXPECT_TRUE(end.signaled) << "exit status " << end.number;
+  EXPECT_EQ(end.err, "[" + dir.Name("out1.hdd") + "] kept, [" + dir.Name("out0.hdd") +
+                         "] new, SIGHUP to prog {5}\n");
+}
+
+// A program with no name takes the "{1}: " that begins a pattern with it.
+TEST(TerminationSignalTest, AnEmptyProgramNameDropsItsPlace) {
+  TChildEnd end = RunChild([] {
+    InstallTestTerminationCleanup("");
+    ::kill(::getpid(), SIGINT);
+  });
+  EXPECT_TRUE(end.signaled) << "exit status " << end.number;
+  EXPECT_EQ(end.err, "interrupted by SIGINT\n");
+}
+
+// A pattern longer than the room for it is cut before a whole character.
+TEST(TerminationSignalTest, AnOverlongPatternIsCutBetweenCharacters) {
+  std::string pattern = "x";
+  for (int i = 0; i < kTerminationTextCapacity; ++i) pattern += "\u044f";  // two bytes each
+  TChildEnd end = RunChild([&] {
+    SetTerminationTexts({.interrupted = pattern, .placed = "", .placedAndLeft = "", .left = ""});
+    InstallTerminationCleanup("prog");
+    ::kill(::getpid(), SIGTERM);
+  });
+  EXPECT_TRUE(end.signaled) << "exit status " << end.number;
+  // The byte at the limit is a character's second byte: the cut comes before it.
+  EXPECT_EQ(end.err, pattern.substr(0, kTerminationTextCapacity - 1) + "\n");
+}
+
+TEST(TerminationSignalTest, ASignalWithoutANameIsItsNumber) {
+  EXPECT_STREQ(SignalName(SIGTERM), "SIGTERM");
+  EXPECT_EQ(std::string(SignalName(SIGUSR1)), std::to_string(SIGUSR1));
+  EXPECT_STREQ(SignalName(0), "0");
+  EXPECT_STREQ(SignalName(127), "127");
+  EXPECT_STREQ(SignalName(128), "?");
+  EXPECT_STREQ(SignalName(-1), "?");
+}
+
 // Over the file-size limit the write fails; the program is not killed.
 TEST(TerminationSignalTest, FileSizeLimitMakesTheWriteFail) {
   TTempDir dir;
   TChildEnd end = RunChild([&] {
-    InstallTerminationCleanup("prog");
+    InstallTestTerminationCleanup("prog");
     rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     try {
@@ -221,7 +328,7 @@ TEST(StopOnSignalsTest, ASignalInTheScopeIsARequestNotAnEnd) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     TChildEnd end = RunChild([signal] {
-      InstallTerminationCleanup("prog");
+      InstallTestTerminationCleanup("prog");
       TStopOnSignals scope;
       if (TStopOnSignals::Requested() != 0) ::_exit(1);
       ::kill(::getpid(), signal);
@@ -236,7 +343,7 @@ TEST(StopOnSignalsTest, ASignalInTheScopeIsARequestNotAnEnd) {
 
 TEST(StopOnSignalsTest, TheCleanUpComesBackAfterTheScope) {
   TChildEnd end = RunChild([] {
-    InstallTerminationCleanup("prog");
+    InstallTestTerminationCleanup("prog");
     { TStopOnSignals scope; }
     ::kill(::getpid(), SIGTERM);
     ::_exit(3);  // not reached: the clean-up ends the process
@@ -250,7 +357,7 @@ TEST(StopOnSignalsTest, TheCleanUpComesBackAfterTheScope) {
 // scope's request, and the clean-up comes back only when the outer one ends.
 TEST(StopOnSignalsTest, AnInnerScopeKeepsTheOuterRequestAndHandlers) {
   TChildEnd end = RunChild([] {
-    InstallTerminationCleanup("prog");
+    InstallTestTerminationCleanup("prog");
     {
       TStopOnSignals outer;
       ::kill(::getpid(), SIGTERM);

@@ -8,7 +8,8 @@ err=$(mktemp)
 XDG_CONFIG_HOME=$(mktemp -d)
 export XDG_CONFIG_HOME
 trap 'rm -rf "$err" "$XDG_CONFIG_HOME"' EXIT
-QT_QPA_PLATFORM=offscreen "$1" 2>"$err" &
+# In English whatever the machine's locale, as the line below expects.
+LANGUAGE=en LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen "$1" 2>"$err" &
 pid=$!
 # Every wait below has a deadline, far inside the test's time-out, so that a
 # window that hangs fails the test with a message.

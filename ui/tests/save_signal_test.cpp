@@ -126,7 +126,10 @@ void SaveSignalTest::signalInTheMiddleOfASave() {
   QVERIFY2(!WIFEXITED(wait) || WEXITSTATUS(wait) != kNotStarted, err.constData());
   QVERIFY2(WIFSIGNALED(wait), err.constData());
   QCOMPARE(128 + WTERMSIG(wait), status);
-  QVERIFY2(err.contains(QByteArray("interrupted by ") + SignalName(signal)), err.constData());
+  // The window speaks Russian: so does the line of its clean-up.
+  QVERIFY2(err.contains(QByteArray("прервано сигналом ") + SignalName(signal) +
+                        "; сохранение остановлено, эти файлы остались прежними: "),
+           err.constData());
   QVERIFY(ReadFixture(CoreFileName(dir.filePath("card.hdd"))) == earlierImage);
   QVERIFY(ReadFixture(CoreFileName(dir.filePath("card.txt"))) == earlierList);
   QStringList after = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);

@@ -1092,8 +1092,9 @@ async function Languages(browser, address, fixtures) {
       button: document.getElementById('new').textContent,
       title: document.getElementById('save').title,
       step: document.getElementById('step-mbr').textContent.trim(),
-      // What the page shows, but for the names of the languages to choose.
-      page: [...document.body.querySelectorAll('header, main, footer, dialog')]
+      // What the page shows, but for the names of the languages to choose
+      // (and the question dialog's text of before, when it is closed).
+      page: [...document.body.querySelectorAll('header, main, footer, dialog:not(#question), #question[open]')]
         .map((element) => element.innerText).join('\n').replace('Русский', '').replace('English', ''),
     }));
     const inRussian = await texts();
