@@ -44,10 +44,9 @@ std::optional<TSaveResult> SaveImage(TImagePlan plan, const std::string& offered
   const std::optional<std::string> imageName = dialogs.RunSaveDialog(offeredName);
   if (!imageName) return std::nullopt;
 
-  TSavedImage saved = WriteHddImage(
+  TSavedImage saved = ui.WriteImage(
       plan, *imageName, progress,
-      [&](const std::vector<TPlanPart>& parts) { ui.ImageInPlace(*imageName, parts); },
-      ui.ImageLockWait(*imageName));
+      [&](const std::vector<TPlanPart>& parts) { ui.ImageInPlace(*imageName, parts); });
   if (!saved.listNotWritten.empty()) ui.ListNotWritten(saved.listNotWritten);
   return TSaveResult{*imageName, std::move(plan), std::move(saved)};
 }

@@ -60,6 +60,13 @@ class TSaveInterface {
     (void)image;
     return {};
   }
+  // Writes the image and its list: WriteHddImage, waiting for the image's
+  // lock as ImageLockWait says. A front end that puts the image together
+  // itself from its layout puts it so (PutHddImage).
+  virtual TSavedImage WriteImage(const TImagePlan& plan, const std::string& image,
+                                 TProgressSink& progress, const TImageInPlace& imageInPlace) {
+    return WriteHddImage(plan, image, progress, imageInPlace, ImageLockWait(image));
+  }
 };
 
 // Why the plan cannot be saved, checked before anything is asked or

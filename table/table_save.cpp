@@ -24,8 +24,12 @@ namespace {
 class TTableSaveInterface : public TSaveInterface {
  public:
   TTableSaveInterface(TSourceTable& table, TUserInterface& ui, std::vector<std::string> firstLines,
-                      std::chrono::milliseconds lockWait)
-      : table_(table), ui_(ui), firstLines_(std::move(firstLines)), lockWait_(lockWait) {}
+                      const TTableSaveContext& context)
+      : table_(table),
+        ui_(ui),
+        firstLines_(std::move(firstLines)),
+        lockWait_(context.lockWait),
+        writeImage_(context.writeImage) {}
 
   TWarningsAnswer AnswerSaveWarnings(const TImagePlan&,
                                      const std::vector<TSourceWarning>& warnings) override {
@@ -46,6 +50,11 @@ class TTableSaveInterface : public TSaveInterface {
     wait.limit = lockWait_;
     return wait;
   }
+  TSavedImage WriteImage(const TImagePlan& plan, const std::string& image, TProgressSink& progress,
+                         const TImageInPlace& imageInPlace) override {
+    if (!writeImage_) return TSaveInterface::WriteImage(plan, image, progress, imageInPlace);
+    return writeImage_(plan, image, progress, imageInPlace);
+  }
 
   // Who held the image's lock when the save waited for it.
   const TLockHolder& LockHolder() const { return holder_; }
@@ -55,6 +64,7 @@ class TTableSaveInterface : public TSaveInterface {
   TUserInterface& ui_;
   std::vector<std::string> firstLines_;
   std::chrono::milliseconds lockWait_;
+  decltype(TTableSaveContext::writeImage) writeImage_;
   TLockHolder holder_;
 };
 
@@ -156,7 +166,7 @@ std::optional<TSaveResult> SaveTable(const TTableSaveContext& context) {
       return std::nullopt;
     }
   }
-  TTableSaveInterface ui(context.table, context.ui, firstLines, context.lockWait);
+  TTableSaveInterface ui(context.table, context.ui, firstLines, context);
   TLossCheckingDialogs dialogs(context.dialogs, context.table, context.ui, lossAsked,
                                context.versions);
   std::optional<TSaveResult> result;

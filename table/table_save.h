@@ -8,6 +8,7 @@
 // places in the new image, and the table is no longer modified.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,11 @@ struct TTableSaveContext {
   const TSourceVersions* versions = nullptr;
   // How long the save waits for another process that changes the image.
   std::chrono::milliseconds lockWait = kWindowLockWait;
+  // Writes the image and its list in place of WriteHddImage: a front end
+  // that puts the image together itself (PutHddImage). Nothing: written.
+  std::function<TSavedImage(const TImagePlan&, const std::string&, TProgressSink&,
+                            const TImageInPlace&)>
+      writeImage = {};
 };
 
 // The save dialogs, with the name offered after an Open forgotten once the

@@ -52,8 +52,14 @@ EM_JS(void, PageShowProgress, (int position, int maximum), {
   Module.page.showProgress(position, maximum);
 });
 
-EM_JS(void, PageExpectOutputSize, (double bytes), {
-  Module.page.expectOutputSize(bytes);
+// The pieces as JSON: {file, offset, length}, {made: address, length} or
+// {fill: byte, length}; the made bytes are copied out of the module's
+// memory before it returns.
+EM_JS(void, PagePutImage, (const char* name, const char* pieces), {
+  const layout = JSON.parse(UTF8ToString(pieces)).map((piece) => (
+    piece.made === undefined ? piece
+      : { bytes: HEAPU8.slice(piece.made, piece.made + piece.length), length: piece.length }));
+  Module.page.putImage(UTF8ToString(name), layout);
 });
 
 EM_JS(void, PageShowStatus, (const char* text), {
@@ -113,8 +119,24 @@ void YieldNowAndThen() {
   emscripten_sleep(0);
 }
 
-void ExpectOutputSize(std::int64_t bytes) {
-  PageExpectOutputSize(static_cast<double>(bytes));
+void PutImageFile(const std::string& fullName, const std::vector<TImagePiece>& layout) {
+  nlohmann::json pieces = nlohmann::json::array();
+  for (const TImagePiece& piece : layout) {
+    switch (piece.kind) {
+      case TImagePieceKind::kFileRange:
+        pieces.push_back(
+            {{"file", piece.file}, {"offset", piece.fileOffset}, {"length", piece.length}});
+        break;
+      case TImagePieceKind::kMade:
+        pieces.push_back({{"made", reinterpret_cast<std::uintptr_t>(piece.MadeBytes().data())},
+                          {"length", piece.length}});
+        break;
+      case TImagePieceKind::kFill:
+        pieces.push_back({{"fill", static_cast<int>(piece.fill)}, {"length", piece.length}});
+        break;
+    }
+  }
+  PagePutImage(fullName.c_str(), pieces.dump().c_str());
 }
 
 std::string NewFolder(const char* root) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/save_dialogs.h"
+#include "image/writing/image_layout.h"
 #include "image/writing/progress_sink.h"
 #include "table/user_interface.h"
 
@@ -78,10 +79,11 @@ class TPageProgress final : public TProgressSink {
 // hands the browser a turn, so that the page repaints and takes input.
 void YieldNowAndThen();
 
-// Tells the page the size of the image a save is about to write: the memory
-// file system then gives the file its room at once, instead of copying it
-// again each time it grows by an eighth.
-void ExpectOutputSize(std::int64_t bytes);
+// Has the page make the file `fullName` of the memory file system from the
+// image's layout: a Blob of the given files' ranges and the bytes made here,
+// copied out at once, which the download streams; the page keeps of it what
+// a later read of its areas needs.
+void PutImageFile(const std::string& fullName, const std::vector<TImagePiece>& layout);
 
 // A fresh folder for the files of one pick, drop or save.
 std::string NewFolder(const char* root);

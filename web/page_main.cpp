@@ -95,6 +95,10 @@ EMSCRIPTEN_KEEPALIVE const char* MorvaneSave() {
   return Answer(Session().Save());
 }
 
+EMSCRIPTEN_KEEPALIVE const char* MorvaneRowArea(int row) {
+  return Answer(Session().RowArea(row));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* MorvaneExtract(int row) {
   return Answer(Session().Extract(row));
 }

@@ -13,6 +13,7 @@
 #include "image/reading/source_contents.h"
 #include "image/writing/image_writer.h"
 #include "image/writing/save_refused.h"
+#include "platform/byte_reader.h"
 #include "platform/io_failure.h"
 #include "table/command_texts.h"
 #include "table/drop_command.h"
@@ -22,6 +23,7 @@
 #include "table/row_files_command.h"
 #include "table/source_commands.h"
 #include "table/table_save.h"
+#include "table/window_lock_wait.h"
 #include "texts/contents_texts.h"
 #include "texts/io_texts.h"
 #include "texts/save_texts.h"
@@ -52,6 +54,16 @@ json RecordOf(const TBootRecordInfo& record) {
 }
 
 const TSourceContents kNoContents;
+
+// The page's image, put together by the page from the layout: the browser's
+// files' ranges and the bytes made here, in order.
+TSavedImage PutPageImage(const TImagePlan& plan, const std::string& image, TProgressSink& progress,
+                         const TImageInPlace& imageInPlace) {
+  return PutHddImage(
+      plan, image, progress,
+      [&image](const std::vector<TImagePiece>& layout) { PutImageFile(image, layout); },
+      imageInPlace);
+}
 
 }  // namespace
 
@@ -201,10 +213,6 @@ void TPageSession::Open() {
 std::string TPageSession::Save() {
   json written{{"image", ""}, {"list", ""}};
   Run([&] {
-    int fddCount = 0;
-    for (int row = kMbrRow; row < table_.RowCount(); ++row)
-      fddCount += table_.IsFddRow(row) ? 1 : 0;
-    ExpectOutputSize(HddImageSize(fddCount));
     TOfferOnce dialogs(ui_, saveOffer_);
     versions_.Follow(table_);
     const TTableSaveContext context{.table = table_,
@@ -214,7 +222,9 @@ std::string TPageSession::Save() {
                                     .ui = ui_,
                                     .dialogs = dialogs,
                                     .progress = progress_,
-                                    .versions = &versions_};
+                                    .versions = &versions_,
+                                    .lockWait = kWindowLockWait,
+                                    .writeImage = PutPageImage};
     if (std::optional<TSaveResult> saved = SaveTable(context)) {
       written["image"] = saved->imageName;
       versions_.Follow(table_);
@@ -226,6 +236,18 @@ std::string TPageSession::Save() {
   // Every save tells its outcome, a failed one too.
   if (written["image"].get<std::string>().empty()) progress_.ShowNotWritten();
   return written.dump();
+}
+
+std::string TPageSession::RowArea(int row) const {
+  if (row < kMbrRow || row >= table_.RowCount() || table_.Row(row).FileName.empty()) return "{}";
+  const TPlannedSource source = table_.Row(row).Planned();
+  const std::string file = source.SourceFile();
+  if (file.empty() || !FileExists(file)) return "{}";
+  const bool fromImage = source.origin.FromImage();
+  return json{{"file", file},
+              {"offset", fromImage ? OriginOffset(source.origin) : 0},
+              {"length", fromImage ? OriginLength(source.origin) : FileSize(file)}}
+      .dump();
 }
 
 std::string TPageSession::Extract(int row) {

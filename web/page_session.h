@@ -48,6 +48,11 @@ class TPageSession {
   // none was), for the page to hand to the browser's download; empty names
   // when the save ended before writing.
   std::string Save();
+  // Where the row's bytes lie in the file they come from, as JSON {file,
+  // offset, length} (an empty object for a row without a file): the page
+  // reads them whole before a command reads more of them than a floppy's
+  // head (put, remove or save files, extract).
+  std::string RowArea(int row) const;
   // The floppy written, or an empty text.
   std::string Extract(int row);
   void TypeStartAddress(const std::string& text);

@@ -12,11 +12,18 @@
 
 namespace morvane {
 
+std::array<std::uint8_t, kBootAreaHeaderSize> OsBootAreaHeader(std::int64_t size,
+                                                               std::uint8_t startAddress) {
+  const std::array<std::uint8_t, kBootRecordSize> record = MakeBootRecord(startAddress, size);
+  std::array<std::uint8_t, kBootAreaHeaderSize> header{};
+  std::copy(record.begin(), record.end(), header.begin());
+  return header;
+}
+
 void WriteOsBootArea(TOutputFile& image, TByteReader& osFile, std::int64_t size,
                      std::uint8_t startAddress) {
-  std::array<std::uint8_t, kBootRecordSize> record = MakeBootRecord(startAddress, size);
-  image.Write(std::as_bytes(std::span(record)));
-  image.Fill(std::byte{0x00}, kBootAreaHeaderSize - static_cast<std::int64_t>(record.size()));
+  const std::array<std::uint8_t, kBootAreaHeaderSize> header = OsBootAreaHeader(size, startAddress);
+  image.Write(std::as_bytes(std::span(header)));
 
   std::vector<std::byte> block(static_cast<std::size_t>(std::min(size, kCopyBlockSize)));
   CopyBytes(osFile, image, size, block);

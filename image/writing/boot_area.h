@@ -6,12 +6,20 @@
 //   offset 128   S bytes      the OS file, unchanged
 //   offset 128+S 40832 - S    0xE5
 
+#include <array>
 #include <cstdint>
+
+#include "disk/disk_layout.h"
 
 namespace morvane {
 
 class TByteReader;
 class TOutputFile;
+
+// The boot area's first 128 bytes for an OS file of `size` bytes: its boot
+// record, then zeros.
+std::array<std::uint8_t, kBootAreaHeaderSize> OsBootAreaHeader(std::int64_t size,
+                                                               std::uint8_t startAddress);
 
 // Writes the boot area for an OS file of `size` bytes, read from its first
 // byte, that starts at the address whose high byte is `startAddress`.

@@ -1,6 +1,7 @@
 #include "image/writing/image_writer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <span>
 #include <vector>
@@ -8,7 +9,7 @@
 #include "disk/boot_record.h"
 #include "disk/mbr_area.h"
 #include "image/list/fdd_list.h"
-#include "image/writing/boot_area.h"
+#include "image/writing/image_layout.h"
 #include "platform/byte_blocks.h"
 #include "platform/byte_copy.h"
 #include "platform/byte_reader.h"
@@ -20,90 +21,23 @@
 namespace morvane {
 namespace {
 
-// Copies an image area whole, block by block from its offset; an image too
-// short for it fails with a read past its end.
-void CopyImageArea(const TSourceOrigin& origin, TOutputFile& output,
-                   std::vector<std::byte>& block) {
-  TByteReader image(origin.image);
-  CopyBytesAt(image, OriginOffset(origin), output, OriginLength(origin), block);
-  image.Close();
-}
-
-// The MBR area is read whole before it is written, so that the diskette
-// count can be set in it.
-void WriteMbrArea(const TImagePlan& plan, TOutputFile& output) {
-  const TPlannedSource& mbrSource = plan.mbr;
-  const std::optional<std::uint16_t>& disketteCount = plan.disketteCount;
-  TMbrArea area{};
-  if (mbrSource.origin.FromImage()) {
-    TByteReader image(mbrSource.origin.image);
-    image.ReadAt(OriginOffset(mbrSource.origin), area);
-    image.Close();
-  } else {
-    // The MBR source's size is not looked at: one under 1024 bytes fails here
-    // with a read past its end.
-    TByteReader mbr(mbrSource.name);
-    mbr.ReadExact(area);
-    mbr.Close();
-  }
-  if (disketteCount) SetDisketteCount(area, *disketteCount);
-  output.Write(area);
-}
-
-void WriteBootArea(const TImagePlan& plan, TOutputFile& output, std::vector<std::byte>& block) {
-  const TPlannedSource& bootSource = plan.boot;
-  if (bootSource.origin.FromImage()) {
-    CopyImageArea(bootSource.origin, output, block);
-    return;
-  }
-  TByteReader boot(bootSource.name);
-  std::int64_t size = boot.Size();
-  if (CopiesBootArea(bootSource)) {
-    CopyBytes(boot, output, kBootAreaSize, block);
-  } else {
-    // A longer OS file would push every slot away from its fixed place. The
-    // save refuses it before it starts; this catches a file that grew since.
-    if (size > kMaxOsFileSize) {
-      throw TSaveRefused({.kind = TSaveRefusalKind::kOsFileTooLarge,
-                          .file = bootSource.name,
-                          .other = {},
-                          .reason = {}});
+// Writes one piece of the layout, a file range block by block from its
+// offset (a file too short for it fails with a read past its end).
+void WritePiece(const TImagePiece& piece, TOutputFile& output, std::vector<std::byte>& block) {
+  switch (piece.kind) {
+    case TImagePieceKind::kFileRange: {
+      TByteReader file(piece.file);
+      CopyBytesAt(file, piece.fileOffset, output, piece.length, block);
+      file.Close();
+      return;
     }
-    WriteOsBootArea(output, boot, size, plan.startAddress);
+    case TImagePieceKind::kMade:
+      output.Write(std::as_bytes(piece.MadeBytes()));
+      return;
+    case TImagePieceKind::kFill:
+      output.Fill(piece.fill, piece.length);
+      return;
   }
-  boot.Close();
-}
-
-// Slot: the image from its byte 40960 on, at most a slot's worth, then 0xE5;
-// always exactly 803840 bytes. The size taken when the image is opened
-// governs: an image that says it is shorter than its system area (a file that
-// grew since, or one whose size the system does not know) fails before it is
-// read, and one that yields fewer bytes than it said fails with a read past
-// its end.
-void WriteFddSlot(const TPlannedSource& floppy, TOutputFile& output,
-                  std::vector<std::byte>& block) {
-  if (floppy.changed) {
-    const std::span<const std::uint8_t> area(floppy.changed->dataArea);
-    const std::size_t data = std::min(area.size(), static_cast<std::size_t>(kSlotSize));
-    output.Write(std::as_bytes(area.first(data)));
-    output.Fill(kFillByte, kSlotSize - static_cast<std::int64_t>(data));
-    return;
-  }
-  if (floppy.origin.FromImage()) {
-    CopyImageArea(floppy.origin, output, block);
-    return;
-  }
-  TByteReader fdd(floppy.name);
-  const std::int64_t size = fdd.Size();
-  if (size < kSystemAreaSize) {
-    throw TIoFailure(kErrReadBeyondEnd, {.kind = TIoStepKind::kReading, .name = fdd.FullName()},
-                     fdd.FullName());
-  }
-  fdd.Skip(kSystemAreaSize);
-  const std::int64_t data = std::min(size - kSystemAreaSize, kSlotSize);
-  CopyBytes(fdd, output, data, block);
-  fdd.Close();
-  output.Fill(kFillByte, kSlotSize - data);
 }
 
 // Tells which areas the plan takes from the image it replaces, each image
@@ -113,12 +47,13 @@ class TImageItself {
   explicit TImageItself(const std::string& image) : image_(image) {}
 
   // Whether the origin is an area of the image itself.
-  bool Holds(const TSourceOrigin& origin) {
-    if (!origin.FromImage()) return false;
-    const auto known = known_.find(origin.image);
+  bool Holds(const TSourceOrigin& origin) { return origin.FromImage() && IsImage(origin.image); }
+  // Whether the file is the image itself.
+  bool IsImage(const std::string& file) {
+    const auto known = known_.find(file);
     if (known != known_.end()) return known->second;
-    const bool same = SameFile(origin.image, image_);
-    known_.emplace(origin.image, same);
+    const bool same = SameFile(file, image_);
+    known_.emplace(file, same);
     return same;
   }
   // Whether any source of the plan reads from the image itself.
@@ -140,45 +75,49 @@ struct TClonedImage {
   TImageItself* itself = nullptr;
   std::int64_t size = 0;  // the old image's, which the clone holds
 
-  // Whether the clone already holds the source's bytes at `offset`: an
-  // unchanged area of the image itself at the same place, wholly inside it.
-  bool HoldsInPlace(const TPlannedSource& source, std::int64_t offset) const {
-    return !source.changed && itself->Holds(source.origin) &&
-           OriginOffset(source.origin) == offset && offset + OriginLength(source.origin) <= size;
+  // Whether the clone already holds the piece's bytes: a range of the image
+  // itself at the same place, wholly inside it.
+  bool HoldsInPlace(const TImagePiece& piece) const {
+    return piece.kind == TImagePieceKind::kFileRange && piece.fileOffset == piece.offset &&
+           piece.offset + piece.length <= size && itself->IsImage(piece.file);
   }
 };
 
-// Writes the image's areas in order; over a clone, an area goes from its
-// offset and only what differs is written, and an area the clone holds in
+// The progress after the last piece of an area: 1 after the MBR area, 2
+// after the boot area, one more after each slot.
+void AreaDone(const TPlanPart& part, TProgressSink& sink) {
+  switch (part.kind) {
+    case TPlanPartKind::kMbr:
+      sink.SetPosition(1);
+      break;
+    case TPlanPartKind::kBoot:
+      sink.SetPosition(2);
+      break;
+    case TPlanPartKind::kFloppy:
+      sink.Advance();
+      break;
+  }
+  sink.Yield();
+}
+
+// Writes the image's pieces in order; over a clone, a piece goes from its
+// offset and only what differs is written, and a piece the clone holds in
 // its place is not even read.
 void WriteHddImageContent(const TImagePlan& plan, TOutputFile& output, TProgressSink& sink,
                           const std::optional<TClonedImage>& clone) {
   sink.ShowStatus(TWriteStatus::kWriting);
   sink.Yield();
   std::vector<std::byte> block(static_cast<std::size_t>(kCopyBlockSize));
-  // Whether the area at `offset` is to be written from its source.
-  const auto writesArea = [&](const TPlannedSource& source, std::int64_t offset) {
-    if (!clone) return true;
-    if (clone->HoldsInPlace(source, offset)) return false;
-    output.OverwriteFrom(offset);
-    return true;
-  };
-
-  // The MBR area is always written: the diskette count may change it.
-  if (clone) output.OverwriteFrom(0);
-  WriteMbrArea(plan, output);
-  sink.SetPosition(1);
-  sink.Yield();
-
-  if (writesArea(plan.boot, kMbrAreaSize)) WriteBootArea(plan, output, block);
-  sink.SetPosition(2);
-  sink.Yield();
-
-  for (int k = 0; k < plan.FloppyCount(); ++k) {
-    const TPlannedSource& floppy = plan.floppies[static_cast<std::size_t>(k)];
-    if (writesArea(floppy, SlotOffset(k + 1))) WriteFddSlot(floppy, output, block);
-    sink.Advance();
-    sink.Yield();
+  for (const TPlanPart& part : ImageParts(plan)) {
+    for (const TImagePiece& piece : AreaLayout(plan, part)) {
+      if (!clone) {
+        WritePiece(piece, output, block);
+      } else if (!clone->HoldsInPlace(piece)) {
+        output.OverwriteFrom(piece.offset);
+        WritePiece(piece, output, block);
+      }
+    }
+    AreaDone(part, sink);
   }
   // Only a clone of another size is cut or made longer: a file system may
   // write its last block anew even when the size stays.
@@ -229,8 +168,7 @@ std::string SaveListName(const std::string& outputName, const TImagePlan& plan) 
 }
 
 TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
-                          TProgressSink& sink,
-                          const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace,
+                          TProgressSink& sink, const TImageInPlace& imageInPlace,
                           const TLockWait& lockWait) {
   // Held until the function ends, after both renames.
   const TFileLock lock(outputName, lockWait);
@@ -271,6 +209,39 @@ TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
   }
   FinishSave(sink);
 
+  if (plan.list.writeList && listName.empty()) saved.listNotWritten = FddListName(outputName, plan);
+  return saved;
+}
+
+TSavedImage PutHddImage(const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
+                        const std::function<void(const std::vector<TImagePiece>&)>& putImage,
+                        const TImageInPlace& imageInPlace) {
+  const std::string listName = CheckSaveOutputs(plan, outputName);
+  TSavedImage saved{.listNotWritten = {}, .partsInImage = PartsReadingFrom(plan, outputName)};
+  std::optional<TOutputFile> list;
+  if (!listName.empty()) list.emplace(listName);
+  sink.ShowStatus(TWriteStatus::kWriting);
+  sink.Yield();
+  std::vector<TImagePiece> layout;
+  for (const TPlanPart& part : ImageParts(plan)) {
+    std::vector<TImagePiece> area = AreaLayout(plan, part);
+    std::move(area.begin(), area.end(), std::back_inserter(layout));
+    AreaDone(part, sink);
+  }
+  if (list) {
+    WriteTextLines(*list, FddListLines(outputName, plan));
+    list->Flush();
+  }
+  putImage(layout);
+  if (imageInPlace) imageInPlace(saved.partsInImage);
+  if (list) {
+    try {
+      list->Commit();
+    } catch (const TIoFailure& failure) {
+      throw failure.WithNote({.kind = TIoNoteKind::kImageInPlaceListOld, .name = outputName});
+    }
+  }
+  FinishSave(sink);
   if (plan.list.writeList && listName.empty()) saved.listNotWritten = FddListName(outputName, plan);
   return saved;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "disk/disk_layout.h"
+#include "image/writing/image_layout.h"
 #include "image/writing/progress_sink.h"
 #include "image/writing/save_refused.h"
 #include "model/image_plan.h"
@@ -26,6 +27,10 @@ namespace morvane {
 // The list file's name for this save; empty when no list is written (not
 // asked for, or its name is the image's own, see FddListWouldReplaceImage).
 std::string SaveListName(const std::string& outputName, const TImagePlan& plan);
+
+// Told the moment a new image has taken its name, with the parts that read
+// from it from then on (TSavedImage::partsInImage).
+using TImageInPlace = std::function<void(const std::vector<TPlanPart>&)>;
 
 // What a save did besides writing the image.
 struct TSavedImage {
@@ -72,9 +77,19 @@ struct TSavedImage {
 // makes in that image is either in them or waits for the new image. A lock
 // that another process keeps past the wait throws kErrLocked's TIoFailure
 // with nothing created.
-TSavedImage WriteHddImage(
+TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
+                          TProgressSink& sink, const TImageInPlace& imageInPlace = {},
+                          const TLockWait& lockWait = {});
+
+// The save of a front end that puts the image together itself from its
+// layout (the page, whose image is made of the browser's files): the same
+// checks of the names, the same list and the same order as WriteHddImage,
+// but no byte of the image is written here: `putImage` is given the layout
+// (HddImageLayout) and makes the file of outputName before it returns. No
+// lock is taken: nothing else changes the front end's files.
+TSavedImage PutHddImage(
     const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
-    const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace = {},
-    const TLockWait& lockWait = {});
+    const std::function<void(const std::vector<TImagePiece>&)>& putImage,
+    const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace = {});
 
 }  // namespace morvane

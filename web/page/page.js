@@ -135,18 +135,184 @@
     });
   }
 
-  // The files into a fresh folder of the module's file system, each read
-  // once: the file system keeps the bytes it is given instead of copying.
-  async function storeFiles(files, folder) {
+  // ---- The user's files -------------------------------------------------
+
+  // A file the user gives stays the browser's (a Blob). The module's file
+  // system holds a file of its real size of which only the kept ranges are
+  // in memory: what the checks, the warnings and the contents column read.
+  // A read elsewhere fails with an I/O error; a command that reads a floppy
+  // whole (put, remove or save files, extract) has its bytes read first.
+  const kKeptWhole = 64 << 10;
+  const kSystemArea = 40960;
+  const kDirectory = 4096;
+  const kFirstSlot = 41984;
+  const kSlot = 803840;
+  const kMaxSlots = 255;
+  const kEio = 29;
+
+  // What is kept of a file of `size` bytes: a small file whole; else its
+  // head (a floppy's system area and directory, an image's MBR and boot
+  // area), the directory of each slot it would hold as an image, and what
+  // a floppy holds beyond the slot it fills, which the save's warnings read.
+  function keptRanges(size, name) {
+    if (size <= kKeptWhole) return [[0, size]];
+    const ranges = [[0, Math.min(size, kSystemArea + kDirectory)]];
+    for (let slot = 0; slot < kMaxSlots && kFirstSlot + slot * kSlot < size; ++slot) {
+      const at = kFirstSlot + slot * kSlot;
+      ranges.push([at, Math.min(size, at + kDirectory)]);
+    }
+    const beyond = kSystemArea + kSlot;
+    if (size > beyond && (size <= (4 << 20) || /\.fdd$/i.test(name))) ranges.push([beyond, size]);
+    const merged = [];
+    for (const [start, end] of ranges) {
+      const last = merged[merged.length - 1];
+      if (last && start <= last[1]) last[1] = Math.max(last[1], end);
+      else merged.push([start, end]);
+    }
+    return merged;
+  }
+
+  // The bytes [position, position + length) of a kept file into buffer at
+  // offset, as far as the kept ranges go from position on.
+  function readKept(node, buffer, offset, length, position) {
+    const end = Math.min(position + length, node.usedBytes);
+    let at = position;
+    while (at < end) {
+      const range = node.kept.find((kept) => kept.start <= at && at < kept.start + kept.length);
+      if (!range) break;
+      const upTo = Math.min(end, range.start + range.length);
+      if (range.bytes) {
+        buffer.set(range.bytes.subarray(at - range.start, upTo - range.start), offset + at - position);
+      } else {
+        buffer.fill(range.fill, offset + at - position, offset + upTo - position);
+      }
+      at = upTo;
+    }
+    if (at === position && position < end) throw new module.FS.ErrnoError(kEio);
+    return at - position;
+  }
+
+  let keptOps = null;
+  // A file of the module's file system whose bytes are the Blob's, of which
+  // `kept` ({start, length, bytes} or {start, length, fill}) are in memory.
+  function putKeptFile(name, blob, kept) {
+    if (!keptOps) {
+      const refuse = () => { throw new module.FS.ErrnoError(kEio); };
+      keptOps = Object.assign({}, module.FS.filesystems.MEMFS.ops_table.file.stream, {
+        read: (stream, buffer, offset, length, position) =>
+          readKept(stream.node, buffer, offset, length, position),
+        write: refuse,
+        allocate: refuse,
+        mmap: refuse,
+      });
+    }
+    module.FS.writeFile(name, new Uint8Array(0));
+    const node = module.FS.lookupPath(name).node;
+    node.contents = null;
+    node.usedBytes = blob.size;
+    node.blob = blob;
+    node.kept = kept;
+    node.stream_ops = keptOps;
+  }
+
+  function isCovered(node, start, end) {
+    let at = start;
+    for (;;) {
+      if (at >= end) return true;
+      const range = node.kept.find((kept) => kept.start <= at && at < kept.start + kept.length);
+      if (!range) return false;
+      at = range.start + range.length;
+    }
+  }
+
+  // Reads the range of a kept file into memory, once.
+  async function keepRange(name, offset, length) {
+    const node = module.FS.analyzePath(name).exists ? module.FS.lookupPath(name).node : null;
+    if (!node || !node.blob) return;
+    const end = Math.min(offset + length, node.usedBytes);
+    if (isCovered(node, offset, end)) return;
+    const bytes = new Uint8Array(await node.blob.slice(offset, end).arrayBuffer());
+    node.kept.push({ start: offset, length: bytes.length, bytes });
+  }
+
+  // The bytes of the row's floppy whole, before a command reads them all.
+  async function readRowWhole(row) {
+    const area = JSON.parse(call('MorvaneRowArea', 'string', ['number'], [row]));
+    if (area.file) await keepRange(area.file, area.offset, area.length);
+  }
+
+  // A run of one byte as a Blob, made once for the longest asked.
+  const fills = new Map();
+  function fillBlob(value, length) {
+    let blob = fills.get(value);
+    if (!blob || blob.size < length) {
+      blob = new Blob([new Uint8Array(Math.max(length, kSlot)).fill(value)]);
+      fills.set(value, blob);
+    }
+    return blob.slice(0, length);
+  }
+
+  // The image a save made, from its layout: the given files' slices, the
+  // bytes made by the module and the fills, in order; what the sources keep
+  // of their ranges is kept of the image.
+  function putImage(name, layout) {
+    const parts = [];
+    const kept = [];
+    let at = 0;
+    for (const piece of layout) {
+      if (piece.bytes) {
+        parts.push(piece.bytes);
+        kept.push({ start: at, length: piece.length, bytes: piece.bytes });
+      } else if (piece.fill !== undefined) {
+        parts.push(fillBlob(piece.fill, piece.length));
+        kept.push({ start: at, length: piece.length, fill: piece.fill });
+      } else {
+        const node = module.FS.lookupPath(piece.file).node;
+        const [start, end] = [piece.offset, piece.offset + piece.length];
+        if (node.blob) {
+          parts.push(node.blob.slice(start, end));
+          for (const range of node.kept) {
+            const from = Math.max(start, range.start);
+            const to = Math.min(end, range.start + range.length);
+            if (from >= to) continue;
+            kept.push(range.bytes
+              ? { start: at + from - start, length: to - from,
+                  bytes: range.bytes.subarray(from - range.start, to - range.start) }
+              : { start: at + from - start, length: to - from, fill: range.fill });
+          }
+        } else {
+          const bytes = node.contents.slice(start, end);
+          parts.push(bytes);
+          kept.push({ start: at, length: bytes.length, bytes });
+        }
+      }
+      at += piece.length;
+    }
+    putKeptFile(name, new Blob(parts), kept);
+  }
+
+  // The files into a fresh folder of the module's file system: a small one,
+  // or one a command reads whole (`whole`), read at once (the file system
+  // keeps the bytes it is given instead of copying), the others kept as the
+  // browser's with the ranges the checks read.
+  async function storeFiles(files, folder, whole = false) {
     const names = [];
     const shown = files.length > 1;
     const reading = tr('Reading files: {1} of {2}');
     let turn = performance.now();
     for (const [index, file] of files.entries()) {
       if (shown) showProgressText(reading, index, files.length);
-      const bytes = new Uint8Array(await file.arrayBuffer());
       const name = folder + file.name;
-      module.FS.writeFile(name, bytes, { canOwn: true });
+      if (whole || file.size <= kKeptWhole) {
+        module.FS.writeFile(name, new Uint8Array(await file.arrayBuffer()), { canOwn: true });
+      } else {
+        const kept = [];
+        for (const [start, end] of keptRanges(file.size, file.name)) {
+          kept.push({ start, length: end - start,
+                      bytes: new Uint8Array(await file.slice(start, end).arrayBuffer()) });
+        }
+        putKeptFile(name, file, kept);
+      }
       names.push(name);
       if (performance.now() - turn > kSlice) {
         await nextTurn();
@@ -245,29 +411,8 @@
     showStatus(text) {
       $('write-panel').textContent = text;
     },
-    expectOutputSize(bytes) {
-      expectedOutput = bytes;
-    },
+    putImage,
   };
-
-  // The memory file system grows a file by an eighth at a time, copying it
-  // each time: the image a save writes gets the size the module expects in
-  // one step, once it is past its first MiB.
-  let expectedOutput = 0;
-  function sizeOutputsAtOnce() {
-    // Another emscripten may lay out its file system otherwise: then files
-    // grow as it grows them.
-    const memfs = module.FS.filesystems && module.FS.filesystems.MEMFS;
-    if (!memfs || typeof memfs.expandFileStorage !== 'function') return;
-    const expand = memfs.expandFileStorage;
-    memfs.expandFileStorage = function (node, capacity) {
-      if (expectedOutput > capacity && capacity > (1 << 20)) {
-        capacity = expectedOutput;
-        expectedOutput = 0;
-      }
-      return expand.call(this, node, capacity);
-    };
-  }
 
   // ---- Commands ----------------------------------------------------------
 
@@ -299,10 +444,11 @@
 
   // Hands a written file to the browser's download, under the name the
   // window would have written, and keeps a link to it.
-  // The bytes of a file of the module's memory as a Blob, copied a slice
-  // at a time so that the page never stops for long.
+  // The bytes of a file of the module's memory as a Blob: a kept file's own,
+  // else copied a slice at a time so that the page never stops for long.
   async function fileBlob(fullName) {
     const node = module.FS.lookupPath(fullName).node;
+    if (node.blob) return node.blob;
     const bytes = node.contents.subarray(0, node.usedBytes);
     const parts = [];
     for (let at = 0; at < bytes.length; at += kChunk) {
@@ -337,15 +483,15 @@
       else parts.push(chunk);
     });
     for (const fullName of fullNames) {
-      const node = module.FS.lookupPath(fullName).node;
-      const bytes = node.contents.subarray(0, node.usedBytes);
+      const blob = await fileBlob(fullName);
       const entry = new fflate.ZipPassThrough(baseName(fullName));
       entry.mtime = new Date();
       zip.add(entry);
-      if (bytes.length === 0) entry.push(new Uint8Array(0), true);
-      for (let at = 0; at < bytes.length; at += kChunk) {
-        entry.push(bytes.slice(at, at + kChunk), at + kChunk >= bytes.length);
-        showProgressText(packing, Math.min(at + kChunk, bytes.length) >> 10, bytes.length >> 10);
+      if (blob.size === 0) entry.push(new Uint8Array(0), true);
+      for (let at = 0; at < blob.size; at += kChunk) {
+        const bytes = new Uint8Array(await blob.slice(at, at + kChunk).arrayBuffer());
+        entry.push(bytes, at + kChunk >= blob.size);
+        showProgressText(packing, Math.min(at + kChunk, blob.size) >> 10, blob.size >> 10);
         await nextTurn();
       }
     }
@@ -365,7 +511,6 @@
     progressWhat = tr('Writing the image: {1} of {2}');
     const text = await command('MorvaneSave', 'string', [], []);
     progressWhat = '';
-    expectedOutput = 0;
     const written = text ? JSON.parse(text) : {};
     if (!written.image) {
       // A save that ended before its image was written leaves no earlier
@@ -388,7 +533,8 @@
   }
 
   async function extract() {
-    if (!state || !rowState(current) || !rowState(current).extractable) return;
+    if (busy || !state || !rowState(current) || !rowState(current).extractable) return;
+    await held(() => readRowWhole(current));
     const floppy = await command('MorvaneExtract', 'string', ['number'], [current]);
     if (!floppy) return;
     forgetDownloads();
@@ -408,8 +554,8 @@
     }
   }
 
-  function storeHeld(files, root) {
-    return held(() => storeFiles(files, newFolder(root)));
+  function storeHeld(files, root, whole = false) {
+    return held(() => storeFiles(files, newFolder(root), whole));
   }
 
   async function dropFiles(row, files) {
@@ -443,7 +589,8 @@
   async function putFiles(files) {
     if (busy || !module || files.length === 0 || !isFddRow(current)) return;
     const row = current;
-    const names = await storeHeld(files, '/put');
+    await held(() => readRowWhole(row));
+    const names = await storeHeld(files, '/put', true);
     await command('MorvanePutFiles', null, ['number', 'string'], [row, JSON.stringify(names)]);
     forgetStored(names);
   }
@@ -453,10 +600,12 @@
       .map(({ user, name }) => ({ user, name }));
   }
 
-  function removeFiles() {
+  async function removeFiles() {
     const files = chosenFiles();
     if (busy || !module || files.length === 0) return null;
-    return command('MorvaneRemoveFiles', null, ['number', 'string'], [current, JSON.stringify(files)]);
+    const row = current;
+    await held(() => readRowWhole(row));
+    return command('MorvaneRemoveFiles', null, ['number', 'string'], [row, JSON.stringify(files)]);
   }
 
   // The selected files, each whole as on the disk, to the browser's
@@ -464,6 +613,7 @@
   async function saveFiles() {
     const files = chosenFiles();
     if (busy || !module || files.length === 0) return;
+    await held(() => readRowWhole(current));
     const text = await command('MorvaneSaveFiles', 'string', ['number', 'string'],
                                [current, JSON.stringify(files)]);
     const written = text ? JSON.parse(text) : [];
@@ -1006,7 +1156,6 @@
   useLanguage(language);
   MorvaneModule({ page }).then((instance) => {
     module = instance;
-    sizeOutputsAtOnce();
     useLanguage(language);
     $('grid').focus();
     document.body.dataset.ready = 'true';

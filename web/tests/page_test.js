@@ -17,8 +17,9 @@
 // FDD count: the check box that raises the count is not offered while the
 // MBR's geometry cannot hold the floppies, and ticked when it can; the
 // image's slots and count are checked with morvane-cli. With --floppies N (the
-// 255-slot bench) it builds N floppies given by the file input and reports
-// the time and the page's peak memory.
+// 255-slot bench) it builds N floppies given by the file input, reports the
+// time to the filled table, the time from Save to the complete download and
+// the page's peak memory, and compares the image with morvane-cli's.
 //
 // Around these it checks what a newcomer meets: the empty page explains
 // itself (its heading, what it makes, the drop zone, the help with the
@@ -1164,6 +1165,8 @@ async function Installable(browser, page, address) {
 }
 
 async function Bench(driver, downloads, fixtures, browserSession) {
+  // The page's process before any file: the browser's own share.
+  const idlePeak = await RendererPeakKib(browserSession);
   await driver.page.select('#save-as', 'files');
   await driver.ClickRow(1);
   await driver.PickFiles('#insert', [fixtures.mbr]);
@@ -1178,6 +1181,7 @@ async function Bench(driver, downloads, fixtures, browserSession) {
   await driver.PickFiles('#insert', fixtures.floppies);
   await driver.WaitIdle(`choosing ${fixtures.floppies.length} floppies`, kBuildDeadline);
   const saved = Date.now();
+  const filledPeak = await RendererPeakKib(browserSession);
   await driver.page.click('#save');
   await driver.AnswerName('bench.hdd');
   const image = await downloads.Of('bench.hdd', kBuildDeadline);
@@ -1185,10 +1189,20 @@ async function Bench(driver, downloads, fixtures, browserSession) {
   const done = Date.now();
   const size = fs.statSync(image).size;
   assert.equal(size, 41984 + fixtures.floppies.length * 803840, 'the image has the wrong size');
-  Log(`page: ${fixtures.floppies.length} floppies chosen in ${((saved - chosen) / 1000).toFixed(1)} s, ` +
-      `the ${(size / 1048576).toFixed(0)} MiB image saved and downloaded in ${((done - saved) / 1000).toFixed(1)} s`);
+  Log(`page: ${fixtures.floppies.length} floppies from giving the files to the filled table in ` +
+      `${((saved - chosen) / 1000).toFixed(2)} s; the ${(size / 1048576).toFixed(0)} MiB image from Save to ` +
+      `the complete download in ${((done - saved) / 1000).toFixed(2)} s`);
   const peak = await RendererPeakKib(browserSession);
-  Log(`page: peak memory of the page's process ${peak === null ? 'not known' : (peak / 1024).toFixed(0) + ' MiB'}`);
+  const mib = (kib) => (kib === null ? 'not known' : (kib / 1024).toFixed(0) + ' MiB');
+  Log(`page: peak memory of the page's process ${mib(peak)} (${mib(idlePeak)} before any file was given, ` +
+      `${mib(filledPeak)} once the table was filled)`);
+  // The image is the one morvane-cli builds of the same files.
+  const native = path.join(path.dirname(image), 'bench-native.hdd');
+  RunCli(['build', '-o', native, '--mbr', fixtures.mbr, '--boot', fixtures.os, '--yes', '--no-list',
+          ...fixtures.floppies]);
+  SameBytes(image, native, 'the saved image');
+  fs.rmSync(native);
+  Log('page: the saved image is the one morvane-cli builds');
   const longest = await driver.page.evaluate(() => window.morvaneTestLongest);
   Log(`page: the main thread held for at most ${longest === null ? 'an unknown time' : longest.toFixed(0) + ' ms'} at a time`);
 }
