@@ -54,12 +54,13 @@ EM_JS(void, PageShowProgress, (int position, int maximum), {
 
 // The pieces as JSON: {file, offset, length}, {made: address, length} or
 // {fill: byte, length}; the made bytes are copied out of the module's
-// memory before it returns.
-EM_JS(void, PagePutImage, (const char* name, const char* pieces), {
+// memory first. The page puts the image together a batch at a time,
+// handing the browser its turns in between.
+EM_ASYNC_JS(void, PagePutImage, (const char* name, const char* pieces), {
   const layout = JSON.parse(UTF8ToString(pieces)).map((piece) => (
     piece.made === undefined ? piece
       : { bytes: HEAPU8.slice(piece.made, piece.made + piece.length), length: piece.length }));
-  Module.page.putImage(UTF8ToString(name), layout);
+  await Module.page.putImage(UTF8ToString(name), layout);
 });
 
 EM_JS(void, PageShowStatus, (const char* text), {

@@ -154,15 +154,18 @@
   // head (a floppy's system area and directory, an image's MBR and boot
   // area), the directory of each slot it would hold as an image, and what
   // a floppy holds beyond the slot it fills, which the save's warnings read.
-  function keptRanges(size, name) {
+  // A floppy for the FDD rows keeps no system area: nothing reads it there
+  // but a command that reads the floppy whole, which has it read first.
+  function keptRanges(size, name, forFddRows) {
     if (size <= kKeptWhole) return [[0, size]];
-    const ranges = [[0, Math.min(size, kSystemArea + kDirectory)]];
+    const floppy = /\.fdd$/i.test(name);
+    const ranges = [[forFddRows && floppy ? kSystemArea : 0, Math.min(size, kSystemArea + kDirectory)]];
     for (let slot = 0; slot < kMaxSlots && kFirstSlot + slot * kSlot < size; ++slot) {
       const at = kFirstSlot + slot * kSlot;
       ranges.push([at, Math.min(size, at + kDirectory)]);
     }
     const beyond = kSystemArea + kSlot;
-    if (size > beyond && (size <= (4 << 20) || /\.fdd$/i.test(name))) ranges.push([beyond, size]);
+    if (size > beyond && (size <= (4 << 20) || floppy)) ranges.push([beyond, size]);
     const merged = [];
     for (const [start, end] of ranges) {
       const last = merged[merged.length - 1];
@@ -241,25 +244,37 @@
     if (area.file) await keepRange(area.file, area.offset, area.length);
   }
 
-  // A run of one byte as a Blob, made once for the longest asked.
+  // A run of one byte as a Blob, made once for the longest asked, and its
+  // slices by length: an image's slots mostly end with the same fill.
   const fills = new Map();
   function fillBlob(value, length) {
-    let blob = fills.get(value);
-    if (!blob || blob.size < length) {
-      blob = new Blob([new Uint8Array(Math.max(length, kSlot)).fill(value)]);
-      fills.set(value, blob);
+    let fill = fills.get(value);
+    if (!fill || fill.blob.size < length) {
+      fill = { blob: new Blob([new Uint8Array(Math.max(length, kSlot)).fill(value)]), slices: new Map() };
+      fills.set(value, fill);
     }
-    return blob.slice(0, length);
+    let slice = fill.slices.get(length);
+    if (!slice) {
+      slice = fill.blob.slice(0, length);
+      fill.slices.set(length, slice);
+    }
+    return slice;
   }
 
   // The image a save made, from its layout: the given files' slices, the
   // bytes made by the module and the fills, in order; what the sources keep
-  // of their ranges is kept of the image.
-  function putImage(name, layout) {
+  // of their ranges is kept of the image. A slice of a file costs the
+  // browser a trip to its file store: the browser has a turn between batches.
+  async function putImage(name, layout) {
     const parts = [];
     const kept = [];
     let at = 0;
+    let turn = performance.now();
     for (const piece of layout) {
+      if (performance.now() - turn > kSlice) {
+        await nextTurn();
+        turn = performance.now();
+      }
       if (piece.bytes) {
         parts.push(piece.bytes);
         kept.push({ start: at, length: piece.length, bytes: piece.bytes });
@@ -294,8 +309,9 @@
   // The files into a fresh folder of the module's file system: a small one,
   // or one a command reads whole (`whole`), read at once (the file system
   // keeps the bytes it is given instead of copying), the others kept as the
-  // browser's with the ranges the checks read.
-  async function storeFiles(files, folder, whole = false) {
+  // browser's with the ranges the checks read (`forFddRows`: the files go
+  // onto FDD rows).
+  async function storeFiles(files, folder, whole = false, forFddRows = false) {
     const names = [];
     const shown = files.length > 1;
     const reading = tr('Reading files: {1} of {2}');
@@ -307,7 +323,7 @@
         module.FS.writeFile(name, new Uint8Array(await file.arrayBuffer()), { canOwn: true });
       } else {
         const kept = [];
-        for (const [start, end] of keptRanges(file.size, file.name)) {
+        for (const [start, end] of keptRanges(file.size, file.name, forFddRows)) {
           kept.push({ start, length: end - start,
                       bytes: new Uint8Array(await file.slice(start, end).arrayBuffer()) });
         }
@@ -374,7 +390,7 @@
       if (givenFiles) {
         const files = givenFiles;
         givenFiles = null;
-        return storeFiles(multiple ? files : oneFileFirst(files), folder);
+        return storeFiles(multiple ? files : oneFileFirst(files), folder, false, multiple);
       }
       const picker = $('picker');
       return new Promise((resolve) => {
@@ -385,7 +401,7 @@
         picker.value = '';
         picker.onchange = async () => {
           const files = multiple ? [...picker.files] : oneFileFirst([...picker.files]);
-          resolve(await storeFiles(files, folder));
+          resolve(await storeFiles(files, folder, false, multiple));
         };
         picker.oncancel = () => resolve(null);
         picker.click();
@@ -426,11 +442,16 @@
     try {
       return await module.ccall(name, returnType, argTypes, args, { async: true });
     } finally {
-      busy = false;
+      // The command's last stretch, the table's state and the new rows are
+      // each a turn of their own, so that none holds the page for long.
       running = false;
+      await nextTurn();
+      const newState = readState();
+      await nextTurn();
+      busy = false;
       document.body.classList.remove('busy');
       if (!progressWhat) showProgressText('', 0, 1);
-      refresh();
+      show(newState);
     }
   }
 
@@ -554,13 +575,13 @@
     }
   }
 
-  function storeHeld(files, root, whole = false) {
-    return held(() => storeFiles(files, newFolder(root), whole));
+  function storeHeld(files, root, whole = false, forFddRows = false) {
+    return held(() => storeFiles(files, newFolder(root), whole, forFddRows));
   }
 
   async function dropFiles(row, files) {
     if (busy || !module || files.length === 0) return;
-    const names = await storeHeld(files, '/dropped');
+    const names = await storeHeld(files, '/dropped', false, row > kMbrRow + 1);
     await command('MorvaneDrop', null, ['number', 'string'], [row, JSON.stringify(names)]);
   }
 
@@ -849,31 +870,52 @@
     showSelection();
   }
 
+  function readState() {
+    return JSON.parse(call('MorvaneState', 'string', [], []));
+  }
+
   function refresh() {
-    if (!module) return;
-    state = JSON.parse(call('MorvaneState', 'string', [], []));
+    if (module) show(readState());
+  }
+
+  function show(newState) {
+    state = newState;
     $('header-text').textContent = state.header;
-    const rows = state.rows.map((source, index) => {
+    // The rows there are kept and only what differs is changed: a table of
+    // 255 floppies built anew at every step leaves the browser much to
+    // collect.
+    const body = $('rows');
+    while (body.children.length > state.rows.length) body.lastElementChild.remove();
+    state.rows.forEach((source, index) => {
       const row = kMbrRow + index;
-      const line = document.createElement('tr');
-      line.dataset.row = row;
-      line.id = 'row-' + row;
-      line.draggable = isFddRow(row);
+      let line = body.children[index];
+      if (!line) {
+        line = document.createElement('tr');
+        for (let cell = 0; cell < 4; ++cell) line.append(document.createElement('td'));
+        body.append(line);
+      }
+      if (line.dataset.row !== String(row)) {
+        line.dataset.row = row;
+        line.id = 'row-' + row;
+      }
+      if (line.draggable !== isFddRow(row)) line.draggable = isFddRow(row);
       // A row whose floppy was changed on the page: its files put or
       // removed, or a new floppy. The change lives with the row until Save.
       const name = source.changed ? fill(tr('{1} (changed)'), source.fileName) : source.fileName;
-      for (const text of [source.tag, name, source.directory, source.contents]) {
-        const td = document.createElement('td');
-        td.textContent = text;
-        line.append(td);
+      [source.tag, name, source.directory, source.contents].forEach((text, cell) => {
+        if (line.children[cell].textContent !== text) line.children[cell].textContent = text;
+      });
+      const nameCell = line.children[1];
+      const changedTitle = source.changed
+        ? tr('The floppy is changed: the changes are written into the HDD image by the save') : '';
+      if (nameCell.classList.contains('changed') !== source.changed) {
+        nameCell.classList.toggle('changed', source.changed);
       }
-      if (source.changed) {
-        line.children[1].classList.add('changed');
-        line.children[1].title = tr('The floppy is changed: the changes are written into the HDD image by the save');
+      if (nameCell.title !== changedTitle) {
+        if (changedTitle) nameCell.title = changedTitle;
+        else nameCell.removeAttribute('title');
       }
-      return line;
     });
-    $('rows').replaceChildren(...rows);
     // Each step says in words what its colour says.
     for (const [id, done] of [['step-mbr', state.mbrReady], ['step-boot', state.bootReady],
                               ['step-fdd', state.fddReady]]) {
@@ -1154,7 +1196,27 @@
   wire();
   language = startLanguage();
   useLanguage(language);
-  MorvaneModule({ page }).then((instance) => {
+  // The module: morvane.wasm beside the page, compiled as it arrives. A
+  // page from file://, where a browser fetches nothing, has its bytes from
+  // a script instead, as hexadecimal digits.
+  function loadModule() {
+    if (location.protocol !== 'file:') return MorvaneModule({ page });
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'morvane-wasm.js';
+      script.onload = resolve;
+      script.onerror = reject;
+      document.head.append(script);
+    }).then(() => {
+      const digits = self.MorvaneWasm;
+      delete self.MorvaneWasm;
+      const bytes = new Uint8Array(digits.length / 2);
+      for (let i = 0; i < bytes.length; ++i) bytes[i] = parseInt(digits.substr(2 * i, 2), 16);
+      return MorvaneModule({ page, wasmBinary: bytes });
+    });
+  }
+
+  loadModule().then((instance) => {
     module = instance;
     useLanguage(language);
     $('grid').focus();

@@ -4,8 +4,8 @@
 // one (so that a new build shows at once) and is kept; without a network the
 // kept copy answers.
 const kCache = 'morvane-page';
-const kFiles = ['index.html', 'page.css', 'page.js', 'morvane.js', 'fflate.js', 'guide.html',
-                'manifest.webmanifest', 'icon.svg'];
+const kFiles = ['index.html', 'page.css', 'page.js', 'morvane.js', 'morvane.wasm', 'fflate.js',
+                'guide.html', 'manifest.webmanifest', 'icon.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));

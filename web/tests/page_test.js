@@ -161,6 +161,7 @@ function RunCli(args) {
 // The page's files over HTTP on a free port of 127.0.0.1.
 function Serve(dir) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml',
+                  '.wasm': 'application/wasm',
                   '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((request, response) => {
     const name = path.join(dir, path.normalize(decodeURIComponent(request.url.split('?')[0])));
@@ -854,6 +855,46 @@ function SameFiles(actual, expected, what) {
   }
 }
 
+// A floppy as the boot source, dropped on the Boot row and picked for it,
+// beside floppies on the FDD rows: the boot area is the floppy's system
+// area, which the page reads from the floppy given to the Boot row, and the
+// saved image is morvane-cli's of the same files.
+async function BootFloppyScenario(driver, downloads, fixtures, work) {
+  await driver.page.select('#save-as', 'files');
+  const [boot, ...floppies] = fixtures.floppies;
+  const expected = path.join(work, 'boot-cli.hdd');
+  RunCli(['build', '-o', expected, '--mbr', fixtures.mbr, '--boot', boot, '--yes', '--no-list', ...floppies]);
+  for (const [how, name] of [['dropped', 'boot-dropped.hdd'], ['picked', 'boot-picked.hdd']]) {
+    await driver.page.click('#new');
+    await driver.WaitIdle('a new image');
+    await driver.DropFiles(1, [fixtures.mbr]);
+    await driver.WaitIdle('dropping the MBR');
+    if (how === 'dropped') {
+      await driver.DropFiles(2, [boot]);
+    } else {
+      await driver.ClickRow(2);
+      await driver.PickFiles('#insert', [boot]);
+    }
+    // The check reads the floppy's system area: a pattern, no boot record.
+    await driver.Answer('disk001.fdd: НЕ корректные данные MBR FDD! Применить?', '#question-yes');
+    await driver.WaitIdle(`the boot floppy ${how}`);
+    await driver.DropFiles(3, floppies);
+    await driver.Answer('disk003.fdd: Размер файла НЕ соответствует FDD. Применить?', '#question-yes');
+    await driver.WaitIdle('dropping the floppies');
+    await driver.ExpectNoDialog(`after the boot floppy ${how}`);
+    assert.deepEqual((await driver.State()).map((row) => row[1]),
+                     ['mbr.img', 'disk001.fdd', 'disk002.fdd', 'disk003.fdd', '']);
+    await driver.page.click('#save');
+    // The warnings read the boot floppy's first bytes.
+    await driver.AnswerWarnings(null, false, '#question-yes');
+    await driver.AnswerName(name);
+    const image = await downloads.Of(name);
+    await driver.WaitIdle(`the save with the boot floppy ${how}`);
+    SameBytes(image, expected, `the image with the boot floppy ${how}`);
+  }
+  Log('A floppy dropped on the Boot row or picked for it makes the boot area of morvane-cli\'s image');
+}
+
 async function FilesScenario(driver, downloads, fixtures, work) {
   const { page } = driver;
   const names = async () => (await driver.State()).map((row) => row[1]);
@@ -1277,6 +1318,15 @@ async function Main() {
           await filesPage.close();
         }
       }
+      const bootPage = await browser.newPage();
+      watchConsole(bootPage);
+      await BrowserLanguage(bootPage, ['ru']);
+      await bootPage.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
+      await bootPage.goto(address, { timeout: kDeadline });
+      const bootDriver = new TPageDriver(bootPage);
+      await bootDriver.WaitReady();
+      await BootFloppyScenario(bootDriver, downloads, fixtures, work);
+      await bootPage.close();
       await Installable(browser, page, address);
       await Languages(browser, address, fixtures);
       assert.deepEqual(consoleErrors, [], 'the page\'s console has errors or warnings');
