@@ -112,10 +112,11 @@ std::string WithoutFolders(const std::string& text) {
 
 void YieldNowAndThen() {
   // Handing the browser its turn costs a trip through the event loop; every
-  // 50 ms keeps the page responsive without slowing the work much.
+  // 30 ms keeps the page responsive (what follows a stretch, the table's
+  // update, stays well within 100 ms) without slowing the work much.
   static double lastYield = 0;
   const double now = emscripten_get_now();
-  if (now - lastYield < 50) return;
+  if (now - lastYield < 30) return;
   lastYield = now;
   emscripten_sleep(0);
 }

@@ -7,7 +7,7 @@
   const $ = (id) => document.getElementById(id);
   const kMbrRow = 1;
   // A long step hands the browser a turn at least this often (ms).
-  const kSlice = 50;
+  const kSlice = 30;
   // Bytes of an image copied, zipped or handed on at a time.
   const kChunk = 8 << 20;
 
@@ -109,7 +109,14 @@
   function showProgressText(what, position, maximum) {
     $('progress').max = Math.max(maximum, 1);
     $('progress').value = Math.min(position, maximum);
-    $('progress-text').textContent = what ? fill(what, position, maximum) : '';
+    // The words change in their text node: no node is made for each step.
+    const words = what ? fill(what, position, maximum) : '';
+    const text = $('progress-text');
+    if (text.firstChild && text.firstChild === text.lastChild && text.firstChild.nodeType === Node.TEXT_NODE) {
+      if (text.firstChild.data !== words) text.firstChild.data = words;
+    } else {
+      text.textContent = words;
+    }
   }
   let progressWhat = '';
 
@@ -244,21 +251,17 @@
     if (area.file) await keepRange(area.file, area.offset, area.length);
   }
 
-  // A run of one byte as a Blob, made once for the longest asked, and its
-  // slices by length: an image's slots mostly end with the same fill.
+  // A run of one byte as a Blob, made once for each byte and length: an
+  // image's slots mostly end with the same fill.
   const fills = new Map();
   function fillBlob(value, length) {
-    let fill = fills.get(value);
-    if (!fill || fill.blob.size < length) {
-      fill = { blob: new Blob([new Uint8Array(Math.max(length, kSlot)).fill(value)]), slices: new Map() };
-      fills.set(value, fill);
+    const key = value + ':' + length;
+    let blob = fills.get(key);
+    if (!blob) {
+      blob = new Blob([new Uint8Array(length).fill(value)]);
+      fills.set(key, blob);
     }
-    let slice = fill.slices.get(length);
-    if (!slice) {
-      slice = fill.blob.slice(0, length);
-      fill.slices.set(length, slice);
-    }
-    return slice;
+    return blob;
   }
 
   // The image a save made, from its layout: the given files' slices, the

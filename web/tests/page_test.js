@@ -1236,7 +1236,7 @@ async function Bench(driver, downloads, fixtures, browserSession) {
   const peak = await RendererPeakKib(browserSession);
   const mib = (kib) => (kib === null ? 'not known' : (kib / 1024).toFixed(0) + ' MiB');
   Log(`page: peak memory of the page's process ${mib(peak)} (${mib(idlePeak)} before any file was given, ` +
-      `${mib(filledPeak)} once the table was filled)`);
+      `${mib(filledPeak)} once the table was filled; the goal: at most 200 MiB)`);
   // The image is the one morvane-cli builds of the same files.
   const native = path.join(path.dirname(image), 'bench-native.hdd');
   RunCli(['build', '-o', native, '--mbr', fixtures.mbr, '--boot', fixtures.os, '--yes', '--no-list',
@@ -1245,7 +1245,9 @@ async function Bench(driver, downloads, fixtures, browserSession) {
   fs.rmSync(native);
   Log('page: the saved image is the one morvane-cli builds');
   const longest = await driver.page.evaluate(() => window.morvaneTestLongest);
-  Log(`page: the main thread held for at most ${longest === null ? 'an unknown time' : longest.toFixed(0) + ' ms'} at a time`);
+  // Only a task over 50 ms counts as long.
+  const held = longest === null ? 'an unknown time' : longest === 0 ? 'no task over 50 ms' : `${longest.toFixed(0)} ms`;
+  Log(`page: the main thread held for at most ${held} at a time (the goal: at most 100 ms)`);
 }
 
 async function Main() {
