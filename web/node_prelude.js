@@ -101,6 +101,11 @@ if (workerThreads.isMainThread) {
   var worker = new workerThreads.Worker(__filename, {
     argv: process.argv.slice(2),
     workerData: shared,
+    // The program's JavaScript makes small objects for each call into the
+    // machine's files, all short-lived: a young generation of 2 MiB holds
+    // them, where Node's default let it grow by 2 MiB more over a 255-slot
+    // build, in no less time.
+    resourceLimits: {maxYoungGenerationSizeMb: 2},
   });
   var ending = false;
   worker.on('exit', function(status) {
