@@ -10,6 +10,7 @@
 #include "disk/disk_catalog.h"
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
+#include "disk/field_texts.h"
 #include "fuzz/fuzz_support.h"
 #include "texts/contents_texts.h"
 

@@ -89,11 +89,23 @@ function RefuseArgumentsThatAreNotUtf8() {
 
 if (workerThreads.isMainThread) {
   RefuseArgumentsThatAreNotUtf8();
+  // The module runs as its first compiler makes it, without compiling its
+  // busy functions again with the optimizing one: a command runs too briefly
+  // for that second compile to pay for itself, and its work in background
+  // threads raised the process's peak memory by 5 to 15 MiB (a 255-slot
+  // build, `inspect --json` of its image) for no gain in time. The flag is
+  // the process's, set before the worker compiles the module.
+  require('v8').setFlagsFromString('--liftoff-only');
   var shared = new SharedArrayBuffer(kTextsStart + kTextsBytes);
   var control = new Int32Array(shared, 0, kControlBytes / 4);
   var worker = new workerThreads.Worker(__filename, {
     argv: process.argv.slice(2),
     workerData: shared,
+    // The program's JavaScript makes small objects for each call into the
+    // machine's files, all short-lived: a young generation of 2 MiB holds
+    // them, where Node's default let it grow by 2 MiB more over a 255-slot
+    // build, in no less time.
+    resourceLimits: {maxYoungGenerationSizeMb: 2},
   });
   var ending = false;
   worker.on('exit', function(status) {

@@ -160,6 +160,23 @@ std::string CheckSaveOutputs(const TImagePlan& plan, const std::string& outputNa
   return listName;
 }
 
+// The image has its name: the rows are told, then the list takes its own.
+TSavedImage ImageInPlace(const TImagePlan& plan, const std::string& outputName,
+                         const std::string& listName, std::optional<TOutputFile>& list,
+                         TSavedImage saved, const TImageInPlace& imageInPlace, TProgressSink& sink) {
+  if (imageInPlace) imageInPlace(saved.partsInImage);
+  if (list) {
+    try {
+      list->Commit();
+    } catch (const TIoFailure& failure) {
+      throw failure.WithNote({.kind = TIoNoteKind::kImageInPlaceListOld, .name = outputName});
+    }
+  }
+  FinishSave(sink);
+  if (plan.list.writeList && listName.empty()) saved.listNotWritten = FddListName(outputName, plan);
+  return saved;
+}
+
 }  // namespace
 
 std::string SaveListName(const std::string& outputName, const TImagePlan& plan) {
@@ -199,18 +216,7 @@ TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
   image.Flush();
   if (list) list->Flush();
   image.Commit();
-  if (imageInPlace) imageInPlace(saved.partsInImage);
-  if (list) {
-    try {
-      list->Commit();
-    } catch (const TIoFailure& failure) {
-      throw failure.WithNote({.kind = TIoNoteKind::kImageInPlaceListOld, .name = outputName});
-    }
-  }
-  FinishSave(sink);
-
-  if (plan.list.writeList && listName.empty()) saved.listNotWritten = FddListName(outputName, plan);
-  return saved;
+  return ImageInPlace(plan, outputName, listName, list, std::move(saved), imageInPlace, sink);
 }
 
 TSavedImage PutHddImage(const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
@@ -233,17 +239,7 @@ TSavedImage PutHddImage(const TImagePlan& plan, const std::string& outputName, T
     list->Flush();
   }
   putImage(layout);
-  if (imageInPlace) imageInPlace(saved.partsInImage);
-  if (list) {
-    try {
-      list->Commit();
-    } catch (const TIoFailure& failure) {
-      throw failure.WithNote({.kind = TIoNoteKind::kImageInPlaceListOld, .name = outputName});
-    }
-  }
-  FinishSave(sink);
-  if (plan.list.writeList && listName.empty()) saved.listNotWritten = FddListName(outputName, plan);
-  return saved;
+  return ImageInPlace(plan, outputName, listName, list, std::move(saved), imageInPlace, sink);
 }
 
 }  // namespace morvane
