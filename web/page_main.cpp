@@ -107,8 +107,8 @@ EMSCRIPTEN_KEEPALIVE void MorvaneTypeStartAddress(const char* text) {
   Session().TypeStartAddress(text);
 }
 
-EMSCRIPTEN_KEEPALIVE void MorvaneSetListOptions(int writeList, int namesOnly) {
-  Session().SetListOptions(writeList != 0, namesOnly != 0);
+EMSCRIPTEN_KEEPALIVE void MorvaneSetWriteList(int writeList) {
+  Session().SetWriteList(writeList != 0);
 }
 
 // `files`: a JSON array of the full names of the files to put.

@@ -140,8 +140,7 @@ std::string TPageSession::State() const {
                {{"text", startAddress_.text},
                 {"enabled", startAddress_.enabled},
                 {"itemIndex", startAddress_.itemIndex}}},
-              {"writeList", listOptions_.writeList},
-              {"namesOnly", listOptions_.namesOnly}}
+              {"writeList", listOptions_.writeList}}
       .dump();
 }
 
@@ -264,11 +263,8 @@ void TPageSession::TypeStartAddress(const std::string& text) {
   startAddress_.SetTypedText(text);
 }
 
-void TPageSession::SetListOptions(bool writeList, bool namesOnly) {
-  // Names only, whatever the page asks: no folder is known (see the
-  // constructor).
-  static_cast<void>(namesOnly);
-  listOptions_ = {.writeList = writeList, .namesOnly = true};
+void TPageSession::SetWriteList(bool writeList) {
+  listOptions_.writeList = writeList;
 }
 
 std::vector<TCatalogFile> TPageSession::RowFilesNamed(int row, const std::string& files) const {

@@ -56,7 +56,9 @@ class TPageSession {
   // The floppy written, or an empty text.
   std::string Extract(int row);
   void TypeStartAddress(const std::string& text);
-  void SetListOptions(bool writeList, bool namesOnly);
+  // Whether a save writes the list beside the image; the list names each
+  // source by its name alone (see the constructor).
+  void SetWriteList(bool writeList);
   // The files of an FDD row: `files` are full names in the memory file
   // system (put), or a JSON array of {user, name} of the row's files as
   // RowFiles lists them (remove, save). A change stays with the row until

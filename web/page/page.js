@@ -1127,7 +1127,7 @@
     });
     $('save-list').addEventListener('change', () => {
       if (busy) return;
-      call('MorvaneSetListOptions', null, ['number', 'number'], [$('save-list').checked ? 1 : 0, 1]);
+      call('MorvaneSetWriteList', null, ['number'], [$('save-list').checked ? 1 : 0]);
       refresh();
     });
     // The language, chosen here, is kept for the next visit.
