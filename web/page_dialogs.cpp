@@ -238,10 +238,6 @@ void TPageProgress::ShowStatus(TWriteStatus status) {
   PageShowStatus(StatusText(status).c_str());
 }
 
-void TPageProgress::ShowNotWritten() {
-  PageShowStatus(Tr(kStatusNotWritten));
-}
-
 void TPageProgress::Yield() {
   YieldNowAndThen();
 }

@@ -65,8 +65,6 @@ class TPageProgress final : public TProgressSink {
   void Advance() override;
   void ShowStatus(TWriteStatus status) override;
   void Yield() override;
-  // The status after a save that wrote nothing: refused, cancelled or failed.
-  void ShowNotWritten();
 
  private:
   void Show();

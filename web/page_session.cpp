@@ -232,8 +232,6 @@ std::string TPageSession::Save() {
       if (!list.empty() && ui_.FileExists(list)) written["list"] = list;
     }
   });
-  // Every save tells its outcome, a failed one too.
-  if (written["image"].get<std::string>().empty()) progress_.ShowNotWritten();
   return written.dump();
 }
 
