@@ -322,18 +322,24 @@ class TPageDriver {
     }, index, Boolean(modifiers.ctrl));
   }
 
-  // Drops the files on the file list as the file manager would.
-  async DropOnFiles(files) {
+  // Drops the files on the element that `selector` finds, as the file
+  // manager would.
+  async DropFilesOn(selector, files) {
     const contents = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
-    await this.page.evaluate((given) => {
+    await this.page.evaluate((target, given) => {
       const transfer = new DataTransfer();
       for (const { name, data } of given) {
         const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
         transfer.items.add(new File([bytes], name));
       }
-      const list = document.getElementById('files');
-      list.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-    }, contents);
+      document.querySelector(target)
+        .dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    }, selector, contents);
+  }
+
+  // Drops the files on the file list.
+  async DropOnFiles(files) {
+    await this.DropFilesOn('#files', files);
   }
 
   // axe-core's violations on the page as it is now (the guide's frame is
@@ -411,30 +417,12 @@ class TPageDriver {
 
   // Drops the files below the rows, on the drop zone.
   async DropOnZone(files) {
-    const contents = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
-    await this.page.evaluate((given) => {
-      const transfer = new DataTransfer();
-      for (const { name, data } of given) {
-        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-        transfer.items.add(new File([bytes], name));
-      }
-      document.getElementById('drop-zone')
-        .dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-    }, contents);
+    await this.DropFilesOn('#drop-zone', files);
   }
 
-  // Drops the files on the row as the file manager would.
+  // Drops the files on the row.
   async DropFiles(row, files) {
-    const contents = files.map((file) => ({ name: path.basename(file), data: fs.readFileSync(file).toString('base64') }));
-    await this.page.evaluate((target, given) => {
-      const transfer = new DataTransfer();
-      for (const { name, data } of given) {
-        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-        transfer.items.add(new File([bytes], name));
-      }
-      const cell = document.querySelector(`#rows tr[data-row="${target}"] td`);
-      cell.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-    }, row, contents);
+    await this.DropFilesOn(`#rows tr[data-row="${row}"] td`, files);
   }
 }
 
