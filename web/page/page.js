@@ -182,13 +182,18 @@
     return merged;
   }
 
+  // The kept range of the file that holds the byte at `at`, if any.
+  function keptRangeAt(node, at) {
+    return node.kept.find((kept) => kept.start <= at && at < kept.start + kept.length);
+  }
+
   // The bytes [position, position + length) of a kept file into buffer at
   // offset, as far as the kept ranges go from position on.
   function readKept(node, buffer, offset, length, position) {
     const end = Math.min(position + length, node.usedBytes);
     let at = position;
     while (at < end) {
-      const range = node.kept.find((kept) => kept.start <= at && at < kept.start + kept.length);
+      const range = keptRangeAt(node, at);
       if (!range) break;
       const upTo = Math.min(end, range.start + range.length);
       if (range.bytes) {
@@ -229,7 +234,7 @@
     let at = start;
     for (;;) {
       if (at >= end) return true;
-      const range = node.kept.find((kept) => kept.start <= at && at < kept.start + kept.length);
+      const range = keptRangeAt(node, at);
       if (!range) return false;
       at = range.start + range.length;
     }
