@@ -156,7 +156,7 @@ bool TPageUserInterface::Ask(const std::string& caption, const std::string& text
 }
 
 bool TPageUserInterface::AskDefaultNo(const std::string& caption, const std::string& text) {
-  return PageAsk(caption.c_str(), text.c_str()) != 0;
+  return Ask(caption, text);
 }
 
 void TPageUserInterface::Notify(const std::string& text) {
