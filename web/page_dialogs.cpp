@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -80,17 +81,17 @@ std::string NameOnly(const std::string& fullName) {
 
 // The folders the page and its script put files in: those of kInputRoot and
 // kOutputRoot, and page.js's own for drops, puts and inspects.
-constexpr const char* kFolderRoots[] = {kInputRoot, kOutputRoot, "/dropped", "/put", "/inspected"};
+constexpr std::string_view kFolderRoots[] = {kInputRoot, kOutputRoot, "/dropped", "/put",
+                                             "/inspected"};
 
-// The length of the folder "ROOT/N/" that starts text at `at`, or 0.
-std::size_t FolderAt(const std::string& text, std::size_t at) {
-  for (const char* root : kFolderRoots) {
-    const std::string prefix = std::string(root) + "/";
-    if (text.compare(at, prefix.size(), prefix) != 0) continue;
-    std::size_t end = at + prefix.size();
-    const std::size_t digits = end;
+// The length of the folder "ROOT/N/" that starts text, or 0.
+std::size_t FolderAt(std::string_view text) {
+  for (const std::string_view root : kFolderRoots) {
+    if (!text.starts_with(root) || text.size() <= root.size() || text[root.size()] != '/') continue;
+    const std::size_t digits = root.size() + 1;
+    std::size_t end = digits;
     while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    if (end > digits && end < text.size() && text[end] == '/') return end + 1 - at;
+    if (end > digits && end < text.size() && text[end] == '/') return end + 1;
   }
   return 0;
 }
@@ -101,7 +102,7 @@ std::string WithoutFolders(const std::string& text) {
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    if (const std::size_t folder = FolderAt(text, at); folder > 0) {
+    if (const std::size_t folder = FolderAt(std::string_view(text).substr(at)); folder > 0) {
       at += folder;
     } else {
       shown += text[at++];
