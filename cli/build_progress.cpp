@@ -31,8 +31,7 @@ void TBuildProgress::ShowStatus(TWriteStatus status) {
   if (status == TWriteStatus::kWriting) {
     status_ = Tr("writing");
     writing_ = true;
-    aftermath_.Set(Fill(
-        outputExisted_ ? Tr("{1} is left as it was") : Tr("no file {1} was created"), {output_}));
+    aftermath_.Set(OutputAftermathText(output_, outputExisted_));
     Draw();
   } else {
     status_ = Tr("written");

@@ -21,6 +21,10 @@ std::string Line(const char* shape, const std::string& text) {
 TRefusal::TRefusal(std::vector<std::string> reasons)
     : std::runtime_error(FirstOrEmpty(reasons)), reasons_(std::move(reasons)) {}
 
+std::string OutputAftermathText(const std::string& output, bool existed) {
+  return Fill(existed ? Tr("{1} is left as it was") : Tr("no file {1} was created"), {output});
+}
+
 std::string ErrorLine(const std::string& text) {
   return Line(Tr("{1}: error: {2}"), text);
 }

@@ -55,6 +55,10 @@ class TFailureAftermath {
   std::string text_;
 };
 
+// What a failed save of `output` leaves behind: "out.hdd is left as it was"
+// when the file `existed` before, else "no file out.hdd was created".
+std::string OutputAftermathText(const std::string& output, bool existed);
+
 // "morvane-cli: error: text", "morvane-cli: warning: text" and
 // "morvane-cli: text", each with its line end.
 std::string ErrorLine(const std::string& text);

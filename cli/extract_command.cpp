@@ -26,9 +26,7 @@ int RunExtract(const TExtractOptions& options, TFailureAftermath& aftermath, std
   }
   TByteReader(options.image).Close();
 
-  aftermath.Set(
-      Fill(FileExists(options.output) ? Tr("{1} is left as it was") : Tr("no file {1} was created"),
-           {options.output}));
+  aftermath.Set(OutputAftermathText(options.output, FileExists(options.output)));
   const TPlannedSource slot{options.image, ImageSlotOrigin(options.image, options.slot)};
   std::vector<std::string> reasons;
   for (const TExtractRefusal& refusal :

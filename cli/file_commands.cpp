@@ -318,9 +318,7 @@ int RunFormat(const TFormatOptions& options, TFailureAftermath& aftermath, std::
     throw TRefusal({Fill(Tr("{1} exists (--replace replaces it)"), {options.output})});
   }
   if (std::optional<TIoFailure> problem = OutputProblem(options.output)) throw *problem;
-  aftermath.Set(
-      Fill(FileExists(options.output) ? Tr("{1} is left as it was") : Tr("no file {1} was created"),
-           {options.output}));
+  aftermath.Set(OutputAftermathText(options.output, FileExists(options.output)));
   WriteNewFloppy(options.output, options.cylinders, systemArea);
   aftermath.Clear();
   const TDiskOpening opening = Open({options.output, 0, false});

@@ -71,9 +71,7 @@ int RunMbr(const TMbrOptions& options, TFailureAftermath& aftermath, std::ostrea
   if (const std::optional<TNewMbrRefusal> refusal = NewMbrRefusal(fields)) {
     throw TRefusal({NewMbrRefusalText(*refusal, TWording::kFull)});
   }
-  aftermath.Set(
-      Fill(FileExists(options.output) ? Tr("{1} is left as it was") : Tr("no file {1} was created"),
-           {options.output}));
+  aftermath.Set(OutputAftermathText(options.output, FileExists(options.output)));
   {
     // An existing file (an image whose MBR area a put does not touch, or a
     // floppy) is replaced only after another process's change of it is done.

@@ -45,7 +45,7 @@ class TDeviceFile {
   void Close();
 
  private:
-  // "reading /dev/sdb at byte 1048576"
+  // The step of a read or write at an offset of this file.
   TIoStep Step(TIoStepKind kind, std::int64_t offset) const;
 
   std::string path_;

@@ -135,6 +135,20 @@ bool SameDirectory(const TDirectory& a, const TDirectory& b) {
          a.capacityBlocks == b.capacityBlocks;
 }
 
+// The directory's verdict as the report names it for a script, in every
+// language alike.
+const char* ScriptHealthName(TDirectoryHealth health) {
+  switch (health) {
+    case TDirectoryHealth::kGood:
+      return "good";
+    case TDirectoryHealth::kDamaged:
+      return "damaged";
+    case TDirectoryHealth::kNotMicroDos:
+      break;
+  }
+  return "not a МикроДос directory";
+}
+
 // The report holds what the directory holds, as numbers and texts a script
 // can take.
 void CheckJson(const nlohmann::json& object, const TDirectory& directory) {
@@ -147,7 +161,7 @@ void CheckJson(const nlohmann::json& object, const TDirectory& directory) {
     MORVANE_FUZZ_CHECK(files[i].at("size") == file.size);
     MORVANE_FUZZ_CHECK(files[i].at("blocks") == file.blocks);
   }
-  MORVANE_FUZZ_CHECK(object.at("health") == HealthText(directory.health));
+  MORVANE_FUZZ_CHECK(object.at("health") == ScriptHealthName(directory.health));
   MORVANE_FUZZ_CHECK(object.at("used_kib") == directory.UsedKiB());
   MORVANE_FUZZ_CHECK(object.at("free_kib") == directory.FreeKiB());
   MORVANE_FUZZ_CHECK(object.at("problems").size() == directory.problems.size());

@@ -344,11 +344,6 @@ bool TOutputFile::CloneWhole(const std::string& sourceName, std::int64_t expecte
   return true;
 }
 
-void TOutputFile::WriteAt(std::int64_t offset, std::span<const std::byte> block) {
-  flushed_ = false;
-  WriteRun(offset, block);
-}
-
 void TOutputFile::WriteRun(std::int64_t offset, std::span<const std::byte> block) {
   while (!block.empty()) {
     const ssize_t done = ::pwrite(fd_, block.data(), block.size(), static_cast<off_t>(offset));

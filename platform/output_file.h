@@ -63,8 +63,6 @@ class TOutputFile {
   // written then and the caller copies the bytes. Only before anything else
   // is written.
   bool CloneWhole(const std::string& sourceName, std::int64_t expectedSize);
-  // Writes over bytes written already, from `offset` on (an area of a clone).
-  void WriteAt(std::int64_t offset, std::span<const std::byte> block);
   // After a CloneWhole: the next Write, Fill and WriteHole go over the clone
   // from `offset` on, and only the pages of the file (4096 bytes from a
   // multiple of 4096) whose new bytes differ from what the clone holds are

@@ -4,7 +4,6 @@
 
 #include "commands/extract_floppy_command.h"
 #include "platform/io_failure.h"
-#include "table/command_texts.h"
 #include "table/window_lock_wait.h"
 #include "texts/catalog.h"
 #include "texts/extract_texts.h"
@@ -39,8 +38,7 @@ bool ExtractFloppyRow(const TSourceTable& table, int row, const std::string& out
     refusals = ExtractFloppyTo(table.Row(row).Planned(), output, options);
   } catch (const TIoFailure& failure) {
     if (failure.Code() != kErrLocked) throw;
-    ui.Notify(NoticeFileLocked(failure.FileName(),
-                               holder.pid != 0 ? holder : FileLockHolder(failure.FileName())));
+    ui.Notify(LockedNotice(failure, holder));
     return false;
   }
   if (refusals.empty()) return true;
@@ -58,8 +56,7 @@ std::optional<std::string> ExtractFloppyCommand(const TSourceTable& table, int r
                                    WindowLockWait(holder));
   } catch (const TIoFailure& failure) {
     if (failure.Code() != kErrLocked) throw;
-    ui.Notify(NoticeFileLocked(failure.FileName(),
-                               holder.pid != 0 ? holder : FileLockHolder(failure.FileName())));
+    ui.Notify(LockedNotice(failure, holder));
     return std::nullopt;
   }
   if (!outcome.refusals.empty()) NotifyRefusals(outcome.refusals, ui);

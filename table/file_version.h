@@ -22,9 +22,9 @@ struct TFileVersion {
 // The version the name holds now; nothing when no file is there.
 std::optional<TFileVersion> FileVersionOf(const std::string& fullName);
 
-// What changed from `before` to `now`, in Russian, for a question or the
-// status bar: "файл удалён", "файл заменён другим", "размер 41984 → 845824
-// байт", "время изменения другое".
+// What changed from `before` to `now`, in the reader's language, for a
+// question or the status bar: "the file was deleted", "the file was replaced
+// by another", "size 41984 -> 845824 bytes", "another modification time".
 std::string VersionChangeText(const TFileVersion& before, const std::optional<TFileVersion>& now);
 
 }  // namespace morvane

@@ -177,9 +177,7 @@ std::optional<TSaveResult> SaveTable(const TTableSaveContext& context) {
     return std::nullopt;
   } catch (const TIoFailure& failure) {
     if (failure.Code() != kErrLocked) throw;
-    const TLockHolder& waitedFor = ui.LockHolder();
-    context.ui.Notify(NoticeFileLocked(
-        failure.FileName(), waitedFor.pid != 0 ? waitedFor : FileLockHolder(failure.FileName())));
+    context.ui.Notify(LockedNotice(failure, ui.LockHolder()));
     return std::nullopt;
   }
   if (!result) return result;

@@ -6,8 +6,10 @@
 // names the holder (NoticeFileLocked), nothing changed.
 
 #include <chrono>
+#include <string>
 
 #include "platform/file_lock.h"
+#include "platform/io_failure.h"
 
 namespace morvane {
 
@@ -16,5 +18,9 @@ inline constexpr std::chrono::milliseconds kWindowLockWait{2000};
 // The wait, with the holder put into `holder` when it starts (the lock
 // always waits before it fails, so a failure finds the holder told).
 TLockWait WindowLockWait(TLockHolder& holder);
+
+// The notice of a change the lock refused: it names the holder the wait
+// found, else the process that holds the file now.
+std::string LockedNotice(const TIoFailure& failure, const TLockHolder& waitedFor);
 
 }  // namespace morvane

@@ -1,8 +1,7 @@
 #include "texts/card_texts.h"
 
-#include <cstdio>
-
 #include "disk/disk_layout.h"
+#include "disk/field_texts.h"
 #include "texts/catalog.h"
 #include "texts/io_texts.h"
 
@@ -47,13 +46,6 @@ std::string PermissionText(const std::string& device, const std::string& group,
                  "log in again. A udev rule can give it to you alone, e.g. a file {4} with {5}"),
               {device, group, "sudo usermod -aG " + group + " \"$USER\"",
                "/etc/udev/rules.d/60-card.rules", rule});
-}
-
-// A byte as the computer's own texts write one: "E5h".
-std::string HexByte(std::uint8_t value) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return std::string(text) + 'h';
 }
 
 }  // namespace
@@ -137,11 +129,11 @@ std::string CardProblemText(const TCardProblem& problem, const std::string& devi
 }
 
 std::string CardVerifyFailureText(const TCardVerifyFailure& failure, const std::string& device) {
-  return Fill(Tr("{1}: byte {2} read back as {3}, not the {4} written to it (in the 1 MiB block "
-                 "{5}, counted from 0): the card did not keep it; it may be write-protected or "
-                 "failing"),
-              {device, failure.Offset(), HexByte(failure.Found()), HexByte(failure.Written()),
-               failure.Block()});
+  return Fill(
+      Tr("{1}: byte {2} read back as {3}, not the {4} written to it (in the 1 MiB block "
+         "{5}, counted from 0): the card did not keep it; it may be write-protected or "
+         "failing"),
+      {device, failure.Offset(), Hex2(failure.Found()), Hex2(failure.Written()), failure.Block()});
 }
 
 }  // namespace morvane

@@ -8,14 +8,11 @@
 #include "platform/file_names.h"
 #include "texts/catalog.h"
 #include "texts/io_texts.h"
+#include "texts/size_text.h"
 #include "texts/wording.h"
 
 namespace morvane {
 namespace {
-
-std::string Bytes(std::int64_t count) {
-  return Fill(TrN("{1} byte", "{1} bytes", count), {count});
-}
 
 std::string KiB(std::int64_t kib) {
   return Fill(Tr("{1} KiB"), {kib});
@@ -51,7 +48,7 @@ std::string BootKindShort(TBootSourceKind kind) {
 }
 
 std::string MbrSummary(const TSourceContents& contents) {
-  if (!contents.mbr) return Fill(Tr("too short for an MBR: {1}"), {Bytes(contents.sourceSize)});
+  if (!contents.mbr) return Fill(Tr("too short for an MBR: {1}"), {BytesText(contents.sourceSize)});
   const TMbrInfo& mbr = *contents.mbr;
   if (!mbr.LooksPrepared()) {
     return Fill(Tr("CHS {1}/{2}/{3}, not a prepared card"),
@@ -69,7 +66,7 @@ std::string KibRead(const TBootRecordInfo& record) {
 std::string BootSummary(const TSourceContents& contents, const std::string& startAddressText) {
   const TBootSourceKind kind = *contents.bootKind;
   if (kind == TBootSourceKind::kOsFile) {
-    const std::string size = Bytes(contents.osFileSize);
+    const std::string size = BytesText(contents.osFileSize);
     if (contents.osFileSize > kMaxOsFileSize) {
       return Fill(Tr("OS file, {1}: does not fit into the boot area"), {size});
     }
@@ -82,7 +79,7 @@ std::string BootSummary(const TSourceContents& contents, const std::string& star
   }
   if (!contents.bootRecord) {
     return Fill(Tr("{1}: too small for a boot record, {2}"),
-                {BootKindShort(kind), Bytes(contents.sourceSize)});
+                {BootKindShort(kind), BytesText(contents.sourceSize)});
   }
   const TBootRecordInfo& record = *contents.bootRecord;
   const bool valid = record.matchesTemplate && record.ChecksumRight();
@@ -99,7 +96,7 @@ std::string GeometryText(const TMbrInfo& mbr) {
                     {mbr.sectorsPerTrack}),
                Fill(TrN("{1} head", "{1} heads", mbr.heads), {mbr.heads}),
                Fill(TrN("{1} cylinder", "{1} cylinders", mbr.cylinders), {mbr.cylinders}),
-               Bytes(mbr.GeometryBytes())});
+               BytesText(mbr.GeometryBytes())});
 }
 
 std::string DisketteCountText(const TMbrInfo& mbr) {
@@ -108,7 +105,7 @@ std::string DisketteCountText(const TMbrInfo& mbr) {
   }
   return Fill(TrN("{1} diskette, reached by an image of {2}",
                   "{1} diskettes, reached by an image of {2}", mbr.disketteCount),
-              {mbr.disketteCount, Bytes(mbr.DisketteBytes())});
+              {mbr.disketteCount, BytesText(mbr.DisketteBytes())});
 }
 
 std::string CapacityText(const TMbrInfo& mbr) {
@@ -132,7 +129,8 @@ std::string BootRecordText(const TBootRecordInfo& record) {
 
 std::string KibReadText(const TBootRecordInfo& record) {
   if (record.RomGivesUp()) return Tr("E5h: the boot ROM gives up");
-  return Fill(Tr("{1} KiB, the system gets {2}"), {record.kibRead, Bytes(record.LoaderOsBytes())});
+  return Fill(Tr("{1} KiB, the system gets {2}"),
+              {record.kibRead, BytesText(record.LoaderOsBytes())});
 }
 
 std::string HealthText(TDirectoryHealth health) {
@@ -184,7 +182,7 @@ std::string ContentsSummaryText(const TSourceContents& contents, TPlanPartKind p
   }
   const std::string text = contents.directory
                                ? DirectorySummaryText(*contents.directory)
-                               : Fill(Tr("no directory: {1}"), {Bytes(contents.sourceSize)});
+                               : Fill(Tr("no directory: {1}"), {BytesText(contents.sourceSize)});
   // A changed floppy says so first: the change is not in any file yet.
   return contents.changed ? Fill(Tr("changed: {1}"), {text}) : text;
 }
@@ -198,7 +196,7 @@ std::vector<std::pair<std::string, std::string>> ContentsFieldTexts(const TSourc
     std::vector<std::pair<std::string, std::string>> fields{
         {TrP("a field", "Source"), BootKindWords(*contents.bootKind)}};
     if (*contents.bootKind == TBootSourceKind::kOsFile) {
-      fields.emplace_back(TrP("a field", "OS file"), Bytes(contents.osFileSize));
+      fields.emplace_back(TrP("a field", "OS file"), BytesText(contents.osFileSize));
     }
     if (const auto& record = contents.bootRecord) {
       fields.emplace_back(TrP("a field", "Load address"), AddressText(record->loadAddress));

@@ -4,7 +4,6 @@
 
 #include "disk/disk_layout.h"
 #include "disk/field_texts.h"
-#include "platform/file_names.h"
 #include "texts/catalog.h"
 #include "texts/contents_texts.h"
 
@@ -62,10 +61,6 @@ std::string FullAreaRefusal(const TAreaRefusal& r) {
       return Fill(Tr("user {1} {2} is not there"), {r.user, r.fileName});
   }
   return {};
-}
-
-std::string Hex2h(int value) {
-  return IntToHex(static_cast<unsigned>(value), 2) + "h";
 }
 
 }  // namespace
@@ -130,7 +125,8 @@ std::string DirectoryProblemText(const TDirectoryProblem& p) {
   const std::string& name = p.fileName;
   switch (p.kind) {
     case TDirectoryProblemKind::kNoFile:
-      return Fill(Tr("entry {1} is no file: its user byte is {2}"), {e, Hex2h(p.byte)});
+      return Fill(Tr("entry {1} is no file: its user byte is {2}"),
+                  {e, Hex2(static_cast<unsigned>(p.byte))});
     case TDirectoryProblemKind::kControlFirst:
       return Fill(Tr("entry {1} {2}: the name begins with a control character"), {e, name});
     case TDirectoryProblemKind::kTooManyRecords:
@@ -138,7 +134,8 @@ std::string DirectoryProblemText(const TDirectoryProblem& p) {
                       "entry {1} {2}: {3} records in one extent", p.records),
                   {e, name, p.records});
     case TDirectoryProblemKind::kExBitsAbove:
-      return Fill(Tr("entry {1} {2}: EX byte {3} is above 1Fh"), {e, name, Hex2h(p.byte)});
+      return Fill(Tr("entry {1} {2}: EX byte {3} is above 1Fh"),
+                  {e, name, Hex2(static_cast<unsigned>(p.byte))});
     case TDirectoryProblemKind::kExtentPastMedium:
       return Fill(Tr("entry {1} {2}: extent {3} begins past the {4} bytes that the medium holds "
                      "for files"),

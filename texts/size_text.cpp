@@ -7,9 +7,9 @@
 namespace morvane {
 
 std::string SizeText(std::int64_t bytes) {
-  if (bytes < 1024) return Fill(TrN("{1} byte", "{1} bytes", bytes), {bytes});
-  static constexpr std::array<const char*, 4> kUnits = {
-      TrNoop("{1} KiB"), TrNoop("{1} MiB"), TrNoop("{1} GiB"), TrNoop("{1} TiB")};
+  if (bytes < 1024) return BytesText(bytes);
+  static constexpr std::array<const char*, 4> kUnits = {TrNoop("{1} KiB"), TrNoop("{1} MiB"),
+                                                        TrNoop("{1} GiB"), TrNoop("{1} TiB")};
   std::size_t unit = 0;
   std::int64_t divisor = 1024;
   while (unit + 1 < kUnits.size() && bytes / 1024 >= divisor) {
@@ -27,6 +27,10 @@ std::string SizeText(std::int64_t bytes) {
     number = std::to_string(whole) + TrP("decimal separator", ".") + std::to_string(tenths);
   }
   return Fill(Tr(kUnits[unit]), {number});
+}
+
+std::string BytesText(std::int64_t count) {
+  return Fill(TrN("{1} byte", "{1} bytes", count), {count});
 }
 
 }  // namespace morvane

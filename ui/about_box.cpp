@@ -65,18 +65,17 @@ TAboutBox::TAboutBox(QWidget* parent)
 }
 
 void TAboutBox::Retranslate() {
-  const auto text = [](const char* catalogText) { return QString::fromUtf8(Tr(catalogText)); };
-  setWindowTitle(text(TrNoop("About")));
+  setWindowTitle(QtText(Tr("About")));
   // The labels are laid out again for their new texts.
   for (QLabel* label : labels_) delete label;
   labels_ = {
       AddLabel(panel_, "ProductName",
                QtText(Fill(Tr("Product Name: Morvane for {1}"), {"Вектор-06Ц"})), 88, 8, 158),
-      AddLabel(panel_, "Version", text(TrNoop("Version 0.4 27.09.2018")), 88, 48, 62),
-      AddLabel(panel_, "Copyright", text(TrNoop("Copyright")), 8, 80),
+      AddLabel(panel_, "Version", QtText(Tr("Version 0.4 27.09.2018")), 88, 48, 62),
+      AddLabel(panel_, "Copyright", QtText(Tr("Copyright")), 8, 80),
       AddLabel(panel_, "Comments",
-               text(TrNoop("Comments: A version for testing the main functions of making an HDD "
-                           "disk image.")),
+               QtText(Tr("Comments: A version for testing the main functions of making an HDD "
+                         "disk image.")),
                8, 104, 241),
   };
   for (QLabel* label : labels_) label->show();

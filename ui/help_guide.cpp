@@ -7,12 +7,13 @@
 #include <QVBoxLayout>
 
 #include "texts/catalog.h"
+#include "ui/qt_text.h"
 
 namespace morvane {
 
 THelpGuide::THelpGuide(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("HelpGuide"));
-  setWindowTitle(QString::fromUtf8(Tr("Help")));
+  setWindowTitle(QtText(Tr("Help")));
   auto* layout = new QVBoxLayout(this);
   browser_ = new QTextBrowser(this);
   browser_->setObjectName(QStringLiteral("GuideText"));
@@ -23,12 +24,11 @@ THelpGuide::THelpGuide(QWidget* parent) : QDialog(parent) {
   if (guide.open(QIODevice::ReadOnly)) {
     browser_->setHtml(QString::fromUtf8(guide.readAll()));
   } else {
-    browser_->setPlainText(QString::fromUtf8(Tr("The guide is not found in the program.")));
+    browser_->setPlainText(QtText(Tr("The guide is not found in the program.")));
   }
   layout->addWidget(browser_);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* close =
-      buttons->addButton(QString::fromUtf8(Tr("Close")), QDialogButtonBox::RejectRole);
+  QPushButton* close = buttons->addButton(QtText(Tr("Close")), QDialogButtonBox::RejectRole);
   close->setObjectName(QStringLiteral("CloseButton"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);

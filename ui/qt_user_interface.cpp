@@ -269,13 +269,11 @@ std::optional<std::string> TQtUserInterface::RunFloppySaveDialog(const std::stri
 }
 
 std::optional<std::string> TQtUserInterface::RunFolderDialog() {
-  if (filesDirectory_.isEmpty())
-    filesDirectory_ = DialogDirectory(QLatin1String(kFilesFolderDialog));
   const QString folder = QFileDialog::getExistingDirectory(
-      nullptr, QtText(Tr("Save the floppy's files into a folder")), filesDirectory_,
+      nullptr, QtText(Tr("Save the floppy's files into a folder")),
+      DialogDirectory(QLatin1String(kFilesFolderDialog)),
       QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (folder.isEmpty()) return std::nullopt;
-  filesDirectory_ = folder;
   KeepDialogDirectory(QLatin1String(kFilesFolderDialog), folder);
   return CoreFileName(folder);
 }

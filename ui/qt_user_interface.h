@@ -55,17 +55,18 @@ class TQtUserInterface : public TUserInterface, public TWindowDialogs {
   std::optional<std::string> RunFolderDialog() override;
 
  private:
-  QString title_;
-  TWindowSettings settings_;
-  // What the dialogs keep between runs beyond the open dialog's own state.
-  // The open dialogs' last directory, and each named dialog's own.
-  QString openDirectory_;
-  std::map<QString, QString> dialogDirectories_;
-  QString saveDirectory_;
-  QString filesDirectory_;
   // The directory kept for the named dialog; empty: none kept.
   QString DialogDirectory(const QString& dialog);
   void KeepDialogDirectory(const QString& dialog, const QString& directory);
+
+  QString title_;
+  TWindowSettings settings_;
+  // What the dialogs keep between runs beyond the open dialog's own state:
+  // the open dialogs' last directory, each named dialog's own (the folder
+  // dialog's too), the save dialog's.
+  QString openDirectory_;
+  std::map<QString, QString> dialogDirectories_;
+  QString saveDirectory_;
   QString saveName_;
   int saveFilterIndex_ = 0;
 };

@@ -14,6 +14,7 @@
 
 #include "texts/catalog.h"
 #include "ui/hints.h"
+#include "ui/qt_text.h"
 
 namespace morvane {
 namespace {
@@ -66,10 +67,6 @@ constexpr TActionTexts kActionTexts[] = {
 
 QIcon ThemeIcon(const QWidget& window, const char* name, QStyle::StandardPixmap fallback) {
   return QIcon::fromTheme(QLatin1String(name), window.style()->standardIcon(fallback));
-}
-
-QString TrText(const char* text) {
-  return QString::fromUtf8(Tr(text));
 }
 
 }  // namespace
@@ -127,8 +124,8 @@ TWindowActions CreateWindowActions(QWidget& window) {
 void RetranslateWindowActions(const TWindowActions& actions) {
   for (const TActionTexts& texts : kActionTexts) {
     QAction* action = actions.*texts.action;
-    action->setText(TrText(texts.caption));
-    SetHint(action, TrText(texts.hint));
+    action->setText(QtText(Tr(texts.caption)));
+    SetHint(action, QtText(Tr(texts.hint)));
   }
   (CurrentLanguage() == TLanguage::kRussian ? actions.russian : actions.english)->setChecked(true);
 }
@@ -172,8 +169,8 @@ void RetranslateWindowMenus(const TWindowMenus& menus) {
       {menus.edit, {TrNoop("&Edit"), TrNoop("Edit commands")}},
       {menus.help, {TrNoop("&Help"), TrNoop("Help topics")}}};
   for (const auto& [menu, captionAndHint] : texts) {
-    menu->setTitle(TrText(captionAndHint.first));
-    SetHint(menu->menuAction(), TrText(captionAndHint.second));
+    menu->setTitle(QtText(Tr(captionAndHint.first)));
+    SetHint(menu->menuAction(), QtText(Tr(captionAndHint.second)));
   }
 }
 

@@ -22,6 +22,7 @@
 #include "texts/catalog.h"
 #include "ui/file_list_view.h"
 #include "ui/hints.h"
+#include "ui/qt_text.h"
 #include "ui/source_grid.h"
 #include "ui/source_table_model.h"
 #include "ui/window_actions.h"
@@ -267,8 +268,7 @@ void TWindowControls::FitContentsColumn() const {
 }
 
 void TWindowControls::Retranslate() const {
-  const auto text = [](const char* catalogText) { return QString::fromUtf8(Tr(catalogText)); };
-  SetHint(sourceGrid, text(TrNoop("Double left click - choose a source")));
+  SetHint(sourceGrid, QtText(Tr("Double left click - choose a source")));
   sourceGrid->viewport()->setToolTip(sourceGrid->toolTip());
   const std::pair<QLabel*, std::pair<const char*, const char*>> labels[] = {
       {mbrStepLabel,
@@ -281,13 +281,13 @@ void TWindowControls::Retranslate() const {
       {startAddressCaption, {TrNoop("Start address:"), nullptr}},
   };
   for (const auto& [label, captionAndHint] : labels) {
-    label->setText(text(captionAndHint.first));
+    label->setText(QtText(Tr(captionAndHint.first)));
     label->adjustSize();
-    if (captionAndHint.second) SetHint(label, text(captionAndHint.second));
+    if (captionAndHint.second) SetHint(label, QtText(Tr(captionAndHint.second)));
   }
-  SetHint(startAddressCombo, text(TrNoop("Start address of the OS file (for a Boot FDD)")));
-  saveListBox->setText(text(TrNoop("Save the FDD list")));
-  namesOnlyBox->setText(text(TrNoop("FDD file name only")));
+  SetHint(startAddressCombo, QtText(Tr("Start address of the OS file (for a Boot FDD)")));
+  saveListBox->setText(QtText(Tr("Save the FDD list")));
+  namesOnlyBox->setText(QtText(Tr("FDD file name only")));
 }
 
 void TWindowControls::ShowSteps(bool mbrReady, bool bootReady, bool fddReady) const {

@@ -507,7 +507,7 @@ TEST_F(CliFilesTest, FormatMakesEmptyFloppies) {
 TEST_F(CliFilesTest, InspectReportsOneSlot) {
   Bytes image = EmptyImage(2);
   const Bytes area = DataArea({{0, "GAME", "COM", 0, 0x10, {2}}}, 4096);
-  std::copy(area.begin(), area.end(), image.begin() + 41984 + 803840);
+  std::copy(area.begin(), area.end(), image.begin() + static_cast<std::ptrdiff_t>(SlotStart(2)));
   Make("card.hdd", image);
   TCliRun run = Run({"inspect", "--files", "card.hdd@2"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -530,15 +530,9 @@ Bytes ImageOfNamedSlots(int slots) {
   std::copy(kRecord0100h8K.begin(), kRecord0100h8K.end(), image.begin() + kMbrArea);
   for (int k = 1; k <= slots; ++k) {
     const Bytes area = DataArea({{0, "SLOT" + std::to_string(k), "COM", 0, 1, {2}}}, 4096);
-    std::copy(area.begin(), area.end(),
-              image.begin() + static_cast<std::ptrdiff_t>(41984 + (k - 1) * kSlot));
+    std::copy(area.begin(), area.end(), image.begin() + static_cast<std::ptrdiff_t>(SlotStart(k)));
   }
   return image;
-}
-
-Bytes SlotBytes(const Bytes& image, int slot) {
-  const auto first = image.begin() + static_cast<std::ptrdiff_t>(41984 + (slot - 1) * kSlot);
-  return {first, first + static_cast<std::ptrdiff_t>(kSlot)};
 }
 
 // format IMAGE@N empties that slot in its place: the rest of the image stays,
@@ -627,8 +621,7 @@ TEST_P(LeadingZerosTest, NameSlot7) {
     EXPECT_TRUE(SlotBytes(built, 1) == SlotBytes(card, 7)) << "the one slot is slot 7";
   }
   if (c.arguments.front() == "get") {
-    EXPECT_TRUE(Read("out/SLOT7.COM") == Bytes(card.begin() + 41984 + 6 * kSlot + 4096,
-                                               card.begin() + 41984 + 6 * kSlot + 4096 + 128));
+    EXPECT_TRUE(Read("out/SLOT7.COM") == Part(card, SlotStart(7) + 4096, 128));
   }
 }
 

@@ -97,6 +97,22 @@ inline std::string TextOf(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
+// Where slot `slot` (1 for the first) begins in an image.
+inline std::size_t SlotStart(int slot) {
+  return kMbrArea + kSystemArea + static_cast<std::size_t>(slot - 1) * kSlot;
+}
+
+// The `count` bytes from `from` on.
+inline Bytes Part(const Bytes& bytes, std::size_t from, std::size_t count) {
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+               bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+}
+
+// The bytes of the image's slot `slot`.
+inline Bytes SlotBytes(const Bytes& image, int slot) {
+  return Part(image, SlotStart(slot), kSlot);
+}
+
 // The content as the disk keeps it: whole records, the last padded with 1Ah.
 inline Bytes Padded(Bytes content) {
   content.resize((content.size() + 127) / 128 * 128, 0x1A);

@@ -62,9 +62,6 @@ struct TLanguageCase {
   // A part of standard error under each locale.
   const char* russian;
   const char* english;
-  // Worded by the texts of another part of the program (a file failure),
-  // checked once those are in the catalogs.
-  bool fileFailure = false;
 };
 
 const TLanguageCase kLanguageCases[] = {
@@ -74,7 +71,7 @@ const TLanguageCase kLanguageCases[] = {
      ": предупреждение: байт карты (",
      ": warning: the card's "},
     {"Refusal", {"format", kFloppy}, 1, ": ошибка: ", " exists (--replace replaces it)"},
-    {"FileNotFound", {"inspect", kMissing}, 1, ": ошибка: ", ": error: ", true},
+    {"FileNotFound", {"inspect", kMissing}, 1, ": ошибка: ", ": error: "},
 };
 
 class LanguageTest : public ::testing::TestWithParam<TLanguageCase> {
@@ -92,9 +89,6 @@ class LanguageTest : public ::testing::TestWithParam<TLanguageCase> {
 
 TEST_P(LanguageTest, SpeaksTheLocalesLanguageOnly) {
   const TLanguageCase& c = GetParam();
-#if !__has_include("texts/io_texts.h")
-  if (c.fileFailure) GTEST_SKIP() << "a file failure is not yet worded by the catalogs";
-#endif
   const std::vector<std::string> files = {kFloppy, kMissing, kMbrOut};
 
   const TCliRun russian = Run("ru_RU.UTF-8");

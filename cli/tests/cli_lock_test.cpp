@@ -148,15 +148,6 @@ class CliLockTest : public CliTest {
   int gets_ = 0;
 };
 
-Bytes Part(const Bytes& bytes, std::size_t from, std::size_t count) {
-  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-               bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
-}
-
-std::size_t SlotOffset(int slot) {
-  return kMbrArea + kSystemArea + static_cast<std::size_t>(slot - 1) * kSlot;
-}
-
 // Puts into one slot: every file is there, and the counts the puts report
 // are those of one put after the other (1, 2, ... in some order).
 TEST_F(CliLockTest, PutsIntoOneSlotAreAllKept) {
@@ -178,8 +169,8 @@ TEST_F(CliLockTest, PutsIntoOneSlotAreAllKept) {
     EXPECT_EQ(FilesIn("card.hdd@2"), expected) << "round " << round;
     const Bytes after = Read("card.hdd");
     ASSERT_EQ(after.size(), before.size());
-    EXPECT_TRUE(Part(after, 0, SlotOffset(2)) == Part(before, 0, SlotOffset(2)));
-    EXPECT_TRUE(Part(after, SlotOffset(3), kSlot) == Part(before, SlotOffset(3), kSlot));
+    EXPECT_TRUE(Part(after, 0, SlotStart(2)) == Part(before, 0, SlotStart(2)));
+    EXPECT_TRUE(SlotBytes(after, 3) == SlotBytes(before, 3));
   }
 }
 
@@ -250,11 +241,11 @@ TEST_F(CliLockTest, BuildsOverTheImageAndPutsAreAllKept) {
     EXPECT_EQ(FilesIn("card.hdd@2"), expected) << "round " << round;
     const Bytes after = Read("card.hdd");
     ASSERT_EQ(after.size(), static_cast<std::size_t>(ImageSize(4))) << "round " << round;
-    EXPECT_TRUE(Part(after, 0, SlotOffset(2)) == Part(before, 0, SlotOffset(2)));
-    EXPECT_TRUE(Part(after, SlotOffset(3), kSlot) == Part(before, SlotOffset(3), kSlot));
+    EXPECT_TRUE(Part(after, 0, SlotStart(2)) == Part(before, 0, SlotStart(2)));
+    EXPECT_TRUE(SlotBytes(after, 3) == SlotBytes(before, 3));
     Bytes addedSlot = Part(extra, kSystemArea, extra.size() - kSystemArea);
     addedSlot.resize(kSlot, kFill);
-    EXPECT_TRUE(Part(after, SlotOffset(4), kSlot) == addedSlot);
+    EXPECT_TRUE(SlotBytes(after, 4) == addedSlot);
   }
 }
 

@@ -146,8 +146,6 @@ std::vector<std::string> ProgramCommand(const std::string& program) {
   return command;
 }
 
-// Starts the program's command in a child process; throws when the child
-// could not get as far as running it.
 // The test's environment with the language variables that `locale` asks for
 // (TCliSetup::locale).
 std::vector<std::string> ChildEnvironment(const std::string& locale) {
@@ -168,6 +166,8 @@ std::vector<std::string> ChildEnvironment(const std::string& locale) {
   return environment;
 }
 
+// Starts the program's command in a child process; throws when the child
+// could not get as far as running it.
 pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& arguments,
             const TCliSetup& setup, int out, int err) {
   std::vector<std::string> environment = ChildEnvironment(setup.locale);

@@ -87,9 +87,8 @@ TSavedImage WriteHddImage(const TImagePlan& plan, const std::string& outputName,
 // but no byte of the image is written here: `putImage` is given the layout
 // (HddImageLayout) and makes the file of outputName before it returns. No
 // lock is taken: nothing else changes the front end's files.
-TSavedImage PutHddImage(
-    const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
-    const std::function<void(const std::vector<TImagePiece>&)>& putImage,
-    const std::function<void(const std::vector<TPlanPart>&)>& imageInPlace = {});
+TSavedImage PutHddImage(const TImagePlan& plan, const std::string& outputName, TProgressSink& sink,
+                        const std::function<void(const std::vector<TImagePiece>&)>& putImage,
+                        const TImageInPlace& imageInPlace = {});
 
 }  // namespace morvane

@@ -30,13 +30,18 @@ void SaveWithAChange(const std::string& name, const std::vector<std::uint8_t>& o
                      std::int64_t offset, const std::vector<std::uint8_t>& change, bool& cloned) {
   TOutputFile output(name);
   cloned = output.CloneWhole(name, static_cast<std::int64_t>(old.size()));
+  const auto bytes = std::as_bytes(std::span(old));
+  const auto at = static_cast<std::size_t>(offset);
   if (!cloned) {
     EXPECT_EQ(output.BytesWritten(), 0);
-    output.Write(std::as_bytes(std::span(old)));
+    output.Write(bytes.first(at));
+    output.Write(std::as_bytes(std::span(change)));
+    output.Write(bytes.subspan(at + change.size()));
   } else {
     EXPECT_EQ(output.BytesWritten(), static_cast<std::int64_t>(old.size()));
+    output.OverwriteFrom(offset);
+    output.Write(std::as_bytes(std::span(change)));
   }
-  output.WriteAt(offset, std::as_bytes(std::span(change)));
   output.Commit();
 }
 

@@ -53,6 +53,16 @@ class SettingsTest : public QObject {
   }
   // Runs the action on the file dialog that the code under test opens next.
   void WhenDialogOpens(std::function<void(QFileDialog*)> action);
+  // A folder of the test's directory holding one file; its absolute path.
+  QString FolderWith(const QString& folder, const QString& file, const QByteArray& bytes) const;
+  // Picks the file in the folder in the open dialog of this caption and
+  // fixed name (none: the caption alone names it).
+  bool PickInOpenDialog(TQtUserInterface& ui, const std::string& title, const std::string& name,
+                        const QString& folder, const QString& file);
+  // Where the open dialog of this caption and fixed name starts; it is
+  // cancelled.
+  QString OpenDialogStartsIn(TQtUserInterface& ui, const std::string& title,
+                             const std::string& name);
 
   QTemporaryDir defaults_;
   std::unique_ptr<QTemporaryDir> dir_;
@@ -200,91 +210,42 @@ void SettingsTest::openDialogStartsWhereItWasLastUsed() {
 // The MBR's dialog and the floppies' each start where they were last used,
 // also in the next run.
 void SettingsTest::eachOpenDialogKeepsItsOwnFolder() {
-  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("cards")));
-  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("disks")));
-  WriteFixture(*dir_, QStringLiteral("cards/cf.img"), QByteArray("mbr"));
-  WriteFixture(*dir_, QStringLiteral("disks/game.fdd"), QByteArray("fdd"));
-  const QString cards = QDir(dir_->filePath(QStringLiteral("cards"))).absolutePath();
-  const QString disks = QDir(dir_->filePath(QStringLiteral("disks"))).absolutePath();
-  const auto pick = [this](TQtUserInterface& ui, const char* title, const QString& folder,
-                           const QString& file) {
-    TOpenDialogState state;
-    state.title = title;
-    WhenDialogOpens([&](QFileDialog* dialog) {
-      dialog->setDirectory(folder);
-      dialog->selectFile(file);
-      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
-    });
-    QVERIFY(ui.RunOpenDialog(state));
-  };
-  const auto startsIn = [this](TQtUserInterface& ui, const char* title) {
-    TOpenDialogState state;
-    state.title = title;
-    QString startedIn;
-    WhenDialogOpens([&](QFileDialog* dialog) {
-      startedIn = dialog->directory().absolutePath();
-      dialog->reject();
-    });
-    ui.RunOpenDialog(state);
-    return startedIn;
-  };
+  const QString cards = FolderWith(QStringLiteral("cards"), QStringLiteral("cf.img"), "mbr");
+  const QString disks = FolderWith(QStringLiteral("disks"), QStringLiteral("game.fdd"), "fdd");
   {
     const std::unique_ptr<QSettings> settings = OpenSettings();
     TQtUserInterface first(QStringLiteral("Morvane"), settings.get());
-    pick(first, "Источник MBR", cards, QStringLiteral("cf.img"));
-    pick(first, "Образы FDD", disks, QStringLiteral("game.fdd"));
-    QCOMPARE(startsIn(first, "Источник MBR"), cards);
-    QCOMPARE(startsIn(first, "Образы FDD"), disks);
+    QVERIFY(PickInOpenDialog(first, "Источник MBR", {}, cards, QStringLiteral("cf.img")));
+    QVERIFY(PickInOpenDialog(first, "Образы FDD", {}, disks, QStringLiteral("game.fdd")));
+    QCOMPARE(OpenDialogStartsIn(first, "Источник MBR", {}), cards);
+    QCOMPARE(OpenDialogStartsIn(first, "Образы FDD", {}), disks);
   }
   const std::unique_ptr<QSettings> settings = OpenSettings();
   TQtUserInterface second(QStringLiteral("Morvane"), settings.get());
-  QCOMPARE(startsIn(second, "Источник MBR"), cards);
-  QCOMPARE(startsIn(second, "Образы FDD"), disks);
+  QCOMPARE(OpenDialogStartsIn(second, "Источник MBR", {}), cards);
+  QCOMPARE(OpenDialogStartsIn(second, "Образы FDD", {}), disks);
 }
 
 // A dialog with a fixed name starts where it was last used also after the
 // language, and with it its caption, changed; another named dialog does not
 // share its folder.
 void SettingsTest::aNamedDialogKeepsItsFolderInEitherLanguage() {
-  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("cards")));
-  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("disks")));
-  WriteFixture(*dir_, QStringLiteral("cards/cf.img"), QByteArray("mbr"));
-  WriteFixture(*dir_, QStringLiteral("disks/game.fdd"), QByteArray("fdd"));
-  const QString cards = QDir(dir_->filePath(QStringLiteral("cards"))).absolutePath();
-  const QString disks = QDir(dir_->filePath(QStringLiteral("disks"))).absolutePath();
-  // Picks the file in the folder; with no file only tells where the dialog
-  // started.
-  const auto run = [this](TQtUserInterface& ui, const char* title, const char* name,
-                          const QString& folder = {}, const QString& file = {}) {
-    TOpenDialogState state;
-    state.title = title;
-    state.name = name;
-    QString startedIn;
-    WhenDialogOpens([&](QFileDialog* dialog) {
-      startedIn = dialog->directory().absolutePath();
-      if (file.isEmpty()) {
-        dialog->reject();
-        return;
-      }
-      dialog->setDirectory(folder);
-      dialog->selectFile(file);
-      static_cast<QDialog*>(dialog)->accept();
-    });
-    ui.RunOpenDialog(state);
-    return startedIn;
-  };
+  const QString cards = FolderWith(QStringLiteral("cards"), QStringLiteral("cf.img"), "mbr");
+  const QString disks = FolderWith(QStringLiteral("disks"), QStringLiteral("game.fdd"), "fdd");
   {
     const std::unique_ptr<QSettings> settings = OpenSettings();
     TQtUserInterface russian(QStringLiteral("Morvane"), settings.get());
-    run(russian, "Источник MBR", kMbrSourceDialog, cards, QStringLiteral("cf.img"));
+    QVERIFY(PickInOpenDialog(russian, "Источник MBR", kMbrSourceDialog, cards,
+                             QStringLiteral("cf.img")));
     // The floppies' dialog is used last, so that the open dialogs' common
     // folder is not the MBR's.
-    run(russian, "Образы FDD", kFddImagesDialog, disks, QStringLiteral("game.fdd"));
+    QVERIFY(PickInOpenDialog(russian, "Образы FDD", kFddImagesDialog, disks,
+                             QStringLiteral("game.fdd")));
   }
   const std::unique_ptr<QSettings> settings = OpenSettings();
   TQtUserInterface english(QStringLiteral("Morvane"), settings.get());
-  QCOMPARE(run(english, "MBR source", kMbrSourceDialog), cards);
-  QCOMPARE(run(english, "FDD images", kFddImagesDialog), disks);
+  QCOMPARE(OpenDialogStartsIn(english, "MBR source", kMbrSourceDialog), cards);
+  QCOMPARE(OpenDialogStartsIn(english, "FDD images", kFddImagesDialog), disks);
   QCOMPARE(OpenSettings()->value(QStringLiteral("dialogs/mbrSource/directory")).toString(), cards);
 }
 
@@ -358,6 +319,41 @@ void SettingsTest::WhenDialogOpens(std::function<void(QFileDialog*)> action) {
         }
       },
       Qt::QueuedConnection);
+}
+
+QString SettingsTest::FolderWith(const QString& folder, const QString& file,
+                                 const QByteArray& bytes) const {
+  if (!QDir(dir_->path()).mkpath(folder)) qFatal("cannot make the folder %s", qPrintable(folder));
+  WriteFixture(*dir_, folder + u'/' + file, bytes);
+  return QDir(dir_->filePath(folder)).absolutePath();
+}
+
+bool SettingsTest::PickInOpenDialog(TQtUserInterface& ui, const std::string& title,
+                                    const std::string& name, const QString& folder,
+                                    const QString& file) {
+  TOpenDialogState state;
+  state.title = title;
+  state.name = name;
+  WhenDialogOpens([&](QFileDialog* dialog) {
+    dialog->setDirectory(folder);
+    dialog->selectFile(file);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
+  });
+  return ui.RunOpenDialog(state);
+}
+
+QString SettingsTest::OpenDialogStartsIn(TQtUserInterface& ui, const std::string& title,
+                                         const std::string& name) {
+  TOpenDialogState state;
+  state.title = title;
+  state.name = name;
+  QString startedIn;
+  WhenDialogOpens([&](QFileDialog* dialog) {
+    startedIn = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  ui.RunOpenDialog(state);
+  return startedIn;
 }
 
 QTEST_MAIN(SettingsTest)
