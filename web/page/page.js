@@ -76,6 +76,9 @@
     translations.clear();
     document.documentElement.lang = code;
     $('language').value = code;
+    // The window's guide in the page's language.
+    const guide = code === 'ru' ? 'guide.html' : 'guide.en.html';
+    if ($('guide').getAttribute('src') !== guide) $('guide').setAttribute('src', guide);
     if (module) call('MorvaneUseLanguage', null, ['string'], [code]);
     // Shown while a command waits for the files it asked for.
     tr('Reading files: {1} of {2}');

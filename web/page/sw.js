@@ -5,7 +5,7 @@
 // kept copy answers.
 const kCache = 'morvane-page';
 const kFiles = ['index.html', 'page.css', 'page.js', 'morvane.js', 'morvane.wasm', 'fflate.js',
-                'guide.html', 'manifest.webmanifest', 'icon.svg'];
+                'guide.html', 'guide.en.html', 'manifest.webmanifest', 'icon.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));

@@ -1121,14 +1121,17 @@ async function Languages(browser, address, fixtures) {
       button: document.getElementById('new').textContent,
       title: document.getElementById('save').title,
       step: document.getElementById('step-mbr').textContent.trim(),
+      guide: document.getElementById('guide').getAttribute('src'),
       // What the page shows, but for the names of the languages to choose
       // (and the question dialog's text of before, when it is closed).
       page: [...document.body.querySelectorAll('header, main, footer, dialog:not(#question), #question[open]')]
         .map((element) => element.innerText).join('\n').replace('Русский', '').replace('English', ''),
     }));
     const inRussian = await texts();
-    assert.deepEqual([inRussian.lang, inRussian.chosen, inRussian.button, inRussian.title, inRussian.step],
-                     ['ru', 'ru', 'Новый', 'Сохранить образ HDD (Ctrl+S)', '1. Указать источник MBR — не сделано']);
+    assert.deepEqual([inRussian.lang, inRussian.chosen, inRussian.button, inRussian.title, inRussian.step,
+                      inRussian.guide],
+                     ['ru', 'ru', 'Новый', 'Сохранить образ HDD (Ctrl+S)', '1. Указать источник MBR — не сделано',
+                      'guide.html']);
     const russianDialogs = await ThreeDialogs(driver, fixtures);
     assert.match(russianDialogs.question, /Очистить таблицу\?/);
     assert.match(russianDialogs.refusal, /не может записать образ на карту/);
@@ -1140,8 +1143,10 @@ async function Languages(browser, address, fixtures) {
     // The switch: English at once, everything the page shows.
     await russian.select('#language', 'en');
     const inEnglish = await texts();
-    assert.deepEqual([inEnglish.lang, inEnglish.chosen, inEnglish.button, inEnglish.title, inEnglish.step],
-                     ['en', 'en', 'New', 'Save the HDD image (Ctrl+S)', '1. Give the MBR source — not done']);
+    assert.deepEqual([inEnglish.lang, inEnglish.chosen, inEnglish.button, inEnglish.title, inEnglish.step,
+                      inEnglish.guide],
+                     ['en', 'en', 'New', 'Save the HDD image (Ctrl+S)', '1. Give the MBR source — not done',
+                      'guide.en.html']);
     assert.deepEqual(CyrillicIn(inEnglish.page, fileNames), [], `Cyrillic on the English page:\n${inEnglish.page}`);
     const englishDialogs = await ThreeDialogs(driver, fixtures);
     assert.match(englishDialogs.refusal, /cannot write the image to a card/);
