@@ -504,9 +504,29 @@
     offer(await fileBlob(fullName), baseName(fullName));
   }
 
+  // A script beside the page, loaded once, when first needed.
+  const scripts = new Map();
+  function loadScript(name) {
+    if (!scripts.has(name)) {
+      scripts.set(name, new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = name;
+        script.onload = resolve;
+        script.onerror = () => {
+          scripts.delete(name);
+          script.remove();
+          reject(new Error('the page could not load ' + name));
+        };
+        document.head.append(script);
+      }));
+    }
+    return scripts.get(name);
+  }
+
   // One .zip of the files, stored as they are (an image does not shrink
-  // much), made a slice at a time.
+  // much), made a slice at a time. The zip writer comes with the first .zip.
   async function zipBlob(fullNames) {
+    await loadScript('fflate.js');
     const parts = [];
     let failure = null;
     const packing = tr('Packing into .zip: {1} of {2}');
@@ -745,8 +765,11 @@
   function setCurrent(row) {
     if (!state) return;
     current = Math.max(kMbrRow, Math.min(row, closingRow()));
+    // Only the rows whose mark changes are touched: an attribute set to the
+    // value it has is still a change for the browser to handle.
     for (const tr of $('rows').children) {
       const isCurrent = Number(tr.dataset.row) === current;
+      if (tr.classList.contains('current') === isCurrent && tr.hasAttribute('aria-selected')) continue;
       tr.classList.toggle('current', isCurrent);
       tr.setAttribute('aria-selected', String(isCurrent));
     }
@@ -897,13 +920,16 @@
     // collect.
     const body = $('rows');
     while (body.children.length > state.rows.length) body.lastElementChild.remove();
+    // New rows are made whole outside the page and join it at once.
+    const added = document.createDocumentFragment();
+    const shown = body.children.length;
     state.rows.forEach((source, index) => {
       const row = kMbrRow + index;
-      let line = body.children[index];
+      let line = index < shown ? body.children[index] : null;
       if (!line) {
         line = document.createElement('tr');
         for (let cell = 0; cell < 4; ++cell) line.append(document.createElement('td'));
-        body.append(line);
+        added.append(line);
       }
       if (line.dataset.row !== String(row)) {
         line.dataset.row = row;
@@ -927,6 +953,7 @@
         else nameCell.removeAttribute('title');
       }
     });
+    body.append(added);
     // Each step says in words what its colour says.
     for (const [id, done] of [['step-mbr', state.mbrReady], ['step-boot', state.bootReady],
                               ['step-fdd', state.fddReady]]) {
@@ -1212,13 +1239,7 @@
   // a script instead, as hexadecimal digits.
   function loadModule() {
     if (location.protocol !== 'file:') return MorvaneModule({ page });
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = 'morvane-wasm.js';
-      script.onload = resolve;
-      script.onerror = reject;
-      document.head.append(script);
-    }).then(() => {
+    return loadScript('morvane-wasm.js').then(() => {
       const digits = self.MorvaneWasm;
       delete self.MorvaneWasm;
       const bytes = new Uint8Array(digits.length / 2);
@@ -1227,8 +1248,40 @@
     });
   }
 
+  // The module's file system finds a file by walking its path anew at each
+  // call, making strings and arrays the browser must collect: a command over
+  // 255 floppies makes thousands of such calls and the page's memory grows
+  // with what is left to collect. A path found once is kept until a name is
+  // added to or taken from the file system, or a folder or mode changes.
+  function keepLookups(fs) {
+    const lookupPath = fs.lookupPath;
+    let found = new Map();
+    const forget = () => {
+      if (found.size > 0) found = new Map();
+    };
+    fs.lookupPath = (path, opts = {}) => {
+      const key = [fs.cwd(), path, Boolean(opts.parent), Boolean(opts.follow), opts.follow_mount !== false,
+                   opts.recurse_count || 0].join('\0');
+      let lookup = found.get(key);
+      if (!lookup) {
+        lookup = lookupPath(path, opts);
+        found.set(key, lookup);
+      }
+      return lookup;
+    };
+    for (const name of ['hashAddNode', 'hashRemoveNode', 'chdir', 'chmod', 'lchmod', 'fchmod', 'mount',
+                        'unmount']) {
+      const change = fs[name];
+      fs[name] = (...args) => {
+        forget();
+        return change(...args);
+      };
+    }
+  }
+
   loadModule().then((instance) => {
     module = instance;
+    keepLookups(module.FS);
     useLanguage(language);
     $('grid').focus();
     document.body.dataset.ready = 'true';
