@@ -765,15 +765,15 @@
   function setCurrent(row) {
     if (!state) return;
     current = Math.max(kMbrRow, Math.min(row, closingRow()));
-    // Only the rows whose mark changes are touched: an attribute set to the
-    // value it has is still a change for the browser to handle.
-    for (const tr of $('rows').children) {
-      const isCurrent = Number(tr.dataset.row) === current;
-      if (tr.classList.contains('current') === isCurrent && tr.hasAttribute('aria-selected')) continue;
-      tr.classList.toggle('current', isCurrent);
-      tr.setAttribute('aria-selected', String(isCurrent));
+    // The current row is among those drawn: the grid scrolls to it first.
+    if (!rowLine(current)) {
+      const frame = $('grid-frame');
+      frame.scrollTop = Math.max(0, $('rows').offsetTop + (current - kMbrRow) * drawnRowHeight() -
+                                    frame.clientHeight / 2);
+      drawRows();
     }
-    const tr = $('rows').children[current - kMbrRow];
+    for (const tr of $('rows').children) markCurrent(tr);
+    const tr = rowLine(current);
     if (tr) {
       tr.scrollIntoView({ block: 'nearest' });
       $('grid').setAttribute('aria-activedescendant', tr.id);
@@ -912,48 +912,138 @@
     if (module) show(readState());
   }
 
-  function show(newState) {
-    state = newState;
-    $('header-text').textContent = state.header;
-    // The rows there are kept and only what differs is changed: a table of
-    // 255 floppies built anew at every step leaves the browser much to
-    // collect.
+  // The grid draws the rows in view and kRowsAround more on each side; the
+  // rows above and below them stand as one empty row each, of their height,
+  // so that a table of 255 floppies keeps a few dozen rows in the page and
+  // scrolls as a whole. The rows drawn are kept and only what differs is
+  // changed: rows made anew at every step leave the browser much to collect.
+  const kRowsAround = 40;
+  // A row's height before one is drawn (px).
+  const kRowHeight = 20;
+  let rowHeight = 0;
+  const spacers = [null, null];
+
+  function rowLine(row) {
+    return $('rows').querySelector(`tr[data-row="${row}"]`);
+  }
+
+  function drawnRowHeight() {
+    return rowHeight || kRowHeight;
+  }
+
+  // Marks the row as current or not, touching only what changes: an
+  // attribute set to the value it has is still a change for the browser.
+  function markCurrent(tr) {
+    if (!tr.dataset.row) return;
+    const isCurrent = Number(tr.dataset.row) === current;
+    if (tr.classList.contains('current') === isCurrent && tr.hasAttribute('aria-selected')) return;
+    tr.classList.toggle('current', isCurrent);
+    tr.setAttribute('aria-selected', String(isCurrent));
+  }
+
+  // An empty row that stands for `count` rows not drawn, or nothing.
+  function spacer(which, count) {
+    if (count === 0) return [];
+    if (!spacers[which]) {
+      const line = document.createElement('tr');
+      line.className = 'spacer';
+      line.setAttribute('aria-hidden', 'true');
+      const cell = document.createElement('td');
+      cell.colSpan = 4;
+      line.append(cell);
+      spacers[which] = line;
+    }
+    const height = count * drawnRowHeight() + 'px';
+    const cell = spacers[which].firstChild;
+    if (cell.style.height !== height) cell.style.height = height;
+    return [spacers[which]];
+  }
+
+  function fillRow(line, source, index) {
+    const row = kMbrRow + index;
+    if (line.dataset.row !== String(row)) {
+      line.dataset.row = row;
+      line.id = 'row-' + row;
+      line.setAttribute('aria-rowindex', String(index + 2));
+    }
+    if (line.draggable !== isFddRow(row)) line.draggable = isFddRow(row);
+    // A row whose floppy was changed on the page: its files put or
+    // removed, or a new floppy. The change lives with the row until Save.
+    const name = source.changed ? fill(tr('{1} (changed)'), source.fileName) : source.fileName;
+    const texts = [source.tag, name, source.directory, source.contents];
+    const shown = line.shownTexts || (line.shownTexts = []);
+    texts.forEach((text, cell) => {
+      if (shown[cell] !== text) {
+        line.children[cell].textContent = text;
+        shown[cell] = text;
+      }
+    });
+    const nameCell = line.children[1];
+    const changedTitle = source.changed
+      ? tr('The floppy is changed: the changes are written into the HDD image by the save') : '';
+    if (nameCell.classList.contains('changed') !== source.changed) {
+      nameCell.classList.toggle('changed', source.changed);
+    }
+    if (nameCell.title !== changedTitle) {
+      if (changedTitle) nameCell.title = changedTitle;
+      else nameCell.removeAttribute('title');
+    }
+    markCurrent(line);
+  }
+
+  // The rows in view and around them, from the state.
+  function drawRows() {
     const body = $('rows');
-    while (body.children.length > state.rows.length) body.lastElementChild.remove();
-    // New rows are made whole outside the page and join it at once.
-    const added = document.createDocumentFragment();
-    const shown = body.children.length;
-    state.rows.forEach((source, index) => {
-      const row = kMbrRow + index;
-      let line = index < shown ? body.children[index] : null;
+    const frame = $('grid-frame');
+    const count = state.rows.length;
+    $('grid').setAttribute('aria-rowcount', String(count + 1));
+    const height = drawnRowHeight();
+    const top = Math.max(0, frame.scrollTop - body.offsetTop);
+    const first = Math.max(0, Math.min(count, Math.floor(top / height) - kRowsAround));
+    const end = Math.max(first, Math.min(count, Math.ceil((top + frame.clientHeight) / height) + kRowsAround));
+    const kept = new Map();
+    for (const line of body.children) if (line.dataset.row) kept.set(Number(line.dataset.row), line);
+    const lines = [];
+    for (let index = first; index < end; ++index) {
+      let line = kept.get(kMbrRow + index);
       if (!line) {
         line = document.createElement('tr');
         for (let cell = 0; cell < 4; ++cell) line.append(document.createElement('td'));
-        added.append(line);
       }
-      if (line.dataset.row !== String(row)) {
-        line.dataset.row = row;
-        line.id = 'row-' + row;
+      fillRow(line, state.rows[index], index);
+      lines.push(line);
+    }
+    const wanted = [...spacer(0, first), ...lines, ...spacer(1, count - end)];
+    const children = body.children;
+    if (wanted.length !== children.length || wanted.some((line, index) => children[index] !== line)) {
+      body.replaceChildren(...wanted);
+    }
+    // The spacers' height follows the rows as drawn.
+    if (lines.length > 0 && (first > 0 || end < count)) {
+      const measured = (lines[lines.length - 1].getBoundingClientRect().bottom -
+                        lines[0].getBoundingClientRect().top) / lines.length;
+      if (measured > 0 && Math.abs(measured - rowHeight) > 0.5) {
+        rowHeight = measured;
+        spacer(0, first);
+        spacer(1, count - end);
       }
-      if (line.draggable !== isFddRow(row)) line.draggable = isFddRow(row);
-      // A row whose floppy was changed on the page: its files put or
-      // removed, or a new floppy. The change lives with the row until Save.
-      const name = source.changed ? fill(tr('{1} (changed)'), source.fileName) : source.fileName;
-      [source.tag, name, source.directory, source.contents].forEach((text, cell) => {
-        if (line.children[cell].textContent !== text) line.children[cell].textContent = text;
-      });
-      const nameCell = line.children[1];
-      const changedTitle = source.changed
-        ? tr('The floppy is changed: the changes are written into the HDD image by the save') : '';
-      if (nameCell.classList.contains('changed') !== source.changed) {
-        nameCell.classList.toggle('changed', source.changed);
-      }
-      if (nameCell.title !== changedTitle) {
-        if (changedTitle) nameCell.title = changedTitle;
-        else nameCell.removeAttribute('title');
-      }
+    }
+  }
+
+  let drawing = false;
+  function drawRowsSoon() {
+    if (drawing || !state) return;
+    drawing = true;
+    requestAnimationFrame(() => {
+      drawing = false;
+      if (state) drawRows();
     });
-    body.append(added);
+  }
+
+  function show(newState) {
+    state = newState;
+    $('header-text').textContent = state.header;
+    drawRows();
     // Each step says in words what its colour says.
     for (const [id, done] of [['step-mbr', state.mbrReady], ['step-boot', state.bootReady],
                               ['step-fdd', state.fddReady]]) {
@@ -974,7 +1064,7 @@
   // ---- The user's actions ------------------------------------------------
 
   function rowOf(target) {
-    const tr = target.closest && target.closest('#rows tr');
+    const tr = target.closest && target.closest('#rows tr[data-row]');
     return tr ? Number(tr.dataset.row) : 0;
   }
 
@@ -986,9 +1076,8 @@
 
   // The rows a PageUp or PageDown moves over: as many as the grid shows.
   function pageRows() {
-    const tr = $('rows').children[0];
-    const height = tr ? tr.getBoundingClientRect().height : 0;
-    return height > 0 ? Math.max(1, Math.floor($('grid-frame').clientHeight / height) - 1) : 10;
+    const height = drawnRowHeight();
+    return Math.max(1, Math.floor($('grid-frame').clientHeight / height) - 1);
   }
 
   // Files the system hands the page (an .hdd opened with it): Open takes
@@ -1088,6 +1177,8 @@
     // manager go onto the row they are dropped on, in their order, and
     // dropped below the rows (on the drop zone) onto the closing row.
     const frame = $('grid-frame');
+    frame.addEventListener('scroll', drawRowsSoon, { passive: true });
+    window.addEventListener('resize', drawRowsSoon);
     let dragged = 0;
     const clearTargets = () => {
       for (const tr of $('rows').children) tr.classList.remove('drop-target');
@@ -1101,7 +1192,7 @@
     frame.addEventListener('dragover', (event) => {
       event.preventDefault();
       clearTargets();
-      const tr = event.target.closest && event.target.closest('#rows tr');
+      const tr = event.target.closest && event.target.closest('#rows tr[data-row]');
       if (tr) tr.classList.add('drop-target');
       else frame.classList.add('drop-target');
     });

@@ -41,6 +41,11 @@
 // switch (kept for the next visit), one question, one refusal and one error
 // read in that language alone.
 //
+// Last, a table of 120 floppies: the grid draws the rows in view and some
+// around them, not all, tells its whole length to assistive technology, and
+// brings any row into view by the keys (End, Home, PageDown) and the scroll,
+// each row with its own floppy.
+//
 // Every wait has a deadline and says what it waited for. The log and the
 // screenshots of the page are left in the --out folder.
 
@@ -1198,6 +1203,91 @@ async function Installable(browser, page, address) {
   Log('The manifest names the .hdd file handler; after one visit the page opens offline');
 }
 
+// A long table: the rows in view are drawn, with their own floppies; the
+// rest stand as two empty rows of their height.
+async function LongTable(browser, address, fixtures, work) {
+  const kCount = 120;
+  const kRows = kCount + 3;
+  const dir = path.join(work, 'long');
+  fs.mkdirSync(dir);
+  const floppy = Floppy(kFloppySize, 500);
+  const floppies = [];
+  for (let i = 1; i <= kCount; ++i) {
+    floppies.push(path.join(dir, `long${String(i).padStart(3, '0')}.fdd`));
+    fs.writeFileSync(floppies[i - 1], floppy);
+  }
+  const page = await browser.newPage();
+  try {
+    await BrowserLanguage(page, ['en']);
+    await page.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
+    await page.goto(address, { timeout: kDeadline });
+    const driver = new TPageDriver(page);
+    await driver.WaitReady();
+    await ChooseMbrAndOs(driver, fixtures.mbr, fixtures.os);
+    await driver.ClickRow(3);
+    await driver.PickFiles('#insert', floppies);
+    await driver.WaitIdle(`choosing ${kCount} floppies`, kBuildDeadline);
+    // What the grid draws: the rows, their floppies, the current one, which
+    // rows are in the frame's view, and how tall the scrolled table is.
+    const grid = () => page.evaluate(() => {
+      const frame = document.getElementById('grid-frame').getBoundingClientRect();
+      const lines = [...document.querySelectorAll('#rows tr[data-row]')];
+      const inView = lines.filter((tr) => {
+        const box = tr.getBoundingClientRect();
+        return box.bottom > frame.top + 30 && box.top < frame.bottom;
+      });
+      return {
+        rowCount: document.getElementById('grid').getAttribute('aria-rowcount'),
+        drawn: lines.map((tr) => Number(tr.dataset.row)),
+        names: Object.fromEntries(lines.map((tr) => [tr.dataset.row, tr.children[1].textContent])),
+        indexes: lines.every((tr) => tr.getAttribute('aria-rowindex') === String(Number(tr.dataset.row) + 1)),
+        current: document.querySelector('#rows tr.current')?.dataset.row,
+        inView: inView.map((tr) => Number(tr.dataset.row)),
+        height: document.getElementById('grid').getBoundingClientRect().height,
+        rowHeight: lines[0].getBoundingClientRect().height,
+      };
+    });
+    const expectDrawn = (shown, rows, what) => {
+      assert.equal(shown.rowCount, String(kRows + 1), `${what}: the grid's row count`);
+      assert.ok(shown.drawn.length < kRows, `${what}: all ${kRows} rows are drawn`);
+      assert.ok(shown.indexes, `${what}: a row's index is not its place`);
+      for (const row of rows) {
+        assert.ok(shown.inView.includes(row), `${what}: row ${row} is not in view (${shown.inView})`);
+        if (row > 2 && row < kRows) {
+          assert.equal(shown.names[row], `long${String(row - 2).padStart(3, '0')}.fdd`, `${what}: row ${row}`);
+        }
+      }
+      // The drawn rows are one run, and the table is as tall as all its rows.
+      assert.deepEqual(shown.drawn, shown.drawn.map((_, i) => shown.drawn[0] + i), `${what}: rows missing`);
+      assert.ok(shown.height >= kRows * shown.rowHeight - 1, `${what}: the table is ${shown.height} px tall`);
+    };
+    expectDrawn(await grid(), [1, 2, 3], 'the filled table');
+    await page.focus('#grid');
+    await driver.Key('End');
+    let shown = await grid();
+    assert.equal(shown.current, String(kRows), 'End did not make the closing row current');
+    expectDrawn(shown, [kRows, kRows - 1], 'after End');
+    await driver.Key('Home');
+    await driver.Key('PageDown');
+    await driver.Key('PageDown');
+    shown = await grid();
+    assert.ok(Number(shown.current) > 20, `two PageDowns went to row ${shown.current}`);
+    expectDrawn(shown, [Number(shown.current)], 'after PageDown');
+    // Scrolled to the middle, the rows there are drawn.
+    await page.$eval('#grid-frame', (frame) => { frame.scrollTop = frame.scrollHeight / 2 - frame.clientHeight / 2; });
+    await page.waitForFunction(() => document.querySelector('#rows tr[data-row="62"]') &&
+                                     !document.querySelector('#rows tr[data-row="1"]'), { timeout: kDeadline })
+      .catch(() => { throw new Error('scrolled to the middle, the rows there are not drawn instead of the first'); });
+    shown = await grid();
+    expectDrawn(shown, [62], 'scrolled to the middle');
+    assert.ok(!shown.drawn.includes(1) && !shown.drawn.includes(kRows), 'scrolled to the middle, both ends drawn');
+  } finally {
+    await page.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  Log(`A table of ${kCount} floppies draws the rows in view, and the keys and the scroll bring any row there`);
+}
+
 async function Bench(driver, downloads, fixtures, browserSession) {
   // The page's process before any file: the browser's own share.
   const idlePeak = await RendererPeakKib(browserSession);
@@ -1324,6 +1414,7 @@ async function Main() {
       await bootPage.close();
       await Installable(browser, page, address);
       await Languages(browser, address, fixtures);
+      await LongTable(browser, address, fixtures, work);
       assert.deepEqual(consoleErrors, [], 'the page\'s console has errors or warnings');
     } else {
       await Bench(driver, downloads, fixtures, browserSession);
