@@ -1339,40 +1339,8 @@
     });
   }
 
-  // The module's file system finds a file by walking its path anew at each
-  // call, making strings and arrays the browser must collect: a command over
-  // 255 floppies makes thousands of such calls and the page's memory grows
-  // with what is left to collect. A path found once is kept until a name is
-  // added to or taken from the file system, or a folder or mode changes.
-  function keepLookups(fs) {
-    const lookupPath = fs.lookupPath;
-    let found = new Map();
-    const forget = () => {
-      if (found.size > 0) found = new Map();
-    };
-    fs.lookupPath = (path, opts = {}) => {
-      const key = [fs.cwd(), path, Boolean(opts.parent), Boolean(opts.follow), opts.follow_mount !== false,
-                   opts.recurse_count || 0].join('\0');
-      let lookup = found.get(key);
-      if (!lookup) {
-        lookup = lookupPath(path, opts);
-        found.set(key, lookup);
-      }
-      return lookup;
-    };
-    for (const name of ['hashAddNode', 'hashRemoveNode', 'chdir', 'chmod', 'lchmod', 'fchmod', 'mount',
-                        'unmount']) {
-      const change = fs[name];
-      fs[name] = (...args) => {
-        forget();
-        return change(...args);
-      };
-    }
-  }
-
   loadModule().then((instance) => {
     module = instance;
-    keepLookups(module.FS);
     useLanguage(language);
     $('grid').focus();
     document.body.dataset.ready = 'true';
