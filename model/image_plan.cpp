@@ -25,6 +25,10 @@ TDataArea FddDataArea(const TPlannedSource& floppy, std::int64_t fileSize) {
   return {kSystemAreaSize, fileSize - kSystemAreaSize};
 }
 
+std::int64_t FddDataAreaOffset(const TPlannedSource& floppy) {
+  return FddDataArea(floppy, 0).offset;
+}
+
 const TPlannedSource& PlannedSource(const TImagePlan& plan, const TPlanPart& part) {
   switch (part.kind) {
     case TPlanPartKind::kMbr:

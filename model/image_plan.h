@@ -109,6 +109,8 @@ struct TDataArea {
   std::int64_t size = 0;
 };
 TDataArea FddDataArea(const TPlannedSource& floppy, std::int64_t fileSize);
+// Where the floppy's data area starts in its source file, whatever its size.
+std::int64_t FddDataAreaOffset(const TPlannedSource& floppy);
 
 // The source a part names.
 const TPlannedSource& PlannedSource(const TImagePlan& plan, const TPlanPart& part);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "disk/mbr_info.h"
+#include "platform/byte_reader.h"
 
 namespace morvane {
 namespace {
@@ -124,6 +126,18 @@ void WarnFloppy(const TPlanPart& part, const TPlannedSource& source,
   floppy.Close();
 }
 
+// The floppies' directories are read one after the other: asked for all at
+// once, file by file, they come off the disk together.
+void ReadDirectoriesAhead(const TImagePlan& plan) {
+  std::map<std::string, std::vector<TByteRange>> ranges;
+  for (const TPlannedSource& floppy : plan.floppies) {
+    if (floppy.changed) continue;
+    ranges[floppy.SourceFile()].push_back(
+        {FddDataAreaOffset(floppy), static_cast<std::int64_t>(kDirectorySize)});
+  }
+  for (const auto& [file, fileRanges] : ranges) WillRead(file, fileRanges);
+}
+
 }  // namespace
 
 bool CountCanBeRaised(const TSourceWarning& warning) {
@@ -137,6 +151,7 @@ std::vector<TSourceWarning> SourceWarnings(const TImagePlan& plan) {
   const TBootSource boot = ReadBootSource(plan.boot);
   WarnMbr(plan, boot, warnings);
   WarnBoot(boot, warnings);
+  ReadDirectoriesAhead(plan);
   for (int k = 0; k < plan.FloppyCount(); ++k) {
     WarnFloppy(FloppyPart(k), plan.floppies[static_cast<std::size_t>(k)], warnings);
   }
