@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -11,7 +10,6 @@
 #include "disk/disk_layout.h"
 #include "disk/disk_reader.h"
 #include "disk/mbr_info.h"
-#include "platform/byte_reader.h"
 
 namespace morvane {
 namespace {
@@ -126,18 +124,6 @@ void WarnFloppy(const TPlanPart& part, const TPlannedSource& source,
   floppy.Close();
 }
 
-// The floppies' directories are read one after the other: asked for all at
-// once, file by file, they come off the disk together.
-void ReadDirectoriesAhead(const TImagePlan& plan) {
-  std::map<std::string, std::vector<TByteRange>> ranges;
-  for (const TPlannedSource& floppy : plan.floppies) {
-    if (floppy.changed) continue;
-    ranges[floppy.SourceFile()].push_back(
-        {FddDataAreaOffset(floppy), static_cast<std::int64_t>(kDirectorySize)});
-  }
-  for (const auto& [file, fileRanges] : ranges) WillRead(file, fileRanges);
-}
-
 }  // namespace
 
 bool CountCanBeRaised(const TSourceWarning& warning) {
@@ -151,7 +137,7 @@ std::vector<TSourceWarning> SourceWarnings(const TImagePlan& plan) {
   const TBootSource boot = ReadBootSource(plan.boot);
   WarnMbr(plan, boot, warnings);
   WarnBoot(boot, warnings);
-  ReadDirectoriesAhead(plan);
+  ReadDirectoriesAhead(plan.floppies);
   for (int k = 0; k < plan.FloppyCount(); ++k) {
     WarnFloppy(FloppyPart(k), plan.floppies[static_cast<std::size_t>(k)], warnings);
   }
