@@ -51,9 +51,11 @@ TPutResult PutFiles(TFileArea& area, const std::vector<std::string>& hostFiles,
     replace = true;
   }
 
-  // The change is made on a copy, so that a refusal of any file leaves the
-  // area as it was.
-  TFileArea changed = area;
+  // A refused put changes nothing; of several files, the change is made on a
+  // copy, so that a refusal of any of them leaves the area as it was.
+  std::optional<TFileArea> copy;
+  if (toPut.size() > 1) copy = area;
+  TFileArea& changed = copy ? *copy : area;
   for (std::size_t i = 0; i < toPut.size(); ++i) {
     THostFileToPut& host = toPut[i];
     TNewFile file;
@@ -74,7 +76,7 @@ TPutResult PutFiles(TFileArea& area, const std::vector<std::string>& hostFiles,
     result.put.clear();
     return result;
   }
-  area = std::move(changed);
+  if (copy) area = std::move(*copy);
   result.changed = true;
   return result;
 }

@@ -32,6 +32,11 @@ TImageCatalog ReadImageHead(TDiskReader& image) {
   if (catalog.slotCount > kMaxSlotCount && catalog.mbr.LooksPrepared()) {
     catalog.slotsRead = std::min<int>(catalog.slotsRead, catalog.mbr.disketteCount);
   }
+  // The slots' directories are read next, one after the other: asked for
+  // all at once, they come off the disk together.
+  for (int slot = 1; slot <= catalog.slotsRead; ++slot) {
+    image.WillRead(SlotOffset(slot), static_cast<std::int64_t>(kDirectorySize));
+  }
   return catalog;
 }
 

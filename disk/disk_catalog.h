@@ -51,7 +51,8 @@ TFloppyCatalog ReadFloppyCatalog(TDiskReader& floppy);
 // The image must hold the MBR area and the boot area (41984 bytes).
 TImageCatalog ReadImageCatalog(TDiskReader& image);
 // The same without the slots' directories, which ReadImageSlot then reads one
-// at a time, so that a report holds no more than one of them.
+// at a time, so that a report holds no more than one of them (the system is
+// asked to read them all ahead).
 TImageCatalog ReadImageHead(TDiskReader& image);
 TDirectory ReadImageSlot(TDiskReader& image, int slot);
 

@@ -27,6 +27,8 @@ class TDiskReader {
     ReadAt(offset, std::as_writable_bytes(std::span(bytes)));
     return bytes;
   }
+  // A hint that the bytes will be read soon (TByteReader::WillRead).
+  void WillRead(std::int64_t offset, std::int64_t count) const { file_.WillRead(offset, count); }
   // The bytes read so far.
   std::int64_t BytesRead() const { return bytesRead_; }
   void Close() { file_.Close(); }

@@ -1,8 +1,10 @@
 #include "model/image_plan.h"
 
+#include <map>
 #include <utility>
 
 #include "disk/disk_layout.h"
+#include "platform/byte_reader.h"
 #include "platform/output_file.h"
 
 namespace morvane {
@@ -23,6 +25,20 @@ bool CopiesBootArea(const TPlannedSource& boot) {
 TDataArea FddDataArea(const TPlannedSource& floppy, std::int64_t fileSize) {
   if (floppy.origin.FromImage()) return {OriginOffset(floppy.origin), kSlotSize};
   return {kSystemAreaSize, fileSize - kSystemAreaSize};
+}
+
+std::int64_t FddDataAreaOffset(const TPlannedSource& floppy) {
+  return FddDataArea(floppy, 0).offset;
+}
+
+void ReadDirectoriesAhead(std::span<const TPlannedSource> floppies) {
+  std::map<std::string, std::vector<TByteRange>> ranges;
+  for (const TPlannedSource& floppy : floppies) {
+    if (floppy.changed) continue;
+    ranges[floppy.SourceFile()].push_back(
+        {FddDataAreaOffset(floppy), static_cast<std::int64_t>(kDirectorySize)});
+  }
+  for (const auto& [file, fileRanges] : ranges) WillRead(file, fileRanges);
 }
 
 const TPlannedSource& PlannedSource(const TImagePlan& plan, const TPlanPart& part) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,13 @@ struct TDataArea {
   std::int64_t size = 0;
 };
 TDataArea FddDataArea(const TPlannedSource& floppy, std::int64_t fileSize);
+// Where the floppy's data area starts in its source file, whatever its size.
+std::int64_t FddDataAreaOffset(const TPlannedSource& floppy);
+// Asks the system to read the directories of the floppies' source files
+// ahead (WillRead), each file opened once, a changed floppy left out: the
+// reads of them that follow, one after the other, then wait for the disk
+// about once rather than once each.
+void ReadDirectoriesAhead(std::span<const TPlannedSource> floppies);
 
 // The source a part names.
 const TPlannedSource& PlannedSource(const TImagePlan& plan, const TPlanPart& part);

@@ -137,6 +137,7 @@ std::vector<TSourceWarning> SourceWarnings(const TImagePlan& plan) {
   const TBootSource boot = ReadBootSource(plan.boot);
   WarnMbr(plan, boot, warnings);
   WarnBoot(boot, warnings);
+  ReadDirectoriesAhead(plan.floppies);
   for (int k = 0; k < plan.FloppyCount(); ++k) {
     WarnFloppy(FloppyPart(k), plan.floppies[static_cast<std::size_t>(k)], warnings);
   }

@@ -168,6 +168,27 @@ std::int64_t TByteReader::DataFrom(std::int64_t offset) {
   return offset;
 }
 
+void TByteReader::WillRead(std::int64_t offset, std::int64_t count) const {
+#ifdef POSIX_FADV_WILLNEED
+  if (fd_ != kNoFile && offset >= 0 && count > 0) {
+    ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(count),
+                    POSIX_FADV_WILLNEED);
+  }
+#else
+  (void)offset;
+  (void)count;
+#endif
+}
+
+void WillRead(const std::string& fullName, std::span<const TByteRange> ranges) {
+  try {
+    const TByteReader file(fullName);
+    for (const TByteRange& range : ranges) file.WillRead(range.offset, range.count);
+  } catch (const TIoFailure&) {
+    // Its reader fails the same way and says so.
+  }
+}
+
 void TByteReader::Skip(std::int64_t count) {
   std::vector<std::byte> block(
       static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kCopyBlockSize)));

@@ -9,6 +9,12 @@
 
 namespace morvane {
 
+// A run of a file's bytes.
+struct TByteRange {
+  std::int64_t offset = 0;
+  std::int64_t count = 0;
+};
+
 // A file opened for reading from its first byte on: a regular file or a block
 // device (an MBR read straight from a card). A directory, FIFO, socket or
 // character device is refused when it is opened, without waiting on it. Every
@@ -42,6 +48,11 @@ class TByteReader {
   // hole follows, `offset` itself where the system does not tell. For use
   // with ReadAt.
   std::int64_t DataFrom(std::int64_t offset);
+  // Tells the system that these bytes will be read soon, so that it reads
+  // them while the caller goes on: reads of many small ranges far apart then
+  // wait for the disk about once, not once each. A hint: nothing fails, and
+  // nothing happens where the system takes no hints.
+  void WillRead(std::int64_t offset, std::int64_t count) const;
   void Close();
   const std::string& FullName() const { return fullName_; }
 
@@ -49,6 +60,11 @@ class TByteReader {
   std::string fullName_;
   int fd_;
 };
+
+// The same for ranges of a file that is opened later to be read: opened here
+// for the hint alone. A file that cannot be opened is left to its reader,
+// which says why.
+void WillRead(const std::string& fullName, std::span<const TByteRange> ranges);
 
 // Opens the file, takes its size and closes it again.
 std::int64_t FileSize(const std::string& fullName);

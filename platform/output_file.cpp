@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -28,6 +29,8 @@ constexpr int kNoFile = -1;
 // The unit a clone is overwritten in: a file system's page, which the file
 // system shares or copies whole.
 constexpr std::int64_t kClonePage = 4096;
+// How much of a clone is read at a time to be compared with what replaces it.
+constexpr std::int64_t kCompareBlockSize = 64 * 1024;
 
 TIoStep ReplacingStep(const std::string& name) {
   return {.kind = TIoStepKind::kWriting, .name = name};
@@ -365,45 +368,38 @@ void TOutputFile::OverwriteFrom(std::int64_t offset) {
 }
 
 void TOutputFile::WriteChanges(std::span<const std::byte> block) {
-  std::int64_t at = *overwriteAt_;
-  while (!block.empty()) {
-    // Compared a block at a time, the clone's bytes read in one call.
-    const std::size_t length = std::min(block.size(), static_cast<std::size_t>(kCopyBlockSize));
-    const std::span<const std::byte> part = block.first(length);
-    const std::int64_t partEnd = at + static_cast<std::int64_t>(length);
+  const std::int64_t begin = *overwriteAt_;
+  const std::int64_t end = begin + static_cast<std::int64_t>(block.size());
+  // The pages that differ are written, each run of them in one call; a run
+  // that starts before `page` and is not written yet starts at runStart.
+  std::int64_t runStart = -1;
+  const auto writeRun = [&](std::int64_t runEnd) {
+    WriteRun(runStart, block.subspan(static_cast<std::size_t>(runStart - begin),
+                                     static_cast<std::size_t>(runEnd - runStart)));
+    runStart = -1;
+  };
+  // The clone's bytes are read and compared a small block at a time, which
+  // stays in the processor's cache and costs few pages of memory.
+  for (std::int64_t at = begin; at < end;) {
+    const std::int64_t partEnd = std::min(end, at + kCompareBlockSize);
     const std::int64_t cloned = std::clamp<std::int64_t>(cloneSize_ - at, 0, partEnd - at);
     if (cloned > 0) {
-      if (cloneBlockSize_ < length) {
-        cloneBlock_.reset(new std::byte[length]);
-        cloneBlockSize_ = length;
-      }
+      if (!cloneBlock_) cloneBlock_.reset(new std::byte[kCompareBlockSize]);
       clonedBytes_->ReadAt(at, std::span(cloneBlock_.get(), static_cast<std::size_t>(cloned)));
     }
-    // The pages that differ are written, each run of them in one call.
-    std::int64_t runStart = -1;
     for (std::int64_t page = at; page < partEnd;) {
       const std::int64_t pageEnd = std::min(partEnd, (page / kClonePage + 1) * kClonePage);
-      const auto from = static_cast<std::size_t>(page - at);
-      const auto count = static_cast<std::size_t>(pageEnd - page);
       const bool same = pageEnd <= at + cloned &&
-                        std::equal(part.begin() + static_cast<std::ptrdiff_t>(from),
-                                   part.begin() + static_cast<std::ptrdiff_t>(from + count),
-                                   cloneBlock_.get() + from);
+                        std::memcmp(block.data() + (page - begin), cloneBlock_.get() + (page - at),
+                                    static_cast<std::size_t>(pageEnd - page)) == 0;
       if (!same && runStart < 0) runStart = page;
-      if (same && runStart >= 0) {
-        WriteRun(runStart, part.subspan(static_cast<std::size_t>(runStart - at),
-                                        static_cast<std::size_t>(page - runStart)));
-        runStart = -1;
-      }
+      if (same && runStart >= 0) writeRun(page);
       page = pageEnd;
     }
-    if (runStart >= 0) {
-      WriteRun(runStart, part.subspan(static_cast<std::size_t>(runStart - at)));
-    }
-    block = block.subspan(length);
     at = partEnd;
   }
-  overwriteAt_ = at;
+  if (runStart >= 0) writeRun(end);
+  overwriteAt_ = end;
 }
 
 void TOutputFile::Resize(std::int64_t size) {

@@ -100,7 +100,6 @@ class TOutputFile {
   // The clone's bytes being compared, not cleared when made: each is read
   // before it is looked at.
   std::unique_ptr<std::byte[]> cloneBlock_;
-  std::size_t cloneBlockSize_ = 0;
   bool targetExisted_ = false;
   std::uint32_t targetMode_ = 0;
   std::uint32_t targetOwner_ = 0;

@@ -1,5 +1,6 @@
 #include "ui/contents_column.h"
 
+#include "model/image_plan.h"
 #include "table/source_table.h"
 #include "texts/contents_texts.h"
 
@@ -15,8 +16,19 @@ void TContentsColumn::Refresh(const TSourceTable& table, const std::string& star
   std::map<TSourceStamp, std::shared_ptr<const TSourceContents>> kept;
   rows_.assign(static_cast<std::size_t>(table.RowCount()), nullptr);
   summaries_.assign(static_cast<std::size_t>(table.RowCount()), std::string());
+  std::vector<std::optional<TSourceStamp>> stamps;
+  std::vector<TPlannedSource> floppiesToRead;
   for (int row = kMbrRow; row < table.RowCount(); ++row) {
-    const std::optional<TSourceStamp> stamp = RowStamp(table, row, startAddressText);
+    stamps.push_back(RowStamp(table, row, startAddressText));
+    if (stamps.back() && !cache_.contains(*stamps.back()) &&
+        RowPartKind(row) == TPlanPartKind::kFloppy) {
+      floppiesToRead.push_back(table.Row(row).Planned());
+    }
+  }
+  // An image just opened has a floppy row for each of its slots.
+  ReadDirectoriesAhead(floppiesToRead);
+  for (int row = kMbrRow; row < table.RowCount(); ++row) {
+    const std::optional<TSourceStamp>& stamp = stamps[static_cast<std::size_t>(row - kMbrRow)];
     if (!stamp) continue;
     const TSourceStamp& key = *stamp;
     auto found = kept.find(key);

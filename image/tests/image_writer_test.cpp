@@ -198,6 +198,19 @@ TEST(ImageWriterTest, SourceThatUnderstatesItsSizeFailsInsteadOfMovingTheSlots) 
          {kernelFile, f.Source("b.fdd", 819200, 4)});
   ExpectFailureLeavesNoTrace(f, kErrReadBeyondEnd);
 }
+
+// An OS file that reads shorter than it says (a kernel's file of 4096 bytes
+// that holds a few) fails when its bytes are copied, leaving no trace.
+TEST(ImageWriterTest, OsFileThatReadsShorterThanItsSizeFails) {
+  TImageFixture f;
+  const std::string kernelFile = "/sys/devices/system/cpu/online";
+  std::error_code error;
+  if (std::filesystem::file_size(kernelFile, error) != 4096 || error) {
+    GTEST_SKIP() << kernelFile << " is not a 4096-byte file here";
+  }
+  f.Fill(f.Source("cf.img", 1024, 1), kernelFile, {f.Source("b.fdd", 819200, 4)});
+  ExpectFailureLeavesNoTrace(f, kErrReadBeyondEnd);
+}
 #endif
 
 TEST(ImageWriterTest, OsFileThatGrewPastItsLimitIsRefused) {

@@ -13,17 +13,9 @@
 
 namespace morvane {
 
-class TByteReader;
-class TOutputFile;
-
 // The boot area's first 128 bytes for an OS file of `size` bytes: its boot
 // record, then zeros.
 std::array<std::uint8_t, kBootAreaHeaderSize> OsBootAreaHeader(std::int64_t size,
                                                                std::uint8_t startAddress);
-
-// Writes the boot area for an OS file of `size` bytes, read from its first
-// byte, that starts at the address whose high byte is `startAddress`.
-void WriteOsBootArea(TOutputFile& image, TByteReader& osFile, std::int64_t size,
-                     std::uint8_t startAddress);
 
 }  // namespace morvane

@@ -168,6 +168,33 @@ TEST(ByteReaderTest, RefusesWhatIsNeitherAFileNorABlockDevice) {
   if (!deviceMade) GTEST_SKIP() << "the character device case needs root to make its node";
 }
 
+// A hint to read ahead fails nothing and changes no byte read: not on a
+// file, with ranges past its end or of no length, nor on what cannot be
+// opened (nothing there, a directory, a FIFO no one writes, which must not
+// be waited on), nor on a closed reader.
+TEST(ByteReaderTest, AHintToReadAheadFailsNothing) {
+  TTempDir dir;
+  const std::vector<std::uint8_t> bytes = PatternBytes(20000, 5);
+  WriteBytes(dir.Name("a.fdd"), bytes);
+  ASSERT_TRUE(testing::MakeFifo(dir.Name("fifo.fdd")));
+  std::filesystem::create_directory(dir.Name("dir.fdd"));
+  const std::vector<TByteRange> ranges{{0, 4096}, {16384, 4096}, {19999, 100000}, {-5, 10}, {7, 0}};
+  for (const char* name : {"a.fdd", "missing.fdd", "dir.fdd", "fifo.fdd"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NO_THROW(WillRead(dir.Name(name), ranges));
+  }
+  TByteReader reader(dir.Name("a.fdd"));
+  for (const TByteRange& range : ranges)
+    EXPECT_NO_THROW(reader.WillRead(range.offset, range.count));
+  std::vector<std::byte> read(bytes.size());
+  reader.ReadAt(0, read);
+  EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin(), [](std::byte a, std::uint8_t b) {
+    return std::to_integer<std::uint8_t>(a) == b;
+  }));
+  reader.Close();
+  EXPECT_NO_THROW(reader.WillRead(0, 4096));
+}
+
 TEST(ByteReaderTest, BlockDeviceIsReadWithItsTrueSize) {
   TTempDir dir;
   testing::LoopDevice loop(dir, 3 * 1024 * 1024);

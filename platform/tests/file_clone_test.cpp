@@ -88,5 +88,37 @@ TEST(FileCloneTest, OnXfsWithReflinkTheNewFileSharesTheOldOnesBlocks) {
   ::close(oldFile);
 }
 
+// Over a clone only the pages whose bytes differ are written, in runs that
+// may cross the blocks the clone is read in: written as one Write, a change
+// of scattered pages leaves every other page shared.
+TEST(FileCloneTest, OnlyThePagesThatDifferLoseTheirSharing) {
+  TTempDir dir;
+  const testing::TReflinkDirectory xfs(dir);
+  if (!xfs.WhyUnavailable().empty()) GTEST_SKIP() << xfs.WhyUnavailable();
+  constexpr std::size_t kPage = 4096;
+  const std::string card = xfs.Name("card.hdd");
+  const std::vector<std::uint8_t> old = Pattern(64 * kPage, 3);
+  testing::WriteBytes(card, old);
+  // Keeps the old blocks shared once the new file takes the name.
+  const std::string kept = xfs.Name("old.hdd");
+  ASSERT_EQ(::link(card.c_str(), kept.c_str()), 0);
+
+  // From page 2 to the file's end: one byte of page 3 differs, pages 14 to 18
+  // (across the 64 KiB boundary at page 16) differ whole, the last byte of the
+  // file differs; every other page is the old one's.
+  const std::size_t from = 2 * kPage;
+  std::vector<std::uint8_t> change(old.begin() + from, old.end());
+  change[3 * kPage + 100 - from] ^= 0xFF;
+  for (std::size_t i = 14 * kPage; i < 19 * kPage; ++i) change[i - from] ^= 0x5A;
+  change.back() ^= 0x01;
+  bool cloned = false;
+  SaveWithAChange(card, old, static_cast<std::int64_t>(from), change, cloned);
+  ASSERT_TRUE(cloned);
+  std::vector<std::uint8_t> expected = old;
+  std::copy(change.begin(), change.end(), expected.begin() + from);
+  EXPECT_EQ(testing::ReadBytes(card), expected);
+  EXPECT_EQ(testing::SharedByteCount(card), static_cast<std::int64_t>((64 - 7) * kPage));
+}
+
 }  // namespace
 }  // namespace morvane
