@@ -924,7 +924,7 @@
   const spacers = [null, null];
 
   function rowLine(row) {
-    return $('rows').querySelector(`tr[data-row="${row}"]`);
+    return $('rows').querySelector('tr[data-row="' + Number(row) + '"]');
   }
 
   function drawnRowHeight() {
