@@ -1262,6 +1262,7 @@ async function LongTable(browser, address, fixtures, work) {
       assert.ok(shown.height >= kRows * shown.rowHeight - 1, `${what}: the table is ${shown.height} px tall`);
     };
     expectDrawn(await grid(), [1, 2, 3], 'the filled table');
+    await driver.ExpectAccessible('the long table');
     await page.focus('#grid');
     await driver.Key('End');
     let shown = await grid();
@@ -1281,6 +1282,8 @@ async function LongTable(browser, address, fixtures, work) {
     shown = await grid();
     expectDrawn(shown, [62], 'scrolled to the middle');
     assert.ok(!shown.drawn.includes(1) && !shown.drawn.includes(kRows), 'scrolled to the middle, both ends drawn');
+    await driver.ExpectAccessible('the long table scrolled to the middle');
+    await page.screenshot({ path: path.join(options.out, 'page_long_table.png') });
   } finally {
     await page.close();
     fs.rmSync(dir, { recursive: true, force: true });
