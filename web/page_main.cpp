@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,11 +50,6 @@ EMSCRIPTEN_KEEPALIVE void MorvaneUseLanguage(const char* code) {
 // The page's texts in the page's language, from the same catalog.
 EMSCRIPTEN_KEEPALIVE const char* MorvaneTranslate(const char* text) {
   return Translation(morvane::Tr(text));
-}
-
-EMSCRIPTEN_KEEPALIVE const char* MorvaneTranslateCount(const char* one, const char* many,
-                                                       double count) {
-  return Translation(morvane::TrN(one, many, static_cast<std::int64_t>(count)));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* MorvaneState() {

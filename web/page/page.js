@@ -32,12 +32,6 @@
     return translations.get(text);
   }
 
-  // The form of the text that the count asks for in the page's language.
-  function trN(one, many, count) {
-    if (!module || running) return count === 1 ? one : many;
-    return module.ccall('MorvaneTranslateCount', 'string', ['string', 'string', 'number'], [one, many, count]);
-  }
-
   // The text with "{1}" to "{9}" replaced by the values in order.
   function fill(text, ...values) {
     return text.replace(/\{([1-9])\}/g, (place, number) =>
