@@ -239,7 +239,7 @@
 
   // Reads the range of a kept file into memory, once.
   async function keepRange(name, offset, length) {
-    const node = module.FS.analyzePath(name).exists ? module.FS.lookupPath(name).node : null;
+    const node = module.FS.analyzePath(name).object;
     if (!node || !node.blob) return;
     const end = Math.min(offset + length, node.usedBytes);
     if (isCovered(node, offset, end)) return;
