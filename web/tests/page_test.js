@@ -1359,7 +1359,7 @@ async function Main() {
     page = await browser.newPage();
     // The console stays clean, from a server and from file://.
     const consoleErrors = [];
-    page.on('pageerror', (error) => {
+    const watchErrors = (tab) => tab.on('pageerror', (error) => {
       Log(`page error: ${error.message}`);
       consoleErrors.push(error.message);
     });
@@ -1367,6 +1367,21 @@ async function Main() {
       Log(`page console: ${message.text()}`);
       if (message.type() === 'error' || message.type() === 'warn') consoleErrors.push(message.text());
     });
+    watchErrors(page);
+    // Another tab of the page, its errors and console watched, in a browser
+    // that asks for these languages, and its driver once the page is ready.
+    const openTab = async (languages, { watchers = false } = {}) => {
+      const tab = await browser.newPage();
+      watchErrors(tab);
+      watchConsole(tab);
+      await BrowserLanguage(tab, languages);
+      if (watchers) await tab.evaluateOnNewDocument(InstallWatchers);
+      await tab.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
+      await tab.goto(address, { timeout: kDeadline });
+      const tabDriver = new TPageDriver(tab);
+      await tabDriver.WaitReady();
+      return tabDriver;
+    };
     watchConsole(page);
     await BrowserLanguage(page, ['ru-RU', 'ru']);
     await page.evaluateOnNewDocument(InstallWatchers);
@@ -1385,18 +1400,8 @@ async function Main() {
       await local.close();
       Log('The page loads from file://');
       await FullScenario(driver, downloads, fixtures, work);
-      const filesPage = await browser.newPage();
-      filesPage.on('pageerror', (error) => {
-        Log(`page error: ${error.message}`);
-        consoleErrors.push(error.message);
-      });
-      watchConsole(filesPage);
-      await BrowserLanguage(filesPage, ['ru']);
-      await filesPage.evaluateOnNewDocument(InstallWatchers);
-      await filesPage.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
-      await filesPage.goto(address, { timeout: kDeadline });
-      const filesDriver = new TPageDriver(filesPage);
-      await filesDriver.WaitReady();
+      const filesDriver = await openTab(['ru'], { watchers: true });
+      const filesPage = filesDriver.page;
       try {
         await FilesScenario(filesDriver, downloads, fixtures, work);
       } finally {
@@ -1406,15 +1411,9 @@ async function Main() {
           await filesPage.close();
         }
       }
-      const bootPage = await browser.newPage();
-      watchConsole(bootPage);
-      await BrowserLanguage(bootPage, ['ru']);
-      await bootPage.setViewport({ width: kSizes[0][0], height: kSizes[0][1] });
-      await bootPage.goto(address, { timeout: kDeadline });
-      const bootDriver = new TPageDriver(bootPage);
-      await bootDriver.WaitReady();
+      const bootDriver = await openTab(['ru']);
       await BootFloppyScenario(bootDriver, downloads, fixtures, work);
-      await bootPage.close();
+      await bootDriver.page.close();
       await Installable(browser, page, address);
       await Languages(browser, address, fixtures);
       await LongTable(browser, address, fixtures, work);
