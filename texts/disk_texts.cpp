@@ -4,6 +4,7 @@
 
 #include "disk/disk_layout.h"
 #include "disk/field_texts.h"
+#include "platform/file_names.h"
 #include "texts/catalog.h"
 #include "texts/contents_texts.h"
 
@@ -66,7 +67,6 @@ std::string FullAreaRefusal(const TAreaRefusal& r) {
 }  // namespace
 
 std::string ShownName(const std::string& name) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string shown;
   for (char c : name) {
     const auto code = static_cast<unsigned char>(c);
@@ -75,7 +75,7 @@ std::string ShownName(const std::string& name) {
     } else if (c == '\t') {
       shown += "\\t";
     } else if (code < 0x20 || code == 0x7F) {
-      shown += std::string("\\x") + kDigits[code >> 4] + kDigits[code & 0x0F];
+      shown += "\\x" + IntToHex(code, 2);
     } else {
       shown += c;
     }
