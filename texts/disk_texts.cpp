@@ -209,9 +209,7 @@ std::string DiskProblemText(const TDiskProblem& problem) {
       }
       return Fill(Tr("{1}: an image; name one of its slots as {1}@N"), {name});
     case TDiskProblemKind::kNoSuchSlot:
-      return Fill(TrN("{1}: holds {2} FDD slot, no slot {3}",
-                      "{1}: holds {2} FDD slots, no slot {3}", problem.slotCount),
-                  {problem.file, problem.slotCount, problem.slot});
+      return NoSuchSlotText(problem.file, problem.slotCount, problem.slot);
     case TDiskProblemKind::kTooShort:
       return Fill(
           TrN("{1}: {2} byte, too short for a floppy's system area and directory",
@@ -229,6 +227,12 @@ std::string DiskProblemText(const TDiskProblem& problem) {
       break;
   }
   return name;
+}
+
+std::string NoSuchSlotText(const std::string& image, int slots, int slot) {
+  return Fill(
+      TrN("{1}: holds {2} FDD slot, no slot {3}", "{1}: holds {2} FDD slots, no slot {3}", slots),
+      {image, slots, slot});
 }
 
 }  // namespace morvane
