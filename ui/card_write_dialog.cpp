@@ -201,7 +201,7 @@ void TCardWriteDialog::Retranslate() {
 
 void TCardWriteDialog::RetranslateCaptions() {
   setWindowTitle(QtText(Tr(kCardCaption)));
-  openDialog_.filter = "HDD (*.hdd)|*.hdd|" + AllFilesFilter();
+  openDialog_.filter = HddImageFilter();
   openDialog_.title = Tr("HDD image to write to the card");
   imageLabel_->setText(QtText(Tr("HDD image:")));
   browseButton_->setText(QtText(Tr("Browse...")));
