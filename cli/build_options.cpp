@@ -1,6 +1,5 @@
 #include "cli/build_options.h"
 
-#include "cli/cli_messages.h"
 #include "cli/command_line.h"
 #include "cli/lock_wait.h"
 #include "texts/catalog.h"

@@ -6,7 +6,8 @@
 namespace morvane {
 namespace {
 
-// The developers' text of a failure: "reading /x/a.fdd: code 100".
+// The developers' text of a failure: "step 2 /x/a.fdd: code 100", the step
+// by its number.
 std::string TechnicalText(const TIoReason& reason, const TIoStep& step) {
   std::string text = "step " + std::to_string(static_cast<int>(step.kind));
   if (!step.name.empty()) text += " " + step.name;

@@ -139,7 +139,7 @@ struct TIoNote {
 // The one failure of every file operation: open, create, read, write, size,
 // flush, close, rename. It ends the command that is running. It holds the
 // step that failed, the reason and the file it concerns; what() is a short
-// technical text for developers ("reading /x/a.fdd: code 100").
+// technical text for developers ("step 2 /x/a.fdd: code 100").
 class TIoFailure : public std::runtime_error {
  public:
   // A failure under one of the program's codes.

@@ -71,6 +71,14 @@ std::string AllFilesFilter() {
   return Tr("All Files (*.*)") + std::string("|*.*");
 }
 
+std::string HddImageFilter() {
+  return "HDD (*.hdd)|*.hdd|" + AllFilesFilter();
+}
+
+std::string FddImageFilter() {
+  return "FDD (*.fdd)|*.fdd|" + AllFilesFilter();
+}
+
 std::optional<std::int64_t> SmallestCardFor(int diskettes) {
   constexpr std::int64_t kMiB = std::int64_t{1} << 20;
   // The largest card 65535 cylinders of 16 heads of 32 sectors describe.

@@ -33,6 +33,11 @@ std::string RemoveQuestion(const std::string& fileName);
 
 // "All Files (*.*)|*.*": the last filter of every open and save dialog.
 std::string AllFilesFilter();
+// "HDD (*.hdd)|*.hdd|All Files (*.*)|*.*": the filters of a dialog for an
+// HDD image.
+std::string HddImageFilter();
+// "FDD (*.fdd)|*.fdd|All Files (*.*)|*.*": the same for an FDD image.
+std::string FddImageFilter();
 
 // The question of New and Open while the table holds unsaved changes.
 inline constexpr const char* kNewCaption = TrNoop("New HDD image");

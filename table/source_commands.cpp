@@ -21,9 +21,6 @@ std::string MbrFilter() {
 std::string BootFilter() {
   return "Boot (com, rom, fdd)|*.fdd;*.rom;*.com;*.r0m;*.c0m|" + AllFilesFilter();
 }
-std::string FddFilter() {
-  return "FDD (*.fdd)|*.fdd|" + AllFilesFilter();
-}
 
 constexpr TOpenDialogOptions kSingleFileOptions{.allowMultiSelect = false, .enableSizing = true};
 constexpr TOpenDialogOptions kManyFilesOptions{.allowMultiSelect = true, .enableSizing = true};
@@ -138,7 +135,7 @@ void FillFddRows(TCommandContext& context, int at, const std::vector<std::string
 }
 
 void ChooseFddImages(TCommandContext& context, int currentRow, TSourcePick& pick) {
-  if (!pick.Run(kManyFilesOptions, FddFilter())) return;
+  if (!pick.Run(kManyFilesOptions, FddImageFilter())) return;
   TSourceTable& table = context.table;
   // The first picked file exists: from here on the FDD step counts as done,
   // whatever the limits and the checks decide.

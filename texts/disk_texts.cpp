@@ -4,6 +4,7 @@
 
 #include "disk/disk_layout.h"
 #include "disk/field_texts.h"
+#include "platform/file_names.h"
 #include "texts/catalog.h"
 #include "texts/contents_texts.h"
 
@@ -66,7 +67,6 @@ std::string FullAreaRefusal(const TAreaRefusal& r) {
 }  // namespace
 
 std::string ShownName(const std::string& name) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string shown;
   for (char c : name) {
     const auto code = static_cast<unsigned char>(c);
@@ -75,7 +75,7 @@ std::string ShownName(const std::string& name) {
     } else if (c == '\t') {
       shown += "\\t";
     } else if (code < 0x20 || code == 0x7F) {
-      shown += std::string("\\x") + kDigits[code >> 4] + kDigits[code & 0x0F];
+      shown += "\\x" + IntToHex(code, 2);
     } else {
       shown += c;
     }
@@ -209,9 +209,7 @@ std::string DiskProblemText(const TDiskProblem& problem) {
       }
       return Fill(Tr("{1}: an image; name one of its slots as {1}@N"), {name});
     case TDiskProblemKind::kNoSuchSlot:
-      return Fill(TrN("{1}: holds {2} FDD slot, no slot {3}",
-                      "{1}: holds {2} FDD slots, no slot {3}", problem.slotCount),
-                  {problem.file, problem.slotCount, problem.slot});
+      return NoSuchSlotText(problem.file, problem.slotCount, problem.slot);
     case TDiskProblemKind::kTooShort:
       return Fill(
           TrN("{1}: {2} byte, too short for a floppy's system area and directory",
@@ -229,6 +227,12 @@ std::string DiskProblemText(const TDiskProblem& problem) {
       break;
   }
   return name;
+}
+
+std::string NoSuchSlotText(const std::string& image, int slots, int slot) {
+  return Fill(
+      TrN("{1}: holds {2} FDD slot, no slot {3}", "{1}: holds {2} FDD slots, no slot {3}", slots),
+      {image, slots, slot});
 }
 
 }  // namespace morvane

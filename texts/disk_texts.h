@@ -28,5 +28,8 @@ std::string AreaRefusalText(const TAreaRefusal& refusal, TWording wording);
 std::string DirectoryProblemText(const TDirectoryProblem& problem);
 // Why a disk's name ("card.hdd@7") names no disk whose files can be read.
 std::string DiskProblemText(const TDiskProblem& problem);
+// An image that lacks the slot asked for: "card.hdd: holds 40 FDD slots, no
+// slot 41".
+std::string NoSuchSlotText(const std::string& image, int slots, int slot);
 
 }  // namespace morvane

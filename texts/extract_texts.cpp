@@ -1,15 +1,14 @@
 #include "texts/extract_texts.h"
 
 #include "texts/catalog.h"
+#include "texts/disk_texts.h"
 
 namespace morvane {
 
 std::string ExtractRefusalText(const TExtractRefusal& refusal) {
   switch (refusal.kind) {
     case TExtractRefusalKind::kNoSuchSlot:
-      return Fill(TrN("{1}: holds {2} FDD slot, no slot {3}",
-                      "{1}: holds {2} FDD slots, no slot {3}", refusal.slots),
-                  {refusal.file, refusal.slots, refusal.slot});
+      return NoSuchSlotText(refusal.file, refusal.slots, refusal.slot);
     case TExtractRefusalKind::kBlockBeyond:
       return Fill(TrN("user {1} {2}: block {3} lies beyond the {4} block of a floppy of {5} bytes",
                       "user {1} {2}: block {3} lies beyond the {4} blocks of a floppy of {5} bytes",

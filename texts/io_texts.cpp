@@ -10,7 +10,7 @@ namespace morvane {
 namespace {
 
 // A step's name as it is shown: an empty name is shown as "".
-std::string ShownName(const std::string& name) {
+std::string StepName(const std::string& name) {
   return name.empty() ? std::string("\"\"") : name;
 }
 
@@ -136,7 +136,7 @@ const TSystemErrorText kSystemErrorTexts[] = {
 }  // namespace
 
 std::string IoStepText(const TIoStep& step) {
-  const std::string name = ShownName(step.name);
+  const std::string name = StepName(step.name);
   switch (step.kind) {
     case TIoStepKind::kNone:
       return {};

@@ -200,8 +200,8 @@ void TCardWriteDialog::Retranslate() {
 }
 
 void TCardWriteDialog::RetranslateCaptions() {
-  setWindowTitle(QtText(Tr("Write to card")));
-  openDialog_.filter = "HDD (*.hdd)|*.hdd|" + AllFilesFilter();
+  setWindowTitle(QtText(Tr(kCardCaption)));
+  openDialog_.filter = HddImageFilter();
   openDialog_.title = Tr("HDD image to write to the card");
   imageLabel_->setText(QtText(Tr("HDD image:")));
   browseButton_->setText(QtText(Tr("Browse...")));
@@ -348,7 +348,7 @@ bool TCardWriteDialog::ConfirmCardWrite(const TCardWritePlan& plan) {
                             {plan.mbrDisketteCount, plan.DiskettesCardHolds()});
   }
   // The card's contents are at stake: No is the default answer.
-  return dialogs_.AskDefaultNo(Tr("Write to card"), question);
+  return dialogs_.AskDefaultNo(Tr(kCardCaption), question);
 }
 
 TCardWriteSink& TCardWriteDialog::StartCardWrite() {

@@ -27,13 +27,6 @@ constexpr char kFloppyDefaultSuffix[] = "fdd";
 constexpr const char* kSaveTitle = TrNoop("Save HDD image");
 constexpr const char* kFloppySaveTitle = TrNoop("Extract floppy");
 
-std::string SaveFilter() {
-  return "HDD (*.hdd)|*.hdd|" + AllFilesFilter();
-}
-std::string FloppySaveFilter() {
-  return "FDD (*.fdd)|*.fdd|" + AllFilesFilter();
-}
-
 // Patterns in brackets at the end of a description: "(*.hdd)", "(*.*)".
 bool EndsWithPatternList(const QString& description, qsizetype* open) {
   if (!description.endsWith(QLatin1Char(')'))) return false;
@@ -231,7 +224,7 @@ std::optional<std::string> TQtUserInterface::RunSaveDialog(const std::string& of
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(QLatin1String(kSaveDefaultSuffix));
   dialog.setSizeGripEnabled(true);
-  const QStringList filters = QtNameFilters(SaveFilter());
+  const QStringList filters = QtNameFilters(HddImageFilter());
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters[saveFilterIndex_]);
   if (!saveName_.isEmpty()) {
@@ -258,7 +251,7 @@ std::optional<std::string> TQtUserInterface::RunFloppySaveDialog(const std::stri
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QLatin1String(kFloppyDefaultSuffix));
   dialog.setSizeGripEnabled(true);
-  dialog.setNameFilters(QtNameFilters(FloppySaveFilter()));
+  dialog.setNameFilters(QtNameFilters(FddImageFilter()));
   const QString directory = DialogDirectory(QLatin1String(kFloppySaveDialog));
   if (!directory.isEmpty()) dialog.setDirectory(directory);
   if (!offeredName.empty()) dialog.selectFile(QtFileName(offeredName));

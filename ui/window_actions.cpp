@@ -198,9 +198,9 @@ QToolBar* CreateToolBar(QWidget& clientArea, const TWindowActions& actions) {
     QWidget* button = toolBar->widgetForAction(action);
     button->setObjectName(QLatin1String(name));
     button->setFocusPolicy(Qt::NoFocus);
-    SetHint(button, FullHint(*action).value_or(QString()));
   }
   toolBar->addSeparator()->setObjectName(QStringLiteral("ToolButton3"));
+  RetranslateToolBar(*toolBar, actions);
   return toolBar;
 }
 

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "table/command_texts.h"
 #include "texts/save_texts.h"
 #include "ui/qt_text.h"
 

@@ -55,6 +55,14 @@ bool HasCyrillic(const std::string& text) {
   return false;
 }
 
+// Runs the command in `dir` under `locale`.
+TCliRun RunInLocale(const std::vector<std::string>& arguments, const std::string& locale,
+                    const TTempDir& dir) {
+  TCliSetup setup = InLocale(locale);
+  setup.workDir = dir.Path().string();
+  return RunMorvaneCli(arguments, setup);
+}
+
 struct TLanguageCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -78,11 +86,7 @@ class LanguageTest : public ::testing::TestWithParam<TLanguageCase> {
  protected:
   void SetUp() override { WriteBytes(dir_.Name(kFloppy), FloppyImage({})); }
 
-  TCliRun Run(const std::string& locale) {
-    TCliSetup setup = InLocale(locale);
-    setup.workDir = dir_.Path().string();
-    return RunMorvaneCli(GetParam().arguments, setup);
-  }
+  TCliRun Run(const std::string& locale) { return RunInLocale(GetParam().arguments, locale, dir_); }
 
   TTempDir dir_;
 };
@@ -111,9 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LanguageTest, ::testing::ValuesIn(kLanguageCases
 // Russian locale, in English under any other.
 TEST(LanguageHelpTest, FollowsTheLocale) {
   TTempDir dir;
-  TCliSetup russianSetup = InLocale("ru_RU.UTF-8");
-  russianSetup.workDir = dir.Path().string();
-  const TCliRun russian = RunMorvaneCli({"build", "--help"}, russianSetup);
+  const TCliRun russian = RunInLocale({"build", "--help"}, "ru_RU.UTF-8", dir);
   ASSERT_EQ(russian.exitCode, 0) << russian.err;
   EXPECT_EQ(russian.out.rfind("Запуск: morvane-cli build -o OUT", 0), 0U) << russian.out;
   EXPECT_NE(russian.out.find("  --no-list              не писать файл списка\n"), std::string::npos)
@@ -125,9 +127,7 @@ TEST(LanguageHelpTest, FollowsTheLocale) {
             std::string::npos)
       << russian.out;
 
-  TCliSetup englishSetup = InLocale("en_US.UTF-8");
-  englishSetup.workDir = dir.Path().string();
-  const TCliRun english = RunMorvaneCli({"build", "--help"}, englishSetup);
+  const TCliRun english = RunInLocale({"build", "--help"}, "en_US.UTF-8", dir);
   ASSERT_EQ(english.exitCode, 0) << english.err;
   EXPECT_EQ(english.out.rfind("Usage: morvane-cli build -o OUT", 0), 0U) << english.out;
   EXPECT_FALSE(HasCyrillic(Without(english.out, "МикроДос"))) << english.out;

@@ -176,11 +176,13 @@ std::vector<TPlanPart> ImageParts(const TImagePlan& plan) {
   return parts;
 }
 
-std::vector<TImagePiece> HddImageLayout(const TImagePlan& plan) {
+std::vector<TImagePiece> HddImageLayout(const TImagePlan& plan,
+                                        const std::function<void(const TPlanPart&)>& areaDone) {
   std::vector<TImagePiece> pieces;
   for (const TPlanPart& part : ImageParts(plan)) {
     std::vector<TImagePiece> area = AreaLayout(plan, part);
     std::move(area.begin(), area.end(), std::back_inserter(pieces));
+    if (areaDone) areaDone(part);
   }
   return pieces;
 }

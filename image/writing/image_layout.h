@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -56,8 +57,9 @@ struct TImagePiece {
 // shorter than its system area fail with "Read beyond end of file", an OS
 // file over 40832 bytes throws TSaveRefused (kOsFileTooLarge); a file range
 // of an image is not read here, and one past the image's end fails when it
-// is read.
-std::vector<TImagePiece> HddImageLayout(const TImagePlan& plan);
+// is read. `areaDone`, when given, is called after each area's pieces.
+std::vector<TImagePiece> HddImageLayout(const TImagePlan& plan,
+                                        const std::function<void(const TPlanPart&)>& areaDone = {});
 
 // The areas of the plan's image in order: the MBR area, the boot area, then
 // each slot.

@@ -1,7 +1,6 @@
 #include "image/writing/image_writer.h"
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <span>
 #include <vector>
@@ -163,7 +162,8 @@ std::string CheckSaveOutputs(const TImagePlan& plan, const std::string& outputNa
 // The image has its name: the rows are told, then the list takes its own.
 TSavedImage ImageInPlace(const TImagePlan& plan, const std::string& outputName,
                          const std::string& listName, std::optional<TOutputFile>& list,
-                         TSavedImage saved, const TImageInPlace& imageInPlace, TProgressSink& sink) {
+                         TSavedImage saved, const TImageInPlace& imageInPlace,
+                         TProgressSink& sink) {
   if (imageInPlace) imageInPlace(saved.partsInImage);
   if (list) {
     try {
@@ -228,12 +228,8 @@ TSavedImage PutHddImage(const TImagePlan& plan, const std::string& outputName, T
   if (!listName.empty()) list.emplace(listName);
   sink.ShowStatus(TWriteStatus::kWriting);
   sink.Yield();
-  std::vector<TImagePiece> layout;
-  for (const TPlanPart& part : ImageParts(plan)) {
-    std::vector<TImagePiece> area = AreaLayout(plan, part);
-    std::move(area.begin(), area.end(), std::back_inserter(layout));
-    AreaDone(part, sink);
-  }
+  const std::vector<TImagePiece> layout =
+      HddImageLayout(plan, [&sink](const TPlanPart& part) { AreaDone(part, sink); });
   if (list) {
     WriteTextLines(*list, FddListLines(outputName, plan));
     list->Flush();
